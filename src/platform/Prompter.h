@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qw {
+
+// Every message box, question, input box and file or folder dialog of the program goes through
+// the installed Prompter, so that the logic behind a window runs (and is tested) without one.
+// Texts are passed as the program words them; "\r" in a message stands for a line break.
+class Prompter {
+public:
+    enum class Answer { Ok, Yes, No, Cancel, NoToAll };
+
+    virtual ~Prompter() = default;
+
+    virtual void information(const QString &text) = 0;
+    virtual void warning(const QString &text) = 0;
+    virtual void error(const QString &text) = 0;
+
+    // Yes or No.
+    virtual Answer yesNo(const QString &text) = 0;
+    // Yes, No or Cancel.
+    virtual Answer yesNoCancel(const QString &text) = 0;
+    // Yes, No or No to All.
+    virtual Answer yesNoNoToAll(const QString &text) = 0;
+
+    // An input box: nullopt when the user cancels.
+    virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                             const QString &defaultValue) = 0;
+
+    // File and folder dialogs: an empty string when the user cancels. filter uses Qt's
+    // "Description (*.ext)" form, several joined by ";;".
+    virtual QString openFile(const QString &caption, const QString &folder,
+                             const QString &filter) = 0;
+    virtual QString saveFile(const QString &caption, const QString &suggestedPath,
+                             const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
+};
+
+// The prompter the program asks through. Until one is installed, a prompter that answers every
+// question with its safe default (No, Cancel, nothing chosen) and shows nothing is used.
+Prompter &prompter();
+// Installs p (not owned); nullptr restores the silent default.
+void setPrompter(Prompter *p);
+
+// Turns the "\r" line breaks of the program's messages into real line breaks for display.
+QString displayText(const QString &message);
+
+} // namespace qw
