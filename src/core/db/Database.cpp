@@ -2,6 +2,7 @@
 
 #include "core/DateSerial.h"
 #include "core/Errors.h"
+#include "core/db/Jet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,7 @@ void Database::open(const QString &path, bool create)
         exec(QStringLiteral("PRAGMA mmap_size=268435456"));
         // A file that merely starts like a database but is damaged fails here.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        jet::registerFunctions(db_);
         for (const auto &hook : openHooks())
             hook(db_);
     } catch (...) {
