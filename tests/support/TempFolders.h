@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qw::test {
+
+// A temporary program folder (Config.Ini, Settings, Queries, Defs), data folder (with its Data,
+// Reports and Groups folders) and per-user settings folder, set into the program-wide settings
+// for the life of the object; everything the test changed there is put back afterwards.
+//
+//     qw::test::TempFolders folders;   // one line, first in a test or fixture
+class TempFolders {
+public:
+    TempFolders();
+    ~TempFolders();
+    TempFolders(const TempFolders &) = delete;
+    TempFolders &operator=(const TempFolders &) = delete;
+
+    QString programFolder() const;
+    QString dataFolder() const;
+    QString userStateFolder() const;
+
+    // Paths under the folders ("Settings\Pedigree.SQL" may use either separator).
+    QString programFile(const QString &relativePath) const;
+    QString dataFile(const QString &relativePath) const;
+
+    // Writes a file (folders made as needed) as Windows-1252 bytes with the text as given.
+    static void writeFile(const QString &path, const QString &text);
+    static QString readFile(const QString &path);
+
+    // Copies the shipped Settings, Queries and Defs folders into the program folder.
+    void copyShippedFiles() const;
+
+private:
+    QTemporaryDir root_;
+    QString savedProgramFolder_;
+    QString savedDataPath_;
+    QString savedUserStateFolder_;
+};
+
+} // namespace qw::test
