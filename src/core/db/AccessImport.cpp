@@ -225,15 +225,7 @@ AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target,
     if (definition.columns.isEmpty())
         return result;
 
-    QStringList names, marks;
-    for (const schema::Column &c : definition.columns) {
-        names << schema::quoteName(c.name);
-        marks << QStringLiteral("?");
-    }
-    Statement insert = target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(schema::quoteName(result.name),
-                                               names.join(QLatin1String(", ")),
-                                               marks.join(QLatin1String(", "))));
+    Statement insert = target.prepare(schema::insertSql(result.name, result.columns));
     if (progress)
         progress->start(QStringLiteral("Converting %1").arg(result.name), int(table->num_rows));
     mdb_rewind_table(table.get());

@@ -25,15 +25,7 @@ void insertReferenceRows(Database &db)
 {
     Transaction transaction(db);
     for (const TableRows &t : allRows()) {
-        QStringList names, marks;
-        for (const QString &c : t.columns) {
-            names << schema::quoteName(c);
-            marks << QStringLiteral("?");
-        }
-        Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(schema::quoteName(t.table),
-                                               names.join(QLatin1String(", ")),
-                                               marks.join(QLatin1String(", "))));
+        Statement insert = db.prepare(schema::insertSql(t.table, t.columns));
         for (const QVariantList &row : t.rows) {
             insert.reset();
             for (int i = 0; i < row.size(); ++i)

@@ -13,6 +13,17 @@ QString quoteName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList names, marks;
+    for (const QString &c : columns) {
+        names << quoteName(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoteName(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+}
+
 QString Column::declaredType() const
 {
     switch (kind) {

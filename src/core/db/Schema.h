@@ -68,6 +68,9 @@ QString declaredType(const QString &table, const QString &column);
 // Quotes a table or column name for native SQL ("2NationalID" and names with blanks included).
 QString quoteName(const QString &name);
 
+// A native insert of one row into the named columns, with a "?" parameter for each.
+QString insertSql(const QString &table, const QStringList &columns);
+
 // Creates every permanent table with its indexes on an empty database (one savepoint).
 void createTables(Database &db);
 
