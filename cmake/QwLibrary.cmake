@@ -39,6 +39,15 @@ function(qw_test target dir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QW_SOURCE_DIR=${CMAKE_SOURCE_DIR};QW_RESOURCES_DIR=${CMAKE_SOURCE_DIR}/resources")
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  # gtest_discover_tests splits a list-valued property into separate words, so only the first
+  # variable would reach the tests; the environment is set by a script of our own that ctest runs
+  # after the discovered tests are known.
+  set(environment "QT_QPA_PLATFORM=offscreen;QW_SOURCE_DIR=${CMAKE_SOURCE_DIR};QW_RESOURCES_DIR=${CMAKE_SOURCE_DIR}/resources")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${script}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -1,0 +1,119 @@
+#include "core/DateSerial.h"
+#include "core/Errors.h"
+#include "core/db/AccessImport.h"
+#include "core/db/Database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::db;
+
+namespace {
+
+// Unpacks one of the gzipped sample Access files of tests/data/mdb into dir.
+QString sampleFile(const QTemporaryDir &dir, const QString &name)
+{
+    const QString source = qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
+    archive *a = archive_read_new();
+    archive_read_support_filter_gzip(a);
+    archive_read_support_format_raw(a);
+    QByteArray bytes;
+    archive_entry *entry = nullptr;
+    if (archive_read_open_filename(a, QFile::encodeName(source).constData(), 16384) == ARCHIVE_OK
+        && archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        char buffer[16384];
+        la_ssize_t n;
+        while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, n);
+    }
+    archive_read_free(a);
+    const QString path = dir.filePath(name);
+    QFile out(path);
+    EXPECT_FALSE(bytes.isEmpty()) << source.toStdString();
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+}
+
+QVariantList row(Database &db, const QString &sql)
+{
+    Statement st = db.prepare(sql);
+    QVariantList values;
+    if (st.step())
+        for (int i = 0; i < st.columnCount(); ++i)
+            values << st.value(i);
+    return values;
+}
+
+} // namespace
+
+TEST(AccessImport, ReadsJet3AndJet4TablesWithTheirTypes)
+{
+    QTemporaryDir dir;
+    for (const QString name : {"V1997-test.mdb", "V2000-test.mdb", "V2003-test.mdb"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString mdb = sampleFile(dir, name);
+        EXPECT_EQ(accessTableNames(mdb), QStringList({"Table1", "Table2", "Table3", "Table4"}));
+
+        const QString target = dir.filePath(name + ".db");
+        const QList<AccessTable> tables = convertAccessDatabase(mdb, target);
+        ASSERT_EQ(tables.size(), 4);
+        EXPECT_EQ(tables[0].rows, 2);
+        EXPECT_EQ(tables[1].rows, 0);
+        EXPECT_EQ(tables[0].declaredTypes,
+                  QStringList({"TEXT(50)", "TEXT(100)", "INTEGER", "INTEGER", "INTEGER", "DOUBLE",
+                               "DATETIME", "CURRENCY", "YESNO"}));
+
+        Database db;
+        db.open(target, false);
+        EXPECT_EQ(db.tableNames(), QStringList({"Table1", "Table2", "Table3", "Table4"}));
+        const QVariantList full = row(db, "SELECT * FROM Table1 WHERE A = 'ABCDEFG'");
+        ASSERT_EQ(full.size(), 9);
+        EXPECT_EQ(full[0].toString(), "abcdefg");
+        EXPECT_EQ(full[1].toString(), "hijklmnop");
+        EXPECT_EQ(full[2].toLongLong(), 2);
+        EXPECT_EQ(full[3].toLongLong(), 222);
+        EXPECT_EQ(full[4].toLongLong(), 333333333);
+        EXPECT_DOUBLE_EQ(full[5].toDouble(), 444.555);
+        EXPECT_DOUBLE_EQ(full[6].toDouble(), toSerial(QDate(1974, 9, 21)));
+        EXPECT_DOUBLE_EQ(full[7].toDouble(), 3.5);
+        EXPECT_EQ(full[8].toLongLong(), -1);
+        const QVariantList empty = row(db, "SELECT C, F, G, I FROM Table1 WHERE A = 'a'");
+        ASSERT_EQ(empty.size(), 4);
+        EXPECT_EQ(empty[0].toLongLong(), 0);
+        EXPECT_DOUBLE_EQ(empty[2].toDouble(), toSerial(QDate(1981, 12, 12)));
+        EXPECT_EQ(empty[3].toLongLong(), 0);
+        // The converted text keeps Jet's length limit.
+        EXPECT_THROW(db.exec("UPDATE Table1 SET A = '" + QString(51, 'x') + "'"), DatabaseError);
+    }
+}
+
+TEST(AccessImport, ReadsAPasswordProtectedFileAndRefusesOtherFiles)
+{
+    QTemporaryDir dir;
+    // Jet keeps a database password only in the header; the tables read without it.
+    const QString mdb = sampleFile(dir, "password-V2000_with-password.mdb");
+    Database db;
+    db.open(dir.filePath("target.db"));
+    const QList<AccessTable> tables = importAccessDatabase(mdb, db);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].rows, 3);
+    EXPECT_EQ(row(db, "SELECT group_concat(Data, ',') FROM Table1").value(0).toString(),
+              "One,Two,Three");
+
+    const QString text = dir.filePath("herd.mdb");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("COWID,NAME\r\n1,DAISY\r\n");
+    f.close();
+    EXPECT_THROW(accessTableNames(text), InvalidInput);
+    EXPECT_THROW(convertAccessDatabase(text, dir.filePath("nothing.db")), InvalidInput);
+    EXPECT_FALSE(QFile::exists(dir.filePath("nothing.db")));
+    EXPECT_THROW(accessTableNames(dir.filePath("missing.mdb")), InOutError);
+    // An existing database is never overwritten by a conversion.
+    EXPECT_THROW(convertAccessDatabase(mdb, dir.filePath("target.db")), InOutError);
+}
