@@ -1,0 +1,134 @@
+#include "platform/ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace qw {
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+// A message box shown with the normal cursor even while a long job shows the hourglass.
+class NormalCursor {
+public:
+    NormalCursor() : active_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (active_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursor()
+    {
+        if (active_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool active_;
+};
+
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    NormalCursor cursor;
+    QMessageBox box(icon, applicationTitle(), displayText(text), buttons, parentWindow());
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+Prompter::Answer toAnswer(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes: return Prompter::Answer::Yes;
+    case QMessageBox::No: return Prompter::Answer::No;
+    case QMessageBox::NoToAll: return Prompter::Answer::NoToAll;
+    case QMessageBox::Ok: return Prompter::Answer::Ok;
+    default: return Prompter::Answer::Cancel;
+    }
+}
+
+} // namespace
+
+QString applicationTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Quillowen") : name;
+}
+
+void QtPrompter::information(const QString &text)
+{
+    showBox(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtPrompter::warning(const QString &text)
+{
+    showBox(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtPrompter::error(const QString &text)
+{
+    showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+Prompter::Answer QtPrompter::yesNo(const QString &text)
+{
+    const auto b = showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::Yes);
+    // Closing the box with Esc or its close button answers No.
+    return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+Prompter::Answer QtPrompter::yesNoCancel(const QString &text)
+{
+    return toAnswer(showBox(QMessageBox::Question, text,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                            QMessageBox::Yes));
+}
+
+Prompter::Answer QtPrompter::yesNoNoToAll(const QString &text)
+{
+    const auto b = showBox(QMessageBox::Question, text,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll,
+                           QMessageBox::Yes);
+    return b == QMessageBox::Yes || b == QMessageBox::NoToAll ? toAnswer(b) : Answer::No;
+}
+
+std::optional<QString> QtPrompter::inputText(const QString &caption, const QString &prompt,
+                                             const QString &defaultValue)
+{
+    NormalCursor cursor;
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), caption, displayText(prompt),
+                                               QLineEdit::Normal, defaultValue, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtPrompter::openFile(const QString &caption, const QString &folder, const QString &filter)
+{
+    NormalCursor cursor;
+    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+}
+
+QString QtPrompter::saveFile(const QString &caption, const QString &suggestedPath,
+                             const QString &filter)
+{
+    NormalCursor cursor;
+    return QFileDialog::getSaveFileName(parentWindow(), caption, suggestedPath, filter);
+}
+
+QString QtPrompter::chooseFolder(const QString &caption, const QString &folder)
+{
+    NormalCursor cursor;
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+}
+
+} // namespace qw
