@@ -2,6 +2,7 @@
 
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
+#include "platform/Registry.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ void copyFolder(const QString &from, const QString &to)
 
 TempFolders::TempFolders()
     : savedProgramFolder_(ProgramFolder), savedDataPath_(DataPath),
-      savedUserStateFolder_(UserStateFolder)
+      savedUserStateFolder_(UserStateFolder), savedRegistryFile_(Registry::storeFile())
 {
     EXPECT_TRUE(root_.isValid());
     for (const char *folder : {"Program", "Data/Data", "Data/Reports", "Data/Groups", "User"})
@@ -38,6 +39,7 @@ TempFolders::TempFolders()
     ProgramFolder = programFolder();
     DataPath = dataFolder();
     UserStateFolder = userStateFolder();
+    Registry::setStoreFile(root_.filePath(QStringLiteral("User/Registry.ini")));
 }
 
 TempFolders::~TempFolders()
@@ -45,6 +47,7 @@ TempFolders::~TempFolders()
     ProgramFolder = savedProgramFolder_;
     DataPath = savedDataPath_;
     UserStateFolder = savedUserStateFolder_;
+    Registry::setStoreFile(savedRegistryFile_);
 }
 
 QString TempFolders::programFolder() const { return root_.filePath(QStringLiteral("Program")); }

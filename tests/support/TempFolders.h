@@ -6,8 +6,8 @@
 namespace qw::test {
 
 // A temporary program folder (Config.Ini, Settings, Queries, Defs), data folder (with its Data,
-// Reports and Groups folders) and per-user settings folder, set into the program-wide settings
-// for the life of the object; everything the test changed there is put back afterwards.
+// Reports and Groups folders), per-user settings folder and registry store, set into the
+// program-wide settings for the life of the object; what they were before is put back afterwards.
 //
 //     qw::test::TempFolders folders;   // one line, first in a test or fixture
 class TempFolders {
@@ -37,6 +37,7 @@ private:
     QString savedProgramFolder_;
     QString savedDataPath_;
     QString savedUserStateFolder_;
+    QString savedRegistryFile_;
 };
 
 } // namespace qw::test
