@@ -1,0 +1,34 @@
+#include "shell/ui/Application.h"
+
+#include "core/ErrorHandler.h"
+
+#include <QGuiApplication>
+
+namespace qw {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setErrorRestoreHook([this] { restoreAfterError(mainWindow_); });
+}
+
+Application::~Application()
+{
+    setErrorRestoreHook({});
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void restoreAfterError(QWidget *mainWindow)
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (mainWindow)
+        mainWindow->setEnabled(true);
+}
+
+} // namespace qw
