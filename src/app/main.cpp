@@ -1,11 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/Program.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillowen"));
-    QLabel label(QStringLiteral("Quillowen Desktop 2024"));
-    label.show();
-    return app.exec();
+    return qw::runProgram(argc, argv);
 }

@@ -1,0 +1,7 @@
+#include "animals/ui/CowFrame.h"
+
+namespace qw {
+
+TfraCow::TfraCow(QWidget *parent) : PageFrame(parent) {}
+
+} // namespace qw

@@ -1,0 +1,9 @@
+#include "animals/ui/HerdFrame.h"
+
+namespace qw {
+
+TfraHerd::TfraHerd(QWidget *parent) : PageFrame(parent) {}
+
+void TfraHerd::RecalcGroups() {}
+
+} // namespace qw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/ui/PageFrame.h"
+
+namespace qw {
+
+// The Herd & Groups page: management groups and their cow lists.
+class TfraHerd : public PageFrame {
+    Q_OBJECT
+public:
+    explicit TfraHerd(QWidget *parent = nullptr);
+
+    // Shown by its page button: recounts the groups when a change may have moved cows.
+    void pageShown() override { RecalcGroups(); }
+    void RecalcGroups();
+};
+
+} // namespace qw

@@ -1,0 +1,76 @@
+#include "app/Program.h"
+
+#include "app/LongLivedWindows.h"
+#include "exchange/ui/DataTransFrame.h"
+#include "platform/SingleInstance.h"
+#include "platform/ui/QtPrompter.h"
+#include "shell/ProgramEntry.h"
+#include "shell/StartupWindows.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/Main.h"
+#include "shell/ui/Welcome.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace qw {
+
+void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &commandLine)
+{
+    StartupSequence &startup = main.startup();
+    startup.onStatus = [&splash](const QString &text) { splash.setStatus(text); };
+    startup.onTrace = [&splash](const QString &line) { splash.addTrace(line); };
+    startup.addStep(QString(), [&splash, commandLine] {
+        if (commandLine.showsStartupTrace())
+            splash.mCheckStart->show();
+    });
+    startup.addStep(QString(), [&main] { main.ShowPage(TfrmMain::Page::Herd); });
+    startup.onFinished = [&splash] { splash.Timer1->start(); };
+
+    splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
+    splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };
+    splash.afterSplash.checkLastFerrowickUpload = [&main] {
+        if (auto *page = qobject_cast<TfraDataTrans *>(main.FDataTransFrame))
+            page->CheckLastFerrowickUpload();
+    };
+}
+
+int runProgram(int &argc, char **argv)
+{
+    Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillowen"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Ferrowick"));
+    QtPrompter messageBoxes;
+    setPrompter(&messageBoxes);
+
+    const CommandLine commandLine = CommandLine::fromArguments(QCoreApplication::arguments());
+    SingleInstance guard(singleInstanceName());
+    if (const auto refused = refuseSecondCopy(commandLine, guard)) {
+        setPrompter(nullptr);
+        return *refused;
+    }
+
+    prepareProgramFolder(QCoreApplication::applicationDirPath());
+
+    TfrmWelcome splash;
+    frmWelcome = &splash;
+    splash.centreOnScreen();
+    splash.show();
+    splash.repaint();
+    QCoreApplication::processEvents();
+
+    registerPageFrames();
+    StartupWindows windows;
+    addLongLivedWindows(windows);
+    windows.createAll();
+    app.setMainWindow(frmMain);
+    wireStartup(*frmMain, splash, commandLine);
+    frmMain->showMaximized();
+
+    const int exitCode = QCoreApplication::exec();
+    windows.destroyAll();
+    setPrompter(nullptr);
+    return exitCode;
+}
+
+} // namespace qw

@@ -1,0 +1,7 @@
+#include "events/ui/CalendarFrame.h"
+
+namespace qw {
+
+TfraCalendar::TfraCalendar(QWidget *parent) : PageFrame(parent) {}
+
+} // namespace qw

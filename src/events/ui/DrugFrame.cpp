@@ -1,0 +1,7 @@
+#include "events/ui/DrugFrame.h"
+
+namespace qw {
+
+TfraDrugs::TfraDrugs(QWidget *parent) : PageFrame(parent) {}
+
+} // namespace qw

@@ -1,0 +1,102 @@
+#include "app/LongLivedWindows.h"
+#include "app/Program.h"
+#include "animals/ui/HerdFrame.h"
+#include "core/ui/Connection.h"
+#include "core/ui/Import.h"
+#include "events/ui/DrugFrame.h"
+#include "exchange/ui/DataTransFrame.h"
+#include "exchange/ui/Internet.h"
+#include "shell/ProgramEntry.h"
+#include "shell/StartupWindows.h"
+#include "shell/ui/Gauge.h"
+#include "shell/ui/Main.h"
+#include "shell/ui/Welcome.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+TEST(Startup, CreatesTheLongLivedWindowsInTheirOrder)
+{
+    registerPageFrames();
+    {
+        StartupWindows windows;
+        addLongLivedWindows(windows);
+        windows.createAll();
+        EXPECT_EQ(windows.created(),
+                  QStringList({"dm", "frmMain", "frmImport", "frmGauge", "frmBullListC",
+                               "frmBullListP", "frmSelectCowName", "frmSelectCow", "frmGroupEvent",
+                               "frmPosition", "frmAddCalf", "frmDonor", "frmInternet", "frmSort",
+                               "frmHerds", "frmConnection"}));
+        ASSERT_NE(frmMain, nullptr);
+        EXPECT_NE(frmImport, nullptr);
+        EXPECT_NE(frmGauge, nullptr);
+        EXPECT_NE(frmInternet, nullptr);
+        EXPECT_NE(frmConnection, nullptr);
+        // Each page is its subsystem's frame.
+        EXPECT_NE(qobject_cast<TfraHerd *>(frmMain->FHerdFrame), nullptr);
+        EXPECT_NE(qobject_cast<TfraDrugs *>(frmMain->FDrugsFrame), nullptr);
+        EXPECT_NE(qobject_cast<TfraDataTrans *>(frmMain->FDataTransFrame), nullptr);
+    }
+    EXPECT_EQ(frmMain, nullptr); // destroyed with the run
+    EXPECT_EQ(frmGauge, nullptr);
+    EXPECT_EQ(frmConnection, nullptr);
+}
+
+namespace {
+
+// The main window and the splash wired as the program wires them, with the after-splash hooks
+// replaced by ones that note their turn.
+struct WiredStartup {
+    explicit WiredStartup(const QString &firstArgument)
+    {
+        registerPageFrames();
+        wireStartup(main, splash, CommandLine{firstArgument});
+        splash.afterSplash.showChangeLog = [this] { calls << "change log"; };
+        splash.afterSplash.collectWorkabilities = [this] { calls << "workabilities"; };
+        splash.afterSplash.checkLastFerrowickUpload = [this] { calls << "data copy"; };
+        splash.show();
+    }
+    TfrmMain main;
+    TfrmWelcome splash;
+    QStringList calls;
+};
+
+} // namespace
+
+TEST(Startup, FirstShowingRunsTheSequenceThenTheSplashTimerClosesTheSplash)
+{
+    WiredStartup s("");
+    EXPECT_EQ(s.splash.lblStatus->text(), "Starting Quillowen Desktop Edition");
+    EXPECT_EQ(s.splash.Timer1->interval(), 750);
+    EXPECT_FALSE(s.splash.Timer1->isActive());
+
+    s.main.show();
+    EXPECT_TRUE(s.main.startup().hasRun());
+    EXPECT_TRUE(s.main.FHerdFrame->isVisible());
+    EXPECT_TRUE(s.splash.isVisible()); // still up until the tick
+    EXPECT_TRUE(s.splash.mCheckStart->isHidden());
+    ASSERT_TRUE(s.splash.Timer1->isActive());
+
+    QSignalSpy ticks(s.splash.Timer1, &QTimer::timeout);
+    ASSERT_TRUE(ticks.wait(3000));
+    EXPECT_FALSE(s.splash.Timer1->isActive()); // one tick only
+    EXPECT_FALSE(s.splash.isVisible());
+    EXPECT_EQ(s.calls, QStringList({"change log", "workabilities", "data copy"}));
+}
+
+TEST(Startup, CheckInAnyLetterCaseShowsTheTrace)
+{
+    for (const char *argument : {"CHECK", "check", "Check"}) {
+        WiredStartup s(argument);
+        s.main.show();
+        EXPECT_FALSE(s.splash.mCheckStart->isHidden()) << argument;
+    }
+    WiredStartup other("CHECKS");
+    other.main.show();
+    EXPECT_TRUE(other.splash.mCheckStart->isHidden());
+}
