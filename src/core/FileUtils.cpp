@@ -41,20 +41,19 @@ void copyReplacing(const QString &source, const QString &dest)
     if (!fs::is_regular_file(src, ec))
         raise(std::make_error_code(std::errc::no_such_file_or_directory), source);
     const fs::path side = sidePath(dst);
-    fs::copy_file(src, side, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    const auto failWith = [&](const std::error_code &error) {
         std::error_code ignored;
         fs::remove(side, ignored);
-        raise(ec, dest);
-    }
+        raise(error, dest);
+    };
+    fs::copy_file(src, side, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        failWith(ec);
     // The copy of a read-only source must not stay read-only: the program rewrites its copies.
     fs::permissions(side, fs::perms::owner_write, fs::perm_options::add, ec);
     fs::rename(side, dst, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(side, ignored);
-        raise(ec, dest);
-    }
+    if (ec)
+        failWith(ec);
 }
 
 } // namespace
