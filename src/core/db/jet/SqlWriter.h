@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/db/jet/Ast.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// Writes the parsed Jet forms as SQLite text with Jet's meaning: literals, names, operators,
+// functions, comparisons without regard to letter case, -1 for true, TOP with ties.
+namespace qw::db::jet {
+
+// What the writer may ask of the database it writes for; absent when translating without one.
+class SchemaLookup {
+public:
+    virtual ~SchemaLookup() = default;
+    // The declared type of table.column; false when the table has no such column.
+    virtual bool column(const QString &table, const QString &column, QString *declared) = 0;
+    // The columns of a table in their order, empty when there is no such table.
+    virtual std::vector<QString> columns(const QString &table) = 0;
+};
+
+// What an expression is known to give before it runs.
+enum class StaticType { Unknown, Null, Text, Integer, Real, Date, Boolean };
+
+// SQLite's quoting of a name, only where it is needed ([103], [Check], [Sire Name]).
+QString quoteName(const QString &name);
+// A standard SQL string literal.
+QString quoteText(const QString &text);
+
+class SqlWriter {
+public:
+    explicit SqlWriter(SchemaLookup *schema = nullptr) : schema_(schema) {}
+
+    // Dataset filters: column references become parameters; returns the parameter number.
+    std::function<int(const Expr &)> columnParameter;
+
+    // A whole query: the union chain, its ORDER BY, TOP. INTO is left out. With storedTypes
+    // (INSERT ... SELECT), the items are converted for the columns of those declared types.
+    QString query(const Select &s, const std::vector<QString> *storedTypes = nullptr);
+    // An expression tested as a condition (WHERE, ON, IIf's first argument).
+    QString condition(const Expr &e);
+    // An expression whose value is returned or stored: true comes out as -1.
+    QString value(const Expr &e);
+    // The value converted for a column of the declared type (INSERT, UPDATE).
+    QString storedValue(const Expr &e, const QString &declaredType);
+
+    QString tableRef(const TableRef &t);
+
+    StaticType typeOf(const Expr &e) const;
+    // True for an expression that is a condition (comparison, logic, LIKE, IN ...).
+    static bool isCondition(const Expr &e);
+
+    // The name Jet gives the item-th column of a select list.
+    static QString columnName(const Select &s, int item);
+
+private:
+    SchemaLookup *schema_;
+    // While the items of a select are written, a name can stand for another item's alias.
+    const Select *aliasScope_ = nullptr;
+    int currentItem_ = -1;
+    std::vector<int> expanding_;
+    const std::vector<QString> *storeTypes_ = nullptr;
+
+    void write(QString &out, const Expr &e, bool asCondition);
+    void writeValue(QString &out, const Expr &e);
+    void writeCondition(QString &out, const Expr &e);
+    void writeOperand(QString &out, const Expr &e, bool collate);
+    void writeColumn(QString &out, const Expr &e);
+    void writeBinary(QString &out, const Expr &e);
+    void writeConcat(QString &out, const Expr &e);
+    void collectConcat(const Expr &e, std::vector<const Expr *> &parts);
+    void writeLike(QString &out, const Expr &e);
+    void writeCall(QString &out, const Expr &e);
+    void writeSelect(QString &out, const Select &s, bool nested);
+    void writeSelectBody(QString &out, const Select &s, bool withItems);
+    void writeFrom(QString &out, const std::vector<TableRef *> &from);
+    void writeTableRef(QString &out, const TableRef &t, bool inJoinRight);
+    void writeOrderKey(QString &out, const Select &s, const OrderItem &o);
+    void writeTopLimit(QString &out, const Select &s);
+    const Expr *orderKeyExpr(const Select &s, const Expr &key) const;
+    int aliasTarget(const Expr &e) const;
+    bool isPlainColumn(const Expr &e) const;
+    QString distinctRowKey(const Select &s) const;
+};
+
+} // namespace qw::db::jet
