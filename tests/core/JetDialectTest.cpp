@@ -456,6 +456,12 @@ TEST_F(JetDialect, ChangingData)
         {"SET a condition stores -1", {"UPDATE Cow SET ConfirmPreg = (Matings > 0)"}, "SELECT Sum(ConfirmPreg) FROM Cow", "-3"},
         {"VALUES a condition stores -1", {"INSERT INTO Herd (HerdCode, Hidden) VALUES ('H9', 1 = 1)"},
          "SELECT Hidden FROM Herd WHERE HerdCode = 'h9'", "-1"},
+        {"a Long rounds half to even, a Yes/No stores -1 for true, Currency keeps four decimals",
+         {"ALTER TABLE Herd ADD COLUMN Levy CURRENCY",
+          "UPDATE Cow SET Matings = Matings + 2.5, ConfirmPreg = CowID WHERE CowID = 9",
+          "UPDATE Herd SET Levy = 1 / 3 WHERE HerdCode = 'H1'"},
+         "SELECT Matings, typeof(Matings), ConfirmPreg, (SELECT Levy FROM Herd WHERE HerdCode = 'H1') FROM Cow WHERE CowID = 9",
+         "2|integer|-1|0.3333"},
         {"a Yes/No given Null stores No", {"INSERT INTO Herd (HerdCode, Hidden) VALUES ('H8', Null)"},
          "SELECT Hidden FROM Herd WHERE HerdCode = 'H8'", "0"},
         {"an apostrophe inside double quotes is stored",
@@ -479,6 +485,33 @@ TEST_F(JetDialect, ChangingData)
          {"UPDATE Event SET Event.Notes = \"[\" & DateDiff(\"w\", #10/20/2023#, [Event].[EventDate]) & \" WEEKS] \" & Event.Notes "
           "WHERE Event.Event = 'PI'"},
          "SELECT Notes FROM Event WHERE ID = 3", "[6 WEEKS] "},
+        {"a table of cell counts by test date, built column by column",
+         {"CREATE TABLE TestDay (NationalID TEXT(9), CalvingDate DATETIME, TestDate DATETIME, CellCount INTEGER)",
+          "INSERT INTO TestDay VALUES ('N1', #8/1/2023#, #9/1/2023#, 120)",
+          "INSERT INTO TestDay VALUES ('N1', #8/1/2023#, #10/1/2023#, 340)",
+          "INSERT INTO TestDay VALUES ('N5', #8/1/2023#, #10/1/2023#, 90)",
+          "CREATE TABLE CellCounts (NationalID TEXT(9) CONSTRAINT PrimaryKey PRIMARY KEY, [01-10-23] INTEGER, "
+          "[01-09-23] INTEGER)",
+          "INSERT INTO CellCounts ( NationalID ) SELECT DISTINCT Cow.NationalID FROM Cow INNER JOIN TestDay ON "
+          "(Cow.NationalID = TestDay.NationalID) AND (Cow.CalvingDate = TestDay.CalvingDate) WHERE (Cow.Status In (\"In Milk\"))",
+          "UPDATE (CellCounts INNER JOIN Cow ON CellCounts.NationalID = Cow.NationalID) INNER JOIN TestDay ON "
+          "(Cow.NationalID = TestDay.NationalID) AND (Cow.CalvingDate = TestDay.CalvingDate) SET CellCounts.[01-10-23] = "
+          "TestDay.CellCount WHERE (TestDay.TestDate= #10/1/2023#)",
+          "UPDATE (CellCounts INNER JOIN Cow ON CellCounts.NationalID = Cow.NationalID) INNER JOIN TestDay ON "
+          "(Cow.NationalID = TestDay.NationalID) AND (Cow.CalvingDate = TestDay.CalvingDate) SET CellCounts.[01-09-23] = "
+          "TestDay.CellCount WHERE (TestDay.TestDate= #9/1/2023#)"},
+         "SELECT Cow.CowID, [LastMatingDate]-[CalvingDate] AS DIM, CellCounts.* FROM Cow INNER JOIN CellCounts ON "
+         "Cow.NationalID = CellCounts.NationalID ORDER BY Cow.CowID",
+         "9|NULL|N5|90|NULL;101|80|N1|340|120"},
+        {"a cross join with a one-row table",
+         {"CREATE TABLE Options (Gestation INTEGER)", "INSERT INTO Options VALUES (283)"},
+         "SELECT Cow.CowID, (Cow.LastMatingDate+Options.Gestation) AS ExCalvingDate FROM Cow,Options "
+         "WHERE Cow.LastMatingDate Is Not Null",
+         "101|{2024-07-29}"},
+        {"INSERT ... SELECT TOP",
+         {"CREATE TABLE List (NationalID TEXT(9))",
+          "INSERT INTO List SELECT TOP 2 NationalID FROM Cow ORDER BY DateOfBirth"},
+         "SELECT NationalID FROM List", "N4;N1"},
         {"CLng and CDate in a join condition",
          {"CREATE TABLE CSVIn (CowID TEXT(200), DateOfBirth TEXT(200))",
           "INSERT INTO CSVIn VALUES ('0102', '1/07/2019')"},

@@ -99,6 +99,25 @@ void tonumber(sqlite3_context *ctx, int, sqlite3_value **a)
     }
 }
 
+// A value stored into a whole-number column: rounded half to even.
+void toint(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+    case SQLITE_INTEGER:
+        return sqlite3_result_value(ctx, a[0]);
+    default: {
+        double d;
+        if (!number(ctx, a[0], &d))
+            return;
+        const double r = roundHalfEven(d);
+        if (std::fabs(r) > 9.2e18)
+            return sqlite3_result_error(ctx, "Overflow.", -1);
+        sqlite3_result_int64(ctx, qint64(r));
+    }
+    }
+}
+
 void cbool(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     if (isNull(a[0]))
@@ -270,6 +289,7 @@ void registerConversionFunctions(sqlite3 *db)
     fn::add(db, "jet_cdate", 1, cdate);
     fn::add(db, "jet_todate", 1, cdate);
     fn::add(db, "jet_tonumber", 1, tonumber);
+    fn::add(db, "jet_toint", 1, toint);
     fn::add(db, "jet_cbool", 1, cbool);
     fn::add(db, "jet_isnumeric", 1, isnumeric);
     fn::add(db, "jet_isdate", 1, isdate);

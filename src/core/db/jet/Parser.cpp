@@ -543,6 +543,8 @@ private:
     {
         Expr *e = a_.expr(ExprKind::Parameter);
         e->text = t.text.toString();
+        if (e->text.startsWith(u'@'))
+            e->text[0] = u':'; // SQLite would number @Name apart from :Name
         auto &params = p_.statement.parameters;
         if (e->text != QLatin1String("?")) {
             for (size_t k = 0; k < params.size(); ++k) {

@@ -681,15 +681,17 @@ QString SqlWriter::storedValue(const Expr &e, const QString &declared)
             out += u')';
         }
     } else if (types::isYesNo(declared)) {
-        // a Yes/No is never Null: Null stores No
+        // a Yes/No holds -1 for any true value and is never Null: Null stores No
         if (e.kind == ExprKind::Null) {
             out += u'0';
-        } else if (e.kind == ExprKind::Number || e.kind == ExprKind::Boolean) {
+        } else if (e.kind == ExprKind::Boolean) {
             writeValue(out, e);
+        } else if (e.kind == ExprKind::Number) {
+            out += e.text.toDouble() != 0 ? QLatin1StringView("-1") : QLatin1StringView("0");
         } else {
-            out += QLatin1StringView("coalesce(");
-            writeValue(out, e);
-            out += QLatin1StringView(", 0)");
+            out += QLatin1StringView("(CASE WHEN ");
+            writeCondition(out, e);
+            out += QLatin1StringView(" THEN -1 ELSE 0 END)");
         }
     } else if (types::isText(declared)) {
         if (t == StaticType::Real || t == StaticType::Date) {
@@ -700,8 +702,25 @@ QString SqlWriter::storedValue(const Expr &e, const QString &declared)
         } else {
             writeValue(out, e);
         }
-    } else if (types::isInteger(declared) || types::isReal(declared)
-               || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)) {
+    } else if (declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive)) {
+        // currency keeps four decimals
+        if (t == StaticType::Integer || t == StaticType::Null) {
+            writeValue(out, e);
+        } else {
+            out += QLatin1StringView("jet_ccur(");
+            writeValue(out, e);
+            out += u')';
+        }
+    } else if (types::isInteger(declared)) {
+        // a whole-number column rounds as Jet rounds and refuses a text that is not a number
+        if (t == StaticType::Integer || t == StaticType::Boolean || t == StaticType::Null) {
+            writeValue(out, e);
+        } else {
+            out += QLatin1StringView("jet_toint(");
+            writeValue(out, e);
+            out += u')';
+        }
+    } else if (types::isReal(declared) || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)) {
         // a text that is not a number is refused, as Jet refuses it
         if (t == StaticType::Text || t == StaticType::Unknown) {
             out += QLatin1StringView("jet_tonumber(");
@@ -827,6 +846,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
                 out += storedValue(e, (*storeTypes)[i]);
             else
                 writeValue(out, e);
+            const bool aliasReference = aliasTarget(e) >= 0;
             if (s.quantifier == Select::Distinct && e.kind != ExprKind::Star && !isPlainColumn(e)
                 && mayBeText(typeOf(e)))
                 out += collateNoCase;
@@ -837,7 +857,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
             if (!item.alias.isEmpty()) {
                 out += QLatin1StringView(" AS ");
                 out += quoteName(item.alias);
-            } else if (e.kind != ExprKind::Column) {
+            } else if (e.kind != ExprKind::Column || aliasReference) {
                 out += QLatin1StringView(" AS ");
                 out += quoteName(columnName(s, int(i)));
             } else if (!e.qualifier.isEmpty()) {
