@@ -68,6 +68,24 @@ struct TableRef {
     const QString &exposedName() const { return alias.isEmpty() ? name : alias; }
 };
 
+// The named tables of a FROM clause (joins walked through), left to right.
+inline void collectNamedTables(TableRef *t, std::vector<TableRef *> &out)
+{
+    if (t->kind == TableRef::Join) {
+        collectNamedTables(t->left, out);
+        collectNamedTables(t->right, out);
+    } else if (t->kind == TableRef::Table) {
+        out.push_back(t);
+    }
+}
+inline std::vector<TableRef *> namedTables(const std::vector<TableRef *> &from)
+{
+    std::vector<TableRef *> out;
+    for (TableRef *t : from)
+        collectNamedTables(t, out);
+    return out;
+}
+
 struct SelectItem {
     Expr *expr = nullptr;
     QString alias; // empty when none was written

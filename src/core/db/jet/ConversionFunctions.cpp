@@ -83,39 +83,24 @@ void cdate(sqlite3_context *ctx, int, sqlite3_value **a)
         sqlite3_result_double(ctx, serial);
 }
 
-// A value stored into a number column: a text that is not a number is refused.
-void tonumber(sqlite3_context *ctx, int, sqlite3_value **a)
-{
-    switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_result_value(ctx, a[0]);
-    default: {
-        double d;
-        if (number(ctx, a[0], &d))
-            resultNumber(ctx, d);
-    }
-    }
-}
+double asIs(double d) { return d; }
+double halfEven(double d) { return roundHalfEven(d); }
+double floorOf(double d) { return std::floor(d); }
+double truncOf(double d) { return std::trunc(d); }
 
-// A value stored into a whole-number column: rounded half to even.
-void toint(sqlite3_context *ctx, int, sqlite3_value **a)
+// Conversions of a value to a number: Null and whole numbers stay as they are, real numbers
+// too unless Shape changes them, text is read as a number or refused ("Data type mismatch").
+// Int rounds down and Fix toward zero; a value stored into a whole-number column is rounded
+// half to even; one stored into a real column is only read as a number.
+template <double (*Shape)(double), bool KeepReal>
+void reshape(sqlite3_context *ctx, int, sqlite3_value **a)
 {
-    switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-    case SQLITE_INTEGER:
+    const int type = sqlite3_value_type(a[0]);
+    if (type == SQLITE_NULL || type == SQLITE_INTEGER || (KeepReal && type == SQLITE_FLOAT))
         return sqlite3_result_value(ctx, a[0]);
-    default: {
-        double d;
-        if (!number(ctx, a[0], &d))
-            return;
-        const double r = roundHalfEven(d);
-        if (std::fabs(r) > 9.2e18)
-            return sqlite3_result_error(ctx, "Overflow.", -1);
-        sqlite3_result_int64(ctx, qint64(r));
-    }
-    }
+    double d;
+    if (number(ctx, a[0], &d))
+        resultNumber(ctx, Shape(d));
 }
 
 void cbool(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -156,22 +141,6 @@ void isdate(sqlite3_context *ctx, int, sqlite3_value **a)
     if (sqlite3_value_type(a[0]) != SQLITE_TEXT)
         return sqlite3_result_int(ctx, 0);
     sqlite3_result_int(ctx, parseDateText(text(a[0]), DayOrder::DayFirst, &d) ? -1 : 0);
-}
-
-// Int rounds down, Fix toward zero; a whole number stays as it is.
-template <bool Floor>
-void integer(sqlite3_context *ctx, int, sqlite3_value **a)
-{
-    switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-    case SQLITE_INTEGER:
-        return sqlite3_result_value(ctx, a[0]);
-    default: {
-        double d;
-        if (number(ctx, a[0], &d))
-            resultNumber(ctx, Floor ? std::floor(d) : std::trunc(d));
-    }
-    }
 }
 
 void round(sqlite3_context *ctx, int argc, sqlite3_value **a)
@@ -288,13 +257,13 @@ void registerConversionFunctions(sqlite3 *db)
     fn::add(db, "jet_ccur", 1, ccur);
     fn::add(db, "jet_cdate", 1, cdate);
     fn::add(db, "jet_todate", 1, cdate);
-    fn::add(db, "jet_tonumber", 1, tonumber);
-    fn::add(db, "jet_toint", 1, toint);
+    fn::add(db, "jet_tonumber", 1, reshape<asIs, true>);
+    fn::add(db, "jet_toint", 1, reshape<halfEven, false>);
     fn::add(db, "jet_cbool", 1, cbool);
     fn::add(db, "jet_isnumeric", 1, isnumeric);
     fn::add(db, "jet_isdate", 1, isdate);
-    fn::add(db, "jet_int", 1, integer<true>);
-    fn::add(db, "jet_fix", 1, integer<false>);
+    fn::add(db, "jet_int", 1, reshape<floorOf, false>);
+    fn::add(db, "jet_fix", 1, reshape<truncOf, false>);
     fn::add(db, "jet_round", 1, round);
     fn::add(db, "jet_round", 2, round);
     fn::add(db, "jet_abs", 1, absolute);

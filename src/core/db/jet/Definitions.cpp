@@ -1,7 +1,7 @@
 #include "core/db/jet/Definitions.h"
 
 #include "core/Errors.h"
-#include "core/db/ColumnDefinition.h"
+#include "core/db/jet/AccessTypes.h"
 
 #include <QStringList>
 #include <sqlite3.h>
@@ -9,8 +9,7 @@
 namespace qw::db::jet {
 namespace {
 
-using types::ColumnKind;
-using types::ColumnType;
+using schema::Kind;
 
 std::vector<QStringList> rows(sqlite3 *db, const QString &sql)
 {
@@ -30,34 +29,28 @@ std::vector<QStringList> rows(sqlite3 *db, const QString &sql)
     return out;
 }
 
-ColumnType typeOf(const ColumnDef &c)
+schema::Column columnOf(const ColumnDef &c)
 {
-    ColumnType t;
-    if (!types::accessType(c.type, c.size, &t))
+    schema::Column column;
+    if (!accessColumn(c.name, c.type, c.size, &column))
         throw DatabaseError(QStringLiteral("Syntax error in field definition: unknown type %1 of %2")
                                 .arg(c.type, c.name));
-    return t;
+    return column;
 }
 
+// The column as the farm database declares it, with the key, uniqueness and default written.
 QString definition(const ColumnDef &c, SqlWriter &w, bool withKey)
 {
-    const ColumnType t = typeOf(c);
-    if (t.kind == ColumnKind::Counter)
-        return types::columnDefinition(c.name, t);
-    QString d;
-    if (t.kind == ColumnKind::YesNo && c.defaultValue)
-        d = types::quotedName(c.name) + QLatin1StringView(" YESNO NOT NULL DEFAULT (")
-          + w.value(*c.defaultValue) + u')';
-    else
-        d = types::columnDefinition(c.name, t);
-    if (c.notNull && t.kind != ColumnKind::YesNo)
-        d += QLatin1StringView(" NOT NULL");
+    schema::Column column = columnOf(c);
+    if (column.kind == Kind::Counter)
+        return column.definitionSql();
+    if (c.defaultValue)
+        column.defaultSql = u'(' + w.value(*c.defaultValue) + u')';
+    QString d = column.definitionSql(c.notNull);
     if (c.primaryKey && withKey)
         d += QLatin1StringView(" PRIMARY KEY");
     else if (c.primaryKey || c.unique)
         d += QLatin1StringView(" UNIQUE");
-    if (c.defaultValue && t.kind != ColumnKind::YesNo)
-        d += QLatin1StringView(" DEFAULT (") + w.value(*c.defaultValue) + u')';
     return d;
 }
 
@@ -132,7 +125,7 @@ void planRebuild(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
     if (columns.empty())
         throw DatabaseError(QStringLiteral("no such table: %1").arg(st.table));
     const ColumnDef &change = st.columnDefs.front();
-    const ColumnType changeType = typeOf(change);
+    const schema::Column changeColumn = columnOf(change);
     int keyColumns = 0;
     for (const TableColumn &c : columns)
         keyColumns += c.key > 0;
@@ -154,31 +147,26 @@ void planRebuild(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
             kept << quoteName(c.name);
             continue;
         }
-        ColumnType t = types::declaredColumnType(c.type);
+        schema::Column column = declaredColumn(c.name, c.type);
         int autoincrement = 0;
-        if (c.key && keyColumns == 1 && t.kind == ColumnKind::Integer) {
+        if (c.key && keyColumns == 1 && column.kind == Kind::Integer) {
             sqlite3_table_column_metadata(db, nullptr, st.table.toUtf8().constData(),
                                           c.name.toUtf8().constData(), nullptr, nullptr, nullptr,
                                           nullptr, &autoincrement);
             if (autoincrement)
-                t.kind = ColumnKind::Counter;
+                column.kind = Kind::Counter;
         }
-        QString d = types::columnDefinition(c.name, t);
-        if (t.kind != ColumnKind::Counter) {
-            if (c.notNull && t.kind != ColumnKind::YesNo)
-                d += QLatin1StringView(" NOT NULL");
-            if (!c.defaultValue.isEmpty() && t.kind != ColumnKind::YesNo)
-                d += QLatin1StringView(" DEFAULT ") + c.defaultValue;
-            if (c.key && keyColumns == 1)
-                d += QLatin1StringView(" PRIMARY KEY");
-        }
+        column.defaultSql = c.defaultValue;
+        QString d = column.definitionSql(c.notNull);
+        if (column.kind != Kind::Counter && c.key && keyColumns == 1)
+            d += QLatin1StringView(" PRIMARY KEY");
         defs << d;
         kept << quoteName(c.name);
     }
     if (adding) {
-        if (changeType.kind == ColumnKind::Counter && keyColumns > 0) {
+        if (changeColumn.kind == Kind::Counter && keyColumns > 0) {
             // A table keyed otherwise gets the counter as numbers in row order.
-            defs << types::quotedName(change.name) + QLatin1StringView(" INTEGER");
+            defs << quoteName(change.name) + QLatin1StringView(" INTEGER");
             numberAfterCopy = true;
         } else {
             defs << definition(change, w, keyColumns == 0);
@@ -229,7 +217,7 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
     case Stmt::CreateTable: {
         bool counter = false;
         for (const ColumnDef &c : st.columnDefs)
-            counter = counter || typeOf(c).kind == ColumnKind::Counter;
+            counter = counter || columnOf(c).kind == Kind::Counter;
         QStringList parts;
         for (const ColumnDef &c : st.columnDefs)
             parts << definition(c, w, !counter);
@@ -285,10 +273,10 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
     switch (st.alteration) {
     case Stmt::AddColumn: {
         const ColumnDef &c = st.columnDefs.front();
-        const ColumnType t = typeOf(c);
+        const schema::Column column = columnOf(c);
         // SQLite adds neither a key nor a counter nor a column that must have a value
-        if (t.kind == ColumnKind::Counter || c.primaryKey
-            || (c.notNull && t.kind != ColumnKind::YesNo && !c.defaultValue)) {
+        if (column.kind == Kind::Counter || c.primaryKey
+            || (c.notNull && column.kind != Kind::YesNo && !c.defaultValue)) {
             planRebuild(st, db, w, plan);
             return;
         }

@@ -174,31 +174,45 @@ QString formatDate(double serial, const QString &mask, int firstDay)
     return out;
 }
 
-bool hasDateTokens(const QString &mask)
+// Calls visit(i) for each character of the mask outside "quoted text" and \-escapes; visit
+// returns how many further characters it took, or -1 to stop.
+template <typename Visit>
+void scanMask(const QString &mask, Visit visit)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         if (c == u'"') {
             quoted = !quoted;
+        } else if (quoted) {
             continue;
-        }
-        if (quoted)
-            continue;
-        if (c == u'\\') {
+        } else if (c == u'\\') {
             ++i;
-            continue;
-        }
-        if (c == u'0' || c == u'#')
-            return false;
-        switch (c.toLower().unicode()) {
-        case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c':
-            return true;
-        default:
-            break;
+        } else {
+            const qsizetype taken = visit(i);
+            if (taken < 0)
+                return;
+            i += taken;
         }
     }
-    return false;
+}
+
+bool hasDateTokens(const QString &mask)
+{
+    bool date = false;
+    scanMask(mask, [&](qsizetype i) -> qsizetype {
+        const QChar c = mask[i];
+        if (c == u'0' || c == u'#')
+            return -1;
+        switch (c.toLower().unicode()) {
+        case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c':
+            date = true;
+            return -1;
+        default:
+            return 0;
+        }
+    });
+    return date;
 }
 
 QStringList sections(const QString &mask)
@@ -268,23 +282,12 @@ QString formatSection(double value, const QString &section)
 {
     int intZeros = 0, intPlaces = 0, fracZeros = 0, fracPlaces = 0, percents = 0, expDigits = 0;
     bool point = false, grouping = false, exponent = false, expPlus = false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < section.size(); ++i) {
+    scanMask(section, [&](qsizetype i) -> qsizetype {
         const QChar c = section[i];
-        if (c == u'"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted)
-            continue;
-        if (c == u'\\') {
-            ++i;
-            continue;
-        }
         if (exponent) {
             if (c == u'0' || c == u'#')
                 ++expDigits;
-            continue;
+            return 0;
         }
         if (c == u'0' || c == u'#') {
             if (point) {
@@ -304,9 +307,10 @@ QString formatSection(double value, const QString &section)
                    && (section[i + 1] == u'+' || section[i + 1] == u'-')) {
             exponent = true;
             expPlus = section[i + 1] == u'+';
-            ++i;
+            return 1;
         }
-    }
+        return 0;
+    });
     for (int k = 0; k < percents; ++k)
         value *= 100;
     int exp = 0;
@@ -332,8 +336,8 @@ QString formatSection(double value, const QString &section)
 
     QString out;
     bool intDone = false, fracDone = false, inExponent = false;
+    bool quoted = false;
     point = false;
-    quoted = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
         if (c == u'"') {

@@ -23,7 +23,10 @@ QString text(sqlite3_value *v)
     }
 }
 
-bool number(sqlite3_context *ctx, sqlite3_value *v, double *out)
+namespace {
+
+// A value stored as a number, as it is.
+bool storedNumber(sqlite3_value *v, double *out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -33,11 +36,18 @@ bool number(sqlite3_context *ctx, sqlite3_value *v, double *out)
         *out = sqlite3_value_double(v);
         return true;
     default:
-        if (parseNumberText(text(v), out))
-            return true;
-        mismatch(ctx);
         return false;
     }
+}
+
+} // namespace
+
+bool number(sqlite3_context *ctx, sqlite3_value *v, double *out)
+{
+    if (storedNumber(v, out) || parseNumberText(text(v), out))
+        return true;
+    mismatch(ctx);
+    return false;
 }
 
 bool wholeNumber(sqlite3_context *ctx, sqlite3_value *v, qint64 *out)
@@ -55,19 +65,10 @@ bool wholeNumber(sqlite3_context *ctx, sqlite3_value *v, qint64 *out)
 
 bool date(sqlite3_context *ctx, sqlite3_value *v, double *out)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        *out = double(sqlite3_value_int64(v));
+    if (storedNumber(v, out) || parseDateText(text(v), DayOrder::DayFirst, out))
         return true;
-    case SQLITE_FLOAT:
-        *out = sqlite3_value_double(v);
-        return true;
-    default:
-        if (parseDateText(text(v), DayOrder::DayFirst, out))
-            return true;
-        mismatch(ctx);
-        return false;
-    }
+    mismatch(ctx);
+    return false;
 }
 
 void resultText(sqlite3_context *ctx, const QString &text)

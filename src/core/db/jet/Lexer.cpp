@@ -171,28 +171,20 @@ std::vector<Token> tokenize(const QString &sql)
             t.kind = TokenKind::Symbol;
             t.len = 1;
             const QChar next = i + 1 < n ? data[i + 1] : QChar();
-            if (c == u'<' && next == u'>') {
-                t.symbol = NotEqual;
-                t.len = 2;
-            } else if (c == u'!' && next == u'=') {
-                t.symbol = NotEqual;
-                t.len = 2;
-            } else if (c == u'<' && next == u'=') {
-                t.symbol = LessEqual;
-                t.len = 2;
-            } else if (c == u'>' && next == u'=') {
-                t.symbol = GreaterEqual;
-                t.len = 2;
-            } else if (c == u'=' && next == u'<') {
-                t.symbol = LessEqual;
-                t.len = 2;
-            } else if (c == u'=' && next == u'>') {
-                t.symbol = GreaterEqual;
-                t.len = 2;
-            } else if (QStringView(u"()*,.;=<>+-/\\^&!").contains(c)) {
+            static const struct { char16_t first, second; Symbol symbol; } pairs[] = {
+                {u'<', u'>', NotEqual},  {u'!', u'=', NotEqual},     {u'<', u'=', LessEqual},
+                {u'>', u'=', GreaterEqual}, {u'=', u'<', LessEqual}, {u'=', u'>', GreaterEqual},
+            };
+            for (const auto &pair : pairs) {
+                if (c == pair.first && next == pair.second) {
+                    t.symbol = pair.symbol;
+                    t.len = 2;
+                }
+            }
+            if (t.len == 1) {
+                if (!QStringView(u"()*,.;=<>+-/\\^&!").contains(c))
+                    fail(sql, i, QStringLiteral("unexpected character %1").arg(c));
                 t.symbol = c.unicode();
-            } else {
-                fail(sql, i, QStringLiteral("unexpected character %1").arg(c));
             }
             t.text = QStringView(sql).mid(i, t.len);
             i += t.len;

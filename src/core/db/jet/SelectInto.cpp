@@ -1,7 +1,7 @@
 #include "core/db/jet/Execution.h"
 
 #include "core/Errors.h"
-#include "core/db/ColumnDefinition.h"
+#include "core/db/jet/AccessTypes.h"
 #include "core/db/jet/FunctionTable.h"
 
 #include <QHash>
@@ -12,29 +12,24 @@
 namespace qw::db::jet {
 namespace {
 
-using types::ColumnKind;
-using types::ColumnType;
+using schema::Kind;
+
+// The kind of a new column, before its name is known.
+schema::Column ofKind(Kind kind, int length = 0)
+{
+    schema::Column c;
+    c.kind = kind;
+    c.length = length;
+    return c;
+}
 
 // What an item of the select list gives, from the declared types of the columns it uses.
 class ItemTypes {
 public:
-    ItemTypes(sqlite3 *db, const Select &s) : schema_(db)
-    {
-        std::vector<const TableRef *> stack(s.from.begin(), s.from.end());
-        while (!stack.empty()) {
-            const TableRef *t = stack.back();
-            stack.pop_back();
-            if (t->kind == TableRef::Join) {
-                stack.push_back(t->left);
-                stack.push_back(t->right);
-            } else if (t->kind == TableRef::Table) {
-                tables_.push_back(t);
-            }
-        }
-    }
+    ItemTypes(sqlite3 *db, const Select &s) : schema_(db), tables_(namedTables(s.from)) {}
 
     // Empty when it cannot be told before the rows are seen.
-    std::optional<ColumnType> of(const Expr &e)
+    std::optional<schema::Column> of(const Expr &e)
     {
         SqlWriter w(&schema_);
         switch (e.kind) {
@@ -42,24 +37,24 @@ public:
             const QString declared = columnType(e);
             if (declared.isEmpty())
                 return std::nullopt;
-            return types::declaredColumnType(declared);
+            return declaredColumn(QString(), declared);
         }
         case ExprKind::Binary: {
             if (SqlWriter::isCondition(e))
-                return ColumnType{ColumnKind::Integer, 0};
+                return ofKind(Kind::Integer);
             if (e.op == Op::Add || e.op == Op::Subtract) {
                 const auto a = of(*e.args[0]);
                 const auto b = of(*e.args[1]);
-                const bool dateA = a && a->kind == ColumnKind::DateTime;
-                const bool dateB = b && b->kind == ColumnKind::DateTime;
+                const bool dateA = a && a->kind == Kind::DateTime;
+                const bool dateB = b && b->kind == Kind::DateTime;
                 if (dateA && dateB)
-                    return ColumnType{ColumnKind::Double, 0};
+                    return ofKind(Kind::Double);
                 if ((dateA && b && isNumber(*b)) || (e.op == Op::Add && dateB && a && isNumber(*a)))
-                    return ColumnType{ColumnKind::DateTime, 0};
-                if (a && b && a->kind == ColumnKind::Integer && b->kind == ColumnKind::Integer)
-                    return ColumnType{ColumnKind::Integer, 0};
+                    return ofKind(Kind::DateTime);
+                if (a && b && a->kind == Kind::Integer && b->kind == Kind::Integer)
+                    return ofKind(Kind::Integer);
                 if (a && b && isNumber(*a) && isNumber(*b))
-                    return ColumnType{ColumnKind::Double, 0};
+                    return ofKind(Kind::Double);
             }
             break;
         }
@@ -87,11 +82,11 @@ public:
         switch (w.typeOf(e)) {
         case StaticType::Integer:
         case StaticType::Boolean:
-            return ColumnType{ColumnKind::Integer, 0};
+            return ofKind(Kind::Integer);
         case StaticType::Real:
-            return ColumnType{ColumnKind::Double, 0};
+            return ofKind(Kind::Double);
         case StaticType::Date:
-            return ColumnType{ColumnKind::DateTime, 0};
+            return ofKind(Kind::DateTime);
         default:
             return std::nullopt; // text: its length is known from the rows
         }
@@ -99,12 +94,12 @@ public:
 
 private:
     SqliteSchema schema_;
-    std::vector<const TableRef *> tables_;
+    std::vector<TableRef *> tables_;
 
-    static bool isNumber(const ColumnType &t)
+    static bool isNumber(const schema::Column &t)
     {
-        return t.kind == ColumnKind::Integer || t.kind == ColumnKind::Double
-            || t.kind == ColumnKind::Currency || t.kind == ColumnKind::YesNo;
+        return t.kind == Kind::Integer || t.kind == Kind::Double
+            || t.kind == Kind::Currency || t.kind == Kind::YesNo;
     }
 
     QString columnType(const Expr &e)
@@ -122,12 +117,12 @@ private:
 
 struct NewColumn {
     QString name;
-    std::optional<ColumnType> type;
+    std::optional<schema::Column> type;
     bool needsRows() const { return !type.has_value(); }
 };
 
 // A type from the rows themselves: the first value that is not Null, text by its longest value.
-ColumnType typeFromRows(const std::vector<std::vector<sqlite3_value *>> &rows, size_t column)
+schema::Column typeFromRows(const std::vector<std::vector<sqlite3_value *>> &rows, size_t column)
 {
     int longest = 0;
     int kind = SQLITE_NULL;
@@ -144,12 +139,12 @@ ColumnType typeFromRows(const std::vector<std::vector<sqlite3_value *>> &rows, s
             kind = SQLITE_FLOAT;
     }
     switch (kind) {
-    case SQLITE_INTEGER: return {ColumnKind::Integer, 0};
-    case SQLITE_FLOAT: return {ColumnKind::Double, 0};
-    case SQLITE_BLOB: return {ColumnKind::Blob, 0};
+    case SQLITE_INTEGER: return ofKind(Kind::Integer);
+    case SQLITE_FLOAT: return ofKind(Kind::Double);
+    case SQLITE_BLOB: return ofKind(Kind::Blob);
     default:
         // Jet makes text expressions Text(255); a longer text needs a memo
-        return longest <= 255 ? ColumnType{ColumnKind::Text, 255} : ColumnType{ColumnKind::Memo, 0};
+        return longest <= 255 ? ofKind(Kind::Text, 255) : ofKind(Kind::Memo);
     }
 }
 
@@ -189,7 +184,7 @@ int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const Q
         col.name = name;
         const QString declared = source.declaredType(c);
         if (!declared.isEmpty()) {
-            col.type = types::declaredColumnType(declared);
+            col.type = declaredColumn(QString(), declared);
         } else if (const Expr *e = expressions.value(source.columnName(c).toLower())) {
             col.type = itemTypes.of(*e);
         }
@@ -219,10 +214,11 @@ int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const Q
 
         QStringList definitions;
         for (const NewColumn &col : columns) {
-            ColumnType t = *col.type;
-            if (t.kind == ColumnKind::Counter)
-                t.kind = ColumnKind::Integer; // a copied counter is a plain number
-            definitions << types::columnDefinition(col.name, t);
+            schema::Column column = *col.type;
+            column.name = col.name;
+            if (column.kind == Kind::Counter)
+                column.kind = Kind::Integer; // a copied counter is a plain number
+            definitions << column.definitionSql();
         }
         db.exec(QLatin1StringView("CREATE TABLE ") + quoteName(plan.intoTable) + QLatin1StringView(" (")
                 + definitions.join(QLatin1StringView(", ")) + u')');
@@ -235,7 +231,7 @@ int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const Q
         Statement target = prepareNative(db, insert, jetSql);
         std::vector<bool> yesNo(static_cast<size_t>(n));
         for (int c = 0; c < n; ++c)
-            yesNo[size_t(c)] = columns[size_t(c)].type->kind == ColumnKind::YesNo;
+            yesNo[size_t(c)] = columns[size_t(c)].type->kind == Kind::YesNo;
 
         int rows = 0;
         const auto put = [&](const auto &valueAt) {

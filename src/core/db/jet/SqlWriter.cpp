@@ -1,9 +1,10 @@
 #include "core/db/jet/SqlWriter.h"
 
-#include "core/db/ColumnDefinition.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/jet/FunctionTable.h"
 #include "core/db/jet/Values.h"
+
+#include <sqlite3.h>
 
 
 namespace qw::db::jet {
@@ -54,7 +55,24 @@ constexpr QLatin1StringView collateNoCase(" COLLATE NOCASE");
 
 } // namespace
 
-QString quoteName(const QString &name) { return types::quotedName(name); }
+QString quoteName(const QString &name)
+{
+    bool plain = !name.isEmpty() && (name[0].isLetter() || name[0] == u'_');
+    for (QChar c : name) {
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_'))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const QByteArray latin = name.toLatin1();
+        if (sqlite3_keyword_check(latin.constData(), int(latin.size())))
+            plain = false;
+    }
+    if (plain)
+        return name;
+    return u'[' + name + u']';
+}
 
 QString quoteText(const QString &text)
 {
@@ -811,18 +829,9 @@ QString SqlWriter::distinctRowKey(const Select &s) const
             return {};
     }
     // the table must be a named table of the FROM clause
-    std::vector<const TableRef *> stack(s.from.begin(), s.from.end());
-    while (!stack.empty()) {
-        const TableRef *t = stack.back();
-        stack.pop_back();
-        if (t->kind == TableRef::Join) {
-            stack.push_back(t->left);
-            stack.push_back(t->right);
-        } else if (t->kind == TableRef::Table
-                   && t->exposedName().compare(table, Qt::CaseInsensitive) == 0) {
+    for (const TableRef *t : namedTables(s.from))
+        if (t->exposedName().compare(table, Qt::CaseInsensitive) == 0)
             return quoteName(t->exposedName()) + QLatin1StringView(".rowid");
-        }
-    }
     return {};
 }
 

@@ -39,17 +39,6 @@ QByteArray fileOf(sqlite3 *db)
     return f ? QByteArray(f) : QByteArray();
 }
 
-// Every named table of a FROM clause, left to right.
-void collectTables(TableRef *t, std::vector<TableRef *> &out)
-{
-    if (t->kind == TableRef::Join) {
-        collectTables(t->left, out);
-        collectTables(t->right, out);
-    } else if (t->kind == TableRef::Table) {
-        out.push_back(t);
-    }
-}
-
 QString declaredType(SchemaLookup *schema, const QString &table, const QString &column)
 {
     QString declared;
@@ -149,9 +138,7 @@ void planUpdate(const Stmt &st, SchemaLookup *schema, SqlWriter &w, Plan &plan)
 
     // UPDATE a INNER JOIN b ON ... SET b.x = ...: the join chooses the rows and computes the
     // new values from the rows as they were; each table named by SET is then updated by rowid.
-    std::vector<TableRef *> tables;
-    for (TableRef *t : st.from)
-        collectTables(t, tables);
+    const std::vector<TableRef *> tables = namedTables(st.from);
     if (tables.empty())
         throw DatabaseError(QStringLiteral("UPDATE names no table"));
     std::vector<TableRef *> targets;            // in the order SET first names them
@@ -251,9 +238,7 @@ void planDelete(const Stmt &st, SqlWriter &w, Plan &plan)
         return;
     }
     // DELETE t.* FROM t INNER JOIN u ON ...: the rows of t that the join keeps.
-    std::vector<TableRef *> tables;
-    for (TableRef *t : st.from)
-        collectTables(t, tables);
+    const std::vector<TableRef *> tables = namedTables(st.from);
     if (tables.empty())
         throw DatabaseError(QStringLiteral("DELETE names no table"));
     TableRef *target = st.deleteTarget.isEmpty() ? tables.front() : findTable(tables, st.deleteTarget);
