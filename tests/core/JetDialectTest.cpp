@@ -231,6 +231,10 @@ TEST_F(JetDialect, TextComparesWithoutRegardToCase)
         {"Min and Max of text", {}, "SELECT Min(Name), Max(Name), Max(Left(Name, 3)) FROM Cow", "bella|Zed|Zed"},
         {"a join", {}, "SELECT Herd.Name FROM Cow INNER JOIN Herd ON Cow.HerdCode = Herd.HerdCode WHERE Cow.CowID = 201",
          "Hill"},
+        {"an expression of a derived table", {},
+         "SELECT T.L FROM (SELECT Left(Name, 1) AS L FROM Cow) AS T WHERE T.L = 'd'", "D"},
+        {"UNION of expressions", {},
+         "SELECT Count(*) FROM (SELECT UCase(Name) AS N FROM Cow UNION SELECT LCase(Name) FROM Cow)", "5"},
         {"an apostrophe found", {}, "SELECT CowID FROM Cow WHERE Name = \"o'brien\"", "201"},
     });
 }

@@ -783,6 +783,7 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
         writeSelectBody(out, s, true);
     } else {
         for (const Select *part = &s; part; part = part->unionNext) {
+            collateItems_ = !part->unionAll;
             if (part->hasTop || (part != &s && !part->orderBy.empty())) {
                 out += QLatin1StringView("SELECT * FROM (");
                 writeSelectBody(out, *part, true);
@@ -839,6 +840,8 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
 {
     const std::vector<QString> *storeTypes = storeTypes_;
     storeTypes_ = nullptr;
+    const bool collateItems = collateItems_ || s.quantifier == Select::Distinct;
+    collateItems_ = false;
     if (withItems) {
         out += QLatin1StringView("SELECT ");
         if (s.quantifier == Select::Distinct)
@@ -856,8 +859,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
             else
                 writeValue(out, e);
             const bool aliasReference = aliasTarget(e) >= 0;
-            if (s.quantifier == Select::Distinct && e.kind != ExprKind::Star && !isPlainColumn(e)
-                && mayBeText(typeOf(e)))
+            if (collateItems && e.kind != ExprKind::Star && !isPlainColumn(e) && mayBeText(typeOf(e)))
                 out += collateNoCase;
             aliasScope_ = nullptr;
             currentItem_ = -1;
@@ -1067,7 +1069,9 @@ void SqlWriter::writeTableRef(QString &out, const TableRef &t, bool inJoinRight)
         return;
     case TableRef::Subquery:
         out += u'(';
+        collateItems_ = true;
         writeSelect(out, *t.select, true);
+        collateItems_ = false;
         out += u')';
         if (!t.alias.isEmpty()) {
             out += QLatin1StringView(" AS ");

@@ -61,6 +61,8 @@ private:
     int currentItem_ = -1;
     std::vector<int> expanding_;
     const std::vector<QString> *storeTypes_ = nullptr;
+    // The items of a derived table or of a UNION are compared outside: text items get NOCASE.
+    bool collateItems_ = false;
 
     void write(QString &out, const Expr &e, bool asCondition);
     void writeValue(QString &out, const Expr &e);
