@@ -1,5 +1,7 @@
 #include "core/DisplayFormat.h"
 
+#include "core/SharedGlobals.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
@@ -7,12 +9,6 @@
 
 namespace qw {
 namespace {
-
-QString &shortDatePattern()
-{
-    static QString pattern = QStringLiteral("d/MM/yyyy");
-    return pattern;
-}
 
 // Splits a mask into its sections at the semicolons outside quoted text.
 QStringList maskSections(const QString &mask)
@@ -275,18 +271,11 @@ bool isDateMask(const QString &mask)
         || mask.startsWith(QLatin1String("dd"), Qt::CaseInsensitive);
 }
 
-QString shortDateFormat() { return shortDatePattern(); }
-
-void setShortDateFormat(const QString &qtPattern)
-{
-    shortDatePattern() = qtPattern.isEmpty() ? QStringLiteral("d/MM/yyyy") : qtPattern;
-}
-
 QString displayDate(const QDateTime &value)
 {
     if (!value.isValid())
         return {};
-    QString text = QLocale::c().toString(value.date(), shortDatePattern());
+    QString text = QLocale::c().toString(value.date(), LocalDateFormat);
     if (value.time() != QTime(0, 0))
         text += QLatin1Char(' ') + value.time().toString(QStringLiteral("HH:mm:ss"));
     return text;

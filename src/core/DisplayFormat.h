@@ -22,12 +22,8 @@ QString formatDateTime(const QString &mask, const QDateTime &value);
 bool isNumericMask(const QString &mask);
 bool isDateMask(const QString &mask);
 
-// The program's short date format (a Qt pattern), used where a date has no mask of its own.
-// Dates shown to the farmer follow the day-month-year order of the program's locale setting.
-QString shortDateFormat();
-void setShortDateFormat(const QString &qtPattern);
-
-// A date as the farmer reads it: the short date, with the time when it is not midnight.
+// A date as the farmer reads it: the program's local date format (LocalDateFormat), with the time
+// when it is not midnight.
 QString displayDate(const QDateTime &value);
 
 // A number as held: whole numbers without a decimal point, others with up to 15 significant

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DateSerial.h"
+#include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Jet.h"

@@ -1,5 +1,6 @@
 #include "core/db/Dataset.h"
 
+#include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
@@ -797,9 +798,8 @@ bool Dataset::keyMatches(int column, const QVariant &cell, const QVariant &key,
     const QString text = key.toString();
     if (isNumber(cell)) {
         if (isDateField(column)) {
-            QDateTime when = QDateTime::fromString(text, shortDateFormat());
-            if (!when.isValid())
-                when = QDateTime(QDate::fromString(text, shortDateFormat()), QTime(0, 0));
+            // A date typed as the farmer writes it, else as stored text (ISO).
+            QDateTime when = parseLocalDateTime(text);
             if (!when.isValid())
                 when = variantToDateTime(text);
             return when.isValid() && cell.toDouble() == toSerial(when);
