@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Jet.h"
+#include "core/db/NewFarm.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
@@ -21,12 +22,6 @@ namespace qw {
 Tdm *dm = nullptr;
 
 namespace {
-
-std::function<void(db::Database &)> &newFarmBuilder()
-{
-    static std::function<void(db::Database &)> builder;
-    return builder;
-}
 
 // Hides the general progress window however a script run ends.
 class HideOnExit {
@@ -360,7 +355,7 @@ void Tdm::DataModuleCreate()
     DataPath = DataFolderFromSetting(location, &cut);
     if (cut)
         WriteConfig(QStringLiteral("Settings"), QStringLiteral("DataLocation"), DataPath);
-    SetDB(DataPath + QStringLiteral("/Data/Master.db"));
+    SetDB(db::farmDatabasePath(DataPath));
 }
 
 void Tdm::SetDB(const QString &databaseFile)
@@ -369,33 +364,53 @@ void Tdm::SetDB(const QString &databaseFile)
     databaseFile_ = databaseFile;
 }
 
-void Tdm::setNewFarmBuilder(std::function<void(db::Database &)> builder)
-{
-    newFarmBuilder() = std::move(builder);
-}
-
 void Tdm::OpenDatabase()
 {
     if (databaseFile_.isEmpty())
         throw DatabaseError(QStringLiteral("No database file has been set."));
-    const QFileInfo info(databaseFile_);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw InOutError(QStringLiteral("Cannot create the folder %1.").arg(info.absolutePath()));
     const auto kind = db::Database::inspect(databaseFile_);
-    const bool fresh = kind == db::Database::FileKind::Missing
-        || kind == db::Database::FileKind::Empty;
-    db.open(databaseFile_, true);
-    if (fresh && newFarmBuilder()) {
-        try {
-            newFarmBuilder()(db);
-        } catch (...) {
-            // A half-built farm would look like a farm next time: start afresh instead.
-            db.close();
-            QFile::remove(databaseFile_);
-            QFile::remove(databaseFile_ + QStringLiteral("-wal"));
-            QFile::remove(databaseFile_ + QStringLiteral("-shm"));
-            throw;
+    if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
+        db.open(databaseFile_, false);
+        return;
+    }
+
+    // No farm database yet. In a data folder (<folder>/Data/Master.db) the folder is laid out
+    // and a new farm made, unless dated copies or an Access database show that a farm was
+    // there: those are restored or converted, never hidden behind an empty farm.
+    const QFileInfo file(databaseFile_);
+    const QDir dataDir = file.absoluteDir();
+    if (file.fileName().compare(QLatin1String("Master.db"), Qt::CaseInsensitive) == 0
+        && dataDir.dirName().compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0) {
+        const QString folder = QFileInfo(dataDir.absolutePath()).absolutePath();
+        switch (db::ensureFarmDatabase(folder, ProgramFolder)) {
+        case db::FarmFolderState::OnlyDatedCopies:
+            throw InvalidInput(QStringLiteral(
+                "There is no Master.db in %1, only dated copies of it: restore one of them.")
+                                   .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+        case db::FarmFolderState::AccessDatabase:
+            throw InvalidInput(QStringLiteral(
+                "The farm in %1 is an Access database of the earlier program: it must be "
+                "converted before it can be opened.")
+                                   .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+        default:
+            break;
         }
+        db.open(db::farmDatabasePath(folder), false);
+        return;
+    }
+
+    // Any other file: a new farm built in place, removed again when it cannot be finished.
+    if (!QDir().mkpath(dataDir.absolutePath()))
+        throw InOutError(QStringLiteral("Cannot create the folder %1.")
+                             .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+    db.open(databaseFile_, true);
+    try {
+        db::createFarmDatabase(db);
+    } catch (...) {
+        db.close();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(databaseFile_ + suffix);
+        throw;
     }
 }
 

@@ -42,16 +42,15 @@ public:
     // Closes the connection and points it at another database file.
     void SetDB(const QString &databaseFile);
     const QString &DatabaseFile() const { return databaseFile_; }
-    // Opens the database file set by DataModuleCreate or SetDB. A missing file (and its Data
-    // folder) is created; a new file is given the farm schema by the new-farm builder. Raises
-    // DatabaseError or InvalidInput when the file cannot be opened.
+    // Opens the database file set by DataModuleCreate or SetDB. When there is none yet, a data
+    // folder (<folder>/Data/Master.db) is laid out and given a new farm database, unless it holds
+    // dated copies or an Access database to restore or convert (InvalidInput); any other missing
+    // file becomes a new farm database in place. Raises DatabaseError or InvalidInput when the
+    // file cannot be opened.
     void OpenDatabase();
     // Closes every dataset of the module, then the connection.
     void CloseDatabase();
     bool DatabaseOpen() const { return db.isOpen(); }
-    // What a new, empty database file is given (its schema and reference rows). Until one is
-    // installed a new database stays empty.
-    static void setNewFarmBuilder(std::function<void(db::Database &)> builder);
 
     // --- SQL helpers ---
     bool RunSQL(const QString &strSQL);

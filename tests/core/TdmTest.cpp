@@ -4,8 +4,9 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
+#include "core/db/NewFarm.h"
 #include "platform/Progress.h"
-#include "support/ScriptedPrompter.h"
+#include "platform/Prompter.h"
 #include "support/TempFolders.h"
 
 #include <QDir>
@@ -18,62 +19,47 @@ using qw::db::Dataset;
 
 namespace {
 
-// The tables the data module's helpers touch, with the columns the tests need, in plain SQLite
-// so that these tests stand apart from the farm schema.
-const char *const kFarmTables = R"(
-    CREATE TABLE Herd (HerdCode TEXT(7) COLLATE NOCASE PRIMARY KEY, Name TEXT(35) COLLATE NOCASE,
-        Hidden YESNO NOT NULL DEFAULT 0);
-    CREATE TABLE Cow (NationalID TEXT(9) COLLATE NOCASE PRIMARY KEY, HerdCode TEXT(7) COLLATE NOCASE,
-        CowID INTEGER, Name TEXT(16) COLLATE NOCASE, DateOfBirth DATETIME,
-        WHMilk DATETIME, WHMilkDrug INTEGER, DrugSession INTEGER, WHMeat DATETIME, WHMeatDrug INTEGER);
-    CREATE TABLE Lactation (NationalID TEXT(9) COLLATE NOCASE, CalvingDate DATETIME,
-        TerminationDate DATETIME, TotalMilk INTEGER, TotalFatKg INTEGER, TotalProteinKg INTEGER,
-        StandardMilk INTEGER, StandardFatKg INTEGER, StandardProteinKg INTEGER,
-        PIFat INTEGER, PIProtein INTEGER);
-    CREATE TABLE TestDay (NationalID TEXT(9) COLLATE NOCASE, CalvingDate DATETIME,
-        TestDate DATETIME, Milk DOUBLE, FatPercent DOUBLE, ProteinPercent DOUBLE);
-    CREATE TABLE Event (ID INTEGER PRIMARY KEY AUTOINCREMENT, NationalID TEXT(9) COLLATE NOCASE,
-        EventDate DATETIME, Event TEXT(5) COLLATE NOCASE, DrugID INTEGER, DiseaseID INTEGER,
-        StaffID TEXT(7) COLLATE NOCASE, Notes TEXT(100) COLLATE NOCASE);
-    CREATE TABLE EventCodes (Code TEXT COLLATE NOCASE, Description TEXT, EventNumber INTEGER);
-    CREATE TABLE Disease (DiseaseID INTEGER, DiseaseName TEXT(40));
-    CREATE TABLE ABV (NationalID TEXT(9) COLLATE NOCASE, Milk INTEGER);
-    CREATE TABLE Classification (NationalID TEXT(9) COLLATE NOCASE, TotalScore INTEGER);
-    CREATE TABLE Defects (NationalID TEXT(9) COLLATE NOCASE, DefectID INTEGER);
-    CREATE TABLE InBreed (CNationalID TEXT(9) COLLATE NOCASE, BNationalID TEXT(9) COLLATE NOCASE);
-    CREATE TABLE Pedigree (NationalID TEXT(9) COLLATE NOCASE, [3NationalID] TEXT(9) COLLATE NOCASE);
-    CREATE TABLE Workability (NationalID TEXT(9) COLLATE NOCASE, Likability TEXT(1));
-    CREATE TABLE LiveWeight (ID INTEGER PRIMARY KEY AUTOINCREMENT, NationalID TEXT(9) COLLATE NOCASE,
-        WeightDate DATETIME, Weight INTEGER, PrevWeight INTEGER, PrevDate DATETIME);
-    CREATE TABLE Bull (NationalID TEXT(9) COLLATE NOCASE, BullID TEXT(12), LocalBullID TEXT(15),
-        Name TEXT(40));
-    CREATE TABLE Diary (ID INTEGER, DiaryText TEXT);
-    CREATE TABLE DiaryImages (DiaryDate DATETIME, Picture INTEGER);
-    CREATE TABLE DrugStock (ProductID INTEGER PRIMARY KEY, ShortName TEXT(40), Measure TEXT(7),
-        WHMilk DOUBLE, WHMeat INTEGER);
-    CREATE TABLE DrugReceipt (ID INTEGER PRIMARY KEY AUTOINCREMENT, ProductID INTEGER,
-        PurchaseDate DATETIME);
-    CREATE TABLE FactoryBands (BandID INTEGER, BandName TEXT(20));
-    CREATE TABLE FactoryPrice (ID INTEGER PRIMARY KEY AUTOINCREMENT, BandID INTEGER);
-    CREATE TABLE FactoryReceipt (ID INTEGER PRIMARY KEY AUTOINCREMENT, Milk INTEGER);
-    CREATE TABLE HerdTestAvg (HerdCode TEXT(7), TestDate DATETIME);
-    CREATE TABLE List (NationalID TEXT(9));
-    CREATE TABLE PreferredSires (NationalID TEXT(9));
-    CREATE TABLE SemenReceipt (ID INTEGER PRIMARY KEY AUTOINCREMENT, NationalID TEXT(9));
-    CREATE TABLE Staff (StaffID TEXT(7) COLLATE NOCASE, StaffName TEXT COLLATE NOCASE);
-    CREATE TABLE Stud (ID INTEGER, Stud TEXT(20));
-    CREATE TABLE Team (BullID TEXT(12), Stock DOUBLE, Used DOUBLE, Type TEXT(1), DisplayName TEXT(50));
-    CREATE TABLE UserStatus (UserStatus TEXT(25) COLLATE NOCASE);
-    CREATE TABLE VetCheck (VetCheck TEXT(25) COLLATE NOCASE, Fixed YESNO NOT NULL DEFAULT 0);
-)";
+// Remembers the messages shown; answers every question with its safe default.
+class RecordingPrompter final : public Prompter {
+public:
+    RecordingPrompter() { setPrompter(this); }
+    ~RecordingPrompter() override { setPrompter(nullptr); }
+    void information(const QString &text) override { shown << text; }
+    void warning(const QString &text) override { shown << text; }
+    void error(const QString &text) override { shown << text; }
+    Answer yesNo(const QString &text) override { shown << text; return Answer::No; }
+    Answer yesNoCancel(const QString &text) override { shown << text; return Answer::Cancel; }
+    Answer yesNoNoToAll(const QString &text) override { shown << text; return Answer::No; }
+    std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
+    {
+        shown << prompt;
+        return std::nullopt;
+    }
+    QString openFile(const QString &caption, const QString &, const QString &) override
+    {
+        shown << caption;
+        return {};
+    }
+    QString saveFile(const QString &caption, const QString &, const QString &) override
+    {
+        shown << caption;
+        return {};
+    }
+    QString chooseFolder(const QString &caption, const QString &) override
+    {
+        shown << caption;
+        return {};
+    }
+    QStringList shown;
+};
 
 class TdmTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         tdm.SetDB(folders.dataFile("Data/Master.db"));
-        tdm.OpenDatabase();
-        tdm.db.exec(QString::fromLatin1(kFarmTables));
+        tdm.OpenDatabase(); // a new farm database
+
     }
 
     void TearDown() override { CowNavMode = 0; }
@@ -149,31 +135,35 @@ TEST(TdmConnection, OpensANewFarmAndClosesEverything)
 {
     test::TempFolders folders;
     Tdm tdm;
-    const QString file = folders.dataFolder() + "/Elsewhere/Data/Master.db";
-    tdm.SetDB(file);
-    int built = 0;
-    Tdm::setNewFarmBuilder([&](db::Database &db) {
-        ++built;
-        db.exec("CREATE TABLE Herd (HerdCode TEXT(7), Hidden YESNO NOT NULL DEFAULT 0)");
-    });
+    const QString farm = folders.dataFolder() + "/Elsewhere";
+    tdm.SetDB(farm + "/Data/Master.db");
     tdm.OpenDatabase();
-    EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(QFile::exists(farm + "/Data/Master.db"));
+    EXPECT_TRUE(QDir(farm + "/Reports").exists());
+    EXPECT_EQ(tdm.GetSQLInteger("SELECT DBVersion FROM Options", "DBVersion"),
+              db::FarmDatabaseVersion);
+    tdm.RunSQL("INSERT INTO Herd (HerdCode) VALUES ('H1')");
     tdm.qHerdList.open();
     tdm.CloseDatabase();
     EXPECT_FALSE(tdm.qHerdList.isOpen());
     EXPECT_FALSE(tdm.DatabaseOpen());
-    tdm.OpenDatabase(); // an existing farm is not built again
-    EXPECT_EQ(built, 1);
+    tdm.OpenDatabase(); // an existing farm is opened as it is
+    EXPECT_EQ(tdm.GetRecordCount("SELECT * FROM Herd"), 1);
     tdm.CloseDatabase();
 
-    // A farm that cannot be built leaves no file behind to be mistaken for one.
-    Tdm::setNewFarmBuilder([](db::Database &) { throw DatabaseError("disk full"); });
-    const QString other = folders.dataFolder() + "/Other/Master.db";
-    tdm.SetDB(other);
-    EXPECT_THROW(tdm.OpenDatabase(), DatabaseError);
-    EXPECT_FALSE(QFile::exists(other));
-    Tdm::setNewFarmBuilder({});
+    // A farm whose database is gone but whose dated copies are there is not replaced by an
+    // empty one.
+    const QString lost = folders.dataFolder() + "/Lost";
+    QDir().mkpath(lost + "/Data");
+    QFile::copy(farm + "/Data/Master.db", lost + "/Data/2024-03-05.db");
+    tdm.SetDB(lost + "/Data/Master.db");
+    EXPECT_THROW(tdm.OpenDatabase(), InvalidInput);
+    EXPECT_FALSE(QFile::exists(lost + "/Data/Master.db"));
+
+    // Any other file name is made a farm database in place.
+    tdm.SetDB(folders.dataFolder() + "/Scratch/Trial.db");
+    tdm.OpenDatabase();
+    EXPECT_TRUE(tdm.TableExists("Cow"));
 }
 
 TEST_F(TdmTest, GetSQLHelpersGiveTheirDefaults)
@@ -300,8 +290,14 @@ TEST_F(TdmTest, DeleteCowTakesHerRowsEverywhereAndNothingElse)
     const char *const tables[] = {"Lactation", "TestDay", "Event", "ABV", "Classification",
                                   "Defects", "Pedigree", "Workability", "LiveWeight", "Cow"};
     for (const char *id : {"N1", "N2"}) {
-        for (const char *t : tables)
-            exec(QStringLiteral("INSERT INTO %1 (NationalID) VALUES ('%2')").arg(t, id));
+        for (const char *t : tables) {
+            const QString table = QString::fromLatin1(t);
+            const QString extra = table == "Lactation" ? ", CalvingDate"
+                                  : table == "TestDay" ? ", TestDate"
+                                  : table == "Defects" ? ", DefectID" : "";
+            exec(QStringLiteral("INSERT INTO %1 (NationalID%2) VALUES ('%3'%4)")
+                     .arg(table, extra, id, extra.isEmpty() ? "" : ", 1"));
+        }
         exec(QStringLiteral("INSERT INTO InBreed (CNationalID, BNationalID) VALUES ('%1', 'B')").arg(id));
     }
     exec("DROP TABLE Workability"); // an older farm without it loses the rest all the same
@@ -317,31 +313,34 @@ TEST_F(TdmTest, DeleteCowTakesHerRowsEverywhereAndNothingElse)
 
 TEST_F(TdmTest, CheckUsedTellsTheUserAndLeavesQTempClosed)
 {
-    exec("INSERT INTO Staff VALUES ('FMR', 'Farmer')");
-    test::ScriptedPrompter prompts;
-    prompts.expectInformation("This team member is used by events.");
-    prompts.expectInformation("Still used.");
-    EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "fmr", "This team member is used by events."));
+    exec("INSERT INTO Staff VALUES ('JO', 'Jo'), ('OB', 'O''Brien')");
+    RecordingPrompter prompts;
+    EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "jo", "This team member is used by events."));
     EXPECT_FALSE(tdm.qTemp.isOpen());
     // A value the caller quoted already is the same value.
-    EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "'FMR'", "Still used."));
-    prompts.verify();
-    EXPECT_FALSE(tdm.CheckUsed("Staff", "StaffID", "VET", "not shown"));
-    EXPECT_FALSE(tdm.CheckUsed("Staff", "StaffName", "O'Brien", "not shown"));
+    EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "'JO'", "Still used."));
+    EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffName", "O'Brien", "Found O'Brien."));
+    EXPECT_FALSE(tdm.CheckUsed("Staff", "StaffID", "NOBODY", "not shown"));
+    EXPECT_EQ(prompts.shown,
+              QStringList({"This team member is used by events.", "Still used.", "Found O'Brien."}));
     EXPECT_THROW(tdm.CheckUsed("NoSuchTable", "StaffID", "VET", "not shown"), DatabaseError);
-    EXPECT_TRUE(prompts.allShown());
 }
 
 TEST_F(TdmTest, ClearAllDataKeepsTheNationalListsAndWritesTheDefaults)
 {
-    exec("INSERT INTO Herd VALUES ('H1', 'Home', 0)");
+    const QString eventCodes = scalar("SELECT count(*) FROM EventCodes");
+    const QString reasons = "SELECT group_concat(VetCheck) FROM "
+                            "(SELECT VetCheck FROM VetCheck %1 ORDER BY VetCheck)";
+    const QString fixedReasons = scalar(reasons.arg("WHERE Fixed = -1"));
+    exec("INSERT INTO Herd (HerdCode, Name) VALUES ('H1', 'Home')");
     exec("INSERT INTO Cow (NationalID) VALUES ('N1')");
     exec("INSERT INTO Bull (NationalID, BullID, LocalBullID) VALUES ('B1', 'NAT', NULL), "
          "('B2', 'OWN', 'OWN')");
     exec("INSERT INTO Staff VALUES ('JO', 'Jo')");
-    exec("INSERT INTO VetCheck VALUES ('Lame', 0), ('Unchecked', -1)");
+    exec("INSERT INTO UserStatus VALUES ('SELL')");
+    exec("INSERT INTO VetCheck VALUES ('Sore Foot', 0)");
+    exec("DELETE FROM FactoryBands");
     exec("INSERT INTO FactoryBands VALUES (9, 'Odd')");
-    exec("INSERT INTO EventCodes VALUES ('CN', 'Calving', 1)");
     tdm.qHerdList.open();
     ASSERT_EQ(tdm.qHerdList.recordCount(), 1);
 
@@ -349,13 +348,17 @@ TEST_F(TdmTest, ClearAllDataKeepsTheNationalListsAndWritesTheDefaults)
     EXPECT_EQ(scalar("SELECT count(*) FROM Cow"), "0");
     EXPECT_EQ(scalar("SELECT count(*) FROM Herd"), "0");
     EXPECT_EQ(scalar("SELECT group_concat(BullID) FROM Bull"), "NAT");
-    EXPECT_EQ(scalar("SELECT group_concat(BandID || ':' || BandName, ',') FROM FactoryBands"),
+    EXPECT_EQ(scalar("SELECT group_concat(BandID || ':' || BandName, ',') FROM "
+                     "(SELECT * FROM FactoryBands ORDER BY BandID)"),
               "1:Premium,2:Choice,3:1st Grade,4:2nd Grade,5:3rd Grade");
-    EXPECT_EQ(scalar("SELECT group_concat(StaffID || ':' || StaffName, ',') FROM Staff"),
+    EXPECT_EQ(scalar("SELECT group_concat(StaffID || ':' || StaffName, ',') FROM "
+                     "(SELECT * FROM Staff ORDER BY StaffID)"),
               "FMR:Farmer,VET:Vet");
-    EXPECT_EQ(scalar("SELECT group_concat(UserStatus, ',') FROM UserStatus"), "CULL,DO NOT JOIN");
-    EXPECT_EQ(scalar("SELECT group_concat(VetCheck) FROM VetCheck"), "Unchecked");
-    EXPECT_EQ(scalar("SELECT count(*) FROM EventCodes"), "1");
+    EXPECT_EQ(scalar("SELECT group_concat(UserStatus, ',') FROM "
+                     "(SELECT * FROM UserStatus ORDER BY UserStatus)"),
+              "CULL,DO NOT JOIN");
+    EXPECT_EQ(scalar(reasons.arg("")), fixedReasons);
+    EXPECT_EQ(scalar("SELECT count(*) FROM EventCodes"), eventCodes);
     EXPECT_TRUE(tdm.qHerdList.isOpen());
     EXPECT_EQ(tdm.qHerdList.recordCount(), 0);
     EXPECT_FALSE(tdm.db.inTransaction());
@@ -366,7 +369,7 @@ TEST_F(TdmTest, TableAndFieldQuestions)
     EXPECT_TRUE(tdm.TableExists("cow"));
     EXPECT_FALSE(tdm.TableExists("Cows"));
     EXPECT_EQ(tdm.GetFieldNames("Staff"), "StaffID, StaffName");
-    EXPECT_EQ(tdm.GetFieldNames("Cow", "Classification"), "NationalID");
+    EXPECT_EQ(tdm.GetFieldNames("Cow", "Classification"), "NationalID, TotalScore");
     EXPECT_EQ(tdm.GetFieldNames("Lactation", "TestDay"), "NationalID, CalvingDate");
     EXPECT_FALSE(tdm.qTemp.isOpen());
     EXPECT_THROW(tdm.GetFieldNames("NoSuchTable"), DatabaseError);

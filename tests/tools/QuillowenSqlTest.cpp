@@ -49,13 +49,13 @@ protected:
 TEST_F(QuillowenSqlTest, CreatesTheDatabaseAndPrintsRowsAsCsv)
 {
     const ToolRun r = sqlTool(args({
-        "-e", "CREATE TABLE Cow (NationalID TEXT(9), Name TEXT(16), Born DATETIME, "
+        "-e", "CREATE TABLE Calf (NationalID TEXT(9), Name TEXT(16), Born DATETIME, "
               "Twin YESNO NOT NULL DEFAULT 0, Weight DOUBLE, CowID INTEGER)",
-        "-e", "INSERT INTO Cow VALUES ('N1', 'Daisy, the best', 45356, -1, 410.5, 7)",
-        "-e", "INSERT INTO Cow VALUES ('N2', NULL, 45356.75, 0, 1, NULL)",
-        "-e", "INSERT INTO Cow (NationalID, Weight) VALUES ('N3', 0.1)",
+        "-e", "INSERT INTO Calf VALUES ('N1', 'Daisy, the best', 45356, -1, 410.5, 7)",
+        "-e", "INSERT INTO Calf VALUES ('N2', NULL, 45356.75, 0, 1, NULL)",
+        "-e", "INSERT INTO Calf (NationalID, Weight) VALUES ('N3', 0.1)",
         "-e", "SELECT NationalID, Name, Born, Twin, Weight, CowID, Weight / 3 AS Third "
-              "FROM Cow ORDER BY NationalID",
+              "FROM Calf ORDER BY NationalID",
     }));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("Data/Master.db")));
@@ -117,15 +117,15 @@ TEST_F(QuillowenSqlTest, ReadsStatementsFromAFileOrStandardInput)
     const QString script = dir.filePath("script.sql");
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("-- set up\r\nCREATE TABLE Herd (HerdCode TEXT(7), Name TEXT(35))\r\n\r\n"
-            "INSERT INTO Herd VALUES ('H1', 'M\xe4rz')\r\n  -- indented comment\r\n"
-            "SELECT * FROM Herd\r\n");
+    f.write("-- set up\r\nCREATE TABLE Paddock (Code TEXT(7), Name TEXT(35))\r\n\r\n"
+            "INSERT INTO Paddock VALUES ('H1', 'M\xe4rz')\r\n  -- indented comment\r\n"
+            "SELECT * FROM Paddock\r\n");
     f.close();
     const ToolRun fromFile = sqlTool(args({script}));
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
-    EXPECT_EQ(fromFile.out, QString::fromUtf8("HerdCode,Name\nH1,M\xc3\xa4rz\n"));
+    EXPECT_EQ(fromFile.out, QString::fromUtf8("Code,Name\nH1,M\xc3\xa4rz\n"));
 
-    const ToolRun fromInput = sqlTool(args({}), "SELECT count(*) AS n FROM Herd\n");
+    const ToolRun fromInput = sqlTool(args({}), "SELECT count(*) AS n FROM Paddock\n");
     EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err.toStdString();
     EXPECT_EQ(fromInput.out, "n\n1\n");
 }

@@ -304,16 +304,16 @@ void Dataset::load()
         addColumn(Column{def.name, def.declaredType, {}, {}, true});
 
     const size_t width = columns.size();
-    std::vector<QVariant> cells;
-    cells.reserve(width * 256);
-    int rows = 0;
+    RowStore rows(width);
     while (st.step()) {
-        const size_t base = cells.size();
-        cells.resize(base + width);
+        QVariant *cells = rows.room();
         for (int c = 0; c < n; ++c)
-            cells[base + size_t(c)] = st.value(c);
-        ++rows;
+            new (cells + c) QVariant(st.value(c));
+        for (size_t c = size_t(n); c < width; ++c)
+            new (cells + c) QVariant();
+        rows.commit();
     }
+    const int count = rows.count();
 
     QVariantList links;
     for (const auto &link : links_)
@@ -321,15 +321,14 @@ void Dataset::load()
 
     columns_ = std::move(columns);
     fieldIndex_ = std::move(index);
-    cells_ = std::move(cells);
-    storedCount_ = rows;
-    deleted_.assign(size_t(rows), 0);
+    rows_ = std::move(rows);
+    deleted_.assign(size_t(count), 0);
     linkValues_ = links;
     buffer_.clear();
     changed_.clear();
     editStored_ = -1;
     if (calc_) {
-        for (int s = 0; s < rows; ++s)
+        for (int s = 0; s < count; ++s)
             computeRow(s);
     }
     findBaseTable();
@@ -394,7 +393,7 @@ void Dataset::computeRow(int stored)
 void Dataset::rebuildView()
 {
     view_.clear();
-    view_.reserve(size_t(storedCount_));
+    view_.reserve(size_t(rows_.count()));
     std::unique_ptr<jet::RowFilter> rowFilter;
     if (filtered_ && !filter_.trimmed().isEmpty()) {
         if (!db_)
@@ -403,7 +402,7 @@ void Dataset::rebuildView()
     }
     QVariantList row;
     const size_t width = stride();
-    for (int s = 0; s < storedCount_; ++s) {
+    for (int s = 0; s < rows_.count(); ++s) {
         if (deleted_[size_t(s)])
             continue;
         if (rowFilter) {
@@ -464,8 +463,7 @@ void Dataset::open()
     } catch (...) {
         columns_.clear();
         fieldIndex_.clear();
-        cells_.clear();
-        storedCount_ = 0;
+        rows_.clear();
         view_.clear();
         throw;
     }
@@ -486,10 +484,8 @@ void Dataset::close()
     buffer_.clear();
     changed_.clear();
     editStored_ = -1;
-    cells_.clear();
-    cells_.shrink_to_fit();
+    rows_.clear();
     deleted_.clear();
-    storedCount_ = 0;
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
@@ -672,9 +668,8 @@ void Dataset::masterClosed()
     buffer_.clear();
     changed_.clear();
     state_ = State::Browse;
-    cells_.clear();
+    rows_.clear();
     deleted_.clear();
-    storedCount_ = 0;
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
@@ -1258,11 +1253,9 @@ void Dataset::postInsert()
             for (size_t i = 0; i < plain.size(); ++i)
                 buffer_[size_t(plain[i])] = back.value(int(i));
     }
-    const size_t base = cells_.size();
-    cells_.resize(base + stride());
-    std::copy(buffer_.begin(), buffer_.end(), cells_.begin() + qptrdiff(base));
+    rows_.append(buffer_.data());
     deleted_.push_back(0);
-    editStored_ = storedCount_++;
+    editStored_ = rows_.count() - 1;
     computeRow(editStored_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/RowStore.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -255,8 +257,8 @@ private:
     };
 
     friend class CalcRow;
-    const QVariant *rowCells(int stored) const { return cells_.data() + size_t(stored) * stride(); }
-    QVariant *rowCells(int stored) { return cells_.data() + size_t(stored) * stride(); }
+    const QVariant *rowCells(int stored) const { return rows_.row(stored); }
+    QVariant *rowCells(int stored) { return rows_.row(stored); }
     size_t stride() const { return columns_.size(); }
     int storedRow(int row) const { return view_.at(size_t(row)); }
     void requireOpen(const char *what) const;
@@ -293,9 +295,8 @@ private:
     State state_ = State::Inactive;
     std::vector<Column> columns_;
     QHash<QString, int> fieldIndex_;           // lower-case name -> column
-    std::vector<QVariant> cells_;              // stored rows, stride() values each
+    RowStore rows_;                            // stored rows, stride() values each
     std::vector<char> deleted_;                // per stored row
-    int storedCount_ = 0;
     std::vector<int> view_;                    // shown rows -> stored rows
     int current_ = -1;
     bool bof_ = true;
