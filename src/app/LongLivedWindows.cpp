@@ -4,6 +4,7 @@
 #include "animals/ui/CowFrame.h"
 #include "animals/ui/HerdFrame.h"
 #include "animals/ui/LactFrame.h"
+#include "core/Tdm.h"
 #include "core/ui/Connection.h"
 #include "core/ui/Import.h"
 #include "events/ui/AddCalf.h"
@@ -29,11 +30,12 @@ namespace qw {
 namespace {
 
 // The data module: it owns the one database connection and reads the data folder from
-// Config.Ini, without opening the connection yet. It joins the program here when it is built;
-// until then this step makes nothing.
+// Config.Ini, without opening the connection yet (the start-up sequence opens it).
 QObject *createDataModule()
 {
-    return nullptr;
+    dm = new Tdm();
+    dm->DataModuleCreate();
+    return dm;
 }
 
 // A window made at start-up, kept in its instance variable.

@@ -1,6 +1,7 @@
 #include "app/LongLivedWindows.h"
 #include "app/Program.h"
 #include "animals/ui/HerdFrame.h"
+#include "core/Tdm.h"
 #include "core/ui/Connection.h"
 #include "core/ui/Import.h"
 #include "events/ui/DrugFrame.h"
@@ -33,6 +34,8 @@ TEST(Startup, CreatesTheLongLivedWindowsInTheirOrder)
                                "frmPosition", "frmAddCalf", "frmDonor", "frmInternet", "frmSort",
                                "frmHerds", "frmConnection"}));
         ASSERT_NE(frmMain, nullptr);
+        ASSERT_NE(dm, nullptr);
+        EXPECT_FALSE(dm->DatabaseOpen()); // the start-up sequence opens it
         EXPECT_NE(frmImport, nullptr);
         EXPECT_NE(frmGauge, nullptr);
         EXPECT_NE(frmInternet, nullptr);
@@ -43,6 +46,7 @@ TEST(Startup, CreatesTheLongLivedWindowsInTheirOrder)
         EXPECT_NE(qobject_cast<TfraDataTrans *>(frmMain->FDataTransFrame), nullptr);
     }
     EXPECT_EQ(frmMain, nullptr); // destroyed with the run
+    EXPECT_EQ(dm, nullptr);
     EXPECT_EQ(frmGauge, nullptr);
     EXPECT_EQ(frmConnection, nullptr);
 }

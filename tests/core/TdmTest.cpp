@@ -6,7 +6,7 @@
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 
 #include <QDir>
@@ -18,40 +18,6 @@ using namespace qw;
 using qw::db::Dataset;
 
 namespace {
-
-// Remembers the messages shown; answers every question with its safe default.
-class RecordingPrompter final : public Prompter {
-public:
-    RecordingPrompter() { setPrompter(this); }
-    ~RecordingPrompter() override { setPrompter(nullptr); }
-    void information(const QString &text) override { shown << text; }
-    void warning(const QString &text) override { shown << text; }
-    void error(const QString &text) override { shown << text; }
-    Answer yesNo(const QString &text) override { shown << text; return Answer::No; }
-    Answer yesNoCancel(const QString &text) override { shown << text; return Answer::Cancel; }
-    Answer yesNoNoToAll(const QString &text) override { shown << text; return Answer::No; }
-    std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
-    {
-        shown << prompt;
-        return std::nullopt;
-    }
-    QString openFile(const QString &caption, const QString &, const QString &) override
-    {
-        shown << caption;
-        return {};
-    }
-    QString saveFile(const QString &caption, const QString &, const QString &) override
-    {
-        shown << caption;
-        return {};
-    }
-    QString chooseFolder(const QString &caption, const QString &) override
-    {
-        shown << caption;
-        return {};
-    }
-    QStringList shown;
-};
 
 class TdmTest : public ::testing::Test {
 protected:
@@ -314,15 +280,17 @@ TEST_F(TdmTest, DeleteCowTakesHerRowsEverywhereAndNothingElse)
 TEST_F(TdmTest, CheckUsedTellsTheUserAndLeavesQTempClosed)
 {
     exec("INSERT INTO Staff VALUES ('JO', 'Jo'), ('OB', 'O''Brien')");
-    RecordingPrompter prompts;
+    test::ScriptedPrompter prompts;
+    prompts.expectInformation("This team member is used by events.")
+        .expectInformation("Still used.")
+        .expectInformation("Found O'Brien.");
     EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "jo", "This team member is used by events."));
     EXPECT_FALSE(tdm.qTemp.isOpen());
     // A value the caller quoted already is the same value.
     EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffID", "'JO'", "Still used."));
     EXPECT_TRUE(tdm.CheckUsed("Staff", "StaffName", "O'Brien", "Found O'Brien."));
     EXPECT_FALSE(tdm.CheckUsed("Staff", "StaffID", "NOBODY", "not shown"));
-    EXPECT_EQ(prompts.shown,
-              QStringList({"This team member is used by events.", "Still used.", "Found O'Brien."}));
+    prompts.verify();
     EXPECT_THROW(tdm.CheckUsed("NoSuchTable", "StaffID", "VET", "not shown"), DatabaseError);
 }
 
