@@ -460,8 +460,8 @@ TEST_F(TdmTest, TheHerdListFiltersTheCowsToTheCurrentHerd)
         if (none.matches({}))
             GTEST_SKIP() << "the Jet dialect layer does not evaluate filter conditions yet";
     }
-    exec("INSERT INTO Herd VALUES ('H1', 'Home', 0), ('H2', 'Run-off', 0), ('H3', 'Old', -1), "
-         "('O''B', 'Quoted', 0)");
+    exec("INSERT INTO Herd (HerdCode, Name, Hidden) VALUES ('H1', 'Home', 0), ('H2', 'Run-off', 0), "
+         "('H3', 'Old', -1), ('O''B', 'Quoted', 0)");
     exec("INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N1', 'H1', 1), ('N2', 'H2', 2), "
          "('N3', 'h2', 3), ('N4', 'O''B', 4)");
     tdm.qCow.open();
@@ -474,6 +474,77 @@ TEST_F(TdmTest, TheHerdListFiltersTheCowsToTheCurrentHerd)
     tdm.qHerdList.next();
     EXPECT_EQ(tdm.qCow.recordCount(), 1);
     EXPECT_EQ(tdm.qCow.asString("NationalID"), "N4");
+}
+
+} // namespace
+
+namespace {
+
+bool jetLayerLanded()
+{
+    return db::jet::translate(QStringLiteral("SELECT #3/5/2024#")) != "SELECT #3/5/2024#";
+}
+
+TEST_F(TdmTest, EverySharedDatasetOpensOnANewFarm)
+{
+    if (!jetLayerLanded())
+        GTEST_SKIP() << "the Jet dialect layer does not translate the datasets' Jet yet";
+    ASSERT_TRUE(tdm.RunSQL("SELECT * INTO Report FROM Cow")); // the printable list of the moment
+    for (Dataset *ds : tdm.datasets()) {
+        if (ds->sql().isEmpty())
+            continue; // scratch datasets without text
+        EXPECT_NO_THROW(ds->open()) << ds->name().toStdString();
+        EXPECT_TRUE(ds->isOpen()) << ds->name().toStdString();
+    }
+    tdm.CloseDatabase();
+    for (Dataset *ds : tdm.datasets())
+        EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
+}
+
+TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
+{
+    if (!jetLayerLanded())
+        GTEST_SKIP() << "the Jet dialect layer does not translate the datasets' Jet yet";
+    exec("INSERT INTO Cow (NationalID, CowID) VALUES ('N1', 1)");
+    exec("INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk, TotalFatKg, TotalProteinKg, "
+         "StandardMilk, PIFat, PIProtein) VALUES ('N1', 45000, 6000, 270, 210, 0, 105, 110), "
+         "('N1', 45400, 4000, 180, 140, NULL, NULL, NULL)");
+    exec("INSERT INTO Team (BullID, Stock, Used, Type, DisplayName) VALUES ('B1', 10, 2.5, 'A', 'Bob'), "
+         "('B2', 4, NULL, 'N', 'Ned')");
+    exec("INSERT INTO FactoryPrice (BandID, DateFrom, DateTo, Fat, Protein, Volume) VALUES "
+         "(1, 45000, 45100, 6.5, 12, 0.04)");
+    exec("INSERT INTO FactoryReceipt (ReceiptDate, BandID, Milk, FatPercent, ProteinPercent, Cows, "
+         "PickupDays) VALUES (45050, 1, 10000, 4.5, 3.5, 100, 2)");
+
+    tdm.qCow.open();
+    tdm.qLactation.open();
+    tdm.qLife.open();
+    tdm.qLactation.last(); // the first calving: ORDER BY CalvingDate DESC
+    EXPECT_DOUBLE_EQ(tdm.qLactation.asDouble("TotalFatPercent"), 4.5);
+    EXPECT_DOUBLE_EQ(tdm.qLactation.asDouble("TotalProteinPercent"), 3.5);
+    EXPECT_TRUE(tdm.qLactation.isNull("StandardFatPercent"));
+    EXPECT_EQ(tdm.qLactation.asInteger("CPI"), 108); // Round(42 + 66)
+    EXPECT_DOUBLE_EQ(tdm.qLife.asDouble("LifeMilk"), 10000);
+    EXPECT_DOUBLE_EQ(tdm.qLife.asDouble("LifeFatPercent"), 4.5);
+
+    tdm.qTeam.open();
+    EXPECT_EQ(tdm.qTeam.asString("BullID"), "B2"); // Type DESC
+    EXPECT_DOUBLE_EQ(tdm.qTeam.asDouble("StockOnHand"), 4);
+    tdm.qTeam.next();
+    EXPECT_DOUBLE_EQ(tdm.qTeam.asDouble("StockOnHand"), 7.5);
+
+    tdm.qReceipt.open();
+    ASSERT_EQ(tdm.qReceipt.recordCount(), 1);
+    EXPECT_EQ(tdm.qReceipt.asString("BandName"), "Premium");
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("AvgMilk"), 50);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("FatKg"), 450);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("SolidsKg"), 800);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("FatDollars"), 2925);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("ProteinDollars"), 4200);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("MilkDollars"), 400);
+    EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("Dollars"), 6725);
+    EXPECT_NEAR(tdm.qReceipt.asDouble("CentsPerLitre"), 67.25, 1e-9);
+    EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("FatPercent")), "4.50");
 }
 
 } // namespace
