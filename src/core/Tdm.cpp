@@ -212,9 +212,8 @@ void Tdm::defineDatasets()
         "SELECT HerdTestAvg.*, [Milk]/100*[FatPercent] AS FatKg, [Milk]/100*[ProteinPercent] AS "
         "ProteinKg, [FatKg]+[ProteinKg] AS SolidsKg, [FatPercent]+[ProteinPercent] AS "
         "SolidsPercent, *\nFROM HerdTestAvg\nORDER BY TestDate DESC"));
-    for (const char *f : {"FatPercent", "ProteinPercent", "SolidsPercent"})
-        qHerdTestAvg.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("#0.00"));
-    for (const char *f : {"FatKg", "ProteinKg", "SolidsKg"})
+    for (const char *f : {"FatPercent", "ProteinPercent", "SolidsPercent", "FatKg", "ProteinKg",
+                          "SolidsKg"})
         qHerdTestAvg.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("#0.00"));
     qHerdTestAvg.setDisplayFormat(QStringLiteral("Milk"), QStringLiteral("#0.0"));
 

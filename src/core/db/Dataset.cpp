@@ -467,6 +467,12 @@ void Dataset::open()
         view_.clear();
         throw;
     }
+    showFromFirst();
+}
+
+// The rows just read, shown from the first: details follow, then the signals.
+void Dataset::showFromFirst()
+{
     state_ = State::Browse;
     current_ = view_.empty() ? -1 : 0;
     bof_ = true;
@@ -477,10 +483,9 @@ void Dataset::open()
     scrolled();
 }
 
-void Dataset::close()
+// Forgets the rows held and any edit in progress.
+void Dataset::dropRows()
 {
-    if (!isOpen())
-        return;
     buffer_.clear();
     changed_.clear();
     editStored_ = -1;
@@ -489,6 +494,13 @@ void Dataset::close()
     view_.clear();
     current_ = -1;
     bof_ = eof_ = true;
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    dropRows();
     state_ = State::Inactive;
     pendingScroll_ = false;
     emit dataReset();
@@ -652,27 +664,15 @@ void Dataset::followMaster(bool force)
         return;
     checkBrowse();
     load();
-    current_ = view_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = view_.empty();
-    emit dataReset();
-    notifyDetails(true);
-    emit afterOpen();
-    scrolled();
+    showFromFirst();
 }
 
 void Dataset::masterClosed()
 {
     if (!isOpen())
         return;
-    buffer_.clear();
-    changed_.clear();
+    dropRows();
     state_ = State::Browse;
-    rows_.clear();
-    deleted_.clear();
-    view_.clear();
-    current_ = -1;
-    bof_ = eof_ = true;
     linkValues_.clear();
     emit dataReset();
     for (const auto &d : details_)

@@ -269,6 +269,8 @@ private:
     void computeRow(int stored);
     void rebuildView();
     void refilter();
+    void showFromFirst();
+    void dropRows();
     void applySort();
     void resetRows(int keepStored);
     void scrolled();
