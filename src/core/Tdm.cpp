@@ -101,6 +101,11 @@ Tdm::~Tdm()
 
 void Tdm::defineDatasets()
 {
+    // The datasets that show the current cow's rows.
+    const auto cowDetail = [this](db::Dataset &ds, const QString &sql) {
+        ds.setSql(sql);
+        ds.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
+    };
     qCow.setSql(QStringLiteral("SELECT * FROM Cow"));
     // Sorting a grid on the age in months sorts by birth date: the youngest are the fewest months.
     qCow.addIndex(QStringLiteral("AgeInMonths:A"), QStringLiteral("DateOfBirth:D"));
@@ -113,7 +118,7 @@ void Tdm::defineDatasets()
         "SELECT Team.*, IIF(Team.Used Is Null,Team.Stock,Team.Stock-Team.Used) AS StockOnHand "
         "FROM Team ORDER BY Team.Type DESC , Team.DisplayName"));
 
-    qEvent.setSql(QStringLiteral(
+    cowDetail(qEvent, QStringLiteral(
         "SELECT Event.*, EventCodes.Description, EventCodes.EventNumber, DrugStock.ShortName, "
         "DrugStock.Measure, Disease.DiseaseName, Staff.StaffName\n"
         "FROM (((Event LEFT JOIN EventCodes ON Event.Event = EventCodes.Code)\n"
@@ -122,7 +127,6 @@ void Tdm::defineDatasets()
         "LEFT JOIN Staff ON Event.StaffID = Staff.StaffID\n"
         "WHERE Event.NationalID = :NationalID\n"
         "ORDER BY Event.EventDate DESC, Event.ID DESC"));
-    qEvent.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
 
     const QString percents = QStringLiteral(
         "IIF(TotalMilk > 0, TotalFatKg / TotalMilk * 100, Null) AS TotalFatPercent, "
@@ -131,10 +135,9 @@ void Tdm::defineDatasets()
         "IIF(StandardMilk > 0, StandardProteinKg / StandardMilk * 100, Null) "
         "AS StandardProteinPercent");
     const QString cpi = QStringLiteral("Round(PIFat * 0.4 + PIProtein * 0.6) AS CPI");
-    qLactation.setSql(QStringLiteral("SELECT Lactation.*, %1, %2\nFROM Lactation\n"
+    cowDetail(qLactation, QStringLiteral("SELECT Lactation.*, %1, %2\nFROM Lactation\n"
                                      "WHERE NationalID = :NationalID\nORDER BY CalvingDate DESC")
                           .arg(percents, cpi));
-    qLactation.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
 
     qTestDay.setSql(QStringLiteral(
         "SELECT TestDay.*, Milk / 100 * FatPercent AS FatKg, Milk / 100 * ProteinPercent AS "
@@ -143,44 +146,38 @@ void Tdm::defineDatasets()
     qTestDay.setMaster(&qLactation,
                        QStringList{QStringLiteral("NationalID"), QStringLiteral("CalvingDate")});
 
-    qLife.setSql(QStringLiteral(
+    cowDetail(qLife, QStringLiteral(
         "SELECT Sum(TotalMilk) AS LifeMilk, Sum(TotalFatKg) AS LifeFat, "
         "Sum(TotalProteinKg) AS LifeProtein, "
         "IIF(Sum(TotalMilk) > 0, Sum(TotalFatKg) / Sum(TotalMilk) * 100, 0) AS LifeFatPercent, "
         "IIF(Sum(TotalMilk) > 0, Sum(TotalProteinKg) / Sum(TotalMilk) * 100, 0) "
         "AS LifeProteinPercent\nFROM Lactation\nWHERE NationalID = :NationalID"));
-    qLife.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
     qLife.setDisplayFormat(QStringLiteral("LifeFatPercent"), QStringLiteral("0.00"));
     qLife.setDisplayFormat(QStringLiteral("LifeProteinPercent"), QStringLiteral("0.00"));
 
-    qWHDrug.setSql(QStringLiteral(
+    cowDetail(qWHDrug, QStringLiteral(
         "SELECT Cow.WHMilk AS MilkStart, Cow.DrugSession, DSMilk.WHMilk AS MilkDays, "
         "DSMilk.ShortName AS MilkDrug, Cow.WHMeat AS MeatStart, DSMeat.WHMeat AS MeatDays, "
         "DSMeat.ShortName AS MeatDrug\n"
         "FROM (Cow LEFT JOIN DrugStock AS DSMilk ON Cow.WHMilkDrug = DSMilk.ProductID)\n"
         "LEFT JOIN DrugStock AS DSMeat ON Cow.WHMeatDrug = DSMeat.ProductID\n"
         "WHERE Cow.NationalID = :NationalID AND (Cow.WHMilk Is Not Null OR Cow.WHMeat Is Not Null)"));
-    qWHDrug.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
 
-    qLiveweight.setSql(QStringLiteral(
+    cowDetail(qLiveweight, QStringLiteral(
         "SELECT Liveweight.*, [WeightDate]-[PrevDate] AS Days, [Weight]-[PrevWeight] AS Gain, "
         "IIF([WeightDate]-[PrevDate]>0,([Weight]-[PrevWeight])/([WeightDate]-[PrevDate]),Null) "
         "AS DailyWeightGain\nFROM Liveweight\nWHERE NationalID = :NationalID\nORDER BY WeightDate"));
-    qLiveweight.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
 
     qWeightTarget.setSql(QStringLiteral("SELECT * FROM LiveweightTarget ORDER BY AgeInMonths"));
 
-    qDefects.setSql(QStringLiteral(
+    cowDetail(qDefects, QStringLiteral(
         "SELECT Defects.*, DefectList.Defect\n"
         "FROM Defects LEFT JOIN DefectList ON Defects.DefectID = DefectList.DefectID\n"
         "WHERE Defects.NationalID = :NationalID\nORDER BY Defects.DefectID"));
-    qDefects.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
 
-    tbClass.setSql(QStringLiteral("SELECT * FROM Classification WHERE NationalID = :NationalID"));
-    tbClass.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
+    cowDetail(tbClass, QStringLiteral("SELECT * FROM Classification WHERE NationalID = :NationalID"));
 
-    qPedigree.setSql(QStringLiteral("SELECT * FROM Pedigree WHERE NationalID = :NationalID"));
-    qPedigree.setMaster(&qCow, QStringList{QStringLiteral("NationalID")});
+    cowDetail(qPedigree, QStringLiteral("SELECT * FROM Pedigree WHERE NationalID = :NationalID"));
 
     // The lactations and lifetime sums of the dam, the sire's dam and the dam's dam; the
     // ancestors' IDs are the pedigree row's columns by position.

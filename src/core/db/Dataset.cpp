@@ -147,6 +147,42 @@ double serialOf(const QVariant &v)
     return toSerial(v.toDateTime());
 }
 
+// Typed reading of a value as a field's AsFloat, AsInteger and AsBoolean read it: Null is 0 or
+// false, a real rounds half to even to a whole number, text that is not a number raises.
+double doubleOf(const QVariant &v)
+{
+    if (isNullValue(v))
+        return 0;
+    if (isNumber(v))
+        return v.toDouble();
+    bool ok = false;
+    const QString text = v.toString().trimmed();
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return d;
+}
+
+qint64 integerOf(const QVariant &v)
+{
+    return isInteger(v) ? v.toLongLong() : qint64(std::nearbyint(doubleOf(v)));
+}
+
+bool textIsTrue(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+        || t == QLatin1String("-1") || t == QLatin1String("1");
+}
+
+bool boolOf(const QVariant &v)
+{
+    if (isNullValue(v))
+        return false;
+    return isNumber(v) ? v.toDouble() != 0 : textIsTrue(v.toString());
+}
+
 } // namespace
 
 // --- CalcRow -----------------------------------------------------------------------------------
@@ -158,13 +194,9 @@ QVariant CalcRow::value(const QString &field) const
 
 bool CalcRow::isNull(const QString &field) const { return isNullValue(value(field)); }
 
-double CalcRow::asDouble(const QString &field) const { return value(field).toDouble(); }
+double CalcRow::asDouble(const QString &field) const { return doubleOf(value(field)); }
 
-qint64 CalcRow::asInteger(const QString &field) const
-{
-    const QVariant v = value(field);
-    return isInteger(v) ? v.toLongLong() : qint64(std::nearbyint(v.toDouble()));
-}
+qint64 CalcRow::asInteger(const QString &field) const { return integerOf(value(field)); }
 
 QString CalcRow::asString(const QString &field) const { return value(field).toString(); }
 
@@ -680,88 +712,57 @@ void Dataset::masterClosed()
             d->masterClosed();
 }
 
+// Makes row current with the given end flags; the scroll signals come only when the row changed.
+void Dataset::moveTo(int row, bool atStart, bool atEnd)
+{
+    checkBrowse();
+    if (view_.empty()) {
+        bof_ = eof_ = true;
+        return;
+    }
+    const bool moved = row != current_;
+    current_ = row;
+    bof_ = atStart;
+    eof_ = atEnd;
+    if (moved)
+        scrolled();
+}
+
 void Dataset::setCurrentRow(int row)
 {
-    if (view_.empty())
-        return;
-    checkBrowse();
-    row = std::clamp(row, 0, int(view_.size()) - 1);
-    bof_ = eof_ = false;
-    if (row == current_)
-        return;
-    current_ = row;
-    scrolled();
+    if (!view_.empty())
+        moveTo(std::clamp(row, 0, int(view_.size()) - 1), false, false);
 }
 
-void Dataset::first()
-{
-    checkBrowse();
-    if (view_.empty()) {
-        bof_ = eof_ = true;
-        return;
-    }
-    const bool moved = current_ != 0;
-    current_ = 0;
-    bof_ = true;
-    eof_ = false;
-    if (moved)
-        scrolled();
-}
+void Dataset::first() { moveTo(0, true, false); }
 
-void Dataset::last()
-{
-    checkBrowse();
-    if (view_.empty()) {
-        bof_ = eof_ = true;
-        return;
-    }
-    const int end = int(view_.size()) - 1;
-    const bool moved = current_ != end;
-    current_ = end;
-    eof_ = true;
-    bof_ = false;
-    if (moved)
-        scrolled();
-}
+void Dataset::last() { moveTo(int(view_.size()) - 1, false, true); }
 
 void Dataset::next()
 {
     checkBrowse();
-    if (current_ + 1 < int(view_.size())) {
-        ++current_;
-        bof_ = eof_ = false;
-        scrolled();
-    } else {
+    if (current_ + 1 < int(view_.size()))
+        moveTo(current_ + 1, false, false);
+    else
         eof_ = true;
-    }
 }
 
 void Dataset::prior()
 {
     checkBrowse();
-    if (current_ > 0) {
-        --current_;
-        bof_ = eof_ = false;
-        scrolled();
-    } else {
+    if (current_ > 0)
+        moveTo(current_ - 1, false, false);
+    else
         bof_ = true;
-    }
 }
 
 void Dataset::moveBy(int distance)
 {
-    checkBrowse();
     if (view_.empty())
         return;
     const int target = current_ + distance;
     const int end = int(view_.size()) - 1;
-    const int row = std::clamp(target, 0, end);
-    bof_ = target < 0;
-    eof_ = target > end;
-    if (row != current_) {
-        current_ = row;
-        scrolled();
-    }
+    moveTo(std::clamp(target, 0, end), target < 0, target > end);
 }
 
 bool Dataset::keyMatches(int column, const QVariant &cell, const QVariant &key,
@@ -899,55 +900,16 @@ QString Dataset::asString(const QString &field) const
     return current_ < 0 && state_ != State::Insert ? QString() : textOf(current_, column);
 }
 
-qint64 Dataset::asInteger(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (isNullValue(v))
-        return 0;
-    if (isInteger(v))
-        return v.toLongLong();
-    if (isNumber(v))
-        return qint64(std::nearbyint(v.toDouble()));
-    bool ok = false;
-    const QString text = v.toString().trimmed();
-    const qint64 n = text.toLongLong(&ok);
-    if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return n;
-}
+qint64 Dataset::asInteger(const QString &field) const { return integerOf(value(field)); }
 
-double Dataset::asDouble(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (isNullValue(v))
-        return 0;
-    if (isNumber(v))
-        return v.toDouble();
-    bool ok = false;
-    const QString text = v.toString().trimmed();
-    const double d = text.toDouble(&ok);
-    if (!ok)
-        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return d;
-}
+double Dataset::asDouble(const QString &field) const { return doubleOf(value(field)); }
 
 QDateTime Dataset::asDateTime(const QString &field) const
 {
     return variantToDateTime(value(field));
 }
 
-bool Dataset::asBool(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (isNullValue(v))
-        return false;
-    if (isNumber(v))
-        return v.toDouble() != 0;
-    const QString text = v.toString().trimmed();
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-        || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-        || text == QLatin1String("-1") || text == QLatin1String("1");
-}
+bool Dataset::asBool(const QString &field) const { return boolOf(value(field)); }
 
 QString Dataset::displayText(int row, int column) const
 {
@@ -1112,11 +1074,7 @@ QVariant Dataset::normalised(int column, const QVariant &value) const
     if (isYesNoField(column)) {
         if (value.typeId() == QMetaType::Bool || isNumber(value))
             return qlonglong(value.toDouble() != 0 ? -1 : 0);
-        const QString text = value.toString().trimmed();
-        const bool on = text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-            || text == QLatin1String("-1") || text == QLatin1String("1");
-        return qlonglong(on ? -1 : 0);
+        return qlonglong(textIsTrue(value.toString()) ? -1 : 0);
     }
     if (value.typeId() == QMetaType::Bool)
         return qlonglong(value.toBool() ? -1 : 0);

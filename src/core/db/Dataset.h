@@ -270,6 +270,7 @@ private:
     void rebuildView();
     void refilter();
     void showFromFirst();
+    void moveTo(int row, bool atStart, bool atEnd);
     void dropRows();
     void applySort();
     void resetRows(int keepStored);
