@@ -1134,27 +1134,43 @@ QString Dataset::whereForRow(const QVariant *original, QVariantList &binds) cons
         .arg(quoteId(baseTable_), terms.join(QStringLiteral(" AND ")));
 }
 
-void Dataset::postUpdate()
+// The changed fields of the row being edited, each a column of the base table.
+std::vector<int> Dataset::changedColumns() const
 {
-    QStringList sets;
-    QVariantList binds;
+    std::vector<int> changed;
     for (size_t c = 0; c < columns_.size(); ++c) {
         if (!changed_[c] || columns_[c].calculated)
             continue;
         if (!isWritable(int(c)))
             throw DatabaseError(
                 QStringLiteral("Field '%1' cannot be modified").arg(columns_[c].name));
-        sets << quoteId(columns_[c].originName) + QStringLiteral(" = ?");
-        binds << buffer_[c];
+        changed.push_back(int(c));
+    }
+    return changed;
+}
+
+// A native statement on the base table with its values bound in order.
+void Dataset::runNative(const QString &sql, const QVariantList &binds)
+{
+    Statement st = db_->prepare(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        st.bind(i + 1, binds.at(i));
+    st.run();
+}
+
+void Dataset::postUpdate()
+{
+    QStringList sets;
+    QVariantList binds;
+    for (const int c : changedColumns()) {
+        sets << quoteId(columns_[size_t(c)].originName) + QStringLiteral(" = ?");
+        binds << buffer_[size_t(c)];
     }
     if (!sets.isEmpty()) {
         const QString where = whereForRow(rowCells(editStored_), binds);
-        Statement st = db_->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                        .arg(quoteId(baseTable_), sets.join(QStringLiteral(", ")),
-                                             where));
-        for (int i = 0; i < binds.size(); ++i)
-            st.bind(i + 1, binds.at(i));
-        st.run();
+        runNative(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(quoteId(baseTable_), sets.join(QStringLiteral(", ")), where),
+                  binds);
         if (db_->changes() == 0)
             throw DatabaseError(QStringLiteral(
                 "The row could not be found again to save it: it was changed or deleted "
@@ -1172,25 +1188,17 @@ void Dataset::postInsert()
     QStringList names;
     QStringList marks;
     QVariantList binds;
-    for (size_t c = 0; c < columns_.size(); ++c) {
-        if (!changed_[c] || columns_[c].calculated)
-            continue;
-        if (!isWritable(int(c)))
-            throw DatabaseError(
-                QStringLiteral("Field '%1' cannot be modified").arg(columns_[c].name));
-        names << quoteId(columns_[c].originName);
+    for (const int c : changedColumns()) {
+        names << quoteId(columns_[size_t(c)].originName);
         marks << QStringLiteral("?");
-        binds << buffer_[c];
+        binds << buffer_[size_t(c)];
     }
-    const QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(baseTable_))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteId(baseTable_), names.join(QStringLiteral(", ")),
-                   marks.join(QStringLiteral(", ")));
-    Statement st = db_->prepare(sql);
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds.at(i));
-    st.run();
+    runNative(names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(baseTable_))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoteId(baseTable_), names.join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", "))),
+              binds);
     const qint64 rowid = db_->lastInsertRowId();
 
     // Read the row back: counters and defaults are the database's.
@@ -1273,11 +1281,7 @@ void Dataset::deleteRecord()
     const int stored = storedRow(current_);
     QVariantList binds;
     const QString where = whereForRow(rowCells(stored), binds);
-    Statement st =
-        db_->prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(baseTable_), where));
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds.at(i));
-    st.run();
+    runNative(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteId(baseTable_), where), binds);
     deleted_[size_t(stored)] = 1;
     view_.erase(view_.begin() + current_);
     if (current_ >= int(view_.size()))

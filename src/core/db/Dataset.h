@@ -283,6 +283,8 @@ private:
     QVariantList currentKey(QStringList *fields) const;
     QVariant normalised(int column, const QVariant &value) const;
     QString whereForRow(const QVariant *original, QVariantList &binds) const;
+    std::vector<int> changedColumns() const;
+    void runNative(const QString &sql, const QVariantList &binds);
     void postInsert();
     void postUpdate();
     void checkBrowse();
