@@ -2,7 +2,6 @@
 #include "core/Errors.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
-#include "core/db/Jet.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
@@ -40,13 +39,6 @@ protected:
             INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk) VALUES ('N1', %4, 6000);
             INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk) VALUES ('N2', %4, 4000);
         )").arg(born).arg(born + 30).arg(toSerial(QDate(2022, 8, 1))).arg(toSerial(QDate(2023, 8, 1))));
-    }
-
-    // Whether the Jet layer evaluates filters yet (the pass-through stand-in accepts every row).
-    bool rowFiltersWork()
-    {
-        jet::RowFilter none(db, QStringLiteral("1 = 0"), {});
-        return !none.matches({});
     }
 
     QStringList column(Dataset &ds, const QString &field)
@@ -267,8 +259,6 @@ TEST_F(DatasetTest, SortsBySeveralKeysWithEmptyValuesFirst)
 
 TEST_F(DatasetTest, FiltersRowsInMemoryWithAJetCondition)
 {
-    if (!rowFiltersWork())
-        GTEST_SKIP() << "the Jet dialect layer does not evaluate filter conditions yet";
     Dataset cows(&db, "qCow");
     cows.setSql("SELECT * FROM Cow ORDER BY NationalID");
     cows.open();

@@ -3,7 +3,6 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "platform/Progress.h"
 #include "support/ScriptedPrompter.h"
@@ -35,12 +34,6 @@ protected:
     {
         db::Statement st = tdm.db.prepare(sql);
         return st.step() ? st.value(0).toString() : QStringLiteral("<no row>");
-    }
-    static bool jetReadsQuotedLiterals()
-    {
-        // The pass-through stand-in turns every " into ', which breaks "O'Brien".
-        return !db::jet::translate(QStringLiteral("SELECT \"O'Brien\"")).contains(
-            QStringLiteral("'O'Brien'"));
     }
 
     test::TempFolders folders;
@@ -178,8 +171,6 @@ TEST_F(TdmTest, RunSQLReturnsFalseWhereQTempRaises)
 
 TEST_F(TdmTest, ANameWithAnApostropheIsStoredAndFoundAgain)
 {
-    if (!jetReadsQuotedLiterals())
-        GTEST_SKIP() << "the Jet dialect layer does not read double-quoted literals yet";
     EXPECT_TRUE(tdm.RunSQL("INSERT INTO Herd (HerdCode, Name) VALUES (\"H1\", \"O'Brien\")"));
     EXPECT_EQ(scalar("SELECT Name FROM Herd"), "O'Brien");
     tdm.qTemp.setSql("UPDATE Herd SET Name = \"O'Neill's\" WHERE Name = \"O'Brien\"");
@@ -455,11 +446,6 @@ TEST_F(TdmTest, SharedDatasetsFollowTheCurrentCow)
 
 TEST_F(TdmTest, TheHerdListFiltersTheCowsToTheCurrentHerd)
 {
-    {
-        db::jet::RowFilter none(tdm.db, "1 = 0", {});
-        if (none.matches({}))
-            GTEST_SKIP() << "the Jet dialect layer does not evaluate filter conditions yet";
-    }
     exec("INSERT INTO Herd (HerdCode, Name, Hidden) VALUES ('H1', 'Home', 0), ('H2', 'Run-off', 0), "
          "('H3', 'Old', -1), ('O''B', 'Quoted', 0)");
     exec("INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N1', 'H1', 1), ('N2', 'H2', 2), "
@@ -480,15 +466,8 @@ TEST_F(TdmTest, TheHerdListFiltersTheCowsToTheCurrentHerd)
 
 namespace {
 
-bool jetLayerLanded()
-{
-    return db::jet::translate(QStringLiteral("SELECT #3/5/2024#")) != "SELECT #3/5/2024#";
-}
-
 TEST_F(TdmTest, EverySharedDatasetOpensOnANewFarm)
 {
-    if (!jetLayerLanded())
-        GTEST_SKIP() << "the Jet dialect layer does not translate the datasets' Jet yet";
     ASSERT_TRUE(tdm.RunSQL("SELECT * INTO Report FROM Cow")); // the printable list of the moment
     for (Dataset *ds : tdm.datasets()) {
         if (ds->sql().isEmpty())
@@ -503,8 +482,6 @@ TEST_F(TdmTest, EverySharedDatasetOpensOnANewFarm)
 
 TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
 {
-    if (!jetLayerLanded())
-        GTEST_SKIP() << "the Jet dialect layer does not translate the datasets' Jet yet";
     exec("INSERT INTO Cow (NationalID, CowID) VALUES ('N1', 1)");
     exec("INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk, TotalFatKg, TotalProteinKg, "
          "StandardMilk, PIFat, PIProtein) VALUES ('N1', 45000, 6000, 270, 210, 0, 105, 110), "

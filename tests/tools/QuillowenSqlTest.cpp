@@ -1,4 +1,3 @@
-#include "core/db/Jet.h"
 #include "tools/quillowen-sql/CsvOutput.h"
 
 #include <QDir>
@@ -30,11 +29,6 @@ ToolRun sqlTool(const QStringList &arguments, const QByteArray &input = {})
     r.out = QString::fromUtf8(process.readAllStandardOutput());
     r.err = QString::fromUtf8(process.readAllStandardError());
     return r;
-}
-
-bool jetLayerLanded()
-{
-    return qw::db::jet::translate(QStringLiteral("SELECT #3/5/2024#")) != "SELECT #3/5/2024#";
 }
 
 class QuillowenSqlTest : public ::testing::Test {
@@ -148,8 +142,6 @@ TEST_F(QuillowenSqlTest, RefusesAnUnusableCommandLine)
 
 TEST_F(QuillowenSqlTest, SpeaksJetWithAFixedClock)
 {
-    if (!jetLayerLanded())
-        GTEST_SKIP() << "the Jet dialect layer does not translate date literals yet";
     const ToolRun days = sqlTool(args({"-e", "SELECT #3/5/2024# - #2/5/2024# AS d"}));
     EXPECT_EQ(days.exitCode, 0) << days.err.toStdString();
     EXPECT_EQ(days.out, "d\n29\n");
