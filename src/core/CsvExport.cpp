@@ -1,0 +1,202 @@
+#include "core/CsvExport.h"
+
+#include "core/CsvText.h"
+#include "core/DateSerial.h"
+#include "core/db/ColumnTypes.h"
+#include "core/db/Database.h"
+#include "core/db/Jet.h"
+#include "platform/Progress.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <vector>
+
+namespace qw {
+namespace {
+
+enum class Kind { Undeclared, Text, Date, Whole, Currency, Real, YesNo, Binary };
+
+Kind kindOf(const QString &declared)
+{
+    namespace t = db::types;
+    if (declared.isEmpty())
+        return Kind::Undeclared;
+    if (t::isYesNo(declared))
+        return Kind::YesNo;
+    if (t::isDate(declared))
+        return Kind::Date;
+    if (t::isText(declared) || t::isMemo(declared))
+        return Kind::Text;
+    if (declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive)
+        || declared.startsWith(QLatin1String("MONEY"), Qt::CaseInsensitive))
+        return Kind::Currency;
+    if (t::isInteger(declared))
+        return Kind::Whole;
+    if (t::isReal(declared) || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)
+        || declared.startsWith(QLatin1String("DEC"), Qt::CaseInsensitive))
+        return Kind::Real;
+    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive)
+        || declared.contains(QLatin1String("BINARY"), Qt::CaseInsensitive))
+        return Kind::Binary;
+    return Kind::Undeclared;
+}
+
+// A value as its storage says, for columns without a declared type (expressions).
+QString byStorage(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return csv::twoDecimals(value.toDouble());
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return csv::quoted(value.toString());
+    }
+}
+
+QString field(Kind kind, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+    switch (kind) {
+    case Kind::Text:
+        return csv::quoted(value.toString());
+    case Kind::Date: {
+        const QDateTime when = variantToDateTime(value);
+        return when.isValid() ? csv::quoted(csv::dateText(when)) : csv::quoted(value.toString());
+    }
+    case Kind::Whole:
+        if (value.typeId() == QMetaType::Double)
+            return csv::shortestNumber(value.toDouble());
+        return csv::bare(value.toString());
+    case Kind::Currency:
+        return number ? csv::shortestNumber(value.toDouble()) : csv::bare(value.toString());
+    case Kind::Real:
+        return number ? csv::twoDecimals(value.toDouble()) : csv::bare(value.toString());
+    case Kind::YesNo:
+        if (!number)
+            return csv::bare(value.toString());
+        return value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Binary:
+        return {};
+    case Kind::Undeclared:
+        break;
+    }
+    return byStorage(value);
+}
+
+// Hides the progress window however the export ends.
+struct HideWhenDone {
+    Progress *progress;
+    ~HideWhenDone()
+    {
+        if (progress)
+            progress->hide();
+    }
+};
+
+int countRows(db::Database &db, const QString &queryString)
+{
+    db::Statement count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)")
+                                         .arg(db::jet::translate(queryString)));
+    return count.step() ? count.value(0).toInt() : 0;
+}
+
+} // namespace
+
+int ExportCSV(db::Database &db, const QString &queryString, const QString &pathAndFile,
+              bool titles, Progress *gauge)
+{
+    const HideWhenDone hide{gauge};
+    if (gauge)
+        gauge->start(QStringLiteral("Exporting Data."), 0);
+
+    db::Statement query = db::jet::prepare(db, queryString);
+    if (!query.step())
+        return 0;
+    if (gauge)
+        gauge->setMaximum(countRows(db, queryString));
+
+    const int columns = query.columnCount();
+    std::vector<Kind> kinds(columns);
+    for (int c = 0; c < columns; ++c)
+        kinds[c] = kindOf(query.declaredType(c));
+
+    csv::Writer out(pathAndFile);
+    if (titles) {
+        QStringList names;
+        for (int c = 0; c < columns; ++c)
+            names << csv::bare(query.columnName(c));
+        out.writeLine(names.join(QLatin1Char(',')));
+    }
+    int rows = 0;
+    QString line;
+    do {
+        line.clear();
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                line.append(QLatin1Char(','));
+            line.append(field(kinds[c], query.value(c)));
+        }
+        out.writeLine(line);
+        ++rows;
+        if (gauge)
+            gauge->step();
+    } while (query.step());
+    out.commit();
+    return rows;
+}
+
+void ExportGridCSV(const QAbstractItemModel &model, const QList<int> &columns,
+                   const QString &pathAndFile, bool titles, Progress *progress)
+{
+    const HideWhenDone hide{progress};
+    const int rows = model.rowCount();
+    if (progress)
+        progress->start(QStringLiteral("Exporting Data."), rows);
+
+    csv::Writer out(pathAndFile);
+    if (titles) {
+        out.writeLine(QStringLiteral("Quillowen Excel Export"));
+        QStringList captions;
+        for (const int c : columns)
+            captions << csv::bare(model.headerData(c, Qt::Horizontal).toString());
+        out.writeLine(captions.join(QLatin1Char(',')));
+    }
+    QString line;
+    for (int r = 0; r < rows; ++r) {
+        line.clear();
+        bool first = true;
+        for (const int c : columns) {
+            if (!first)
+                line.append(QLatin1Char(','));
+            first = false;
+            const QModelIndex index = model.index(r, c);
+            const QVariant value = model.data(index, Qt::EditRole);
+            const QString text = model.data(index, Qt::DisplayRole).toString();
+            if (value.isNull() || text.isEmpty())
+                continue;
+            switch (value.typeId()) {
+            case QMetaType::QString:
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+            case QMetaType::QTime:
+                line.append(csv::quoted(text));
+                break;
+            case QMetaType::QByteArray:
+                break;
+            default:
+                line.append(csv::bare(text));
+            }
+        }
+        out.writeLine(line);
+        if (progress)
+            progress->step();
+    }
+    out.commit();
+}
+
+} // namespace qw

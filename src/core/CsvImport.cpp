@@ -1,0 +1,276 @@
+#include "core/CsvImport.h"
+
+#include "core/CsvText.h"
+#include "core/DateSerial.h"
+#include "core/Errors.h"
+#include "core/db/ColumnTypes.h"
+#include "core/db/Database.h"
+#include "core/db/Jet.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace qw {
+namespace {
+
+const QString kScratchTable = QStringLiteral("CSVIn");
+
+enum class Kind { Text, Whole, Real, Date, YesNo };
+
+struct Column {
+    QString name;
+    Kind kind = Kind::Text;
+};
+
+Kind kindOf(const QString &declared)
+{
+    namespace t = db::types;
+    if (declared.isEmpty() || t::isText(declared) || t::isMemo(declared))
+        return Kind::Text;
+    if (t::isYesNo(declared))
+        return Kind::YesNo;
+    if (t::isDate(declared))
+        return Kind::Date;
+    if (t::isInteger(declared))
+        return Kind::Whole;
+    if (t::isReal(declared))
+        return Kind::Real;
+    return Kind::Text;
+}
+
+QString sqlName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+std::vector<Column> tableColumns(db::Database &db, const QString &table)
+{
+    std::vector<Column> columns;
+    db::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table)));
+    while (info.step())
+        columns.push_back({info.value(1).toString(), kindOf(info.value(2).toString())});
+    return columns;
+}
+
+// The table a "CREATE TABLE Name (" statement makes.
+QString createdTable(const QString &createTableSQL)
+{
+    static const QString prefix = QStringLiteral("CREATE TABLE ");
+    QString rest = createTableSQL.trimmed();
+    if (rest.startsWith(prefix, Qt::CaseInsensitive))
+        rest = rest.mid(prefix.size());
+    const qsizetype open = rest.indexOf(QLatin1Char('('));
+    QString name = (open < 0 ? rest : rest.left(open)).trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+void dropTable(db::Database &db, const QString &table)
+{
+    try {
+        db::jet::exec(db, QStringLiteral("DROP TABLE [%1]").arg(table));
+    } catch (const DatabaseError &) {
+        // A table that is not there yet.
+    }
+}
+
+QString scratchColumn(QString title)
+{
+    title = title.trimmed();
+    const bool reserved = title.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0
+        || title.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0;
+    return reserved ? QStringLiteral("[i%1] TEXT(150)").arg(title)
+                    : QStringLiteral("[%1] TEXT(200)").arg(title);
+}
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = text.toDouble(&ok);
+    if (!ok || !std::isfinite(real))
+        return std::nullopt;
+    // Jet rounds a fraction that goes into a whole-number column half to even.
+    return static_cast<qint64>(std::nearbyint(real));
+}
+
+std::optional<int> yesNo(const QString &text)
+{
+    static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
+                                    QStringLiteral("on")};
+    static const QStringList no = {QStringLiteral("false"), QStringLiteral("no"),
+                                   QStringLiteral("off")};
+    if (yes.contains(text, Qt::CaseInsensitive))
+        return -1;
+    if (no.contains(text, Qt::CaseInsensitive))
+        return 0;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number != 0 ? -1 : 0;
+}
+
+struct Refused {};
+
+// The value a field puts into its column; Refused when the column cannot take it.
+QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
+{
+    QString text = field.text;
+    bool quoted = field.quoted;
+    if (!quoted) {
+        const QString inner = text.trimmed();
+        if (inner.size() >= 2 && (inner.front() == QLatin1Char('\'') || inner.front() == QLatin1Char('"'))
+            && inner.back() == inner.front()) {
+            text = inner.mid(1, inner.size() - 2);
+            quoted = true;
+        }
+    }
+    text = text.trimmed();
+    if (text.isEmpty())
+        return kind == Kind::Text && quoted ? QVariant(QString()) : QVariant();
+    if (dropTime && text.size() >= 11) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            text.truncate(blank);
+    }
+    switch (kind) {
+    case Kind::Text:
+        return text;
+    case Kind::Whole:
+        if (const auto n = wholeNumber(text))
+            return QVariant::fromValue<qlonglong>(*n);
+        throw Refused{};
+    case Kind::Real: {
+        bool ok = false;
+        const double n = text.toDouble(&ok);
+        if (ok)
+            return n;
+        throw Refused{};
+    }
+    case Kind::Date: {
+        const QDateTime when = csv::parseDate(text);
+        if (when.isValid())
+            return toSerial(when);
+        throw Refused{};
+    }
+    case Kind::YesNo:
+        if (const auto b = yesNo(text))
+            return *b;
+        throw Refused{};
+    }
+    return text;
+}
+
+bool isBlank(const csv::Record &record)
+{
+    for (const csv::Field &f : record) {
+        if (f.quoted || !f.text.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
+               const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
+               CsvImportCount *count)
+{
+    const QList<csv::Record> records = csv::parse(csv::readFile(pathAndFile));
+
+    db::Transaction action(db);
+    QString table;
+    qsizetype first = 0;
+    int shortenColumn = -1;
+    if (!createTableSQL.trimmed().isEmpty()) {
+        table = createdTable(createTableSQL);
+        dropTable(db, table);
+        try {
+            db::jet::exec(db, createTableSQL);
+        } catch (const DatabaseError &) {
+            return false;
+        }
+        first = firstRowHeader ? 1 : 0;
+    } else {
+        table = kScratchTable;
+        dropTable(db, table);
+        QStringList columns;
+        if (!records.isEmpty()) {
+            const csv::Record &titles = records.first();
+            for (qsizetype c = 0; c < titles.size(); ++c) {
+                columns << scratchColumn(titles[c].text);
+                const QString title = titles[c].text.trimmed();
+                if (c > 0
+                    && (title.compare(QLatin1String("ALTERED"), Qt::CaseInsensitive) == 0
+                        || title.compare(QLatin1String("LASTDPC"), Qt::CaseInsensitive) == 0))
+                    shortenColumn = int(c);
+            }
+        }
+        try {
+            db::jet::exec(db, QStringLiteral("CREATE TABLE CSVIn (%1)")
+                                  .arg(columns.join(QStringLiteral(", "))));
+        } catch (const DatabaseError &) {
+            prompter().error(QStringLiteral("Problem in data file."));
+            return false;
+        }
+        first = 1;
+    }
+
+    const std::vector<Column> columns = tableColumns(db, table);
+    const int width = int(columns.size());
+    QStringList marks;
+    for (int c = 0; c < width; ++c)
+        marks << QStringLiteral("?");
+    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                          .arg(sqlName(table), marks.join(QLatin1Char(','))));
+
+    const bool showProgress = progress && !statusMsg.isEmpty();
+    if (showProgress)
+        progress->start(statusMsg, int(std::max<qsizetype>(records.size() - 1, 0)));
+
+    CsvImportCount counted;
+    for (qsizetype r = first; r < records.size(); ++r) {
+        const csv::Record &record = records[r];
+        if (showProgress) {
+            progress->setPosition(int(r));
+            progress->breathe();
+        }
+        if (isBlank(record))
+            continue;
+        if (record.size() > width) {
+            ++counted.skipped;
+            continue;
+        }
+        try {
+            insert.reset();
+            insert.clearBindings();
+            for (int c = 0; c < record.size(); ++c)
+                insert.bind(c + 1, columnValue(record[c], columns[c].kind, c == shortenColumn));
+            insert.run();
+            ++counted.inserted;
+        } catch (const Refused &) {
+            ++counted.skipped;
+        } catch (const DatabaseError &) {
+            ++counted.skipped;
+        }
+    }
+    insert = db::Statement();
+    action.commit();
+    if (showProgress)
+        progress->hide();
+    if (count)
+        *count = counted;
+    return true;
+}
+
+} // namespace qw

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace qw {
+class Progress;
+namespace db {
+class Database;
+}
+
+// What an import read, for callers that report it.
+struct CsvImportCount {
+    int inserted = 0;
+    int skipped = 0; // lines with more values than the table has columns, or values it refused
+};
+
+// Loads a CSV file into a table, all in one transaction.
+//
+// Without createTableSQL the file's first line names the columns of a new scratch table CSVIn
+// (each TEXT(200); a title DATE or TIME becomes iDATE or iTIME of TEXT(150)); when that table
+// cannot be made the user is told "Problem in data file." and the result is false. With
+// createTableSQL ("CREATE TABLE Name (...)") that table is dropped, made anew and filled, from
+// the second line when firstRowHeader, else from the first; false when it cannot be made.
+//
+// Values: a quoted field keeps its commas, quotes and line breaks; blanks at both ends are
+// trimmed; an empty field is Null and "" an empty text. Values going into number, date or Yes/No
+// columns are converted (dates in the program's day-month-year order); a line whose values the
+// table refuses, or with more values than columns, is skipped; a short line is padded with Null.
+// Under a CSVIn column titled ALTERED or LASTDPC (the last such, not the first column) a value
+// of 11 characters or more loses its time of day.
+//
+// When statusMsg is not empty, progress shows on the given window. A file that cannot be read
+// raises InOutError before anything is changed.
+bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
+               const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
+               CsvImportCount *count = nullptr);
+
+} // namespace qw

@@ -1,0 +1,373 @@
+#include "core/CsvText.h"
+
+#include "core/Errors.h"
+#include "core/Windows1252.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace qw::csv {
+namespace {
+
+constexpr QChar kQuote = QLatin1Char('"');
+constexpr QChar kComma = QLatin1Char(',');
+
+QString &programDateFormat()
+{
+    static QString format = QString::fromLatin1(kDefaultDateFormat);
+    return format;
+}
+
+bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+QString stripZeros(QString text)
+{
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+// Reads CSV text field by field. A quoted field ends at a quote followed (after blanks) by a
+// comma or a line end; a doubled quote is one quote; any other quote inside is dropped.
+class Parser {
+public:
+    explicit Parser(const QString &text) : s_(text), n_(text.size()) {}
+
+    bool atEnd() const { return i_ >= n_; }
+
+    // Skips line ends that stand alone (empty lines).
+    void skipEmptyLines()
+    {
+        while (i_ < n_ && isLineEnd(s_[i_]))
+            ++i_;
+    }
+
+    Record record()
+    {
+        Record fields;
+        for (;;) {
+            const qsizetype start = i_;
+            Field field;
+            if (i_ < n_ && s_[i_] == kQuote) {
+                if (!quotedField(field, /*lineEndCloses=*/false)) {
+                    i_ = start;
+                    quotedField(field, /*lineEndCloses=*/true);
+                }
+            } else {
+                while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                    ++i_;
+                field.text = s_.mid(start, i_ - start);
+            }
+            fields.append(field);
+            if (i_ < n_ && s_[i_] == kComma) {
+                ++i_;
+                continue;
+            }
+            skipLineEnd();
+            return fields;
+        }
+    }
+
+private:
+    const QString &s_;
+    const qsizetype n_;
+    qsizetype i_ = 0;
+
+    void skipLineEnd()
+    {
+        if (i_ < n_ && s_[i_] == QLatin1Char('\r'))
+            ++i_;
+        if (i_ < n_ && s_[i_] == QLatin1Char('\n'))
+            ++i_;
+    }
+
+    // True when, after blanks, a comma, a line end or the end of the text follows p.
+    bool closesField(qsizetype p) const
+    {
+        while (p < n_ && (s_[p] == QLatin1Char(' ') || s_[p] == QLatin1Char('\t')))
+            ++p;
+        return p >= n_ || s_[p] == kComma || isLineEnd(s_[p]);
+    }
+
+    // Reads a quoted field from the opening quote at i_. Returns false when the field runs to
+    // the end of the text without a closing quote (and lineEndCloses is false).
+    bool quotedField(Field &field, bool lineEndCloses)
+    {
+        field.quoted = true;
+        field.text.clear();
+        qsizetype j = i_ + 1;
+        while (j < n_) {
+            const QChar c = s_[j];
+            if (c == kQuote) {
+                if (closesField(j + 1)) {
+                    i_ = j + 1;
+                    while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                        ++i_; // the blanks after the closing quote
+                    return true;
+                }
+                if (j + 1 < n_ && s_[j + 1] == kQuote) {
+                    field.text.append(kQuote);
+                    j += 2;
+                } else {
+                    ++j; // a stray quote
+                }
+                continue;
+            }
+            if (lineEndCloses && isLineEnd(c)) {
+                i_ = j;
+                return true;
+            }
+            field.text.append(c);
+            ++j;
+        }
+        i_ = n_;
+        return lineEndCloses;
+    }
+};
+
+} // namespace
+
+QString quoted(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out.append(kQuote);
+    if (value.contains(kQuote)) {
+        QString doubled = value;
+        doubled.replace(kQuote, QStringLiteral("\"\""));
+        out.append(doubled);
+    } else {
+        out.append(value);
+    }
+    out.append(kQuote);
+    return out;
+}
+
+QString bare(const QString &value)
+{
+    for (const QChar c : value) {
+        if (c == kComma || c == kQuote || isLineEnd(c))
+            return quoted(value);
+    }
+    return value;
+}
+
+QString twoDecimals(double value) { return stripZeros(QString::number(value, 'f', 2)); }
+
+QString shortestNumber(double value)
+{
+    return stripZeros(QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+QString dateFormat() { return programDateFormat(); }
+
+void setDateFormat(const QString &format)
+{
+    programDateFormat() = format.isEmpty() ? QString::fromLatin1(kDefaultDateFormat) : format;
+}
+
+QString dateText(const QDateTime &when, const QString &format)
+{
+    QString text = when.date().toString(format);
+    if (when.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + when.time().toString(QStringLiteral("hh:mm:ss"));
+    return text;
+}
+
+namespace {
+
+// The order of day, month and year in a Qt date format: "dmy", "mdy" or "ymd".
+QString partOrder(const QString &format)
+{
+    QString order;
+    for (const QChar c : format) {
+        const QChar part = c == QLatin1Char('d') ? QLatin1Char('d')
+            : c == QLatin1Char('M')              ? QLatin1Char('m')
+            : c == QLatin1Char('y')              ? QLatin1Char('y')
+                                                 : QChar();
+        if (!part.isNull() && !order.contains(part))
+            order.append(part);
+    }
+    return order.size() == 3 ? order : QStringLiteral("dmy");
+}
+
+QTime parseTime(QString text)
+{
+    text = text.trimmed().toUpper();
+    int shift = -1; // no AM/PM
+    if (text.endsWith(QLatin1String("AM")) || text.endsWith(QLatin1String("PM"))) {
+        shift = text.endsWith(QLatin1String("PM")) ? 12 : 0;
+        text = text.chopped(2).trimmed();
+    }
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[:.]")));
+    if (parts.size() < 2 || parts.size() > 3)
+        return {};
+    bool ok[3] = {true, true, true};
+    int h = parts[0].toInt(&ok[0]);
+    const int m = parts[1].toInt(&ok[1]);
+    const int sec = parts.size() == 3 ? parts[2].toInt(&ok[2]) : 0;
+    if (!ok[0] || !ok[1] || !ok[2])
+        return {};
+    if (shift >= 0) {
+        if (h < 1 || h > 12)
+            return {};
+        h = h % 12 + shift;
+    }
+    return QTime(h, m, sec);
+}
+
+} // namespace
+
+QDateTime parseDate(const QString &text, const QString &format)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString datePart = blank < 0 ? trimmed : trimmed.left(blank);
+    QTime time(0, 0);
+    if (blank >= 0) {
+        time = parseTime(trimmed.mid(blank + 1));
+        if (!time.isValid())
+            return {};
+    }
+    const QStringList parts = datePart.split(QRegularExpression(QStringLiteral("[/.-]")));
+    if (parts.size() != 3)
+        return {};
+    int numbers[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok || parts[i].isEmpty())
+            return {};
+    }
+    const QString order = parts[0].size() == 4 ? QStringLiteral("ymd") : partOrder(format);
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QChar part = order[i];
+        if (part == QLatin1Char('d'))
+            day = numbers[i];
+        else if (part == QLatin1Char('m'))
+            month = numbers[i];
+        else
+            year = numbers[i] + (parts[i].size() <= 2 ? (numbers[i] < 50 ? 2000 : 1900) : 0);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QString decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    return fromWindows1252(bytes);
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InOutError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return decode(file.readAll());
+}
+
+QList<Record> parse(const QString &text)
+{
+    QList<Record> records;
+    Parser parser(text);
+    for (;;) {
+        parser.skipEmptyLines();
+        if (parser.atEnd())
+            return records;
+        records.append(parser.record());
+    }
+}
+
+Record parseLine(const QString &line)
+{
+    Parser parser(line);
+    return parser.record();
+}
+
+Writer::Writer(const QString &path) : file_(path)
+{
+    if (!file_.open(QIODevice::WriteOnly))
+        throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path, file_.errorString()));
+    buffer_.reserve(1 << 16);
+}
+
+void Writer::writeLine(const QString &line)
+{
+    buffer_.append(toWindows1252(line));
+    buffer_.append("\r\n", 2);
+    if (buffer_.size() >= (1 << 16))
+        flush();
+}
+
+void Writer::flush()
+{
+    if (!buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
+        throw InOutError(QStringLiteral("Cannot write %1: %2")
+                             .arg(file_.fileName(), file_.errorString()));
+    buffer_.clear();
+}
+
+void Writer::commit()
+{
+    flush();
+    if (!file_.commit())
+        throw InOutError(QStringLiteral("Cannot write %1: %2")
+                             .arg(file_.fileName(), file_.errorString()));
+}
+
+} // namespace qw::csv
+
+namespace qw {
+
+QString RemoveQuotesBetweenQuotes(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    bool inside = false;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c != QLatin1Char('"')) {
+            out.append(c);
+        } else if (!inside) {
+            out.append(c);
+            inside = true;
+        } else if (i + 1 < n && s[i + 1] == QLatin1Char(',')) {
+            out.append(c);
+            inside = false;
+        } else if (i == n - 1) {
+            out.append(c);
+            inside = false;
+        }
+    }
+    return out;
+}
+
+QString RemoveCommaBetweenQuotes(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    bool inside = false;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('"'))
+            inside = !inside;
+        else if (inside && c == QLatin1Char(','))
+            continue;
+        out.append(c);
+    }
+    return out;
+}
+
+} // namespace qw
