@@ -2,6 +2,7 @@
 
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
+#include "core/ShortDate.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
@@ -66,7 +67,7 @@ QString field(Kind kind, const QVariant &value)
         return csv::quoted(value.toString());
     case Kind::Date: {
         const QDateTime when = variantToDateTime(value);
-        return when.isValid() ? csv::quoted(csv::dateText(when)) : csv::quoted(value.toString());
+        return when.isValid() ? csv::quoted(shortDateText(when)) : csv::quoted(value.toString());
     }
     case Kind::Whole:
         if (value.typeId() == QMetaType::Double)

@@ -3,6 +3,7 @@
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
+#include "core/ShortDate.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
@@ -158,7 +159,7 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         throw Refused{};
     }
     case Kind::Date: {
-        const QDateTime when = csv::parseDate(text);
+        const QDateTime when = parseShortDate(text);
         if (when.isValid())
             return toSerial(when);
         throw Refused{};

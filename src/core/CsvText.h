@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QSaveFile>
 #include <QString>
@@ -9,9 +8,6 @@
 // The comma-separated text the program writes and reads: Windows-1252 (or UTF-8 after a
 // byte-order mark on read), CR LF line ends, "," between fields, text in double quotes.
 namespace qw::csv {
-
-// The day-month-year order the program shows dates in unless the settings say otherwise.
-inline constexpr const char *kDefaultDateFormat = "d/MM/yyyy";
 
 // A text value in double quotes; a double quote inside it is doubled so that a spreadsheet
 // reads the value back whole.
@@ -24,17 +20,6 @@ QString bare(const QString &value);
 QString twoDecimals(double value);
 // A number in its shortest exact form (currency, undeclared reals).
 QString shortestNumber(double value);
-// The order dates are written and read in: the program's locale setting, kDefaultDateFormat
-// until the settings say otherwise.
-QString dateFormat();
-void setDateFormat(const QString &format);
-// A date in the given order; the time of day follows when it is not midnight.
-QString dateText(const QDateTime &when, const QString &format = dateFormat());
-
-// Reads a date written in the program's order (or as year-month-day), with an optional time
-// of day ("h:mm", "h:mm:ss", with AM/PM); two-digit years fall between 1950 and 2049. Invalid
-// when the text is not such a date.
-QDateTime parseDate(const QString &text, const QString &format = dateFormat());
 
 // One field of a record as read: its text, and whether it stood in double quotes (so that ""
 // reads as an empty text and a field with nothing in it as Null).

@@ -2,6 +2,7 @@
 #include "core/CsvImport.h"
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
+#include "core/ShortDate.h"
 #include "core/Errors.h"
 #include "core/db/Database.h"
 #include "platform/Progress.h"
@@ -153,13 +154,13 @@ TEST(CsvParse, KeepsQuotedCommasQuotesAndLineBreaks)
 
 TEST(CsvParse, ReadsDatesInTheProgramsOrder)
 {
-    EXPECT_EQ(csv::parseDate("1/02/2024"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(csv::parseDate("1/02/2024 10:30:00"), QDateTime(QDate(2024, 2, 1), QTime(10, 30)));
-    EXPECT_EQ(csv::parseDate("2024-02-01"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(csv::parseDate("2/1/24", "M/d/yyyy"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(csv::parseDate("1/2/99 2:05 PM"), QDateTime(QDate(1999, 2, 1), QTime(14, 5)));
-    EXPECT_FALSE(csv::parseDate("31/02/2024").isValid());
-    EXPECT_FALSE(csv::parseDate("Smith").isValid());
+    EXPECT_EQ(parseShortDate("1/02/2024"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(parseShortDate("1/02/2024 10:30:00"), QDateTime(QDate(2024, 2, 1), QTime(10, 30)));
+    EXPECT_EQ(parseShortDate("2024-02-01"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(parseShortDate("2/1/24", "M/d/yyyy"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(parseShortDate("1/2/99 2:05 PM"), QDateTime(QDate(1999, 2, 1), QTime(14, 5)));
+    EXPECT_FALSE(parseShortDate("31/02/2024").isValid());
+    EXPECT_FALSE(parseShortDate("Smith").isValid());
 }
 
 TEST_F(CsvFixture, ExportWritesEachTypeAsASpreadsheetReadsIt)

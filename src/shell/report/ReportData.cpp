@@ -1,0 +1,113 @@
+#include "shell/report/ReportData.h"
+
+#include "core/DateSerial.h"
+#include "core/ShortDate.h"
+#include "core/db/ColumnTypes.h"
+#include "core/db/Database.h"
+#include "shell/DisplayFormat.h"
+#include "shell/report/ReportExpression.h"
+
+namespace qw::report {
+namespace {
+
+FieldKind kindOf(const QString &declared)
+{
+    namespace t = db::types;
+    if (t::isYesNo(declared))
+        return FieldKind::YesNo;
+    if (t::isDate(declared))
+        return FieldKind::Date;
+    if (t::isText(declared) || t::isMemo(declared))
+        return FieldKind::Text;
+    if (declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive))
+        return FieldKind::Currency;
+    if (t::isInteger(declared))
+        return FieldKind::Whole;
+    if (t::isReal(declared))
+        return FieldKind::Real;
+    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+        return FieldKind::Binary;
+    return FieldKind::Text;
+}
+
+bool isNumber(const QVariant &value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::Int;
+}
+
+} // namespace
+
+int ReportData::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+ReportData readTable(db::Database &db, const QString &table)
+{
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    db::Statement st = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY _ROWID_").arg(quoted));
+    ReportData data;
+    const int columns = st.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        data.fields << st.columnName(c);
+        data.kinds << kindOf(st.declaredType(c));
+    }
+    while (st.step()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << st.value(c);
+        data.rows << row;
+    }
+    // Expressions without a declared type show as what they hold.
+    for (int c = 0; c < columns; ++c) {
+        if (!st.declaredType(c).isEmpty())
+            continue;
+        for (const QVariantList &row : std::as_const(data.rows)) {
+            if (row[c].isNull())
+                continue;
+            data.kinds[c] = row[c].typeId() == QMetaType::Double ? FieldKind::Real
+                : row[c].typeId() == QMetaType::LongLong         ? FieldKind::Whole
+                                                                 : FieldKind::Text;
+            break;
+        }
+    }
+    return data;
+}
+
+QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
+{
+    if (value.isNull())
+        return {};
+    const bool number = isNumber(value);
+    if (kind == FieldKind::Date && number) {
+        const QDateTime when = fromSerial(value.toDouble());
+        return display::isDateMask(mask) ? display::formatDateTime(mask, when) : shortDateText(when);
+    }
+    if (display::isNumberMask(mask) && number && kind != FieldKind::YesNo)
+        return display::formatWithSpec(MaskToFormat(mask), value.toDouble());
+    switch (kind) {
+    case FieldKind::YesNo:
+        if (number)
+            return value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    case FieldKind::Real:
+    case FieldKind::Currency:
+        if (number)
+            return QString::number(value.toDouble(), 'g', 15);
+        break;
+    case FieldKind::Binary:
+        return {};
+    default:
+        break;
+    }
+    return value.toString();
+}
+
+} // namespace qw::report

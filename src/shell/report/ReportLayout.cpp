@@ -1,0 +1,488 @@
+#include "shell/report/ReportLayout.h"
+
+#include "core/Errors.h"
+#include "core/ShortDate.h"
+#include "shell/DisplayFormat.h"
+#include "shell/report/ReportExpression.h"
+
+#include <QSet>
+#include <functional>
+
+namespace qw::report {
+namespace {
+
+// Room between summary rows, and what the summary band adds below its last row.
+constexpr double kSummaryRowStep = 18;
+constexpr double kSummaryPadding = 3;
+// Where the column objects of a row begin, and the room between two columns.
+constexpr double kFirstLeft = 2;
+constexpr double kColumnGap = 2;
+
+// Objects whose place and text the engine sets; every other named object of a band stands as
+// the template has it.
+const QSet<QString> &engineObjects()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("frttitle"), QStringLiteral("frtsubtitle"), QStringLiteral("frtfarmowner"),
+        QStringLiteral("frtfarmlocation"), QStringLiteral("fre"), QStringLiteral("fret"),
+        QStringLiteral("mcount"), QStringLiteral("mcountlabel"), QStringLiteral("ssummary"),
+        QStringLiteral("img"),
+    };
+    return names;
+}
+
+bool isPattern(const TemplateObject &o) { return o.name.endsWith(QLatin1Char('#')); }
+
+[[noreturn]] void missing(const ReportTemplate &t, const QString &object)
+{
+    throw InvalidInput(QStringLiteral("The report template %1 has no object %2.").arg(t.name, object));
+}
+
+const TemplateObject &need(const ReportTemplate &t, const TemplateBand &band, const QString &name)
+{
+    const TemplateObject *o = band.object(name);
+    if (!o)
+        missing(t, name);
+    return *o;
+}
+
+// A band's items relative to its own top left corner.
+struct BandItems {
+    double height = 0;
+    QList<ReportItem> items;
+};
+
+class Builder {
+public:
+    Builder(const ReportTemplate &t, ReportDocument &doc) : t_(t), doc_(doc) {}
+
+    ReportItem item(const TemplateObject &o, double bandWidth) const
+    {
+        ReportItem it;
+        it.kind = o.kind;
+        it.name = o.name;
+        const double width = o.width < 0 ? bandWidth - o.left : o.width;
+        it.rect = QRectF(o.left, o.top, width, o.height);
+        it.font = doc_.fontIndex(t_.font(o.font));
+        it.align = o.align;
+        it.text = o.text;
+        it.pen = o.pen;
+        it.color = o.color;
+        it.fill = o.fill;
+        return it;
+    }
+
+    // The objects the template places on its own.
+    BandItems fixed(const TemplateBand &band, double bandWidth) const
+    {
+        BandItems b;
+        b.height = band.height;
+        for (const TemplateObject &o : band.objects) {
+            if (o.visible && !isPattern(o) && !engineObjects().contains(o.name.toLower()))
+                b.items.append(item(o, bandWidth));
+        }
+        return b;
+    }
+
+    // A text object the engine sets: its text, and its left edge and width when given.
+    ReportItem text(const TemplateObject &o, const QString &text, double left, double width,
+                    Align align) const
+    {
+        ReportItem it = item(o, width);
+        it.rect.moveLeft(left);
+        it.rect.setWidth(width);
+        it.text = text;
+        it.align = align;
+        it.name = o.name;
+        return it;
+    }
+
+private:
+    const ReportTemplate &t_;
+    ReportDocument &doc_;
+};
+
+// Lays bands down the newspaper columns of page after page.
+class Composer {
+public:
+    Composer(const ReportTemplate &t, ReportDocument &doc, int columns, const BandItems &pageHeader,
+             const BandItems &columnHeader)
+        : t_(t), doc_(doc), columns_(columns), pageHeader_(pageHeader), columnHeader_(columnHeader)
+    {
+        const QMarginsF &m = t.margins;
+        printableWidth_ = doc.pageSize.width() - m.left() - m.right();
+        columnWidth_ = printableWidth_ / columns;
+        bodyTop_ = m.top() + pageHeader.height;
+        bodyBottom_ = doc.pageSize.height() - m.bottom()
+            - (t.pageFooter.present ? t.pageFooter.height : 0);
+        newPage();
+    }
+
+    double columnWidth() const { return columnWidth_; }
+    double printableWidth() const { return printableWidth_; }
+
+    // Places a band in the current column, moving on first when it (with keepWith more below
+    // it) does not fit and the column holds more than its titles.
+    void flow(const BandItems &band, double keepWith = 0)
+    {
+        if (y_ + band.height + keepWith > bodyBottom_ && !columnEmpty_)
+            nextColumn();
+        put(band, t_.margins.left() + column_ * columnWidth_, y_);
+        y_ += band.height;
+        columnEmpty_ = false;
+    }
+
+    void finish(const std::function<BandItems(int page, int pages)> &footer)
+    {
+        const int pages = int(doc_.pages.size());
+        if (!t_.pageFooter.present)
+            return;
+        const double top = doc_.pageSize.height() - t_.margins.bottom() - t_.pageFooter.height;
+        for (int p = 0; p < pages; ++p) {
+            page_ = p;
+            put(footer(p + 1, pages), t_.margins.left(), top);
+        }
+    }
+
+private:
+    const ReportTemplate &t_;
+    ReportDocument &doc_;
+    const int columns_;
+    const BandItems &pageHeader_;
+    const BandItems &columnHeader_;
+    double printableWidth_ = 0, columnWidth_ = 0, bodyTop_ = 0, bodyBottom_ = 0;
+    int page_ = -1;
+    int column_ = 0;
+    double y_ = 0;
+    bool columnEmpty_ = true;
+
+    void put(const BandItems &band, double x, double y)
+    {
+        QList<ReportItem> &items = doc_.pages[page_].items;
+        for (ReportItem it : band.items) {
+            it.rect.translate(x, y);
+            items.append(std::move(it));
+        }
+    }
+
+    void newPage()
+    {
+        doc_.pages.append(ReportPage{});
+        page_ = int(doc_.pages.size() - 1);
+        column_ = 0;
+        put(pageHeader_, t_.margins.left(), t_.margins.top());
+        startColumn();
+    }
+
+    void nextColumn()
+    {
+        if (++column_ >= columns_)
+            newPage();
+        else
+            startColumn();
+    }
+
+    void startColumn()
+    {
+        y_ = bodyTop_;
+        put(columnHeader_, t_.margins.left() + column_ * columnWidth_, y_);
+        y_ += columnHeader_.height;
+        columnEmpty_ = true;
+    }
+};
+
+QString replaceMacros(QString text, int page, int pages, const QDate &printed)
+{
+    text.replace(QLatin1String("[Page#]"), QString::number(page));
+    text.replace(QLatin1String("[TotalPages#]"), QString::number(pages));
+    text.replace(QLatin1String("[Date]"), printed.toString(shortDateFormat()));
+    return text;
+}
+
+std::function<BandItems(int, int)> footerMaker(const Builder &build, const ReportTemplate &t,
+                                               double width, const QDate &printed)
+{
+    return [&build, &t, width, printed](int page, int pages) {
+        BandItems band = build.fixed(t.pageFooter, width);
+        for (ReportItem &it : band.items)
+            it.text = replaceMacros(it.text, page, pages, printed);
+        return band;
+    };
+}
+
+// The page header with the four title lines where the system puts them.
+BandItems pageHeader(const Builder &build, const ReportTemplate &t, double width,
+                     const ReportHeading &h, double subTitleWidth)
+{
+    BandItems band = build.fixed(t.pageHeader, width);
+    const TemplateBand &b = t.pageHeader;
+    band.items.append(build.text(need(t, b, QStringLiteral("frtTitle")), h.title, 162, 440, Align::Center));
+    band.items.append(build.text(need(t, b, QStringLiteral("frtSubTitle")), h.subTitle, 162,
+                                 subTitleWidth, Align::Center));
+    band.items.append(build.text(need(t, b, QStringLiteral("frtFarmOwner")), h.farmOwner, 149, 415,
+                                 Align::Center));
+    band.items.append(build.text(need(t, b, QStringLiteral("frtFarmLocation")), h.farmLocation, 149,
+                                 415, Align::Center));
+    for (ReportItem &it : band.items)
+        it.text = replaceMacros(it.text, 1, 1, h.printed);
+    return band;
+}
+
+// One printed column of the detail row or the group header.
+struct Cell {
+    QString title;
+    int field = -1;
+    FieldKind kind = FieldKind::Text;
+    double left = 0;
+    double width = 0;
+    int justify = 0;
+    QString mask;
+    QString expression;
+    QString totalExpression;
+};
+
+Align alignOf(int justify, Align fallback)
+{
+    switch (justify) {
+    case 1:
+        return Align::Left;
+    case 2:
+        return Align::Center;
+    case 3:
+        return Align::Right;
+    default:
+        return fallback;
+    }
+}
+
+QString numberFormatOf(const QString &mask)
+{
+    return display::isNumberMask(mask) ? MaskToFormat(mask) : QString();
+}
+
+} // namespace
+
+const std::array<PrintLayout, 8> &printLayouts()
+{
+    static const std::array<PrintLayout, 8> layouts = {{
+        {"Portrait", false, 1, 721},
+        {"Landscape", true, 1, 1047},
+        {"2 Column Portrait", false, 2, 360},
+        {"2 Column Landscape", true, 2, 523},
+        {"3 Column Portrait", false, 3, 240},
+        {"3 Column Landscape", true, 3, 349},
+        {"4 Column Portrait", false, 4, 180},
+        {"4 Column Landscape", true, 4, 261},
+    }};
+    return layouts;
+}
+
+std::array<bool, 8> layoutsAllowed(int reportWidth)
+{
+    std::array<bool, 8> allowed{};
+    for (std::size_t i = 0; i < allowed.size(); ++i)
+        allowed[i] = printLayouts()[i].widest >= reportWidth;
+    return allowed;
+}
+
+ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition &definition,
+                                const ReportData &data, int layout, const ReportHeading &heading)
+{
+    if (layout < 0 || layout > 7)
+        throw InvalidInput(QStringLiteral("There is no print layout %1.").arg(layout));
+    const PrintLayout &pl = printLayouts()[std::size_t(layout)];
+    ReportDocument doc;
+    doc.title = heading.title;
+    doc.landscape = pl.landscape;
+    doc.pageSize = pl.landscape ? t.pageSize.transposed() : t.pageSize;
+    const Builder build(t, doc);
+    const bool grouped = !definition.group.isEmpty();
+
+    // The columns, left to right by position.
+    QList<Cell> detail, group;
+    double d = kFirstLeft, g = kFirstLeft;
+    for (const ReportColumn &c : definition.byPosition()) {
+        if (!c.selected)
+            continue;
+        Cell cell;
+        cell.title = c.name;
+        cell.field = data.fieldIndex(c.data);
+        cell.kind = cell.field >= 0 ? data.kinds[cell.field] : FieldKind::Text;
+        cell.width = c.width;
+        cell.justify = c.justify;
+        cell.mask = c.mask;
+        cell.expression = c.expression;
+        cell.totalExpression = c.totalExpression;
+        if (grouped && c.groupBy) {
+            cell.left = g;
+            g += c.width + kColumnGap;
+            group.append(cell);
+        } else {
+            cell.left = d;
+            d += c.width + kColumnGap;
+            detail.append(cell);
+        }
+    }
+
+    const double printable = doc.pageSize.width() - t.margins.left() - t.margins.right();
+    const double columnWidth = printable / pl.columns;
+    const BandItems header = pageHeader(build, t, printable, heading, 540);
+
+    BandItems titles = build.fixed(t.columnHeader, columnWidth);
+    if (!detail.isEmpty()) {
+        const TemplateObject &frt = need(t, t.columnHeader, QStringLiteral("frt#"));
+        for (int i = 0; i < detail.size(); ++i) {
+            const Cell &c = detail[i];
+            titles.items.append(build.text(frt, c.title, c.left, c.width, alignOf(c.justify, frt.align)));
+            titles.items.last().name = QStringLiteral("frt%1").arg(i);
+        }
+    }
+
+    Composer composer(t, doc, pl.columns, header, titles);
+
+    // The detail band and the group header, made afresh for each row.
+    const BandItems detailFixed = build.fixed(t.masterData, columnWidth);
+    const TemplateObject *frd = detail.isEmpty() ? nullptr : &need(t, t.masterData, QStringLiteral("frd#"));
+    QList<ReportItem> detailCells;
+    for (int i = 0; i < detail.size(); ++i) {
+        const Cell &c = detail[i];
+        detailCells.append(build.text(*frd, {}, c.left, c.width, alignOf(c.justify, frd->align)));
+        detailCells.last().name = QStringLiteral("frd%1").arg(i);
+    }
+    const auto detailBand = [&](const QVariantList &row) {
+        BandItems band = detailFixed;
+        band.items.reserve(band.items.size() + detail.size());
+        for (int i = 0; i < detail.size(); ++i) {
+            const Cell &c = detail[i];
+            band.items.append(detailCells[i]);
+            if (c.field >= 0)
+                band.items.last().text = cellText(row[c.field], c.kind, c.mask);
+        }
+        return band;
+    };
+    const int groupField = grouped ? data.fieldIndex(definition.group) : -1;
+    BandItems groupFixed;
+    const TemplateObject *frgt = nullptr;
+    const TemplateObject *frg = nullptr;
+    if (grouped) {
+        if (!t.groupHeader.present)
+            missing(t, QStringLiteral("GroupHeader1"));
+        groupFixed = build.fixed(t.groupHeader, columnWidth);
+        if (!group.isEmpty()) {
+            frgt = &need(t, t.groupHeader, QStringLiteral("frgt#"));
+            frg = &need(t, t.groupHeader, QStringLiteral("frg#"));
+        }
+    }
+    const auto groupBand = [&](const QVariantList &row) {
+        BandItems band = groupFixed;
+        for (int i = 0; i < group.size(); ++i) {
+            const Cell &c = group[i];
+            const QString text = c.field >= 0 ? cellText(row[c.field], c.kind, c.mask) : QString();
+            band.items.append(build.text(*frgt, c.title, c.left, c.width, alignOf(c.justify, frgt->align)));
+            band.items.last().name = QStringLiteral("frgt%1").arg(i);
+            band.items.append(build.text(*frg, text, c.left, c.width, alignOf(c.justify, frg->align)));
+            band.items.last().name = QStringLiteral("frg%1").arg(i);
+        }
+        return band;
+    };
+
+    QVariant previousGroup;
+    for (int r = 0; r < data.rows.size(); ++r) {
+        const QVariantList &row = data.rows[r];
+        BandItems rowBand = detailBand(row);
+        if (grouped) {
+            const QVariant value = groupField >= 0 ? row[groupField] : QVariant();
+            if (r == 0 || value != previousGroup) {
+                composer.flow(groupBand(row), rowBand.height);
+                previousGroup = value;
+            }
+        }
+        composer.flow(rowBand);
+    }
+
+    // The summary rows: "Avg", "Total" and the count line, each only when something is in it.
+    const TemplateBand &s = t.summary;
+    BandItems summary = build.fixed(s, columnWidth);
+    double top = 0;
+    const auto summaryRow = [&](const QString &prefix, const QString &label,
+                                QString Cell::*expression) {
+        const TemplateObject &labelObject = need(t, s, prefix);
+        ReportItem it = build.item(labelObject, columnWidth);
+        it.text = label;
+        it.rect.moveTop(top);
+        summary.items.append(it);
+        const TemplateObject &pattern = need(t, s, prefix + QLatin1Char('#'));
+        for (int i = 0; i < detail.size(); ++i) {
+            const Cell &c = detail[i];
+            if ((c.*expression).isEmpty())
+                continue;
+            const QString text = evaluateText(ConvertExpression(c.*expression, data.fields), data,
+                                              numberFormatOf(c.mask));
+            ReportItem cell = build.text(pattern, text, c.left, c.width, alignOf(c.justify, pattern.align));
+            cell.rect.moveTop(top);
+            cell.name = prefix + QString::number(i);
+            summary.items.append(cell);
+        }
+        top += kSummaryRowStep;
+    };
+    const auto any = [&](QString Cell::*expression) {
+        for (const Cell &c : detail) {
+            if (!(c.*expression).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    if (any(&Cell::expression))
+        summaryRow(QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression);
+    if (any(&Cell::totalExpression))
+        summaryRow(QStringLiteral("fret"), QStringLiteral("Total"), &Cell::totalExpression);
+    if (!definition.count.isEmpty()) {
+        ReportItem label = build.item(need(t, s, QStringLiteral("mCountLabel")), columnWidth);
+        label.text = definition.count;
+        label.rect.moveTop(top);
+        ReportItem count = build.item(need(t, s, QStringLiteral("mCount")), columnWidth);
+        count.text = evaluateText(QStringLiteral("[COUNT(MasterData1)]"), data);
+        count.rect.moveTop(top);
+        summary.items << label << count;
+        top += kSummaryRowStep;
+    }
+    if (top > 0) {
+        summary.height = top + kSummaryPadding;
+        ReportItem frame = build.item(need(t, s, QStringLiteral("sSummary")), columnWidth);
+        frame.rect.setHeight(summary.height);
+        frame.rect.setWidth(columnWidth);
+        summary.items.prepend(frame);
+        composer.flow(summary);
+    }
+
+    composer.finish(footerMaker(build, t, printable, heading.printed));
+    return doc;
+}
+
+ReportDocument layOutImageReport(const ReportTemplate &t, const QByteArray &picture,
+                                 const QSizeF &pictureSize, const ReportHeading &heading)
+{
+    ReportDocument doc;
+    doc.title = heading.title;
+    doc.pageSize = t.pageSize;
+    const Builder build(t, doc);
+    const double printable = doc.pageSize.width() - t.margins.left() - t.margins.right();
+    const BandItems header = pageHeader(build, t, printable, heading, 440);
+    const BandItems noTitles;
+    Composer composer(t, doc, 1, header, noTitles);
+
+    BandItems body = build.fixed(t.masterData, printable);
+    ReportItem img = build.item(need(t, t.masterData, QStringLiteral("img")), printable);
+    if (!pictureSize.isEmpty()) {
+        const QSizeF fitted = pictureSize.scaled(img.rect.size(), Qt::KeepAspectRatio);
+        img.rect = QRectF(img.rect.left() + (img.rect.width() - fitted.width()) / 2, img.rect.top(),
+                          fitted.width(), fitted.height());
+    }
+    img.picture = picture;
+    body.items.append(img);
+    composer.flow(body);
+    composer.finish(footerMaker(build, t, printable, heading.printed));
+    return doc;
+}
+
+} // namespace qw::report

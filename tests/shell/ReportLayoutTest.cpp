@@ -1,0 +1,232 @@
+#include "ReportTestSupport.h"
+
+#include "shell/report/ReportLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::report;
+
+namespace {
+
+ReportData cows(int count, int herds = 1)
+{
+    ReportData data;
+    data.fields = {"CowID", "Name", "Litres", "HerdCode"};
+    data.kinds = {FieldKind::Whole, FieldKind::Text, FieldKind::Real, FieldKind::Text};
+    for (int i = 0; i < count; ++i)
+        data.rows << QVariantList{i + 1, QStringLiteral("Cow %1").arg(i + 1), 10.0 + i,
+                                  QStringLiteral("H%1").arg(i * herds / count)};
+    return data;
+}
+
+ReportDefinition threeColumns()
+{
+    ReportDefinition d;
+    d.columns = {column("Name", 2, "Name", 120), column("Cow ID", 0, "CowID", 45),
+                 column("Litres", 1, "Litres", 60), column("Herd", 3, "HerdCode", 50, false)};
+    return d;
+}
+
+const ReportHeading kHeading{"Production Report", "All cows", "H1 - Green Acres",
+                             "Kaponga - Ph: 06 555 1234", QDate(2024, 3, 5)};
+
+double leftInColumn(const ReportItem &it, const ReportTemplate &t, double columnWidth, int column = 0)
+{
+    return it.rect.left() - t.margins.left() - column * columnWidth;
+}
+
+} // namespace
+
+TEST(ReportLayout, ColumnsGoLeftToRightByPositionWithTheirTitles)
+{
+    const ReportTemplate t = shippedTemplate("frStandard");
+    const ReportDocument doc = layOutGridReport(t, threeColumns(), cows(3), 0, kHeading);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_FALSE(doc.landscape);
+    const ReportPage &page = doc.pages[0];
+    const double w = doc.pageSize.width() - t.margins.left() - t.margins.right();
+
+    struct Expect { const char *name, *text; double left, width; };
+    const Expect titles[] = {
+        {"frt0", "Cow ID", 2, 45}, {"frt1", "Litres", 49, 60}, {"frt2", "Name", 111, 120}};
+    for (const Expect &e : titles) {
+        const QList<ReportItem> found = itemsNamed(page, e.name);
+        ASSERT_EQ(found.size(), 1) << e.name;
+        EXPECT_EQ(found[0].text, e.text);
+        EXPECT_DOUBLE_EQ(leftInColumn(found[0], t, w), e.left) << e.name;
+        EXPECT_DOUBLE_EQ(found[0].rect.width(), e.width) << e.name;
+    }
+    EXPECT_TRUE(itemsNamed(page, "frt3").isEmpty()); // unselected: no room, nothing printed
+
+    const QList<ReportItem> names = itemsNamed(page, "frd2");
+    ASSERT_EQ(names.size(), 3);
+    EXPECT_EQ(names[0].text, "Cow 1");
+    EXPECT_EQ(names[2].text, "Cow 3");
+    EXPECT_LT(names[0].rect.top(), names[1].rect.top());
+
+    const QList<ReportItem> title = itemsNamed(page, "frtTitle");
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_EQ(title[0].text, "Production Report");
+    EXPECT_DOUBLE_EQ(title[0].rect.left() - t.margins.left(), 162);
+    EXPECT_EQ(title[0].align, Align::Center);
+    EXPECT_EQ(itemsNamed(page, "frtFarmLocation").value(0).text, "Kaponga - Ph: 06 555 1234");
+    EXPECT_EQ(itemsNamed(page, "pageNumber").value(0).text, "Page 1 of 1");
+}
+
+TEST(ReportLayout, JustifyAndMasksShapeTheCells)
+{
+    ReportDefinition d = threeColumns();
+    d.columns[2].justify = 3;
+    d.columns[2].mask = "#,##0.00";
+    d.columns[0].justify = 0; // keeps the template's alignment
+    const ReportDocument doc = layOutGridReport(shippedTemplate("frStandard"), d, cows(1200), 1, kHeading);
+    const QList<ReportItem> litres = itemsNamed(doc.pages.last(), "frd1");
+    ASSERT_FALSE(litres.isEmpty());
+    EXPECT_EQ(litres.last().text, "1,209.00");
+    EXPECT_EQ(litres.last().align, Align::Right);
+    EXPECT_EQ(itemsNamed(doc.pages[0], "frd2").value(0).align, Align::Left);
+}
+
+TEST(ReportLayout, RowsFlowDownNewspaperColumnsThenOntoNewPages)
+{
+    const ReportTemplate t = shippedTemplate("frStandard");
+    // Rows that fit one column of a portrait page under the titles.
+    const double body = t.pageSize.height() - t.margins.top() - t.margins.bottom()
+        - t.pageHeader.height - t.pageFooter.height - t.columnHeader.height;
+    const int perColumn = int(body / t.masterData.height);
+    ASSERT_EQ(perColumn, 53);
+
+    struct Case { int layout, rows, pages; };
+    const Case cases[] = {
+        {0, perColumn, 1}, {0, perColumn + 1, 2}, {2, 2 * perColumn, 1}, {2, 2 * perColumn + 1, 2},
+        {6, 4 * perColumn, 1}, {6, 8 * perColumn + 1, 3}, {0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const ReportDocument doc = layOutGridReport(t, threeColumns(), cows(c.rows), c.layout, kHeading);
+        EXPECT_EQ(doc.pages.size(), c.pages) << "layout " << c.layout << ", " << c.rows << " rows";
+    }
+
+    // In two columns the row after a full column starts the second column at the top, under
+    // its own column titles.
+    const ReportDocument doc = layOutGridReport(t, threeColumns(), cows(perColumn + 1), 2, kHeading);
+    const double columnWidth = (t.pageSize.width() - t.margins.left() - t.margins.right()) / 2;
+    const QList<ReportItem> ids = itemsNamed(doc.pages[0], "frd0");
+    ASSERT_EQ(ids.size(), perColumn + 1);
+    EXPECT_EQ(ids[perColumn].text, QString::number(perColumn + 1));
+    EXPECT_DOUBLE_EQ(leftInColumn(ids[perColumn], t, columnWidth, 1), 2);
+    EXPECT_DOUBLE_EQ(ids[perColumn].rect.top(), ids[0].rect.top());
+    EXPECT_EQ(itemsNamed(doc.pages[0], "frt0").size(), 2);
+
+    const ReportDocument four = layOutGridReport(t, threeColumns(), cows(8 * perColumn + 1), 6, kHeading);
+    EXPECT_EQ(itemsNamed(four.pages[1], "pageNumber").value(0).text, "Page 2 of 3");
+    EXPECT_EQ(itemsNamed(four.pages[2], "frd0").size(), 1);
+}
+
+TEST(ReportLayout, GroupHeadersStartAgainWhenTheGroupFieldChanges)
+{
+    const ReportTemplate t = shippedTemplate("frGroups");
+    ReportDefinition d = threeColumns();
+    d.group = "HerdCode";
+    d.columns[3].selected = true;
+    d.columns[3].groupBy = true;
+    d.columns[3].width = 100;
+    ReportColumn herdName = column("Herd Name", 4, "Name", 60);
+    herdName.groupBy = true;
+    d.columns << herdName;
+    // Group columns of widths 100 and 60 sit at 2 and 104; the detail row starts again at 2.
+    const ReportDocument doc = layOutGridReport(t, d, cows(6, 3), 0, kHeading);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const ReportPage &page = doc.pages[0];
+    const double w = doc.pageSize.width() - t.margins.left() - t.margins.right();
+    const QList<ReportItem> herds = itemsNamed(page, "frg0");
+    ASSERT_EQ(herds.size(), 3);
+    EXPECT_EQ(herds[0].text, "H0");
+    EXPECT_EQ(herds[2].text, "H2");
+    EXPECT_DOUBLE_EQ(leftInColumn(herds[0], t, w), 2);
+    EXPECT_DOUBLE_EQ(leftInColumn(itemsNamed(page, "frg1").value(0), t, w), 104);
+    EXPECT_EQ(itemsNamed(page, "frgt1").value(0).text, "Herd Name");
+    EXPECT_DOUBLE_EQ(leftInColumn(itemsNamed(page, "frd0").value(0), t, w), 2);
+    // Each group header stands above its first row.
+    const QList<ReportItem> ids = itemsNamed(page, "frd0");
+    EXPECT_LT(herds[1].rect.top(), ids[2].rect.top());
+    EXPECT_GT(herds[1].rect.top(), ids[1].rect.top());
+
+    // A group header at the foot of a column moves on with its first row.
+    const int perColumn = int((t.pageSize.height() - t.margins.top() - t.margins.bottom()
+                               - t.pageHeader.height - t.pageFooter.height - t.columnHeader.height
+                               - t.groupHeader.height) / t.masterData.height);
+    ReportData data = cows(perColumn + 1, 1);
+    data.rows.last()[3] = QStringLiteral("H9");
+    const ReportDocument two = layOutGridReport(t, d, data, 0, kHeading);
+    ASSERT_EQ(two.pages.size(), 2);
+    EXPECT_EQ(itemsNamed(two.pages[1], "frg0").value(0).text, "H9");
+    EXPECT_EQ(itemsNamed(two.pages[1], "frd0").size(), 1);
+}
+
+TEST(ReportLayout, SummaryRowsPrintOnlyWhereTheDefinitionHasThem)
+{
+    const ReportTemplate t = shippedTemplate("frStandard");
+    ReportDefinition d = threeColumns();
+
+    // Nothing to summarise: no summary band.
+    ReportDocument doc = layOutGridReport(t, d, cows(4), 0, kHeading);
+    EXPECT_TRUE(itemsNamed(doc.pages[0], "sSummary").isEmpty());
+    EXPECT_TRUE(itemsNamed(doc.pages[0], "fre").isEmpty());
+
+    // One Avg expression and a count line: the band is 39 high, Avg at 0, the count at 18, and
+    // only the Litres column shows a value.
+    d.columns[2].expression = "AVERAGE(Litres)";
+    d.columns[2].mask = "#0.0";
+    d.count = "Cows";
+    doc = layOutGridReport(t, d, cows(4), 0, kHeading);
+    const ReportPage &page = doc.pages[0];
+    const QList<ReportItem> frame = itemsNamed(page, "sSummary");
+    ASSERT_EQ(frame.size(), 1);
+    EXPECT_DOUBLE_EQ(frame[0].rect.height(), 39);
+    EXPECT_NEAR(frame[0].rect.width(), 718.1107, 0.001);
+    const double top = frame[0].rect.top();
+    EXPECT_EQ(itemsNamed(page, "fre").value(0).text, "Avg");
+    EXPECT_DOUBLE_EQ(itemsNamed(page, "fre").value(0).rect.top(), top);
+    EXPECT_EQ(itemsNamed(page, "fre1").value(0).text, "11.5");
+    EXPECT_TRUE(itemsNamed(page, "fre0").isEmpty());
+    EXPECT_TRUE(itemsNamed(page, "fre2").isEmpty());
+    EXPECT_TRUE(itemsNamed(page, "fret").isEmpty());
+    EXPECT_EQ(itemsNamed(page, "mCountLabel").value(0).text, "Cows");
+    EXPECT_EQ(itemsNamed(page, "mCount").value(0).text, "4");
+    EXPECT_DOUBLE_EQ(itemsNamed(page, "mCount").value(0).rect.top(), top + 18);
+
+    // Avg, Total and count in landscape thirds.
+    d.columns[2].totalExpression = "SUM(Litres)";
+    doc = layOutGridReport(t, d, cows(4), 5, kHeading);
+    EXPECT_TRUE(doc.landscape);
+    const QList<ReportItem> wide = itemsNamed(doc.pages[0], "sSummary");
+    ASSERT_EQ(wide.size(), 1);
+    EXPECT_NEAR(wide[0].rect.width(), 1046.92981 / 3, 0.001);
+    EXPECT_DOUBLE_EQ(wide[0].rect.height(), 57);
+    EXPECT_EQ(itemsNamed(doc.pages[0], "fret1").value(0).text, "46.0");
+    EXPECT_DOUBLE_EQ(itemsNamed(doc.pages[0], "fret").value(0).rect.top(), wide[0].rect.top() + 18);
+}
+
+TEST(ReportLayout, AllowedLayoutsFollowTheDefinitionsWidth)
+{
+    ReportDefinition d;
+    d.columns = {column("A", 0, "A", 200), column("B", 1, "B", 194), column("C", 2, "C", 500, false)};
+    EXPECT_EQ(GetReportWidth(d), 400);
+    const std::array<bool, 8> allowed = layoutsAllowed(GetReportWidth(d));
+    EXPECT_EQ(allowed, (std::array<bool, 8>{true, true, false, true, false, false, false, false}));
+    EXPECT_EQ(printLayouts()[5].caption, std::string("3 Column Landscape"));
+}
+
+TEST(ReportLayout, PictureFitsItsBoxUnderTheTitles)
+{
+    const ReportTemplate t = shippedTemplate("frImage");
+    const ReportDocument doc = layOutImageReport(t, QByteArray("png"), QSizeF(1000, 500), kHeading);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const QList<ReportItem> img = itemsNamed(doc.pages[0], "img");
+    ASSERT_EQ(img.size(), 1);
+    EXPECT_EQ(img[0].kind, ReportItem::Kind::Picture);
+    EXPECT_NEAR(img[0].rect.width() / img[0].rect.height(), 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(img[0].rect.width(), 718);
+    EXPECT_EQ(itemsNamed(doc.pages[0], "frtSubTitle").value(0).rect.width(), 440);
+}
