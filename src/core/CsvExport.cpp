@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QHash>
 #include <vector>
 
 namespace qw {
@@ -42,6 +43,24 @@ Kind kindOf(const QString &declared)
     return Kind::Undeclared;
 }
 
+// A day serial as the farmer reads it. Lists hold the same dates again and again, and making a
+// date-time in the local time zone is slow, so the texts of the serials already seen are kept.
+QString dateText(double serial)
+{
+    static QHash<double, QString> seen;
+    static QString seenFormat;
+    if (seenFormat != shortDateFormat() || seen.size() > 20000) {
+        seen.clear();
+        seenFormat = shortDateFormat();
+    }
+    const auto it = seen.constFind(serial);
+    if (it != seen.constEnd())
+        return *it;
+    const QString text = shortDateText(fromSerial(serial), seenFormat);
+    seen.insert(serial, text);
+    return text;
+}
+
 // A value as its storage says, for columns without a declared type (expressions).
 QString byStorage(const QVariant &value)
 {
@@ -65,10 +84,12 @@ QString field(Kind kind, const QVariant &value)
     switch (kind) {
     case Kind::Text:
         return csv::quoted(value.toString());
-    case Kind::Date: {
-        const QDateTime when = variantToDateTime(value);
-        return when.isValid() ? csv::quoted(shortDateText(when)) : csv::quoted(value.toString());
-    }
+    case Kind::Date:
+        if (number)
+            return csv::quoted(dateText(value.toDouble()));
+        if (const QDateTime when = variantToDateTime(value); when.isValid())
+            return csv::quoted(shortDateText(when));
+        return csv::quoted(value.toString());
     case Kind::Whole:
         if (value.typeId() == QMetaType::Double)
             return csv::shortestNumber(value.toDouble());
