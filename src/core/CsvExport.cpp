@@ -2,7 +2,8 @@
 
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
-#include "core/ShortDate.h"
+#include "core/LocalDateTime.h"
+#include "core/SharedGlobals.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
@@ -49,14 +50,14 @@ QString dateText(double serial)
 {
     static QHash<double, QString> seen;
     static QString seenFormat;
-    if (seenFormat != shortDateFormat() || seen.size() > 20000) {
+    if (seenFormat != LocalDateFormat || seen.size() > 20000) {
         seen.clear();
-        seenFormat = shortDateFormat();
+        seenFormat = LocalDateFormat;
     }
     const auto it = seen.constFind(serial);
     if (it != seen.constEnd())
         return *it;
-    const QString text = shortDateText(fromSerial(serial), seenFormat);
+    const QString text = LocalDateTimeStr(fromSerial(serial));
     seen.insert(serial, text);
     return text;
 }
@@ -88,7 +89,7 @@ QString field(Kind kind, const QVariant &value)
         if (number)
             return csv::quoted(dateText(value.toDouble()));
         if (const QDateTime when = variantToDateTime(value); when.isValid())
-            return csv::quoted(shortDateText(when));
+            return csv::quoted(LocalDateTimeStr(when));
         return csv::quoted(value.toString());
     case Kind::Whole:
         if (value.typeId() == QMetaType::Double)

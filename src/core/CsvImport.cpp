@@ -3,7 +3,7 @@
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
-#include "core/ShortDate.h"
+#include "core/Common.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
@@ -121,6 +121,16 @@ std::optional<int> yesNo(const QString &text)
     return number != 0 ? -1 : 0;
 }
 
+// A date in the farmer's order, or written year first as other programs often do.
+QDateTime dateValue(const QString &text)
+{
+    const QDateTime local = parseLocalDateTime(text);
+    if (local.isValid())
+        return local;
+    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    return iso.isValid() ? QDateTime(iso.date(), iso.time()) : iso;
+}
+
 struct Refused {};
 
 // The value a field puts into its column; Refused when the column cannot take it.
@@ -159,7 +169,7 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         throw Refused{};
     }
     case Kind::Date: {
-        const QDateTime when = parseShortDate(text);
+        const QDateTime when = dateValue(text);
         if (when.isValid())
             return toSerial(when);
         throw Refused{};

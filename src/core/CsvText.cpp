@@ -1,7 +1,7 @@
 #include "core/CsvText.h"
 
 #include "core/Errors.h"
-#include "core/Windows1252.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QLocale>
@@ -159,19 +159,12 @@ QString shortestNumber(double value)
     return stripZeros(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-QString decode(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    return fromWindows1252(bytes);
-}
-
 QString readFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw InOutError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return decode(file.readAll());
+    return text::decode(file.readAll());
 }
 
 QList<Record> parse(const QString &text)
@@ -201,7 +194,7 @@ Writer::Writer(const QString &path) : file_(path)
 
 void Writer::writeLine(const QString &line)
 {
-    buffer_.append(toWindows1252(line));
+    buffer_.append(text::toWindows1252(line));
     buffer_.append("\r\n", 2);
     if (buffer_.size() >= (1 << 16))
         flush();

@@ -29,10 +29,8 @@ struct Field {
 };
 using Record = QList<Field>;
 
-// The text of a CSV file: UTF-8 when it starts with the UTF-8 byte-order mark, else
-// Windows-1252.
-QString decode(const QByteArray &bytes);
-// Reads the whole file; raises InOutError when it cannot be read.
+// Reads the whole file: UTF-8 (or UTF-16) after a byte-order mark, else Windows-1252. Raises
+// InOutError when it cannot be read.
 QString readFile(const QString &path);
 
 // Splits CSV text into records. A quoted field may hold commas, doubled quotes and line breaks;

@@ -2,11 +2,11 @@
 #include "core/CsvImport.h"
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
-#include "core/ShortDate.h"
 #include "core/Errors.h"
 #include "core/db/Database.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QStandardItemModel>
@@ -152,17 +152,6 @@ TEST(CsvParse, KeepsQuotedCommasQuotesAndLineBreaks)
     EXPECT_TRUE(r[1].quoted);
 }
 
-TEST(CsvParse, ReadsDatesInTheProgramsOrder)
-{
-    EXPECT_EQ(parseShortDate("1/02/2024"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(parseShortDate("1/02/2024 10:30:00"), QDateTime(QDate(2024, 2, 1), QTime(10, 30)));
-    EXPECT_EQ(parseShortDate("2024-02-01"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(parseShortDate("2/1/24", "M/d/yyyy"), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(parseShortDate("1/2/99 2:05 PM"), QDateTime(QDate(1999, 2, 1), QTime(14, 5)));
-    EXPECT_FALSE(parseShortDate("31/02/2024").isValid());
-    EXPECT_FALSE(parseShortDate("Smith").isValid());
-}
-
 TEST_F(CsvFixture, ExportWritesEachTypeAsASpreadsheetReadsIt)
 {
     fillCows(db);
@@ -281,6 +270,11 @@ TEST_F(CsvFixture, ImportIntoTheCallersTableWithoutATitleLine)
                           &count));
     EXPECT_EQ(rows("Nums"), (QStringList{"1", "2"}));
     EXPECT_EQ(count.skipped, 1);
+
+    // Dates in the farmer's order, or year first; anything else skips its line.
+    writeBytes(path("d.csv"), "1/02/2024\r\n2024-02-01\r\n31/02/2024\r\n");
+    ASSERT_TRUE(ImportCSV(db, path("d.csv"), nullptr, {}, "CREATE TABLE Dates (D DATETIME)", false));
+    EXPECT_EQ(rows("Dates"), (QStringList{QString::number(kDay), QString::number(kDay)}));
 }
 
 TEST_F(CsvFixture, GridExportWritesWhatTheGridShows)
@@ -304,5 +298,5 @@ TEST_F(CsvFixture, GridExportWritesWhatTheGridShows)
     EXPECT_TRUE(text.startsWith("Quillowen Excel Export\r\nName,Cow ID,\"Litres, day\"\r\n"))
         << text.constData();
     EXPECT_EQ(progress.status(), "Exporting Data.");
-    EXPECT_EQ(csv::parse(csv::decode(text)).size(), 4);
+    EXPECT_EQ(csv::parse(text::decode(text)).size(), 4);
 }

@@ -1,7 +1,7 @@
 #include "shell/report/ReportData.h"
 
 #include "core/DateSerial.h"
-#include "core/ShortDate.h"
+#include "core/LocalDateTime.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "shell/DisplayFormat.h"
@@ -88,7 +88,7 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
     const bool number = isNumber(value);
     if (kind == FieldKind::Date && number) {
         const QDateTime when = fromSerial(value.toDouble());
-        return display::isDateMask(mask) ? display::formatDateTime(mask, when) : shortDateText(when);
+        return display::isDateMask(mask) ? display::formatDateTime(mask, when) : LocalDateTimeStr(when);
     }
     if (display::isNumberMask(mask) && number && kind != FieldKind::YesNo)
         return display::formatWithSpec(MaskToFormat(mask), value.toDouble());

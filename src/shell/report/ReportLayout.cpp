@@ -1,7 +1,7 @@
 #include "shell/report/ReportLayout.h"
 
 #include "core/Errors.h"
-#include "core/ShortDate.h"
+#include "core/SharedGlobals.h"
 #include "shell/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
 
@@ -195,7 +195,7 @@ QString replaceMacros(QString text, int page, int pages, const QDate &printed)
 {
     text.replace(QLatin1String("[Page#]"), QString::number(page));
     text.replace(QLatin1String("[TotalPages#]"), QString::number(pages));
-    text.replace(QLatin1String("[Date]"), printed.toString(shortDateFormat()));
+    text.replace(QLatin1String("[Date]"), printed.toString(LocalDateFormat));
     return text;
 }
 
