@@ -135,6 +135,19 @@ void GridColumnsModel::setIndexFields(const QString &indexFields)
     setSortKeys(keys);
 }
 
+void GridColumnsModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columns_.size())
+        return;
+    QList<GridSortKey> keys = {{columns_[column].field, order == Qt::DescendingOrder}};
+    if (columns_[column].field.compare(QLatin1String("CowID"), Qt::CaseInsensitive) != 0)
+        keys.append({QStringLiteral("CowID"), false});
+    emit layoutAboutToBeChanged();
+    sortKeys_ = keys;
+    resort();
+    emit layoutChanged();
+}
+
 int GridColumnsModel::sourceColumnOf(const QString &field) const
 {
     const QAbstractItemModel *source = sourceModel();

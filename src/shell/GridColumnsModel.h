@@ -50,6 +50,9 @@ public:
     // Sorts by an in-memory index text: "Field:A;CowID:A" ("D" for descending).
     void setIndexFields(const QString &indexFields);
 
+    // A click on a column title: that column's field, then CowID ascending to break ties.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;

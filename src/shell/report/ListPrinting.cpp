@@ -1,0 +1,96 @@
+#include "shell/report/ListPrinting.h"
+
+#include "core/CsvExport.h"
+#include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/db/Database.h"
+#include "platform/Clock.h"
+#include "platform/Prompter.h"
+#include "shell/ReportDefinitionFile.h"
+#include "shell/report/ReportData.h"
+#include "shell/report/ReportLayout.h"
+#include "shell/report/ReportTemplate.h"
+#include "shell/report/ReportViewer.h"
+
+namespace qw {
+namespace {
+
+db::Database &database()
+{
+    db::Database *db = listPrintingHooks().database ? listPrintingHooks().database() : nullptr;
+    if (!db || !db->isOpen())
+        throw DatabaseError(QStringLiteral("The farm database is not open."));
+    return *db;
+}
+
+report::ReportTemplate reportTemplate(const QString &name)
+{
+    return report::ReportTemplate::load(dataFile(QStringLiteral("Reports/") + name + QStringLiteral(".json")));
+}
+
+// The title lines: the report's own two and the current herd's code, name, place and phone.
+report::ReportHeading heading(const QString &title, const QString &subTitle)
+{
+    report::ReportHeading h;
+    h.title = title;
+    h.subTitle = subTitle;
+    h.printed = clock().today();
+    const QString herd = listPrintingHooks().currentHerd ? listPrintingHooks().currentHerd() : QString();
+    db::Statement st = database().prepare(QStringLiteral(
+        "SELECT HerdCode, Name, Address3, Phone FROM Herd WHERE HerdCode = ?"));
+    st.bind(1, herd);
+    if (st.step()) {
+        h.farmOwner = st.value(0).toString() + QStringLiteral(" - ") + st.value(1).toString();
+        h.farmLocation = st.value(2).toString() + QStringLiteral(" - Ph: ") + st.value(3).toString();
+    }
+    return h;
+}
+
+} // namespace
+
+ListPrintingHooks &listPrintingHooks()
+{
+    static ListPrintingHooks hooks;
+    return hooks;
+}
+
+report::ReportDocument GridReportDocument(int layout, const QString &folder,
+                                          const QString &reportName, const QString &title,
+                                          const QString &subTitle)
+{
+    const ReportDefinition definition = ReadReportDefinition(folder, reportName);
+    const report::ReportTemplate tmpl =
+        reportTemplate(definition.group.isEmpty() ? QStringLiteral("frStandard") : QStringLiteral("frGroups"));
+    const report::ReportData data = report::readTable(database());
+    return report::layOutGridReport(tmpl, definition, data, layout, heading(title, subTitle));
+}
+
+void PrintGridReport(int layout, const QString &folder, const QString &reportName,
+                     const QString &title, const QString &subTitle)
+{
+    report::reportViewer().show(GridReportDocument(layout, folder, reportName, title, subTitle));
+}
+
+void PrintImageReport(const QByteArray &encodedImage, const QSize &imageSize, const QString &title,
+                      const QString &subTitle)
+{
+    report::reportViewer().show(report::layOutImageReport(reportTemplate(QStringLiteral("frImage")),
+                                                          encodedImage, QSizeF(imageSize),
+                                                          heading(title, subTitle)));
+}
+
+bool ExportGridToChosenFile(const QAbstractItemModel &grid, const QList<int> &columns,
+                            Progress *progress)
+{
+    QString file = prompter().saveFile(QStringLiteral("Save As"), QString(),
+                                       QString::fromLatin1(kCsvSaveFilter));
+    if (file.isEmpty())
+        return false;
+    // The dialog's default extension.
+    if (!file.contains(QLatin1Char('.')) || file.lastIndexOf(QLatin1Char('.')) < file.lastIndexOf(QLatin1Char('/')))
+        file += QStringLiteral(".csv");
+    ExportGridCSV(grid, columns, file, true, progress);
+    return true;
+}
+
+} // namespace qw

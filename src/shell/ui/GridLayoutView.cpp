@@ -1,0 +1,119 @@
+#include "shell/ui/GridLayoutView.h"
+
+#include "core/CsvExport.h"
+#include "shell/GridColumnsModel.h"
+#include "shell/ReportDefinitionFile.h"
+#include "shell/report/ReportLayout.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
+
+namespace qw {
+namespace {
+
+// The hourglass while definition files are written.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+GridColumnsModel *gridColumnsModel(QTableView *grid)
+{
+    if (auto *model = qobject_cast<GridColumnsModel *>(grid->model()))
+        return model;
+    auto *model = new GridColumnsModel(grid);
+    model->setSourceModel(grid->model());
+    grid->setModel(model);
+    return model;
+}
+
+void LoadGridColumns(QTableView *grid, const QString &folder, const QString &reportName)
+{
+    const GridLayout layout = GridLayoutOf(ReadReportDefinition(folder, reportName));
+    GridColumnsModel *model = gridColumnsModel(grid);
+    model->setColumns(layout.columns);
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < layout.columns.size(); ++c) {
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
+        header->setSectionHidden(c, false);
+        grid->setColumnWidth(c, layout.columns[c].width);
+    }
+    const int sorted = layout.sortField.isEmpty() ? -1 : model->columnOf(layout.sortField);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(sorted, layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QList<int> shownColumns(const QTableView *grid)
+{
+    QList<int> columns;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
+void SaveGridLayout(QTableView *grid, const QString &folder, const QString &reportName)
+{
+    const BusyCursor busy;
+    QList<ShownColumn> shown;
+    const QAbstractItemModel *model = grid->model();
+    for (const int c : shownColumns(grid)) {
+        QString field = model->headerData(c, Qt::Horizontal, GridColumnsModel::FieldRole).toString();
+        if (field.isEmpty())
+            field = model->headerData(c, Qt::Horizontal).toString();
+        shown << ShownColumn{field, grid->columnWidth(c)};
+    }
+    SaveGridLayout(folder, reportName, shown);
+}
+
+void SaveGridSort(QTableView *grid, const QString &folder, const QString &reportName,
+                  const QString &sortField, const QString &sort2, const QString &sortOrder2)
+{
+    const bool descending = grid->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+    SaveGridSort(folder, reportName, sortField, descending, sort2, sortOrder2);
+}
+
+void FillColumnCheckList(QListWidget *checkList, const QString &folder, const QString &reportName)
+{
+    checkList->clear();
+    for (const auto &[section, selected] : ColumnChoices(folder, reportName)) {
+        auto *item = new QListWidgetItem(section, checkList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(selected ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void fillPrintMenu(QMenu *menu, const std::function<void(int)> &print,
+                   const std::function<void()> &exportCsv)
+{
+    for (int layout = 0; layout < 8; ++layout) {
+        QAction *action = menu->addAction(QString::fromLatin1(report::printLayouts()[std::size_t(layout)].caption));
+        QObject::connect(action, &QAction::triggered, menu, [print, layout]() { print(layout); });
+    }
+    QAction *excel = menu->addAction(QString::fromLatin1(report::kExcelExportCaption));
+    QObject::connect(excel, &QAction::triggered, menu, [exportCsv]() { exportCsv(); });
+}
+
+void SetLayoutMenu(const QString &folder, const QString &reportName, QMenu *menu)
+{
+    const std::array<bool, 8> allowed = report::layoutsAllowed(GetReportWidth(folder, reportName));
+    const QList<QAction *> actions = menu->actions();
+    for (int i = 0; i < 8 && i < actions.size(); ++i)
+        actions[i]->setEnabled(allowed[std::size_t(i)]);
+}
+
+void ExportGridCSV(QTableView *grid, const QString &pathAndFile, bool titles, Progress *progress)
+{
+    ExportGridCSV(*grid->model(), shownColumns(grid), pathAndFile, titles, progress);
+}
+
+} // namespace qw
