@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/db/Database.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -30,35 +30,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// Remembers the error boxes it was asked to show.
-class RecordingPrompter : public Prompter {
-public:
-    QStringList errors;
-    void information(const QString &) override {}
-    void warning(const QString &) override {}
-    void error(const QString &text) override { errors << text; }
-    Answer yesNo(const QString &) override { return Answer::No; }
-    Answer yesNoCancel(const QString &) override { return Answer::Cancel; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::No; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-};
-
 struct CsvFixture : ::testing::Test {
     QTemporaryDir dir;
     db::Database db;
-    RecordingPrompter prompts;
-    void SetUp() override
-    {
-        db.open(dir.filePath("Master.db"));
-        setPrompter(&prompts);
-    }
-    void TearDown() override { setPrompter(nullptr); }
+    test::ScriptedPrompter prompts;
+    void SetUp() override { db.open(dir.filePath("Master.db")); }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // Every row of a table as text, Null as "<null>", in rowid order.
@@ -231,15 +207,15 @@ TEST_F(CsvFixture, ImportMakesScratchColumnsFromTheTitleLine)
     EXPECT_EQ(progress.maximum(), 5);
     EXPECT_EQ(progress.status(), "Importing Cow List");
     EXPECT_FALSE(progress.visible());
-    EXPECT_TRUE(prompts.errors.isEmpty());
 }
 
 TEST_F(CsvFixture, ImportRefusesATitleLineThatMakesNoTable)
 {
     writeBytes(path("bad.csv"), "CowID,CowID\r\n1,2\r\n");
     db.exec("CREATE TABLE CSVIn (Old TEXT)");
+    prompts.expectError("Problem in data file.");
     EXPECT_FALSE(ImportCSV(db, path("bad.csv"), nullptr, {}, {}, true));
-    EXPECT_EQ(prompts.errors, QStringList{"Problem in data file."});
+    prompts.verify();
 
     EXPECT_THROW(ImportCSV(db, path("missing.csv"), nullptr, {}, {}, true), InOutError);
 }

@@ -5,7 +5,11 @@
 #include "shell/report/ReportDocument.h"
 #include "shell/ui/ReportPainter.h"
 
+#include "shell/report/ListPrinting.h"
+
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -44,3 +48,16 @@ void showReportPreview(const ReportDocument &doc, QWidget *parent)
 }
 
 } // namespace qw::report
+
+namespace qw {
+
+void PrintImageReport(const QImage &bitmap, const QString &title, const QString &subTitle)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    bitmap.save(&buffer, "PNG");
+    PrintImageReport(png, bitmap.size(), title, subTitle);
+}
+
+} // namespace qw

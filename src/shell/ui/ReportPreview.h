@@ -2,7 +2,15 @@
 
 #include "shell/report/ReportViewer.h"
 
+#include <QString>
+
+class QImage;
 class QWidget;
+
+namespace qw {
+// A picture (a chart) printed under the title lines, shown in the report preview.
+void PrintImageReport(const QImage &bitmap, const QString &title, const QString &subTitle);
+} // namespace qw
 
 namespace qw::report {
 
