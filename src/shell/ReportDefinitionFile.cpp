@@ -192,6 +192,12 @@ void SaveGridSort(const QString &folder, const QString &reportName, const QStrin
     save(doc, folder, reportName);
 }
 
+void SortQuery(GridColumnsModel &grid, const QString &folder, const QString &reportName)
+{
+    const QString index = GetSortIndex(folder, reportName);
+    grid.setIndexFields(index.isEmpty() ? QString() : index + QStringLiteral(";CowID:A"));
+}
+
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName)
 {
     QList<std::pair<QString, bool>> choices;

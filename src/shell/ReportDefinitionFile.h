@@ -63,6 +63,11 @@ void SaveGridLayout(const QString &folder, const QString &reportName,
 void SaveGridSort(const QString &folder, const QString &reportName, const QString &sortField,
                   bool descending, const QString &sort2, const QString &sortOrder2);
 
+// Applies the first sort key to a grid's rows as the list's in-memory index, cow number
+// ascending breaking ties. A definition without Sort1, or whose Sort1 field the grid's data
+// lacks, leaves the rows in the order the query gave them.
+void SortQuery(GridColumnsModel &grid, const QString &folder, const QString &reportName);
+
 // The names of the column sections in file order, each with its Selected flag.
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName);
 

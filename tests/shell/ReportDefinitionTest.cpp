@@ -5,6 +5,7 @@
 #include "support/TempFolders.h"
 
 #include <QFile>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -155,6 +156,25 @@ TEST_F(ReportDefinitionFixture, SaveGridSortStoresTheClickedColumn)
     SaveGridSort("Reports", "rptEvent", "AgeInMonths", false, "Cow ID", "ASC");
     EXPECT_EQ(IniFile(path).readString("Settings", "Sort1", "x"), "");
     EXPECT_EQ(GetOrderSQL("Reports", "rptEvent"), "");
+
+    // The grid's rows follow the first key, cow number breaking ties; without a key they keep
+    // the query's order.
+    QStandardItemModel data(0, 2);
+    data.setHorizontalHeaderLabels({"CowID", "Name"});
+    for (const auto &[id, name] : {std::pair{3, "Bess"}, {1, "Daisy"}, {2, "Bess"}}) {
+        data.appendRow({new QStandardItem, new QStandardItem(name)});
+        data.item(data.rowCount() - 1, 0)->setData(id, Qt::EditRole);
+    }
+    GridColumnsModel grid;
+    grid.setSourceModel(&data);
+    grid.setColumns({{"CowID", "Cow ID", 45, 0, ""}});
+    SaveGridSort("Reports", "rptEvent", "Name", true, "", "");
+    SortQuery(grid, "Reports", "rptEvent");
+    EXPECT_EQ(grid.data(grid.index(0, 0)).toInt(), 1);
+    EXPECT_EQ(grid.data(grid.index(1, 0)).toInt(), 2);
+    SaveGridSort("Reports", "rptEvent", "Nowhere", true, "", "");
+    SortQuery(grid, "Reports", "rptEvent");
+    EXPECT_EQ(grid.data(grid.index(0, 0)).toInt(), 3);
 
     const QList<std::pair<QString, bool>> choices = ColumnChoices("Reports", "rptEvent");
     ASSERT_EQ(choices.size(), 5);
