@@ -4,9 +4,9 @@
 #include "core/DateSerial.h"
 #include "core/LocalDateTime.h"
 #include "core/SharedGlobals.h"
-#include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
+#include "core/db/ValueKind.h"
 #include "platform/Progress.h"
 
 #include <QAbstractItemModel>
@@ -17,32 +17,7 @@
 namespace qw {
 namespace {
 
-enum class Kind { Undeclared, Text, Date, Whole, Currency, Real, YesNo, Binary };
-
-Kind kindOf(const QString &declared)
-{
-    namespace t = db::types;
-    if (declared.isEmpty())
-        return Kind::Undeclared;
-    if (t::isYesNo(declared))
-        return Kind::YesNo;
-    if (t::isDate(declared))
-        return Kind::Date;
-    if (t::isText(declared) || t::isMemo(declared))
-        return Kind::Text;
-    if (declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive)
-        || declared.startsWith(QLatin1String("MONEY"), Qt::CaseInsensitive))
-        return Kind::Currency;
-    if (t::isInteger(declared))
-        return Kind::Whole;
-    if (t::isReal(declared) || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)
-        || declared.startsWith(QLatin1String("DEC"), Qt::CaseInsensitive))
-        return Kind::Real;
-    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive)
-        || declared.contains(QLatin1String("BINARY"), Qt::CaseInsensitive))
-        return Kind::Binary;
-    return Kind::Undeclared;
-}
+using Kind = db::ValueKind;
 
 // A day serial as the farmer reads it. Lists hold the same dates again and again, and making a
 // date-time in the local time zone is slow, so the texts of the serials already seen are kept.
@@ -146,7 +121,7 @@ int ExportCSV(db::Database &db, const QString &queryString, const QString &pathA
     const int columns = query.columnCount();
     std::vector<Kind> kinds(columns);
     for (int c = 0; c < columns; ++c)
-        kinds[c] = kindOf(query.declaredType(c));
+        kinds[c] = db::valueKindOf(query.declaredType(c));
 
     csv::Writer out(pathAndFile);
     if (titles) {

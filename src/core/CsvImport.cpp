@@ -4,9 +4,9 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/Common.h"
-#include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
+#include "core/db/ValueKind.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -20,28 +20,12 @@ namespace {
 
 const QString kScratchTable = QStringLiteral("CSVIn");
 
-enum class Kind { Text, Whole, Real, Date, YesNo };
+using Kind = db::ValueKind;
 
 struct Column {
     QString name;
     Kind kind = Kind::Text;
 };
-
-Kind kindOf(const QString &declared)
-{
-    namespace t = db::types;
-    if (declared.isEmpty() || t::isText(declared) || t::isMemo(declared))
-        return Kind::Text;
-    if (t::isYesNo(declared))
-        return Kind::YesNo;
-    if (t::isDate(declared))
-        return Kind::Date;
-    if (t::isInteger(declared))
-        return Kind::Whole;
-    if (t::isReal(declared))
-        return Kind::Real;
-    return Kind::Text;
-}
 
 QString sqlName(const QString &name)
 {
@@ -55,7 +39,7 @@ std::vector<Column> tableColumns(db::Database &db, const QString &table)
     std::vector<Column> columns;
     db::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(sqlName(table)));
     while (info.step())
-        columns.push_back({info.value(1).toString(), kindOf(info.value(2).toString())});
+        columns.push_back({info.value(1).toString(), db::valueKindOf(info.value(2).toString())});
     return columns;
 }
 
@@ -131,6 +115,8 @@ QDateTime dateValue(const QString &text)
     return iso.isValid() ? QDateTime(iso.date(), iso.time()) : iso;
 }
 
+bool isText(Kind kind) { return kind == Kind::Text || kind == Kind::Undeclared; }
+
 struct Refused {};
 
 // The value a field puts into its column; Refused when the column cannot take it.
@@ -148,20 +134,19 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
     }
     text = text.trimmed();
     if (text.isEmpty())
-        return kind == Kind::Text && quoted ? QVariant(QString()) : QVariant();
+        return isText(kind) && quoted ? QVariant(QString()) : QVariant();
     if (dropTime && text.size() >= 11) {
         const qsizetype blank = text.indexOf(QLatin1Char(' '));
         if (blank >= 0)
             text.truncate(blank);
     }
     switch (kind) {
-    case Kind::Text:
-        return text;
     case Kind::Whole:
         if (const auto n = wholeNumber(text))
             return QVariant::fromValue<qlonglong>(*n);
         throw Refused{};
-    case Kind::Real: {
+    case Kind::Real:
+    case Kind::Currency: {
         bool ok = false;
         const double n = text.toDouble(&ok);
         if (ok)
@@ -178,8 +163,9 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         if (const auto b = yesNo(text))
             return *b;
         throw Refused{};
+    default:
+        return text;
     }
-    return text;
 }
 
 bool isBlank(const csv::Record &record)

@@ -2,33 +2,12 @@
 
 #include "core/DateSerial.h"
 #include "core/LocalDateTime.h"
-#include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "shell/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
 
 namespace qw::report {
 namespace {
-
-FieldKind kindOf(const QString &declared)
-{
-    namespace t = db::types;
-    if (t::isYesNo(declared))
-        return FieldKind::YesNo;
-    if (t::isDate(declared))
-        return FieldKind::Date;
-    if (t::isText(declared) || t::isMemo(declared))
-        return FieldKind::Text;
-    if (declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive))
-        return FieldKind::Currency;
-    if (t::isInteger(declared))
-        return FieldKind::Whole;
-    if (t::isReal(declared))
-        return FieldKind::Real;
-    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
-        return FieldKind::Binary;
-    return FieldKind::Text;
-}
 
 bool isNumber(const QVariant &value)
 {
@@ -56,7 +35,7 @@ ReportData readTable(db::Database &db, const QString &table)
     const int columns = st.columnCount();
     for (int c = 0; c < columns; ++c) {
         data.fields << st.columnName(c);
-        data.kinds << kindOf(st.declaredType(c));
+        data.kinds << db::valueKindOf(st.declaredType(c));
     }
     while (st.step()) {
         QVariantList row;
@@ -67,8 +46,9 @@ ReportData readTable(db::Database &db, const QString &table)
     }
     // Expressions without a declared type show as what they hold.
     for (int c = 0; c < columns; ++c) {
-        if (!st.declaredType(c).isEmpty())
+        if (data.kinds[c] != FieldKind::Undeclared)
             continue;
+        data.kinds[c] = FieldKind::Text;
         for (const QVariantList &row : std::as_const(data.rows)) {
             if (row[c].isNull())
                 continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/ValueKind.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@ class Database;
 namespace qw::report {
 
 // How a field of the printed table shows when its column has no mask.
-enum class FieldKind { Text, Whole, Real, Currency, Date, YesNo, Binary };
+using FieldKind = db::ValueKind;
 
 // The rows a printed list is made of: the fields of the printed table in order, how each shows,
 // and one value list per row.

@@ -125,32 +125,21 @@ private:
         return node;
     }
 
-    NodePtr sum()
-    {
-        NodePtr left = product();
-        for (;;) {
-            skipBlanks();
-            if (i_ >= s_.size() || (s_[i_] != QLatin1Char('+') && s_[i_] != QLatin1Char('-')))
-                return left;
-            NodePtr node = make(Node::Type::Binary);
-            node->op = s_[i_++];
-            node->args.push_back(std::move(left));
-            node->args.push_back(product());
-            left = std::move(node);
-        }
-    }
+    NodePtr sum() { return chain(QStringLiteral("+-"), &Reader::product); }
+    NodePtr product() { return chain(QStringLiteral("*/"), &Reader::unary); }
 
-    NodePtr product()
+    // Operands of the next level joined, left to right, by the operators of this one.
+    NodePtr chain(const QString &operators, NodePtr (Reader::*operand)())
     {
-        NodePtr left = unary();
+        NodePtr left = (this->*operand)();
         for (;;) {
             skipBlanks();
-            if (i_ >= s_.size() || (s_[i_] != QLatin1Char('*') && s_[i_] != QLatin1Char('/')))
+            if (i_ >= s_.size() || !operators.contains(s_[i_]))
                 return left;
             NodePtr node = make(Node::Type::Binary);
             node->op = s_[i_++];
             node->args.push_back(std::move(left));
-            node->args.push_back(unary());
+            node->args.push_back((this->*operand)());
             left = std::move(node);
         }
     }

@@ -3,6 +3,7 @@
 #include "shell/report/ReportLayout.h"
 #include "shell/ui/ReportPainter.h"
 
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,3 +62,26 @@ TEST(ReportPdf, EveryLayoutPrintsItsTitlesColumnsAndSummaries)
         }
     }
 }
+
+TEST(ReportPdf, ThePrinterPathPaintsTheSamePages)
+{
+    ReportDefinition d;
+    d.columns = {column("Cow ID", 0, "CowID", 45), column("Name", 1, "Name", 110)};
+    ReportData data;
+    data.fields = {"CowID", "Name"};
+    data.kinds = {FieldKind::Whole, FieldKind::Text};
+    for (int i = 0; i < 60; ++i)
+        data.rows << QVariantList{i + 1, QStringLiteral("Cow %1").arg(i + 1)};
+    const ReportDocument doc = layOutGridReport(shippedTemplate("frStandard"), d, data, 3,
+                                                {"Cow List", "", "", "", QDate(2024, 3, 5)});
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    printDocument(doc, printer);
+    const QString text = pdfText(dir.filePath("printed.pdf"));
+    EXPECT_TRUE(text.contains("Cow List")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cow 60")) << text.toStdString();
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+}
+
