@@ -8,6 +8,7 @@
 #include "shell/StartupWindows.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/Main.h"
+#include "shell/ui/ReportPreview.h"
 #include "shell/ui/Welcome.h"
 
 #include <QPlainTextEdit>
@@ -64,10 +65,13 @@ int runProgram(int &argc, char **argv)
     addLongLivedWindows(windows);
     windows.createAll();
     app.setMainWindow(frmMain);
+    report::PreviewViewer preview(frmMain);
+    report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, commandLine);
     frmMain->showMaximized();
 
     const int exitCode = QCoreApplication::exec();
+    report::setReportViewer(nullptr);
     windows.destroyAll();
     setPrompter(nullptr);
     return exitCode;
