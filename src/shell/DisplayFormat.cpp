@@ -191,12 +191,12 @@ QString formatDateTime(const QString &mask, const QDateTime &when)
     return out;
 }
 
-QString formatWithSpec(const QString &spec, double value)
+QString formatReportNumber(const QString &format, double value)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^%(-?\\d*)(?:\\.(\\d+))?([fndeg])$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(spec);
+    const QRegularExpressionMatch m = pattern.match(format);
     if (!m.hasMatch())
         return QString::number(value, 'g', 15);
     const QChar kind = m.captured(3).at(0).toLower();

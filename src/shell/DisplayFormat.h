@@ -25,6 +25,6 @@ QString formatDateTime(const QString &mask, const QDateTime &when);
 // A number through a printf-like format of the report engine: "%[w].[p]f" fixed decimals,
 // "%[w].[p]n" the same with thousands grouped, "%d" whole. The width pads nothing: a printed
 // cell has its own width.
-QString formatWithSpec(const QString &spec, double value);
+QString formatReportNumber(const QString &format, double value);
 
 } // namespace qw::display

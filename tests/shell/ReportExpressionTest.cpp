@@ -42,9 +42,9 @@ TEST(ReportExpression, MaskToFormat)
     for (const Case &c : cases)
         EXPECT_EQ(MaskToFormat(c.mask), c.format) << c.mask;
 
-    EXPECT_EQ(display::formatWithSpec(MaskToFormat("#,##0"), 1234567.4), "1,234,567");
-    EXPECT_EQ(display::formatWithSpec(MaskToFormat("#0.0"), 2.345), "2.3");
-    EXPECT_EQ(display::formatWithSpec(MaskToFormat("#,##0.00"), -1234.5), "-1,234.50");
+    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#,##0"), 1234567.4), "1,234,567");
+    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#0.0"), 2.345), "2.3");
+    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#,##0.00"), -1234.5), "-1,234.50");
 }
 
 TEST(ReportExpression, EvaluatesSummaryExpressionsOverTheRows)

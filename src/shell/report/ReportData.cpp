@@ -71,7 +71,7 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
         return display::isDateMask(mask) ? display::formatDateTime(mask, when) : LocalDateTimeStr(when);
     }
     if (display::isNumberMask(mask) && number && kind != FieldKind::YesNo)
-        return display::formatWithSpec(MaskToFormat(mask), value.toDouble());
+        return display::formatReportNumber(MaskToFormat(mask), value.toDouble());
     switch (kind) {
     case FieldKind::YesNo:
         if (number)

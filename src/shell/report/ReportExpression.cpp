@@ -398,7 +398,7 @@ QString shown(const QVariant &v, const QString &numberFormat)
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         if (!numberFormat.isEmpty())
-            return display::formatWithSpec(numberFormat, d);
+            return display::formatReportNumber(numberFormat, d);
         return QString::number(d, 'g', 15);
     }
     return v.toString();
