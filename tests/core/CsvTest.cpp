@@ -194,7 +194,8 @@ TEST_F(CsvFixture, ImportMakesScratchColumnsFromTheTitleLine)
                "O'Brien\r\n"
                "1,2,3,4\r\n"
                ",,\r\n"
-               "'7',\"x\" ,  y  \r\n");
+               "'7',\"x\" ,  y  \r\n"
+               "8," + QByteArray(151, 'd') + ",too long for its column\r\n");
     SilentProgress progress;
     ASSERT_TRUE(ImportCSV(db, path("in.csv"), &progress, "Importing Cow List", {}, true));
     EXPECT_EQ(columnsOf("CSVIn"),
@@ -204,7 +205,7 @@ TEST_F(CsvFixture, ImportMakesScratchColumnsFromTheTitleLine)
         "O'Brien|<null>|<null>",
         "7|x|y",
     }));
-    EXPECT_EQ(progress.maximum(), 5);
+    EXPECT_EQ(progress.maximum(), 6);
     EXPECT_EQ(progress.status(), "Importing Cow List");
     EXPECT_FALSE(progress.visible());
 }
