@@ -2,7 +2,7 @@
 
 #include "core/CsvText.h"
 #include "core/DateSerial.h"
-#include "core/LocalDateTime.h"
+#include "core/DisplayFormat.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
@@ -32,7 +32,7 @@ QString dateText(double serial)
     const auto it = seen.constFind(serial);
     if (it != seen.constEnd())
         return *it;
-    const QString text = LocalDateTimeStr(fromSerial(serial));
+    const QString text = displayDate(fromSerial(serial));
     seen.insert(serial, text);
     return text;
 }
@@ -64,7 +64,7 @@ QString field(Kind kind, const QVariant &value)
         if (number)
             return csv::quoted(dateText(value.toDouble()));
         if (const QDateTime when = variantToDateTime(value); when.isValid())
-            return csv::quoted(LocalDateTimeStr(when));
+            return csv::quoted(displayDate(when));
         return csv::quoted(value.toString());
     case Kind::Whole:
         if (value.typeId() == QMetaType::Double)
@@ -174,6 +174,11 @@ void ExportGridCSV(const QAbstractItemModel &model, const QList<int> &columns,
             first = false;
             const QModelIndex index = model.index(r, c);
             const QVariant value = model.data(index, Qt::EditRole);
+            if (value.typeId() == QMetaType::Bool) {
+                // A Yes/No column may show a check mark and no text.
+                line.append(value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+                continue;
+            }
             const QString text = model.data(index, Qt::DisplayRole).toString();
             if (value.isNull() || text.isEmpty())
                 continue;

@@ -22,8 +22,8 @@ int ExportCSV(db::Database &db, const QString &queryString, const QString &pathA
 // Writes what a grid shows: the given model columns in that order (the grid's order, hidden
 // columns left out), each value as its display text. With titles the first line is
 // "Quillowen Excel Export" and the second the column titles. Text and dates are quoted, numbers
-// and Yes/No bare; a Null or an empty display text gives nothing. The file is written also when
-// there are no rows.
+// bare, Yes/No (a bool value) True or False; a Null or an empty display text gives nothing. The
+// file is written also when there are no rows.
 void ExportGridCSV(const QAbstractItemModel &model, const QList<int> &columns,
                    const QString &pathAndFile, bool titles, Progress *progress = nullptr);
 

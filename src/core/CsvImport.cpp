@@ -105,14 +105,11 @@ std::optional<int> yesNo(const QString &text)
     return number != 0 ? -1 : 0;
 }
 
-// A date in the farmer's order, or written year first as other programs often do.
+// A date in the farmer's order, or written year first (ISO) as other programs often do.
 QDateTime dateValue(const QString &text)
 {
     const QDateTime local = parseLocalDateTime(text);
-    if (local.isValid())
-        return local;
-    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
-    return iso.isValid() ? QDateTime(iso.date(), iso.time()) : iso;
+    return local.isValid() ? local : variantToDateTime(text);
 }
 
 bool isText(Kind kind) { return kind == Kind::Text || kind == Kind::Undeclared; }

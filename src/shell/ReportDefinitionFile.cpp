@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
+#include "core/db/Dataset.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
@@ -192,10 +193,32 @@ void SaveGridSort(const QString &folder, const QString &reportName, const QStrin
     save(doc, folder, reportName);
 }
 
-void SortQuery(GridColumnsModel &grid, const QString &folder, const QString &reportName)
+void SortQuery(db::Dataset &query, const QString &folder, const QString &reportName)
 {
-    const QString index = GetSortIndex(folder, reportName);
-    grid.setIndexFields(index.isEmpty() ? QString() : index + QStringLiteral(";CowID:A"));
+    const ReportDefinition definition = ReadReportDefinition(folder, reportName);
+    const QString index = GetSortIndex(definition);
+    const QString field = index.left(index.size() - 2);
+    const int column = field.isEmpty() ? -1 : query.fieldIndex(field);
+    if (column >= 0 && query.isCalculated(column)) {
+        query.setIndexFieldNames(QString());
+        QStringList lines = query.sql().split(QLatin1Char('\n'));
+        lines.removeIf([](const QString &line) {
+            return line.trimmed().startsWith(QLatin1String("ORDER"), Qt::CaseInsensitive);
+        });
+        const QString orderBy = OrderByLine(definition);
+        if (!orderBy.isEmpty())
+            lines << orderBy;
+        query.setSql(lines);
+        query.close();
+        query.open();
+    } else if (column >= 0 || (!query.isOpen() && !field.isEmpty())) {
+        const bool cowNumber = !query.isOpen() || query.hasField(QStringLiteral("CowID"));
+        query.setIndexFieldNames(cowNumber ? index + QStringLiteral(";CowID:A") : index);
+    } else {
+        query.setIndexFieldNames(QString());
+    }
+    if (query.isOpen())
+        query.first();
 }
 
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName)

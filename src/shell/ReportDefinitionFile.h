@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/GridColumnsModel.h"
 #include "shell/ReportDefinition.h"
 
 #include <QList>
@@ -10,6 +9,18 @@
 namespace qw {
 
 class IniDocument;
+namespace db {
+class Dataset;
+}
+
+// One column of a list grid as a report definition lays it out.
+struct GridColumn {
+    QString field; // the field of the grid's dataset
+    QString title;
+    int width = 0;
+    int justify = 0; // 1 left, 2 centre, 3 right; anything else keeps the field's own
+    QString mask;    // "#..." for numbers, "dd..."/"hh..." for dates and times
+};
 
 // Report definitions on disk: <DataPath>/<Folder>/<ReportName>.Ini, Folder being "Reports" for
 // the pages' lists or "Groups" for a management group's layout. Names are found whatever their
@@ -63,10 +74,12 @@ void SaveGridLayout(const QString &folder, const QString &reportName,
 void SaveGridSort(const QString &folder, const QString &reportName, const QString &sortField,
                   bool descending, const QString &sort2, const QString &sortOrder2);
 
-// Applies the first sort key to a grid's rows as the list's in-memory index, cow number
-// ascending breaking ties. A definition without Sort1, or whose Sort1 field the grid's data
-// lacks, leaves the rows in the order the query gave them.
-void SortQuery(GridColumnsModel &grid, const QString &folder, const QString &reportName);
+// Applies the first sort key to a list's query. A calculated field is sorted by the database:
+// the query's ORDER lines give way to the definition's ORDER BY and it is opened again. Any
+// other field sorts the rows in memory, the cow number (where the query has one) breaking ties.
+// A definition without Sort1, or whose field the query lacks, leaves the rows in the query's
+// own order rather than failing. An open query then stands on its first row.
+void SortQuery(db::Dataset &query, const QString &folder, const QString &reportName);
 
 // The names of the column sections in file order, each with its Selected flag.
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName);

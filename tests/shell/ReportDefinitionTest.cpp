@@ -1,11 +1,12 @@
 #include "shell/ReportDefinitionFile.h"
 
 #include "core/Errors.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 #include "platform/IniFile.h"
 #include "support/TempFolders.h"
 
 #include <QFile>
-#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -157,27 +158,54 @@ TEST_F(ReportDefinitionFixture, SaveGridSortStoresTheClickedColumn)
     EXPECT_EQ(IniFile(path).readString("Settings", "Sort1", "x"), "");
     EXPECT_EQ(GetOrderSQL("Reports", "rptEvent"), "");
 
-    // The grid's rows follow the first key, cow number breaking ties; without a key they keep
-    // the query's order.
-    QStandardItemModel data(0, 2);
-    data.setHorizontalHeaderLabels({"CowID", "Name"});
-    for (const auto &[id, name] : {std::pair{3, "Bess"}, {1, "Daisy"}, {2, "Bess"}}) {
-        data.appendRow({new QStandardItem, new QStandardItem(name)});
-        data.item(data.rowCount() - 1, 0)->setData(id, Qt::EditRole);
-    }
-    GridColumnsModel grid;
-    grid.setSourceModel(&data);
-    grid.setColumns({{"CowID", "Cow ID", 45, 0, ""}});
-    SaveGridSort("Reports", "rptEvent", "Name", true, "", "");
-    SortQuery(grid, "Reports", "rptEvent");
-    EXPECT_EQ(grid.data(grid.index(0, 0)).toInt(), 1);
-    EXPECT_EQ(grid.data(grid.index(1, 0)).toInt(), 2);
-    SaveGridSort("Reports", "rptEvent", "Nowhere", true, "", "");
-    SortQuery(grid, "Reports", "rptEvent");
-    EXPECT_EQ(grid.data(grid.index(0, 0)).toInt(), 3);
-
     const QList<std::pair<QString, bool>> choices = ColumnChoices("Reports", "rptEvent");
     ASSERT_EQ(choices.size(), 5);
     EXPECT_EQ(choices[0], std::make_pair(QString("Name"), true));
     EXPECT_EQ(choices[3], std::make_pair(QString("Notes"), false));
 }
+
+TEST_F(ReportDefinitionFixture, SortQueryOrdersTheListsRows)
+{
+    db::Database db;
+    db.open(folders.dataFile("Data/Master.db"));
+    db.exec("CREATE TABLE Cow (CowID INTEGER, Name TEXT(20), Born DATETIME)");
+    db.exec("INSERT INTO Cow VALUES (3, 'Bess', 100), (1, 'Daisy', 300), (2, 'Bess', 200)");
+    db::Dataset cows(&db, "qCow");
+    cows.setSql(QStringList{"SELECT CowID, Name, Born", "FROM Cow", "ORDER BY CowID"});
+    cows.setCalcFields({{"Age", "INTEGER"}}, [](db::CalcRow &row) {
+        row.set("Age", 1000 - row.asInteger("Born"));
+    });
+    cows.open();
+    const auto ids = [&cows]() {
+        QList<int> out;
+        for (int r = 0; r < cows.recordCount(); ++r)
+            out << cows.value(r, 0).toInt();
+        return out;
+    };
+
+    // A plain field sorts in memory, the cow number breaking ties.
+    set("Settings", "Sort1", "Name");
+    set("Settings", "SortOrder1", "ASC");
+    SortQuery(cows, "Reports", "rptEvent");
+    EXPECT_EQ(ids(), (QList<int>{2, 3, 1}));
+    EXPECT_EQ(cows.currentRow(), 0);
+
+    // A calculated field sorts through the definition's ORDER BY in place of the query's own.
+    set("Age", "Name", "Age");
+    set("Age", "Data", "Age");
+    set("Age", "OrderSQL", "Born");
+    set("Settings", "Sort1", "Age");
+    set("Settings", "Sort2", "");
+    SortQuery(cows, "Reports", "rptEvent");
+    EXPECT_EQ(cows.sql(), "SELECT CowID, Name, Born\nFROM Cow\nORDER BY Born ASC");
+    EXPECT_EQ(ids(), (QList<int>{3, 2, 1}));
+
+    // No first key, or one the query lacks: the query's own order, and no failure.
+    set("Settings", "Sort1", "");
+    SortQuery(cows, "Reports", "rptEvent");
+    EXPECT_EQ(ids(), (QList<int>{3, 2, 1}));
+    set("Settings", "Sort1", "Litres");
+    EXPECT_NO_THROW(SortQuery(cows, "Reports", "rptEvent"));
+    EXPECT_EQ(ids(), (QList<int>{3, 2, 1}));
+}
+

@@ -1,4 +1,3 @@
-#include "shell/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +41,9 @@ TEST(ReportExpression, MaskToFormat)
     for (const Case &c : cases)
         EXPECT_EQ(MaskToFormat(c.mask), c.format) << c.mask;
 
-    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#,##0"), 1234567.4), "1,234,567");
-    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#0.0"), 2.345), "2.3");
-    EXPECT_EQ(display::formatReportNumber(MaskToFormat("#,##0.00"), -1234.5), "-1,234.50");
+    EXPECT_EQ(report::formatReportNumber(MaskToFormat("#,##0"), 1234567.4), "1,234,567");
+    EXPECT_EQ(report::formatReportNumber(MaskToFormat("#0.0"), 2.345), "2.3");
+    EXPECT_EQ(report::formatReportNumber(MaskToFormat("#,##0.00"), -1234.5), "-1,234.50");
 }
 
 TEST(ReportExpression, EvaluatesSummaryExpressionsOverTheRows)
@@ -68,26 +67,4 @@ TEST(ReportExpression, EvaluatesSummaryExpressionsOverTheRows)
     };
     for (const Case &c : cases)
         EXPECT_EQ(report::evaluateText(c.text, data, c.format), c.expected) << c.text;
-}
-
-TEST(DisplayFormat, NumberAndDateMasks)
-{
-    struct NumberCase { const char *mask; double value; const char *expected; };
-    const NumberCase numbers[] = {
-        {"#,##0.00", 1234.5, "1,234.50"}, {"#0.0", 0.04, "0.0"},   {"###0", 12.6, "13"},
-        {"#0.00", -3.456, "-3.46"},       {"#.##", 0.5, ".5"},     {"#0.0#", 2.5, "2.5"},
-        {"#,##0", 999, "999"},            {"#0.0%", 4.25, "4.3%"}, {"#0.0", -0.01, "0.0"},
-    };
-    for (const NumberCase &c : numbers)
-        EXPECT_EQ(display::formatNumber(c.mask, c.value), c.expected) << c.mask << " " << c.value;
-
-    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
-    struct DateCase { const char *mask, *expected; };
-    const DateCase dates[] = {
-        {"dd/mm/yy", "05/03/24"},  {"dd/mm/yyyy hh:nn", "05/03/2024 14:07"},
-        {"hh:mm", "14:07"},        {"dd mmm yyyy", "05 Mar 2024"},
-        {"hh:nn am/pm", "02:07 pm"}, {"dddd d mmmm", "Tuesday 5 March"},
-    };
-    for (const DateCase &c : dates)
-        EXPECT_EQ(display::formatDateTime(c.mask, when), c.expected) << c.mask;
 }

@@ -3,6 +3,8 @@
 #include "core/CsvExport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/db/Dataset.h"
 #include "core/db/Database.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
@@ -17,10 +19,9 @@ namespace {
 
 db::Database &database()
 {
-    db::Database *db = listPrintingHooks().database ? listPrintingHooks().database() : nullptr;
-    if (!db || !db->isOpen())
+    if (!dm || !dm->db.isOpen())
         throw DatabaseError(QStringLiteral("The farm database is not open."));
-    return *db;
+    return dm->db;
 }
 
 report::ReportTemplate reportTemplate(const QString &name)
@@ -35,24 +36,17 @@ report::ReportHeading heading(const QString &title, const QString &subTitle)
     h.title = title;
     h.subTitle = subTitle;
     h.printed = clock().today();
-    const QString herd = listPrintingHooks().currentHerd ? listPrintingHooks().currentHerd() : QString();
-    db::Statement st = database().prepare(QStringLiteral(
-        "SELECT HerdCode, Name, Address3, Phone FROM Herd WHERE HerdCode = ?"));
-    st.bind(1, herd);
-    if (st.step()) {
-        h.farmOwner = st.value(0).toString() + QStringLiteral(" - ") + st.value(1).toString();
-        h.farmLocation = st.value(2).toString() + QStringLiteral(" - Ph: ") + st.value(3).toString();
+    const db::Dataset &herds = dm->qHerdList;
+    if (herds.isOpen() && herds.currentRow() >= 0) {
+        h.farmOwner = herds.asString(QStringLiteral("HerdCode")) + QStringLiteral(" - ")
+            + herds.asString(QStringLiteral("Name"));
+        h.farmLocation = herds.asString(QStringLiteral("Address3")) + QStringLiteral(" - Ph: ")
+            + herds.asString(QStringLiteral("Phone"));
     }
     return h;
 }
 
 } // namespace
-
-ListPrintingHooks &listPrintingHooks()
-{
-    static ListPrintingHooks hooks;
-    return hooks;
-}
 
 report::ReportDocument GridReportDocument(int layout, const QString &folder,
                                           const QString &reportName, const QString &title,

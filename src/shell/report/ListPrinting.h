@@ -5,31 +5,21 @@
 #include <QList>
 #include <QSize>
 #include <QString>
-#include <functional>
 
 class QAbstractItemModel;
 
 namespace qw {
 
 class Progress;
-namespace db {
-class Database;
-}
 
-// What list printing needs of the running program. The data module and the main window fill
-// these at start-up; until then nothing can be printed.
-struct ListPrintingHooks {
-    // The farm database, which holds the printed table Report.
-    std::function<db::Database *()> database;
-    // The current herd (the herd selector's text), whose details head every printed page.
-    std::function<QString()> currentHerd;
-};
-ListPrintingHooks &listPrintingHooks();
+// List printing reads the printed table Report from the data module's database, and heads
+// every page with the current row of its herd list (the herd selector's herd): its code and
+// name, its place and phone.
 
 // Lays table Report out through the definition <DataPath>/<Folder>/<ReportName>.Ini in one of
 // the eight layouts (0 to 7) with the template Reports/frStandard.json, or frGroups.json when
 // the definition groups, under the title lines. A missing definition gives the title lines
-// over an empty list; a missing template or table raises.
+// over an empty list; a missing template or table, or a closed database, raises.
 report::ReportDocument GridReportDocument(int layout, const QString &folder,
                                           const QString &reportName, const QString &title,
                                           const QString &subTitle);

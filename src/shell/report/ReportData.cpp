@@ -1,9 +1,8 @@
 #include "shell/report/ReportData.h"
 
 #include "core/DateSerial.h"
-#include "core/LocalDateTime.h"
 #include "core/db/Database.h"
-#include "shell/DisplayFormat.h"
+#include "core/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
 
 namespace qw::report {
@@ -68,24 +67,16 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
     const bool number = isNumber(value);
     if (kind == FieldKind::Date && number) {
         const QDateTime when = fromSerial(value.toDouble());
-        return display::isDateMask(mask) ? display::formatDateTime(mask, when) : LocalDateTimeStr(when);
+        return isDateMask(mask) ? formatDateTime(mask, when) : displayDate(when);
     }
-    if (display::isNumberMask(mask) && number && kind != FieldKind::YesNo)
-        return display::formatReportNumber(MaskToFormat(mask), value.toDouble());
-    switch (kind) {
-    case FieldKind::YesNo:
-        if (number)
-            return value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        break;
-    case FieldKind::Real:
-    case FieldKind::Currency:
-        if (number)
-            return QString::number(value.toDouble(), 'g', 15);
-        break;
-    case FieldKind::Binary:
+    if (kind == FieldKind::YesNo && number)
+        return value.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (kind == FieldKind::Binary)
         return {};
-    default:
-        break;
+    if (number) {
+        if (isNumericMask(mask))
+            return formatReportNumber(MaskToFormat(mask), value.toDouble());
+        return value.typeId() == QMetaType::Double ? displayNumber(value.toDouble()) : value.toString();
     }
     return value.toString();
 }

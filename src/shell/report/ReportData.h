@@ -33,8 +33,8 @@ struct ReportData {
 ReportData readTable(db::Database &db, const QString &table = QStringLiteral("Report"));
 
 // A field's value as a printed cell shows it: through a "#" mask (MaskToFormat) for numbers, a
-// "dd"/"hh" mask for dates; otherwise dates in the program's date order (with the time when it
-// is not midnight), reals in their shortest form, Yes/No as True or False.
+// "dd"/"hh" mask for dates; otherwise as the grids show it: dates in the farmer's date order
+// (with the time when it is not midnight), numbers as held, Yes/No as Yes or No.
 QString cellText(const QVariant &value, FieldKind kind, const QString &mask);
 
 } // namespace qw::report

@@ -1,6 +1,6 @@
 #include "shell/report/ReportExpression.h"
 
-#include "shell/DisplayFormat.h"
+#include "core/DisplayFormat.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -70,6 +70,24 @@ QString MaskToFormat(const QString &mask)
 }
 
 namespace report {
+
+QString formatReportNumber(const QString &format, double value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^%(-?\\d*)(?:\\.(\\d+))?([fnd])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(format);
+    if (!m.hasMatch())
+        return displayNumber(value);
+    const QChar kind = m.captured(3).at(0).toLower();
+    const int decimals = kind == QLatin1Char('d') ? 0
+        : m.captured(2).isEmpty()                 ? 2
+                                                  : m.captured(2).toInt();
+    QString mask = kind == QLatin1Char('n') ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return formatFloat(mask, value);
+}
+
 namespace {
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -397,9 +415,7 @@ QString shown(const QVariant &v, const QString &numberFormat)
         return {};
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
-        if (!numberFormat.isEmpty())
-            return display::formatReportNumber(numberFormat, d);
-        return QString::number(d, 'g', 15);
+        return numberFormat.isEmpty() ? displayNumber(d) : formatReportNumber(numberFormat, d);
     }
     return v.toString();
 }

@@ -27,6 +27,10 @@ QString MaskToFormat(const QString &mask);
 
 namespace report {
 
+// A number through a format of MaskToFormat: "%[w].[p]f" fixed decimals, "%[w].[p]n" the same
+// with thousands grouped, "%d" whole. The width pads nothing: a printed cell has its own width.
+QString formatReportNumber(const QString &format, double value);
+
 // The text of a summary object: literal text with bracketed report expressions in it, such as
 // "[AVG(<rds."Litres">)]" or "[COUNT(MasterData1)]". Aggregates (SUM, AVG, MIN, MAX, COUNT) run
 // over all rows and leave Null values out; a field outside an aggregate is the last row's

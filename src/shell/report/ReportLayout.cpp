@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
-#include "shell/DisplayFormat.h"
+#include "core/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
 
 #include <QSet>
@@ -257,7 +257,7 @@ Align alignOf(int justify, Align fallback)
 
 QString numberFormatOf(const QString &mask)
 {
-    return display::isNumberMask(mask) ? MaskToFormat(mask) : QString();
+    return isNumericMask(mask) ? MaskToFormat(mask) : QString();
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "shell/ui/GridLayoutView.h"
 
 #include "core/CsvExport.h"
-#include "shell/GridColumnsModel.h"
+#include "core/DisplayFormat.h"
+#include "core/Errors.h"
+#include "core/db/Dataset.h"
+#include "core/ui/DatasetModel.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/report/ListPrinting.h"
 #include "shell/report/ReportLayout.h"
 
 #include <QApplication>
@@ -20,23 +24,52 @@ struct BusyCursor {
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+Qt::Alignment alignmentOf(int justify)
+{
+    switch (justify) {
+    case 1:
+        return Qt::AlignLeft;
+    case 2:
+        return Qt::AlignHCenter;
+    case 3:
+        return Qt::AlignRight;
+    default:
+        return {}; // as the field's kind aligns
+    }
+}
+
+// The dataset field behind a grid column.
+QString fieldOf(const DatasetModel &model, int column)
+{
+    const int field = model.fieldColumn(column);
+    if (field >= 0 && model.dataset())
+        return model.dataset()->fieldName(field);
+    return column < model.columns().size() ? model.columns().at(column).field : QString();
+}
+
 } // namespace
 
-GridColumnsModel *gridColumnsModel(QTableView *grid)
+DatasetModel &gridDatasetModel(QTableView *grid)
 {
-    if (auto *model = qobject_cast<GridColumnsModel *>(grid->model()))
-        return model;
-    auto *model = new GridColumnsModel(grid);
-    model->setSourceModel(grid->model());
-    grid->setModel(model);
-    return model;
+    auto *model = qobject_cast<DatasetModel *>(grid->model());
+    if (!model)
+        throw InvalidInput(QStringLiteral("The list %1 shows no dataset.").arg(grid->objectName()));
+    return *model;
 }
 
 void LoadGridColumns(QTableView *grid, const QString &folder, const QString &reportName)
 {
     const GridLayout layout = GridLayoutOf(ReadReportDefinition(folder, reportName));
-    GridColumnsModel *model = gridColumnsModel(grid);
-    model->setColumns(layout.columns);
+    DatasetModel &model = gridDatasetModel(grid);
+    QList<DatasetModel::Column> columns;
+    for (const GridColumn &c : layout.columns) {
+        columns << DatasetModel::Column{c.field, c.title, alignmentOf(c.justify)};
+        // Only the two kinds of mask are display formats; the dataset applies each only to
+        // fields of its kind.
+        if (db::Dataset *dataset = model.dataset())
+            dataset->setDisplayFormat(c.field, isNumericMask(c.mask) || isDateMask(c.mask) ? c.mask : QString());
+    }
+    model.setColumns(columns);
     QHeaderView *header = grid->horizontalHeader();
     for (int c = 0; c < layout.columns.size(); ++c) {
         if (header->visualIndex(c) != c)
@@ -44,7 +77,7 @@ void LoadGridColumns(QTableView *grid, const QString &folder, const QString &rep
         header->setSectionHidden(c, false);
         grid->setColumnWidth(c, layout.columns[c].width);
     }
-    const int sorted = layout.sortField.isEmpty() ? -1 : model->columnOf(layout.sortField);
+    const int sorted = layout.sortField.isEmpty() ? -1 : model.gridColumn(layout.sortField);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(sorted, layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
@@ -64,14 +97,10 @@ QList<int> shownColumns(const QTableView *grid)
 void SaveGridLayout(QTableView *grid, const QString &folder, const QString &reportName)
 {
     const BusyCursor busy;
+    const DatasetModel &model = gridDatasetModel(grid);
     QList<ShownColumn> shown;
-    const QAbstractItemModel *model = grid->model();
-    for (const int c : shownColumns(grid)) {
-        QString field = model->headerData(c, Qt::Horizontal, GridColumnsModel::FieldRole).toString();
-        if (field.isEmpty())
-            field = model->headerData(c, Qt::Horizontal).toString();
-        shown << ShownColumn{field, grid->columnWidth(c)};
-    }
+    for (const int c : shownColumns(grid))
+        shown << ShownColumn{fieldOf(model, c), grid->columnWidth(c)};
     SaveGridLayout(folder, reportName, shown);
 }
 
@@ -114,6 +143,11 @@ void SetLayoutMenu(const QString &folder, const QString &reportName, QMenu *menu
 void ExportGridCSV(QTableView *grid, const QString &pathAndFile, bool titles, Progress *progress)
 {
     ExportGridCSV(*grid->model(), shownColumns(grid), pathAndFile, titles, progress);
+}
+
+bool ExportGridToChosenFile(QTableView *grid, Progress *progress)
+{
+    return ExportGridToChosenFile(*grid->model(), shownColumns(grid), progress);
 }
 
 } // namespace qw

@@ -10,15 +10,16 @@ class QTableView;
 
 namespace qw {
 
-class GridColumnsModel;
+class DatasetModel;
 class Progress;
 
-// A list grid laid out by its report definition. The grid shows its data through a
-// GridColumnsModel; LoadGridColumns puts one over the grid's model when it has none yet.
-GridColumnsModel *gridColumnsModel(QTableView *grid);
+// A list grid laid out by its report definition. The grid shows its dataset through a
+// DatasetModel; these functions raise InvalidInput for a grid that has none.
+DatasetModel &gridDatasetModel(QTableView *grid);
 
 // Rebuilds the grid's columns from the definition: the selected columns in the order of their
-// positions, with their titles, widths, alignment and masks, and the sort marker of Sort1.
+// positions, with their titles, widths and alignment, the masks as the dataset's display
+// formats, and the sort marker of Sort1.
 void LoadGridColumns(QTableView *grid, const QString &folder, const QString &reportName);
 
 // Stores the grid's column order and widths (after the user moved or resized a column).
@@ -41,8 +42,11 @@ void fillPrintMenu(QMenu *menu, const std::function<void(int layout)> &print,
 // Enables the layouts wide enough for the definition and disables the others.
 void SetLayoutMenu(const QString &folder, const QString &reportName, QMenu *menu);
 
-// The grid as shown, written to a CSV file (the list's "MS Excel Export (csv)").
+// The grid as shown, written to a CSV file.
 void ExportGridCSV(QTableView *grid, const QString &pathAndFile, bool titles,
                    Progress *progress = nullptr);
+// "MS Excel Export (csv)": the grid as shown, to the file the farmer picks in the CSV save
+// dialog. False when the farmer cancels.
+bool ExportGridToChosenFile(QTableView *grid, Progress *progress = nullptr);
 
 } // namespace qw

@@ -1,17 +1,19 @@
 #include "shell/ui/GridLayoutView.h"
 
+#include "core/Errors.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/ui/DatasetModel.h"
 #include "platform/IniFile.h"
-#include "shell/GridColumnsModel.h"
 #include "shell/ReportDefinitionFile.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -20,14 +22,17 @@ namespace {
 
 const char *kBullReport =
     "[Settings]\r\nSort1=Name\r\nSortOrder1=ASC\r\n"
-    "[Bull ID]\r\nPosition=1\r\nName=Bull ID\r\nData=BullID\r\nWidth=60\r\nSelected=1\r\n"
+    "[Bull ID]\r\nPosition=1\r\nName=Bull ID\r\nData=BullID\r\nWidth=60\r\nJustify=2\r\nSelected=1\r\n"
     "[Name]\r\nPosition=0\r\nName=Bull Name\r\nData=Name\r\nWidth=150\r\nSelected=1\r\n"
-    "[Breed]\r\nPosition=2\r\nName=Breed\r\nData=Breed\r\nWidth=40\r\nSelected=1\r\n"
-    "[Semen]\r\nPosition=3\r\nName=Straws\r\nData=Straws\r\nWidth=400\r\nSelected=0\r\n";
+    "[Straws]\r\nPosition=2\r\nName=Straws\r\nData=Straws\r\nWidth=40\r\nSelected=1\r\nMask=#,##0.0\r\n"
+    "[Sexed]\r\nPosition=3\r\nName=Sexed\r\nData=Sexed\r\nWidth=40\r\nSelected=1\r\n"
+    "[Breed]\r\nPosition=4\r\nName=Breed\r\nData=Breed\r\nWidth=400\r\nSelected=0\r\n";
 
 struct GridLayoutViewFixture : ::testing::Test {
     test::TempFolders folders;
-    QStandardItemModel bulls{0, 4};
+    db::Database db;
+    db::Dataset bulls{&db, "qTeam"};
+    DatasetModel model{&bulls};
     QTableView grid;
     QString path;
 
@@ -35,12 +40,14 @@ struct GridLayoutViewFixture : ::testing::Test {
     {
         path = folders.dataFile("Reports/rptBullsTeam.Ini");
         test::TempFolders::writeFile(path, QString::fromLatin1(kBullReport));
-        bulls.setHorizontalHeaderLabels({"BullID", "Name", "Breed", "Straws"});
-        bulls.appendRow({new QStandardItem("B12"), new QStandardItem("Rocky"),
-                         new QStandardItem("HF"), new QStandardItem("10")});
-        bulls.appendRow({new QStandardItem("B7"), new QStandardItem("Atlas, \"Big\""),
-                         new QStandardItem("J"), new QStandardItem("3")});
-        grid.setModel(&bulls);
+        db.open(folders.dataFile("Data/Master.db"));
+        db.exec("CREATE TABLE Team (BullID TEXT(10), Name TEXT(30), Breed TEXT(4), Straws DOUBLE, "
+                "Sexed YESNO NOT NULL DEFAULT 0)");
+        db.exec("INSERT INTO Team VALUES ('B12', 'Rocky', 'HF', 1250, -1), "
+                "('B7', 'Atlas, \"Big\"', 'J', 3, 0)");
+        bulls.setSql("SELECT * FROM Team");
+        bulls.open();
+        grid.setModel(&model);
         LoadGridColumns(&grid, "Reports", "rptBullsTeam");
     }
 };
@@ -49,41 +56,43 @@ struct GridLayoutViewFixture : ::testing::Test {
 
 TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
 {
-    QAbstractItemModel *model = grid.model();
-    ASSERT_EQ(model->columnCount(), 3);
-    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Bull Name");
-    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Bull ID");
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Bull Name");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Bull ID");
     EXPECT_EQ(grid.columnWidth(0), 150);
     EXPECT_EQ(grid.columnWidth(2), 40);
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1,250.0"); // the mask as display format
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 0);
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
 
-    // Loading again keeps the one grid model.
-    GridColumnsModel *first = gridColumnsModel(&grid);
-    LoadGridColumns(&grid, "Reports", "rptBullsTeam");
-    EXPECT_EQ(gridColumnsModel(&grid), first);
+    QTableView bare;
+    EXPECT_THROW(LoadGridColumns(&bare, "Reports", "rptBullsTeam"), InvalidInput);
 }
 
 TEST_F(GridLayoutViewFixture, StoresMovedAndResizedColumnsAndTheClickedSort)
 {
-    // The user drags Breed to the front and widens Bull ID.
+    // The user drags Straws to the front and widens Bull ID.
     grid.horizontalHeader()->moveSection(2, 0);
     grid.setColumnWidth(1, 75);
     SaveGridLayout(&grid, "Reports", "rptBullsTeam");
     const IniFile ini(path);
-    EXPECT_EQ(ini.readInteger("Breed", "Position", -1), 0);
+    EXPECT_EQ(ini.readInteger("Straws", "Position", -1), 0);
     EXPECT_EQ(ini.readInteger("Name", "Position", -1), 1);
     EXPECT_EQ(ini.readInteger("Bull ID", "Position", -1), 2);
-    EXPECT_EQ(ini.readInteger("Semen", "Position", -1), 3);
+    EXPECT_EQ(ini.readInteger("Sexed", "Position", -1), 3);
+    EXPECT_EQ(ini.readInteger("Breed", "Position", -1), 4);
     EXPECT_EQ(ini.readInteger("Bull ID", "Width", -1), 75);
 
-    // The grid as shown goes to CSV in the order the user sees.
-    QTemporaryDir dir;
-    ExportGridCSV(&grid, dir.filePath("bulls.csv"), true);
-    QFile f(dir.filePath("bulls.csv"));
+    // "MS Excel Export (csv)": the grid as the user sees it, Yes/No as True or False.
+    test::ScriptedPrompter prompts;
+    prompts.expectSaveFile("Save As", folders.dataFile("bulls.csv"));
+    EXPECT_TRUE(ExportGridToChosenFile(&grid));
+    QFile f(folders.dataFile("bulls.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "Quillowen Excel Export\r\nBreed,Bull Name,Bull ID\r\n"
-                           "\"HF\",\"Rocky\",\"B12\"\r\n\"J\",\"Atlas, \"\"Big\"\"\",\"B7\"\r\n");
+    EXPECT_EQ(f.readAll(), "Quillowen Excel Export\r\nStraws,Bull Name,Bull ID,Sexed\r\n"
+                           "\"1,250.0\",\"Rocky\",\"B12\",True\r\n3.0,\"Atlas, \"\"Big\"\"\",\"B7\",False\r\n");
 
     grid.horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
     SaveGridSort(&grid, "Reports", "rptBullsTeam", "BullID", "Name", "ASC");
@@ -96,9 +105,9 @@ TEST_F(GridLayoutViewFixture, ChecklistAndPrintMenu)
 {
     QListWidget list;
     FillColumnCheckList(&list, "Reports", "rptBullsTeam");
-    ASSERT_EQ(list.count(), 4);
+    ASSERT_EQ(list.count(), 5);
     EXPECT_EQ(list.item(0)->text(), "Bull ID");
-    EXPECT_EQ(list.item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list.item(4)->checkState(), Qt::Unchecked);
     EXPECT_EQ(list.item(1)->checkState(), Qt::Checked);
 
     QMenu menu;
@@ -108,11 +117,11 @@ TEST_F(GridLayoutViewFixture, ChecklistAndPrintMenu)
     ASSERT_EQ(menu.actions().size(), 9);
     EXPECT_EQ(menu.actions()[3]->text(), "2 Column Landscape");
     EXPECT_EQ(menu.actions()[8]->text(), "MS Excel Export (csv)");
-    // 2 + 152 + 62 + 42 = 258 wide: too wide for "3 Column Portrait" (240) and "4 Column
-    // Portrait" (180).
+    // 2 + 152 + 62 + 42 + 42 = 300 wide: too wide for "3 Column Portrait" (240) and "4 Column
+    // Portrait" (180) and "4 Column Landscape" (261).
     SetLayoutMenu("Reports", "rptBullsTeam", &menu);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(menu.actions()[i]->isEnabled(), i != 4 && i != 6) << i;
+        EXPECT_EQ(menu.actions()[i]->isEnabled(), i != 4 && i != 6 && i != 7) << i;
     menu.actions()[5]->trigger();
     menu.actions()[8]->trigger();
     EXPECT_EQ(printed, QList<int>{5});

@@ -1,6 +1,7 @@
 #include "shell/report/ListPrinting.h"
 
 #include "core/Errors.h"
+#include "core/Tdm.h"
 #include "core/db/Database.h"
 #include "platform/Clock.h"
 #include "shell/report/ReportViewer.h"
@@ -36,7 +37,7 @@ QStringList texts(const ReportPage &page, const QString &name)
 
 struct ListPrintingFixture : ::testing::Test {
     test::TempFolders folders;
-    db::Database db;
+    Tdm data;
     RecordingViewer viewer;
     FixedClock today{QDateTime(QDate(2024, 3, 5), QTime(9, 0))};
 
@@ -46,20 +47,22 @@ struct ListPrintingFixture : ::testing::Test {
         QDir().mkpath(folders.dataFile("Reports"));
         for (const QString &name : shipped.entryList({"*.json"}))
             QFile::copy(shipped.filePath(name), folders.dataFile("Reports/" + name));
-        db.open(folders.dataFile("Data/Master.db"));
-        db.exec("CREATE TABLE Herd (HerdCode TEXT(7), Name TEXT(35), Address3 TEXT(35), Phone TEXT(50))");
-        db.exec("INSERT INTO Herd VALUES ('H1', 'Green Acres', 'Kaponga', '06 555 1234')");
+        dm = &data;
+        data.SetDB(folders.dataFile("Data/Master.db"));
+        data.OpenDatabase(); // a new farm
+        db::Database &db = data.db;
+        db.exec("INSERT INTO Herd (HerdCode, Name, Address3, Phone) "
+                "VALUES ('H1', 'Green Acres', 'Kaponga', '06 555 1234')");
+        db.exec("DROP TABLE IF EXISTS Report");
         db.exec("CREATE TABLE Report (HerdCode TEXT(7), CowID INTEGER, Name TEXT(20), Milk DOUBLE)");
         db.exec("INSERT INTO Report VALUES ('H1', 9, 'Daisy', 5000), ('H1', 3, 'Rose', 6000), "
                 "('H2', 4, 'Bess', NULL)");
-        listPrintingHooks().database = [this]() { return &db; };
-        listPrintingHooks().currentHerd = []() { return QStringLiteral("H1"); };
+        data.qHerdList.open();
         setReportViewer(&viewer);
         setClock(&today);
     }
     void TearDown() override
     {
-        listPrintingHooks() = {};
         setReportViewer(nullptr);
         setClock(nullptr);
     }
@@ -106,7 +109,7 @@ TEST_F(ListPrintingFixture, AGroupedDefinitionUsesTheGroupTemplate)
 
 TEST_F(ListPrintingFixture, AMissingDefinitionPrintsTheTitlesOverAnEmptyList)
 {
-    listPrintingHooks().currentHerd = []() { return QStringLiteral("NOHERD"); };
+    data.qHerdList.close();
     PrintGridReport(0, "Reports", "rptNothing", "Nothing", "");
     ASSERT_EQ(viewer.shown.size(), 1);
     const ReportPage &page = viewer.shown[0].pages[0];
@@ -115,7 +118,7 @@ TEST_F(ListPrintingFixture, AMissingDefinitionPrintsTheTitlesOverAnEmptyList)
     EXPECT_TRUE(itemsNamed(page, "frd0").isEmpty());
 
     // Without the farm database nothing is printed and the caller hears why.
-    listPrintingHooks().database = []() { return nullptr; };
+    data.CloseDatabase();
     EXPECT_THROW(PrintGridReport(0, "Reports", "rptNothing", "Nothing", ""), DatabaseError);
     EXPECT_EQ(viewer.shown.size(), 1);
 }
