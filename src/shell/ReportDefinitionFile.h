@@ -4,7 +4,7 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
+#include <utility>
 
 namespace qw {
 
