@@ -6,6 +6,9 @@
 #include "core/db/ColumnTypes.h"
 #include "platform/Clock.h"
 
+#include <QElapsedTimer>
+#include <vector>
+
 namespace qw {
 namespace {
 
@@ -14,31 +17,91 @@ using db::Dataset;
 using db::FieldDef;
 namespace types = db::types;
 
-// A field the row may lack: a group's query chooses the cow list's columns, and a missing input
-// leaves its calculated fields empty rather than failing the whole list.
-QVariant fieldOf(const CalcRow &row, const QString &name)
-{
-    const int column = row.dataset().fieldIndex(name);
-    return column < 0 ? QVariant() : row.value(column);
-}
+// The columns a calculation reads and writes, found by name once for each shape of the dataset
+// rather than for every row: on a list of thousands of cows the names would cost more than the
+// figures. A field the dataset lacks reads as Null (a group's query chooses the cow list's
+// columns, and a missing input leaves its figures empty rather than failing the whole list).
+class FieldIndexes {
+public:
+    explicit FieldIndexes(std::initializer_list<const char *> names)
+    {
+        for (const char *n : names)
+            names_ << QString::fromLatin1(n);
+        columns_.assign(size_t(names_.size()), -1);
+    }
 
-std::optional<double> dateOf(const CalcRow &row, const QString &name)
-{
-    return calc::serialOf(fieldOf(row, name));
-}
+    void resolve(const CalcRow &row)
+    {
+        const Dataset &ds = row.dataset();
+        if (&ds == dataset_ && ds.fieldCount() == fieldCount_ && ds.sql().constData() == sql_.constData()
+            && namesStillMatch(ds))
+            return;
+        dataset_ = &ds;
+        fieldCount_ = ds.fieldCount();
+        sql_ = ds.sql();
+        for (qsizetype i = 0; i < names_.size(); ++i)
+            columns_[size_t(i)] = ds.fieldIndex(names_.at(i));
+    }
 
-bool isSet(const CalcRow &row, const QString &name)
-{
-    const QVariant v = fieldOf(row, name);
-    return v.isValid() && !v.isNull();
-}
+    QVariant value(const CalcRow &row, int field) const
+    {
+        const int column = columns_[size_t(field)];
+        return column < 0 ? QVariant() : row.value(column);
+    }
+    std::optional<double> date(const CalcRow &row, int field) const
+    {
+        return calc::serialOf(value(row, field));
+    }
+    bool isSet(const CalcRow &row, int field) const
+    {
+        const QVariant v = value(row, field);
+        return v.isValid() && !v.isNull();
+    }
+    double number(const CalcRow &row, int field) const
+    {
+        bool ok = false;
+        const double d = value(row, field).toDouble(&ok);
+        return ok ? d : 0;
+    }
+    void set(CalcRow &row, int field, const QVariant &v) const
+    {
+        if (const int column = columns_[size_t(field)]; column >= 0)
+            row.set(column, v);
+    }
 
-double numberOf(const CalcRow &row, const QString &name)
+private:
+    bool namesStillMatch(const Dataset &ds) const
+    {
+        for (qsizetype i = 0; i < names_.size(); ++i) {
+            const int column = columns_[size_t(i)];
+            if (column >= 0 && ds.fieldName(column).compare(names_.at(i), Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    QStringList names_;
+    std::vector<int> columns_;
+    const Dataset *dataset_ = nullptr;
+    int fieldCount_ = -1;
+    QString sql_;
+};
+
+// Today and now for the figures. The system clock is read at most once a second: asking the
+// operating system for the local time costs more than all of a row's figures. Any other clock
+// (a fixed one) is read for each row.
+QDateTime calcNow()
 {
-    const QVariant v = fieldOf(row, name);
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : 0;
+    const Clock &c = clock();
+    if (!dynamic_cast<const SystemClock *>(&c))
+        return c.now();
+    static QElapsedTimer age;
+    static QDateTime cached;
+    if (!age.isValid() || age.elapsed() >= 1000) {
+        cached = c.now();
+        age.start();
+    }
+    return cached;
 }
 
 template <typename T>
@@ -51,21 +114,34 @@ QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : 
 
 FieldDef integerField(const char *name) { return {QString::fromLatin1(name), types::Integer}; }
 FieldDef dateField(const char *name) { return {QString::fromLatin1(name), types::DateTime}; }
+const FieldDef calvingAgeField{QStringLiteral("CalvingAge"), types::text(10)};
 
 // A value of the cow a lactation belongs to: the current cow's row, which the lactations follow.
-QVariant cowValue(const Dataset &cows, const QVariant &nationalId, const QString &field)
+QVariant cowValue(const Dataset &cows, const QString &nationalId, const QString &field)
 {
     if (!cows.isOpen() || cows.fieldIndex(field) < 0)
         return {};
-    const QString id = nationalId.toString();
-    if (cows.asString(QStringLiteral("NationalID")).compare(id, Qt::CaseInsensitive) == 0)
+    if (cows.asString(QStringLiteral("NationalID")).compare(nationalId, Qt::CaseInsensitive) == 0)
         return cows.value(field);
-    return cows.lookup(QStringLiteral("NationalID"), id, field);
+    return cows.lookup(QStringLiteral("NationalID"), nationalId, field);
 }
 
 void bindCow(Tdm &dm)
 {
-    const QList<FieldDef> fields{
+    enum {
+        TerminationCode, DateOfBirth, CalvingDate, DryOffDate, LastMatingDate, LastMatingSireID,
+        Status, LastReadDairy, LastReadDraft,
+        AgeInMonths, DaysInMilk, CalvingToConception, DaysAfterMating, NextCycleDue, WeeksInCalf,
+        DaysInCalf, ExCalvingDate, ExCalvingDays, DryOffDue, DryDueDays, DaysDry,
+        LastReadDairyDays, LastReadDraftDays
+    };
+    auto fields = std::make_shared<FieldIndexes>(std::initializer_list<const char *>{
+        "TerminationCode", "DateOfBirth", "CalvingDate", "DryOffDate", "LastMatingDate",
+        "LastMatingSireID", "Status", "LastReadDairy", "LastReadDraft",
+        "AgeInMonths", "DaysInMilk", "CalvingToConception", "DaysAfterMating", "NextCycleDue",
+        "WeeksInCalf", "DaysInCalf", "ExCalvingDate", "ExCalvingDays", "DryOffDue", "DryDueDays",
+        "DaysDry", "LastReadDairyDays", "LastReadDraftDays"});
+    const QList<FieldDef> defs{
         integerField("AgeInMonths"),   integerField("DaysInMilk"),
         integerField("CalvingToConception"), integerField("DaysAfterMating"),
         dateField("NextCycleDue"),     integerField("WeeksInCalf"),
@@ -73,57 +149,63 @@ void bindCow(Tdm &dm)
         integerField("ExCalvingDays"), dateField("DryOffDue"),
         integerField("DryDueDays"),    integerField("DaysDry"),
         integerField("LastReadDairyDays"), integerField("LastReadDraftDays")};
-    dm.qCow.setCalcFields(fields, [](CalcRow &row) {
+    dm.qCow.setCalcFields(defs, [fields](CalcRow &row) {
+        const FieldIndexes &f = *fields;
+        fields->resolve(row);
         calc::CowInputs in;
-        in.terminated = isSet(row, QStringLiteral("TerminationCode"));
+        in.terminated = f.isSet(row, TerminationCode);
         if (in.terminated)
             return;
-        in.dateOfBirth = dateOf(row, QStringLiteral("DateOfBirth"));
-        in.calvingDate = dateOf(row, QStringLiteral("CalvingDate"));
-        in.dryOffDate = dateOf(row, QStringLiteral("DryOffDate"));
-        in.lastMatingDate = dateOf(row, QStringLiteral("LastMatingDate"));
-        in.lastServiceWasMating = isSet(row, QStringLiteral("LastMatingSireID"));
-        in.status = fieldOf(row, QStringLiteral("Status")).toString();
-        in.lastReadDairy = dateOf(row, QStringLiteral("LastReadDairy"));
-        in.lastReadDraft = dateOf(row, QStringLiteral("LastReadDraft"));
+        in.dateOfBirth = f.date(row, DateOfBirth);
+        in.calvingDate = f.date(row, CalvingDate);
+        in.dryOffDate = f.date(row, DryOffDate);
+        in.lastMatingDate = f.date(row, LastMatingDate);
+        in.lastServiceWasMating = f.isSet(row, LastMatingSireID);
+        in.status = f.value(row, Status).toString();
+        in.lastReadDairy = f.date(row, LastReadDairy);
+        in.lastReadDraft = f.date(row, LastReadDraft);
         const calc::CowFields out =
-            calc::cowFields(in, clock().today(), {GestationDays, DryPeriodDays});
-        row.set(QStringLiteral("AgeInMonths"), variantOf(out.ageInMonths));
-        row.set(QStringLiteral("DaysInMilk"), variantOf(out.daysInMilk));
-        row.set(QStringLiteral("CalvingToConception"), variantOf(out.calvingToConception));
-        row.set(QStringLiteral("DaysAfterMating"), variantOf(out.daysAfterMating));
-        row.set(QStringLiteral("NextCycleDue"), variantOf(out.nextCycleDue));
-        row.set(QStringLiteral("WeeksInCalf"), variantOf(out.weeksInCalf));
-        row.set(QStringLiteral("DaysInCalf"), variantOf(out.daysInCalf));
-        row.set(QStringLiteral("ExCalvingDate"), variantOf(out.exCalvingDate));
-        row.set(QStringLiteral("ExCalvingDays"), variantOf(out.exCalvingDays));
-        row.set(QStringLiteral("DryOffDue"), variantOf(out.dryOffDue));
-        row.set(QStringLiteral("DryDueDays"), variantOf(out.dryDueDays));
-        row.set(QStringLiteral("DaysDry"), variantOf(out.daysDry));
-        row.set(QStringLiteral("LastReadDairyDays"), variantOf(out.lastReadDairyDays));
-        row.set(QStringLiteral("LastReadDraftDays"), variantOf(out.lastReadDraftDays));
+            calc::cowFields(in, calcNow().date(), {GestationDays, DryPeriodDays});
+        f.set(row, AgeInMonths, variantOf(out.ageInMonths));
+        f.set(row, DaysInMilk, variantOf(out.daysInMilk));
+        f.set(row, CalvingToConception, variantOf(out.calvingToConception));
+        f.set(row, DaysAfterMating, variantOf(out.daysAfterMating));
+        f.set(row, NextCycleDue, variantOf(out.nextCycleDue));
+        f.set(row, WeeksInCalf, variantOf(out.weeksInCalf));
+        f.set(row, DaysInCalf, variantOf(out.daysInCalf));
+        f.set(row, ExCalvingDate, variantOf(out.exCalvingDate));
+        f.set(row, ExCalvingDays, variantOf(out.exCalvingDays));
+        f.set(row, DryOffDue, variantOf(out.dryOffDue));
+        f.set(row, DryDueDays, variantOf(out.dryDueDays));
+        f.set(row, DaysDry, variantOf(out.daysDry));
+        f.set(row, LastReadDairyDays, variantOf(out.lastReadDairyDays));
+        f.set(row, LastReadDraftDays, variantOf(out.lastReadDraftDays));
     });
 }
 
-const FieldDef calvingAgeField{QStringLiteral("CalvingAge"), types::text(10)};
-
 void bindLactation(Tdm &dm)
 {
-    const QList<FieldDef> fields{integerField("Days"), integerField("StandardDays"),
-                                 calvingAgeField};
+    enum { NationalID, CalvingDate, TerminationDate, Days, StandardDays, CalvingAge };
+    auto fields = std::make_shared<FieldIndexes>(std::initializer_list<const char *>{
+        "NationalID", "CalvingDate", "TerminationDate", "Days", "StandardDays", "CalvingAge"});
     const Dataset &cows = dm.qCow;
-    dm.qLactation.setCalcFields(fields, [&cows](CalcRow &row) {
-        const QVariant cow = fieldOf(row, QStringLiteral("NationalID"));
-        calc::LactationInputs in;
-        in.calvingDate = dateOf(row, QStringLiteral("CalvingDate"));
-        in.terminationDate = dateOf(row, QStringLiteral("TerminationDate"));
-        in.cowLastTestDate = calc::serialOf(cowValue(cows, cow, QStringLiteral("LastTestDate")));
-        in.dateOfBirth = calc::serialOf(cowValue(cows, cow, QStringLiteral("DateOfBirth")));
-        const calc::LactationFields out = calc::lactationFields(in, clock().now());
-        row.set(QStringLiteral("Days"), variantOf(out.days));
-        row.set(QStringLiteral("StandardDays"), variantOf(out.standardDays));
-        row.set(QStringLiteral("CalvingAge"), textOrNull(out.calvingAge));
-    });
+    dm.qLactation.setCalcFields(
+        {integerField("Days"), integerField("StandardDays"), calvingAgeField},
+        [fields, &cows](CalcRow &row) {
+            const FieldIndexes &f = *fields;
+            fields->resolve(row);
+            const QString cow = f.value(row, NationalID).toString();
+            calc::LactationInputs in;
+            in.calvingDate = f.date(row, CalvingDate);
+            in.terminationDate = f.date(row, TerminationDate);
+            in.cowLastTestDate =
+                calc::serialOf(cowValue(cows, cow, QStringLiteral("LastTestDate")));
+            in.dateOfBirth = calc::serialOf(cowValue(cows, cow, QStringLiteral("DateOfBirth")));
+            const calc::LactationFields out = calc::lactationFields(in, calcNow());
+            f.set(row, Days, variantOf(out.days));
+            f.set(row, StandardDays, variantOf(out.standardDays));
+            f.set(row, CalvingAge, textOrNull(out.calvingAge));
+        });
 }
 
 // The dam's, the sire's dam's and the dam's dam's lactations: their age at calving from the
@@ -141,31 +223,40 @@ void bindAncestorLactations(Tdm &dm)
             std::optional<double> born;
             if (pedigree.isOpen() && pedigree.hasField(birthColumn))
                 born = calc::serialOf(pedigree.value(birthColumn));
-            row.set(QStringLiteral("CalvingAge"),
-                    textOrNull(calc::calvingAge(born, dateOf(row, QStringLiteral("CalvingDate")))));
+            const auto calved = calc::serialOf(row.value(QStringLiteral("CalvingDate")));
+            row.set(QStringLiteral("CalvingAge"), textOrNull(calc::calvingAge(born, calved)));
         });
     }
 }
 
 void bindWithholding(Tdm &dm)
 {
-    const QList<FieldDef> fields{dateField("MilkFree"),
-                                 {QStringLiteral("MilkDaysRemain"), types::Double},
-                                 {QStringLiteral("MilkFreeSession"), types::text(2)},
-                                 dateField("MeatFree"), integerField("MeatDaysRemain")};
-    dm.qWHDrug.setCalcFields(fields, [](CalcRow &row) {
+    enum {
+        MilkStart, MilkDays, DrugSession, MeatStart, MeatDays,
+        MilkFree, MilkDaysRemain, MilkFreeSession, MeatFree, MeatDaysRemain
+    };
+    auto fields = std::make_shared<FieldIndexes>(std::initializer_list<const char *>{
+        "MilkStart", "MilkDays", "DrugSession", "MeatStart", "MeatDays", "MilkFree",
+        "MilkDaysRemain", "MilkFreeSession", "MeatFree", "MeatDaysRemain"});
+    const QList<FieldDef> defs{dateField("MilkFree"),
+                               {QStringLiteral("MilkDaysRemain"), types::Double},
+                               {QStringLiteral("MilkFreeSession"), types::text(2)},
+                               dateField("MeatFree"), integerField("MeatDaysRemain")};
+    dm.qWHDrug.setCalcFields(defs, [fields](CalcRow &row) {
+        const FieldIndexes &f = *fields;
+        fields->resolve(row);
         calc::WithholdingInputs in;
-        in.milkStart = dateOf(row, QStringLiteral("MilkStart"));
-        in.milkDays = numberOf(row, QStringLiteral("MilkDays"));
-        in.drugSession = int(numberOf(row, QStringLiteral("DrugSession")));
-        in.meatStart = dateOf(row, QStringLiteral("MeatStart"));
-        in.meatDays = numberOf(row, QStringLiteral("MeatDays"));
-        const calc::WithholdingFields out = calc::withholdingFields(in, clock().today());
-        row.set(QStringLiteral("MilkFree"), variantOf(out.milkFree));
-        row.set(QStringLiteral("MilkDaysRemain"), variantOf(out.milkDaysRemain));
-        row.set(QStringLiteral("MilkFreeSession"), textOrNull(out.milkFreeSession));
-        row.set(QStringLiteral("MeatFree"), variantOf(out.meatFree));
-        row.set(QStringLiteral("MeatDaysRemain"), variantOf(out.meatDaysRemain));
+        in.milkStart = f.date(row, MilkStart);
+        in.milkDays = f.number(row, MilkDays);
+        in.drugSession = int(f.number(row, DrugSession));
+        in.meatStart = f.date(row, MeatStart);
+        in.meatDays = f.number(row, MeatDays);
+        const calc::WithholdingFields out = calc::withholdingFields(in, calcNow().date());
+        f.set(row, MilkFree, variantOf(out.milkFree));
+        f.set(row, MilkDaysRemain, variantOf(out.milkDaysRemain));
+        f.set(row, MilkFreeSession, textOrNull(out.milkFreeSession));
+        f.set(row, MeatFree, variantOf(out.meatFree));
+        f.set(row, MeatDaysRemain, variantOf(out.meatDaysRemain));
     });
 }
 

@@ -121,6 +121,31 @@ TEST_F(DatasetCalcFields, FiguresFollowTheClockWhenTheListIsRead)
     EXPECT_EQ(cow("DaysInMilk"), "11");
 }
 
+TEST_F(DatasetCalcFields, AGroupQueryWithFewerColumnsStillGetsItsFigures)
+{
+    addCow("MATED0001", "Status, DateOfBirth, CalvingDate, LastMatingDate, LastMatingSireID",
+           QStringLiteral("'In Milk', %1, %2, %3, 'HOLBULL'")
+               .arg(d(2021, 7, 10), d(2024, 1, 1), d(2024, 3, 1)));
+    tdm.qCow.open();
+    EXPECT_EQ(cow("ExCalvingDays"), "176");
+
+    // Without the sire column the last service reads as a heat; without the birth date there is
+    // no age. Nothing fails.
+    tdm.qCow.close();
+    tdm.qCow.setSql("SELECT CalvingDate, LastMatingDate, NationalID FROM Cow");
+    tdm.qCow.open();
+    EXPECT_EQ(cow("DaysInMilk"), "167");
+    EXPECT_EQ(cow("DaysAfterMating"), "106");
+    EXPECT_TRUE(tdm.qCow.isNull("ExCalvingDays"));
+    EXPECT_TRUE(tdm.qCow.isNull("AgeInMonths"));
+
+    tdm.qCow.close();
+    tdm.qCow.setSql("SELECT * FROM Cow");
+    tdm.qCow.open();
+    EXPECT_EQ(cow("ExCalvingDays"), "176");
+    EXPECT_EQ(cow("AgeInMonths"), "35");
+}
+
 TEST_F(DatasetCalcFields, LactationsOfTheCurrentCow)
 {
     addCow("LACT00001", "Status, DateOfBirth, CalvingDate",
