@@ -34,16 +34,12 @@ std::optional<double> serialOf(const QVariant &value)
 {
     if (isNull(value))
         return std::nullopt;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toDouble();
-    default:
-        break;
+    // Stored dates are numbers already; the conversion below is for dates given as text.
+    if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) {
+        bool ok = false;
+        const double serial = value.toDouble(&ok);
+        if (ok)
+            return serial;
     }
     const QDateTime when = variantToDateTime(value);
     if (!when.isValid())
