@@ -48,6 +48,24 @@ StartupWindows::Create window(Window *&instance)
     };
 }
 
+// A progress window that the data module's jobs report on for the whole run; the data module
+// forgets it should the window go first.
+template <typename Window>
+StartupWindows::Create progressWindow(Window *&instance, void (Tdm::*setProgress)(Progress *))
+{
+    return [&instance, setProgress]() -> QObject * {
+        instance = new Window();
+        if (dm) {
+            (dm->*setProgress)(instance);
+            QObject::connect(instance, &QObject::destroyed, [setProgress] {
+                if (dm)
+                    (dm->*setProgress)(nullptr);
+            });
+        }
+        return instance;
+    };
+}
+
 template <typename Frame>
 TfrmMain::PageFactory frame()
 {
@@ -72,8 +90,8 @@ void addLongLivedWindows(StartupWindows &windows)
 {
     windows.add(QStringLiteral("dm"), createDataModule);
     windows.add(QStringLiteral("frmMain"), window(frmMain));
-    windows.add(QStringLiteral("frmImport"), window(frmImport));
-    windows.add(QStringLiteral("frmGauge"), window(frmGauge));
+    windows.add(QStringLiteral("frmImport"), progressWindow(frmImport, &Tdm::setImportProgress));
+    windows.add(QStringLiteral("frmGauge"), progressWindow(frmGauge, &Tdm::setGaugeProgress));
     windows.add(QStringLiteral("frmBullListC"), window(frmBullListC));
     windows.add(QStringLiteral("frmBullListP"), window(frmBullListP));
     windows.add(QStringLiteral("frmSelectCowName"), window(frmSelectCowName));

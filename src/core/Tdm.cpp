@@ -1,6 +1,8 @@
 #include "core/Tdm.h"
 
+#include "core/CalcFields.h"
 #include "core/Common.h"
+#include "core/DatasetCalcFields.h"
 #include "core/DateSerial.h"
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
@@ -268,6 +270,7 @@ void Tdm::defineDatasets()
     tbVetCheck.setSql(QStringLiteral("SELECT * FROM VetCheck"));
 
     qCow.setDisplayFormat(QStringLiteral("ConditionScore"), QStringLiteral("0.00"));
+    bindCalcFields(*this);
 }
 
 void Tdm::connectEvents()
@@ -305,21 +308,15 @@ void Tdm::herdScrolled()
 
 void Tdm::liveweightOpened()
 {
-    qint64 days = 0;
-    qint64 gain = 0;
+    calc::WeighingSums sums;
     const int daysColumn = qLiveweight.fieldIndex(QStringLiteral("Days"));
     const int gainColumn = qLiveweight.fieldIndex(QStringLiteral("Gain"));
     if (daysColumn >= 0 && gainColumn >= 0) {
-        for (int row = 0; row < qLiveweight.recordCount(); ++row) {
-            days += qint64(std::nearbyint(qLiveweight.value(row, daysColumn).toDouble()));
-            gain += qint64(std::nearbyint(qLiveweight.value(row, gainColumn).toDouble()));
-        }
+        for (int row = 0; row < qLiveweight.recordCount(); ++row)
+            sums.add(qLiveweight.value(row, daysColumn), qLiveweight.value(row, gainColumn));
     }
-    QString average;
-    if (days > 0 && gain > 0)
-        average = QString::asprintf("%1.1f", double(gain) / double(days));
     if (onAverageDailyGain)
-        onAverageDailyGain(average);
+        onAverageDailyGain(sums.averageDailyGainText());
     if (onWeightChartRefresh)
         onWeightChartRefresh();
 }

@@ -12,6 +12,9 @@ public:
     virtual ~Progress() = default;
 
     virtual void setCaption(const QString &caption) { (void)caption; }
+    // The title picture: a file of the Settings folder beside the program, by name
+    // ("Herd.bmp"); an empty name or a file that cannot be read shows none.
+    virtual void setTitlePicture(const QString &fileName) { (void)fileName; }
     virtual void setStatus(const QString &text) = 0;
     virtual void setMaximum(int maximum) = 0;
     virtual void setPosition(int position) = 0;
@@ -34,6 +37,8 @@ public:
 // Remembers what it was told and shows nothing: for tests and for jobs run without a window.
 class SilentProgress : public Progress {
 public:
+    void setCaption(const QString &caption) override { caption_ = caption; }
+    void setTitlePicture(const QString &fileName) override { titlePicture_ = fileName; }
     void setStatus(const QString &text) override { status_ = text; }
     void setMaximum(int maximum) override { maximum_ = maximum; }
     void setPosition(int position) override { position_ = position; }
@@ -41,11 +46,15 @@ public:
     void show() override { visible_ = true; }
     void hide() override { visible_ = false; }
 
+    const QString &caption() const { return caption_; }
+    const QString &titlePicture() const { return titlePicture_; }
     const QString &status() const { return status_; }
     int maximum() const { return maximum_; }
     bool visible() const { return visible_; }
 
 private:
+    QString caption_;
+    QString titlePicture_;
     QString status_;
     int maximum_ = 0;
     int position_ = 0;

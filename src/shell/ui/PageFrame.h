@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <vector>
 
 namespace qw {
+
+namespace db {
+class Dataset;
+}
 
 // One of the eight pages of the main window. The main window shows one at a time; after showing
 // a page it calls pageShown(), which by default asks the page to reopen what it shows
@@ -14,6 +19,9 @@ public:
 
     virtual void ChangePage() {}
     virtual void pageShown() { ChangePage(); }
+
+    // The page's own tables and queries, for the diagnostics window; none by default.
+    virtual std::vector<db::Dataset *> datasets() const { return {}; }
 };
 
 } // namespace qw
