@@ -6,4 +6,7 @@ build="${QW_BUILD_DIR:-$root/build}"
 if [[ ! -f "$build/build.ninja" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${QW_BUILD_TYPE:-RelWithDebInfo}"
 fi
+# Qt's moc step keeps a timestamp and misses headers that a new file added to a library; dropping
+# the timestamps makes it look again (it rewrites nothing that did not change).
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" -j "$(nproc)" "$@"
