@@ -12,6 +12,7 @@ namespace {
 // Today is 15 June 2024 on the test farm.
 constexpr int TenDays = 1001;  // 10 days milk, 20 days meat
 constexpr int NoWithhold = 1002; // 0 days milk, 0 days meat
+constexpr int AlsoTenDays = 1003; // 10 days milk, 20 days meat
 
 struct Withholding {
     QDate start; // null: none running
@@ -31,11 +32,12 @@ TEST(TransactionsTreatment, WithholdingIsReplacedOnlyByOneThatEndsNoEarlier)
     };
     const QDate jun10(2024, 6, 10);
     const Case cases[] = {
-        {"same end, morning after afternoon", {jun10, TenDays, 2}, {jun10, TenDays}, jun10, TenDays, 1,
-         false, true},
-        {"same end, afternoon after afternoon", {jun10, TenDays, 2}, {jun10, TenDays}, jun10, TenDays,
-         2, true, true},
-        {"same end, afternoon after morning", {jun10, TenDays, 1}, {}, jun10, TenDays, 2, true, true},
+        {"same end, morning after afternoon", {jun10, TenDays, 2}, {jun10, TenDays}, jun10, AlsoTenDays,
+         1, false, true},
+        {"same end, afternoon after afternoon", {jun10, TenDays, 2}, {jun10, TenDays}, jun10,
+         AlsoTenDays, 2, true, true},
+        {"same end, afternoon after morning", {jun10, TenDays, 1}, {}, jun10, AlsoTenDays, 2, true,
+         true},
         {"ends later", {jun10, TenDays, 2}, {jun10, TenDays}, jun10.addDays(2), TenDays, 1, true, true},
         {"ends earlier", {jun10, TenDays, 1}, {jun10, TenDays}, jun10.addDays(-2), TenDays, 2, false,
          false},
@@ -48,12 +50,14 @@ TEST(TransactionsTreatment, WithholdingIsReplacedOnlyByOneThatEndsNoEarlier)
         SmallFarm farm;
         farm.addDrug({.productId = TenDays, .whMilk = 10, .whMeat = 20, .stockOnHand = 50});
         farm.addDrug({.productId = NoWithhold, .whMilk = 0, .whMeat = 0, .stockOnHand = QVariant()});
+        farm.addDrug({.productId = AlsoTenDays, .whMilk = 10, .whMeat = 20, .stockOnHand = 50});
+        const bool tenDays = c.drug != NoWithhold;
         const QString id = farm.addCow({.whMilk = c.milk.start, .whMilkDrug = c.milk.drug,
                                         .drugSession = c.milk.session, .whMeat = c.meat.start,
                                         .whMeatDrug = c.meat.drug});
         const QVariantMap before = farm.cow(id);
-        TTransactions::SetDrugUsage(id, c.used, c.drug, 2.5, c.drug == TenDays ? 10 : 0,
-                                    c.drug == TenDays ? 20 : 0, c.session);
+        TTransactions::SetDrugUsage(id, c.used, c.drug, 2.5, tenDays ? 10 : 0, tenDays ? 20 : 0,
+                                    c.session);
         const QVariantMap cow = farm.cow(id);
         SCOPED_TRACE(c.what);
         if (c.milkReplaced) {
@@ -76,7 +80,7 @@ TEST(TransactionsTreatment, WithholdingIsReplacedOnlyByOneThatEndsNoEarlier)
         EXPECT_DOUBLE_EQ(farm.scalar(QString("SELECT StockOnHand FROM DrugStock WHERE ProductID = %1")
                                          .arg(c.drug))
                              .toDouble(),
-                         c.drug == TenDays ? 47.5 : -2.5);
+                         tenDays ? 47.5 : -2.5);
     }
 }
 
