@@ -121,7 +121,7 @@ public:
                          const QString &donorNationalId, const QString &donorHerd, int donorId,
                          const QString &donorName, const QDate &embryoRecovery,
                          const QString &notes);
-    // Inserts a mating event.
+    // Inserts a mating event; an empty sire is stored as none.
     static void MatingEvent(const QString &nationalId, const QDate &eventDate,
                             const QString &eventCode, const QString &sireNationalId,
                             const QString &sireId, const QString &technician,
@@ -144,7 +144,8 @@ public:
     static void HeatCow(const QString &nationalId, const QDate &heatDate,
                         const QDate &lastMatingDate, const QDate &calvingDate, bool force,
                         bool incCount);
-    // Inserts an in-calf pregnancy test; after the calving it clears the vet-check reminder.
+    // Inserts an in-calf pregnancy test (an empty sire, one no longer in the team, is stored as
+    // none); after the calving it clears the vet-check reminder.
     static void PregInCalfEvent(const QString &nationalId, const QDate &calvingDate,
                                 const QDate &eventDate, const QString &eventCode,
                                 const QString &sireNationalId, const QString &sireId,

@@ -89,19 +89,13 @@ QString TTransactions::AddCow(const QString &nationalId, const QString &herdCode
     execTemp({QStringLiteral("INSERT INTO Cow (NationalID,Herdcode,CowID,UserID,Name,Status,"
                              "DateOfBirth,PurchaseDate,Breed,StudName,NLISID,NLISRF,HerdBook,"
                              "Appendix,EarTag,Tattoo,SireNationalID,DamNationalID,AIET,Twin)"),
-              QStringLiteral("VALUES (") + text(id) + QLatin1Char(',') + textOrNull(herdCode)
-                  + QLatin1Char(',') + integer(cowId) + QLatin1Char(',') + integer(userId)
-                  + QLatin1Char(','),
-              textOrNull(cowName) + QLatin1Char(',') + textOrNull(status) + QLatin1Char(','),
-              dateOrNull(dateOfBirth) + QLatin1Char(',') + dateOrNull(purchaseDate)
-                  + QLatin1Char(','),
-              QStringList{textOrNull(breed), textOrNull(studName), textOrNull(nlisId),
-                          textOrNull(nlisRf), textOrNull(herdBook), textOrNull(appendix),
-                          textOrNull(earTag), textOrNull(tattoo), textOrNull(sireNationalId),
-                          textOrNull(damNationalId), textOrNull(aiet)}
-                      .join(QLatin1Char(','))
-                  + QLatin1Char(','),
-              boolean(twin) + QLatin1Char(')')});
+              values({text(id), textOrNull(herdCode), integer(cowId), integer(userId),
+                      textOrNull(cowName), textOrNull(status), dateOrNull(dateOfBirth),
+                      dateOrNull(purchaseDate), textOrNull(breed), textOrNull(studName),
+                      textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdBook),
+                      textOrNull(appendix), textOrNull(earTag), textOrNull(tattoo),
+                      textOrNull(sireNationalId), textOrNull(damNationalId), textOrNull(aiet),
+                      boolean(twin)})});
     return id;
 }
 
@@ -164,17 +158,13 @@ QString TTransactions::AddBull(const QString &nationalId, const QString &herdCod
     execTemp({QStringLiteral("INSERT INTO Bull (NationalID,HerdCode,LocalBullID,DateOfBirth,Breed,"
                              "SireNationalID,DamNationalID,MGSNationalID,Name,BullID,NLISID,"
                              "NLISRF,Herdbook,EarTag,Tattoo,AIET,Twin,Altered)"),
-              QStringLiteral("VALUES (")
-                  + QStringList{text(id), textOrNull(herdCode), textOrNull(bullId),
-                                dateOrNull(dateOfBirth),
-                                text(breed.isEmpty() ? QStringLiteral("XXXX") : breed),
-                                textOrNull(sireNationalId), textOrNull(damNationalId),
-                                textOrNull(mgsNationalId), textOrNull(bullName),
-                                textOrNull(bullId), textOrNull(nlisId), textOrNull(nlisRf),
-                                textOrNull(herdbook), textOrNull(earTag), textOrNull(tattoo),
-                                textOrNull(aiet), boolean(twin)}
-                        .join(QLatin1Char(','))
-                  + QStringLiteral(",Now())")});
+              values({text(id), textOrNull(herdCode), textOrNull(bullId), dateOrNull(dateOfBirth),
+                      text(breed.isEmpty() ? QStringLiteral("XXXX") : breed),
+                      textOrNull(sireNationalId), textOrNull(damNationalId),
+                      textOrNull(mgsNationalId), textOrNull(bullName), textOrNull(bullId),
+                      textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdbook),
+                      textOrNull(earTag), textOrNull(tattoo), textOrNull(aiet), boolean(twin),
+                      QStringLiteral("Now()")})});
     return id;
 }
 
@@ -182,10 +172,8 @@ void TTransactions::AddWeight(const QString &nationalId, const QDate &dateOfBirt
                               const QDate &eventDate, double weight)
 {
     execTemp({QStringLiteral("INSERT INTO LiveWeight ( NationalID, WeightDate, AgeInMonths, Weight)"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',')
-                  + ageAt(dateOfBirth, eventDate, true) + QLatin1Char(',') + number(weight)
-                  + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), ageAt(dateOfBirth, eventDate, true),
+                      number(weight)})});
     CalcPrevWeights(nationalId);
 }
 
@@ -254,9 +242,8 @@ void TTransactions::AddWorkability(const QString &nationalId, const QString &lik
     runSilently(QStringLiteral("DELETE * FROM Workability WHERE NationalID = ") + text(nationalId));
     execTemp({QStringLiteral("INSERT INTO Workability ( NationalID, Likability, Temperament, "
                              "MilkingSpeed )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + textOrNull(likability) + QLatin1Char(',') + textOrNull(temperament)
-                  + QLatin1Char(',') + textOrNull(milkingSpeed) + QLatin1Char(')')});
+              values({text(nationalId), textOrNull(likability), textOrNull(temperament),
+                      textOrNull(milkingSpeed)})});
 }
 
 } // namespace qw

@@ -24,16 +24,14 @@ QString required(const QString &value, const char *what)
 QString calf(const QString &calfId, const QString &calfNationalId)
 {
     if (calfId.isEmpty())
-        return QStringLiteral("Null,Null,");
+        return QStringLiteral("Null,Null");
     bool ok = false;
     const qint64 number = calfId.trimmed().toLongLong(&ok);
     if (!ok)
         throw DatabaseError(
             QStringLiteral("The calf number \"%1\" is not a number.").arg(calfId));
-    return integer(number) + QLatin1Char(',') + textOrNull(calfNationalId) + QLatin1Char(',');
+    return integer(number) + QLatin1Char(',') + textOrNull(calfNationalId);
 }
-
-QString notesValue(const QString &notes) { return textOrNull(notes); }
 
 } // namespace
 
@@ -50,18 +48,13 @@ void TTransactions::Calving(const QString &nationalId, const QDate &eventDate,
                              "SireNationalID, CalfSex, CalfSize, CalfFate, CalfID, CalfNationalID, "
                              "CalfID2, CalfNationalID2, ConceptionDate, DonorNationalID, "
                              "EmbryoRecovery, Notes)"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(','),
-              QStringList{required(eventCode, "event code"), required(sireId, "sire"),
-                          required(sireNationalId, "sire's national ID"),
-                          required(calfSex, "calf sex"), required(calfSize, "calf size"),
-                          required(calfFate, "calf fate")}
-                      .join(QLatin1Char(','))
-                  + QLatin1Char(','),
-              calf(calfId, calfNationalId), calf(calfId2, calfNationalId2),
-              dateOrNull(conceptionDate) + QLatin1Char(',') + textOrNull(donorNationalId)
-                  + QLatin1Char(',') + dateOrNull(embryoRecovery) + QLatin1Char(','),
-              notesValue(notes) + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), required(eventCode, "event code"),
+                      required(sireId, "sire"), required(sireNationalId, "sire's national ID"),
+                      required(calfSex, "calf sex"), required(calfSize, "calf size"),
+                      required(calfFate, "calf fate"), calf(calfId, calfNationalId),
+                      calf(calfId2, calfNationalId2), dateOrNull(conceptionDate),
+                      textOrNull(donorNationalId), dateOrNull(embryoRecovery),
+                      textOrNull(notes)})});
 }
 
 void TTransactions::CalveCow(const QString &nationalId, const QDate &calvingDate,
@@ -103,23 +96,18 @@ void TTransactions::DryOff(const QString &nationalId, const QDate &eventDate,
                            const QDate &lastCalvingDate, const QString &lastCalvingCode,
                            const QString &notes)
 {
-    const QString calving = lastCalvingDate.isValid()
-        ? dateOrNull(lastCalvingDate) + QLatin1Char(',')
-            + text(lastCalvingCode.isEmpty() ? QStringLiteral("N") : lastCalvingCode)
-            + QLatin1Char(',')
-        : QStringLiteral("Null,Null,");
+    const QString calvingCode = lastCalvingDate.isValid()
+        ? text(lastCalvingCode.isEmpty() ? QStringLiteral("N") : lastCalvingCode)
+        : QStringLiteral("Null");
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, DrugID, DrugAmount, "
                              "WHMilk, WHMeat, DrugSession, Batch, Expiry, StaffID, CalvingDate, "
                              "CalvingCode, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(','),
-              QStringList{positiveOrNull(drugId), positiveOrNull(drugAmount),
-                          positiveOrNull(whMilk), positiveOrNull(whMeat),
-                          drugAmount > 0 ? integer(drugSession) : QStringLiteral("Null"),
-                          textOrNull(batch), textOrNull(expiry), textOrNull(treatedBy)}
-                      .join(QLatin1Char(','))
-                  + QLatin1Char(','),
-              calving + notesValue(notes) + QStringLiteral(" )")});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+                      positiveOrNull(drugId), positiveOrNull(drugAmount), positiveOrNull(whMilk),
+                      positiveOrNull(whMeat),
+                      drugAmount > 0 ? integer(drugSession) : QStringLiteral("Null"),
+                      textOrNull(batch), textOrNull(expiry), textOrNull(treatedBy),
+                      dateOrNull(lastCalvingDate), calvingCode, textOrNull(notes)})});
     execTemp({QStringLiteral("UPDATE Cow SET"),
               QStringLiteral("DryOffDate = ") + dateOrNull(eventDate),
               QStringLiteral(",Status = 'Dry'"), QStringLiteral(",Altered = Now()"),
@@ -141,9 +129,7 @@ void TTransactions::TerminateCow(const QString &nationalId, const QDate &eventDa
               sold ? QStringLiteral("Status = \"Sold\"") : QStringLiteral("Status = \"Dead\""),
               whereCow(nationalId)});
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(',')
-                  + notesValue(notes) + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode), textOrNull(notes)})});
 }
 
 void TTransactions::Transfer(const QString &nationalId, const QDate &eventDate,
@@ -153,10 +139,9 @@ void TTransactions::Transfer(const QString &nationalId, const QDate &eventDate,
     runSilently(QStringLiteral("UPDATE Cow SET Herdcode = ") + text(newHerd)
                 + QStringLiteral(", Altered = Now() ") + whereCow(nationalId));
     runSilently(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, TransferFrom, "
-                               "TransferTo, Notes ) VALUES (")
-                + text(nationalId) + QLatin1Char(',') + dateOrNull(eventDate)
-                + QStringLiteral(",'LT',") + text(oldHerd) + QLatin1Char(',') + text(newHerd)
-                + QLatin1Char(',') + notesValue(notes) + QLatin1Char(')'));
+                               "TransferTo, Notes ) ")
+                + values({text(nationalId), dateOrNull(eventDate), QStringLiteral("'LT'"),
+                          text(oldHerd), text(newHerd), textOrNull(notes)}));
 }
 
 void TTransactions::Condition(const QString &nationalId, const QDate &eventDate, double condition,
@@ -166,9 +151,8 @@ void TTransactions::Condition(const QString &nationalId, const QDate &eventDate,
                 + QStringLiteral(", ConditionScore = ") + number(condition) + QLatin1Char(' ')
                 + whereCow(nationalId));
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Condition, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QStringLiteral(",'LC',") + number(condition)
-                  + QLatin1Char(',') + notesValue(notes) + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), QStringLiteral("'LC'"),
+                      number(condition), textOrNull(notes)})});
 }
 
 } // namespace qw

@@ -33,9 +33,7 @@ void insertPlainEvent(const QString &nationalId, const QDate &eventDate, const Q
                       const QString &notes)
 {
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(code) + QLatin1Char(',')
-                  + textOrNull(notes) + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), text(code), textOrNull(notes)})});
 }
 
 } // namespace
@@ -67,13 +65,9 @@ void TTransactions::MatingEvent(const QString &nationalId, const QDate &eventDat
 {
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
                              "SireID, StaffID, DonorNationalID, EmbryoRecovery, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(','),
-              textOrNull(sireNationalId) + QLatin1Char(',') + textOrNull(sireId)
-                  + QLatin1Char(',') + textOrNull(technician) + QLatin1Char(',')
-                  + textOrNull(donorNationalId) + QLatin1Char(',') + dateOrNull(embryoRecovery)
-                  + QLatin1Char(','),
-              textOrNull(notes) + QStringLiteral(" )")});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+                      textOrNull(sireNationalId), textOrNull(sireId), textOrNull(technician),
+                      textOrNull(donorNationalId), dateOrNull(embryoRecovery), textOrNull(notes)})});
 }
 
 void TTransactions::MateCow(const QString &nationalId, const QDate &matingDate,
@@ -157,13 +151,10 @@ void TTransactions::PregInCalfEvent(const QString &nationalId, const QDate &calv
 {
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
                              "SireID, ConceptionDate, StaffID, DonorNationalID, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(','),
-              textOrNull(sireNationalId) + QLatin1Char(',') + textOrNull(sireId)
-                  + QLatin1Char(',') + dateOrNull(conceptionDate) + QLatin1Char(',')
-                  + textOrNull(matedTechnician) + QLatin1Char(',') + textOrNull(donorNationalId)
-                  + QLatin1Char(','),
-              textOrNull(notes) + QStringLiteral(" )")});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+                      textOrNull(sireNationalId), textOrNull(sireId), dateOrNull(conceptionDate),
+                      textOrNull(matedTechnician), textOrNull(donorNationalId),
+                      textOrNull(notes)})});
     if (day(eventDate) > day(calvingDate))
         SetVetCheck(nationalId, QString());
 }

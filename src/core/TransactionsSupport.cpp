@@ -44,6 +44,11 @@ QString positiveOrNull(double value)
 
 QString boolean(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
+QString values(const QStringList &items)
+{
+    return QStringLiteral("VALUES (") + items.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 QString whereCow(const QString &nationalId)
 {
     return QStringLiteral("WHERE NationalID = ") + text(nationalId);

@@ -33,6 +33,8 @@ QString integer(qint64 value);
 // The number, or Null when it is 0 or less.
 QString positiveOrNull(double value);
 QString boolean(bool value);
+// "VALUES (" + the values joined by "," + ")".
+QString values(const QStringList &items);
 // "WHERE NationalID = '...'".
 QString whereCow(const QString &nationalId);
 

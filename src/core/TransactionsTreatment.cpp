@@ -32,15 +32,11 @@ void TTransactions::TreatCow(const QString &nationalId, const QDate &eventDate,
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, DiseaseID, DrugID, "
                              "DrugAmount, WHMilk, WHMeat, DrugSession, Batch, Expiry, StaffID, "
                              "Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(','),
-              QStringList{positiveOrNull(diseaseId), positiveOrNull(drugId),
-                          positiveOrNull(drugAmount), positiveOrNull(whMilk),
-                          positiveOrNull(whMeat), integer(drugSession), textOrNull(batch),
-                          textOrNull(expiry), textOrNull(treatedBy)}
-                      .join(QLatin1Char(','))
-                  + QLatin1Char(','),
-              textOrNull(notes) + QStringLiteral(" )")});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+                      positiveOrNull(diseaseId), positiveOrNull(drugId), positiveOrNull(drugAmount),
+                      positiveOrNull(whMilk), positiveOrNull(whMeat), integer(drugSession),
+                      textOrNull(batch), textOrNull(expiry), textOrNull(treatedBy),
+                      textOrNull(notes)})});
     if (drugId > 0 && drugAmount > 0)
         SetDrugUsage(nationalId, eventDate, drugId, drugAmount, whMilk, whMeat, drugSession);
 }
@@ -138,10 +134,8 @@ void TTransactions::VetCheckEvent(const QString &nationalId, const QDate &eventD
                                   const QString &notes)
 {
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, VetCheck, Notes )"),
-              QStringLiteral("VALUES (") + text(nationalId) + QLatin1Char(',')
-                  + dateOrNull(eventDate) + QLatin1Char(',') + text(eventCode) + QLatin1Char(',')
-                  + textOrNull(vetCheck) + QLatin1Char(',') + textOrNull(notes)
-                  + QLatin1Char(')')});
+              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+                      textOrNull(vetCheck), textOrNull(notes)})});
     if (eventCode.compare(QLatin1String("VO"), Qt::CaseInsensitive) == 0)
         SetVetCheck(nationalId, QString());
 }

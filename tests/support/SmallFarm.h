@@ -25,7 +25,8 @@ namespace qw::test {
 //     const QString daisy = farm.addCow({.cowId = 25, .name = "Daisy", .status = "Dry"});
 //
 // Dates left null are Null in the database; QVariant fields left as they are hold their default,
-// and an invalid QVariant() stores Null (a count that was never set).
+// and an invalid QVariant() stores Null (a count that was never set). Every field has an
+// initializer, so that a designated initializer may leave any of them out without a warning.
 
 struct HerdSpec {
     QString herdCode = QStringLiteral("1234567");
@@ -36,7 +37,7 @@ struct HerdSpec {
 };
 
 struct CowSpec {
-    QString nationalId{};                            // made up ("QW" + a serial) when empty
+    QString nationalId{};                          // made up ("QW" + a serial) when empty
     QString herdCode = QStringLiteral("1234567");
     int cowId = 1;
     QString name{};
@@ -62,11 +63,11 @@ struct CowSpec {
     QDate whMeat{};
     int whMeatDrug = 0;                            // 0 stores Null
     QString vetCheck{};
-    QVariantMap more{};                              // any other Cow column by name
+    QVariantMap more{};                            // any other Cow column by name
 };
 
 struct BullSpec {
-    QString nationalId{};                            // made up ("QB" + a serial) when empty
+    QString nationalId{};                          // made up ("QB" + a serial) when empty
     QString bullId = QStringLiteral("BULL1");
     QString name = QStringLiteral("Test Bull");
     QString breed = QStringLiteral("HF");
@@ -79,7 +80,7 @@ struct TeamSpec {
     QString bullId = QStringLiteral("BULL1");
     QString nationalId{};
     QString name = QStringLiteral("Test Bull");
-    QString displayName{};                           // the bull ID when empty
+    QString displayName{};                         // the bull ID when empty
     QString type = QStringLiteral("A");            // "A" artificial, "N" natural
     QString breed = QStringLiteral("HF");
     QVariant stock = 0;
@@ -101,7 +102,7 @@ struct DrugReceiptSpec {
     QString batch{};
     QString expiry{};
     double quantity = 0;
-    QVariant available{};                            // the quantity when left invalid
+    QVariant available{};                          // the quantity when left invalid
     QString notes{};
 };
 
@@ -115,7 +116,7 @@ struct EventSpec {
     QString donorNationalId{};
     QString vetCheck{};
     QString notes{};
-    QVariantMap more{};                              // any other Event column by name
+    QVariantMap more{};                            // any other Event column by name
 };
 
 // A small farm in a temporary data folder: a real farm database made by the new-farm code,
