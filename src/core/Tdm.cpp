@@ -41,10 +41,18 @@ private:
     Progress *progress_;
 };
 
-// The first row's value of a named field; false when there is no row, no such field or the
-// statement fails.
-bool firstRowValue(db::Database &db, const QString &sql, const QString &field, QVariant &value)
+QString failureText(const std::exception &e)
 {
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The first row's value of a named field; false when there is no row, no such field or the
+// statement fails (a failure is noted in the swallowed failures).
+bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &value)
+{
+    db::Database &db = dm.db;
     try {
         db::Statement st = db::jet::prepare(db, sql);
         if (!st.step())
@@ -55,7 +63,8 @@ bool firstRowValue(db::Database &db, const QString &sql, const QString &field, Q
                 return true;
             }
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        dm.swallowed.note(failureText(e));
     }
     return false;
 }
@@ -421,7 +430,8 @@ bool Tdm::RunSQL(const QString &strSQL)
     try {
         db::jet::exec(db, strSQL);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        swallowed.note(failureText(e));
         return false;
     }
 }
@@ -431,7 +441,8 @@ bool Tdm::RunSQLParams(const QString &strSQL, const QVariantList &params)
     try {
         db::jet::exec(db, strSQL, params);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        swallowed.note(failureText(e));
         return false;
     }
 }
@@ -445,7 +456,8 @@ void Tdm::RunFileSQL(const QString &fileName)
     qRunSQL.setSql(script);
     try {
         qRunSQL.execSql();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        swallowed.note(failureText(e));
     }
     qRunSQL.clearSql();
 }
@@ -515,7 +527,7 @@ void Tdm::RunFileSQLByLine(const QString &fileName, bool useImportScreen, const 
 qint64 Tdm::GetSQLInteger(const QString &strSQL, const QString &fieldRequired)
 {
     QVariant v;
-    if (!firstRowValue(db, strSQL, fieldRequired, v))
+    if (!firstRowValue(*this, strSQL, fieldRequired, v))
         return -1;
     if (!v.isValid() || v.isNull())
         return 0;
@@ -532,7 +544,7 @@ qint64 Tdm::GetSQLInteger(const QString &strSQL, const QString &fieldRequired)
 QString Tdm::GetSQLString(const QString &strSQL, const QString &fieldRequired)
 {
     QVariant v;
-    if (!firstRowValue(db, strSQL, fieldRequired, v) || !v.isValid() || v.isNull())
+    if (!firstRowValue(*this, strSQL, fieldRequired, v) || !v.isValid() || v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double)
         return displayNumber(v.toDouble());
@@ -542,7 +554,7 @@ QString Tdm::GetSQLString(const QString &strSQL, const QString &fieldRequired)
 double Tdm::GetSQLDate(const QString &strSQL, const QString &fieldRequired)
 {
     QVariant v;
-    if (!firstRowValue(db, strSQL, fieldRequired, v) || !v.isValid() || v.isNull())
+    if (!firstRowValue(*this, strSQL, fieldRequired, v) || !v.isValid() || v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return v.toDouble();

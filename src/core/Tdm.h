@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SwallowedFailures.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
@@ -53,6 +54,9 @@ public:
     bool DatabaseOpen() const { return db.isOpen(); }
 
     // --- SQL helpers ---
+    // Every failure these helpers swallow is also noted here, for the atomic action that runs
+    // them (see core/AtomicAction.h); their results stay as described.
+    SwallowedFailures swallowed;
     bool RunSQL(const QString &strSQL);
     bool RunSQLParams(const QString &strSQL, const QVariantList &params);
     // Runs a whole file as one statement; a failing statement is swallowed, a missing file

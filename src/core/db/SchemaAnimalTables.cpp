@@ -84,7 +84,8 @@ Table team()
 {
     return {"Team",
             {text("BullID", 12), text("NationalID", 9), text("Name", 40), text("DisplayName", 50),
-             text("Breed", 4), text("Type", 1), dbl("Stock"), dbl("Used")},
+             // Straws used start at 0 so that a mating's "Used + 1" counts.
+             text("Breed", 4), text("Type", 1), dbl("Stock"), {"Used", Kind::Double, 0, "0"}},
             {"BullID"},
             {index({"NationalID"})}};
 }
@@ -215,7 +216,7 @@ Table drugStock()
 {
     return {"DrugStock",
             {integer("ProductID"), text("ShortName", 40), text("Measure", 7), dbl("WHMilk"),
-             integer("WHMeat"), dbl("StockOnHand")},
+             integer("WHMeat"), {"StockOnHand", Kind::Double, 0, "0"}},
             {"ProductID"},
             {}};
 }
