@@ -58,8 +58,16 @@ QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &ca
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
-    bar->addWidget(button);
+    bar->addWidget(button)->setObjectName(name + QStringLiteral("Action"));
     return button;
+}
+
+// A widget on a tool bar is shown and hidden through the bar's action for it.
+void setToolVisible(QToolBar *bar, QWidget *widget, bool visible)
+{
+    for (QAction *action : bar->actions())
+        if (bar->widgetForAction(action) == widget)
+            action->setVisible(visible);
 }
 
 KeyStroke strokeOf(const QKeyEvent &event)
@@ -173,7 +181,7 @@ void TfrmMain::createPageBar()
     btnOptions->installEventFilter(this);
     btnHelp = addToolButton(ToolBar1, QStringLiteral("btnHelp"),
                             QStringLiteral("Help On Current Page"));
-    btnDiary->setVisible(false); // until the start-up reads DiaryToolButton
+    setToolVisible(ToolBar1, btnDiary, false); // until the start-up reads DiaryToolButton
     connect(btnDiary, &QToolButton::clicked, this, [this] { RunOptionsItem(OptionsItem::Diary); });
     connect(btnHelp, &QToolButton::clicked, this, &TfrmMain::ShowHelp);
 }
@@ -477,6 +485,11 @@ void TfrmMain::withHourglass(const std::function<void()> &work)
 {
     const Hourglass hourglass;
     work();
+}
+
+void TfrmMain::SetToolButtonVisible(QToolButton *button, bool visible)
+{
+    setToolVisible(ToolBar1, button, visible);
 }
 
 void TfrmMain::ShowHelp()

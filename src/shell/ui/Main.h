@@ -76,6 +76,8 @@ public:
     void ApplyHerdbookMode();
     // The help topic of the page in view, in the desktop's browser.
     void ShowHelp();
+    // Shows or hides a button of the page-button bar (the help and diary tool buttons).
+    void SetToolButtonVisible(QToolButton *button, bool visible);
     // The cow keys: the cow picker by number, the cow search by name (titled "Cow Search" when
     // asked by F2).
     void OpenCowPicker();

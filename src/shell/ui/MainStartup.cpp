@@ -37,10 +37,10 @@ void TfrmMain::AddStartupSteps()
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);
-        btnHelp->setVisible(ReadConfig(settings, QStringLiteral("HelpToolButton"),
-                                       QStringLiteral("Y")) == QLatin1String("Y"));
-        btnDiary->setVisible(ReadConfig(settings, QStringLiteral("DiaryToolButton"),
-                                        QStringLiteral("N")) == QLatin1String("Y"));
+        SetToolButtonVisible(btnHelp, ReadConfig(settings, QStringLiteral("HelpToolButton"),
+                                                 QStringLiteral("Y")) == QLatin1String("Y"));
+        SetToolButtonVisible(btnDiary, ReadConfig(settings, QStringLiteral("DiaryToolButton"),
+                                                  QStringLiteral("N")) == QLatin1String("Y"));
     });
     // The pages fill the page area; the Herd & Groups page is shown. Each page then sets its
     // controls to their defaults (the calendar grid, selectors, dates, the fertility lists).

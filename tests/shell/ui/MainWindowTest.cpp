@@ -5,6 +5,7 @@
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
+#include "shell/ui/Tables.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -177,6 +179,9 @@ TEST_F(MainWindowTest, StartsOnTheFirstHerdWithItsGroupsAndCows)
 {
     start();
     EXPECT_TRUE(main->FHerdFrame->isVisible());
+    // Tool bar buttons show through their actions (a narrow window folds them into a menu).
+    EXPECT_FALSE(main->findChild<QAction *>("btnDiaryAction")->isVisible());
+    EXPECT_TRUE(main->findChild<QAction *>("btnHelpAction")->isVisible());
     ASSERT_EQ(main->dblcHerdCode->count(), 2);
     EXPECT_EQ(main->dblcHerdCode->currentText(), "H1");
     EXPECT_EQ(main->cmbGroup->count(), 14);
@@ -315,6 +320,8 @@ TEST_F(MainWindowTest, DisplayModesScalingAndTheCowList)
     WriteConfig("Settings", "ScaleBy", "125");
     WriteConfig("Settings", "HerdbookDisplay", "2");
     WriteConfig("Settings", "CowNavDisplay", "1");
+    WriteConfig("Settings", "DiaryToolButton", "Y");
+    WriteConfig("Settings", "HelpToolButton", "N");
     TfrmMain scaled;
     for (int i = 0; i < TfrmMain::PageCount; ++i) {
         const auto page = TfrmMain::Page(i);
@@ -329,6 +336,8 @@ TEST_F(MainWindowTest, DisplayModesScalingAndTheCowList)
     EXPECT_EQ(scaled.pnlCowList->maximumWidth(), 196);
     EXPECT_EQ(scaled.stCowID->font().pointSize(), 10);
     EXPECT_EQ(scaled.stCowID->text(), " 11 - Daisy");
+    EXPECT_TRUE(scaled.findChild<QAction *>("btnDiaryAction")->isVisible());
+    EXPECT_FALSE(scaled.findChild<QAction *>("btnHelpAction")->isVisible());
 
     EXPECT_FALSE(scaled.pnlCowList->isVisible());
     QTest::mouseClick(scaled.btnHerdbook, Qt::LeftButton);
@@ -378,4 +387,27 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
     ASSERT_EQ(launcher.opened.size(), 2);
     EXPECT_TRUE(launcher.opened.at(0).endsWith("Quillowen.html#Default_managment_groups"));
     EXPECT_TRUE(launcher.opened.at(1).endsWith("Quillowen.html#Addevents"));
+}
+
+TEST_F(MainWindowTest, TheDiagnosticsWindowSeesThePageSwitchCloseThePagesDatasets)
+{
+    start();
+    frmMain = main.get();
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    events->own.open();
+    const auto entries = [](QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    const int eventsOwner = 5;
+    TfrmTables tables(main.get());
+    tables.ShowOwner(eventsOwner);
+    EXPECT_EQ(entries(tables.lbOpen), QStringList{"qOwn "});
+    QTest::mouseClick(main->btnHerd, Qt::LeftButton);
+    tables.ShowOwner(eventsOwner);
+    EXPECT_TRUE(entries(tables.lbOpen).isEmpty());
+    EXPECT_EQ(entries(tables.lbClosed), QStringList{"qOwn "});
+    frmMain = nullptr;
 }
