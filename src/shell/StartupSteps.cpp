@@ -43,43 +43,42 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
         if (trace)
             trace(QLatin1String(line));
     };
-    const auto option = [&dm](const char *column) {
-        return int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(QLatin1String(column)),
-                                    QLatin1String(column)));
+    struct Setting {
+        const char *key; // a column of Options, or a key of the Settings section
+        int *target;
+        int defaultValue;
+        const char *traceLine;
     };
-    const QString settings = QStringLiteral("Settings");
-    const auto number = [&settings](const char *key, int defaultValue) {
-        return ReadConfigInt(settings, QLatin1String(key), defaultValue);
+    const auto readAll = [&](std::initializer_list<Setting> list, bool fromOptions) {
+        for (const Setting &s : list) {
+            const QString key = QLatin1String(s.key);
+            *s.target = fromOptions
+                ? int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(key), key))
+                : ReadConfigInt(QStringLiteral("Settings"), key, s.defaultValue);
+            note(s.traceLine);
+        }
     };
 
     note("Opening Variables..");
-    GestationDays = option("Gestation");
-    note("Gestation..OK");
-    DryPeriodDays = option("DaysDry");
-    note("DryDays..OK");
-    LeadFeedDays = option("DaysLead");
-    note("LeadDays..OK");
-    NoVisibleOestrusDays = number("NVO", 0);
-    note("NVODays..OK");
-    RepeatNoVisibleOestrusDays = number("RepeatNVO", 0);
-    note("RepeatNVODays..OK");
-    PregTestDueDays = number("PTDue", 0);
-    note("PTDue..OK");
-    VetCheckAll = ReadConfig(settings, QStringLiteral("VetCheck"), QStringLiteral("N"))
+    readAll({{"Gestation", &GestationDays, -1, "Gestation..OK"},
+             {"DaysDry", &DryPeriodDays, -1, "DryDays..OK"},
+             {"DaysLead", &LeadFeedDays, -1, "LeadDays..OK"}},
+            true);
+    readAll({{"NVO", &NoVisibleOestrusDays, 0, "NVODays..OK"},
+             {"RepeatNVO", &RepeatNoVisibleOestrusDays, 0, "RepeatNVODays..OK"},
+             {"PTDue", &PregTestDueDays, 0, "PTDue..OK"}},
+            false);
+    VetCheckAll = ReadConfig(QStringLiteral("Settings"), QStringLiteral("VetCheck"),
+                             QStringLiteral("N"))
         == QLatin1String("Y");
     note("VetCheck..OK");
-    CowNavMode = number("CowNavDisplay", 0);
-    note("NavIndex..OK");
-    HerdbookMode = number("HerdbookDisplay", 0);
-    note("HerdbookIndex..OK");
-    EventCowLookupMode = number("EventCowSelect", 0);
-    note("EventCowSelect..OK");
-    YearlingAgeMonths = number("YearlingAge", 7);
-    note("YearlingAge..OK");
-    HeiferAgeMonths = number("HeiferAge", 15);
-    note("HeiferAge..OK");
-    DryAgeMonths = number("DryAge", 36);
-    note("DryAge..OK");
+    readAll({{"CowNavDisplay", &CowNavMode, 0, "NavIndex..OK"},
+             {"HerdbookDisplay", &HerdbookMode, 0, "HerdbookIndex..OK"},
+             {"EventCowSelect", &EventCowLookupMode, 0, "EventCowSelect..OK"},
+             {"YearlingAge", &YearlingAgeMonths, 7, "YearlingAge..OK"},
+             {"HeiferAge", &HeiferAgeMonths, 15, "HeiferAge..OK"},
+             {"DryAge", &DryAgeMonths, 36, "DryAge..OK"}},
+            false);
     note("Opening Variables..OK");
     note("Setting Display..");
 }
