@@ -2,8 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "core/SharedGlobals.h"
-#include "platform/IniFile.h"
+#include "shell/ReportDefinitionFile.h"
 
 #include <array>
 
@@ -49,9 +48,10 @@ QString valueLiteral(const QString &value, const QString &dataType)
 QString FilterSQL(const QString &folder, const QString &reportName, const QString &filterText,
                   int operatorIndex, const QString &strStart, const QString &strEnd)
 {
-    const IniFile definition(dataFile(folder + QLatin1Char('/') + reportName + QStringLiteral(".Ini")));
-    const QString orderSql = definition.readString(filterText, QStringLiteral("OrderSQL"));
-    const QString dataType = definition.readString(filterText, QStringLiteral("DataType"));
+    const ReportDefinition definition = ReadReportDefinition(folder, reportName);
+    const ReportColumn *column = definition.column(filterText);
+    const QString orderSql = column ? column->orderSql : QString();
+    const QString dataType = column ? column->dataType : QString();
 
     QString clause = QStringLiteral("AND (") + orderSql;
     if (operatorIndex >= 0 && operatorIndex < int(kOperators.size()))

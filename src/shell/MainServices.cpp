@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
+#include "shell/ReportDefinitionFile.h"
 
 #include <QDir>
 
@@ -230,6 +231,13 @@ void MainServices::displayCowListReport()
         return;
     }
     setCowListSQL();
+    // In the order of the group's column layout; without a sort key, by cow number.
+    db::Dataset &cows = dm_.qCow;
+    const QString layout = group_.isEmpty() && dm_.qGroups.isOpen() && !dm_.qGroups.isEmpty()
+        ? dm_.qGroups.asString(kGroupName)
+        : group_;
+    if (cows.isOpen() && !GetSortIndex(QStringLiteral("Groups"), layout).isEmpty())
+        SortQuery(cows, QStringLiteral("Groups"), layout);
     ShowGroupCount();
 }
 

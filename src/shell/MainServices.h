@@ -111,7 +111,8 @@ public:
         // into table Report; default (false only): ApplyGroupQuery.
         std::function<void(bool createReport)> SetCowListSQL;
         // Herd & Groups page: the group's cow list with its layout and the count; default:
-        // SetCowListSQL(false) and ShowGroupCount.
+        // SetCowListSQL(false), the rows sorted by the group's column layout (Groups\<group>.ini),
+        // and ShowGroupCount.
         std::function<void()> DisplayCowListReport;
         // Herd & Groups page: reload the group editor and the column list when they show.
         std::function<void()> HerdPageGroupChanged;
