@@ -1,7 +1,9 @@
 #include "app/Program.h"
 
 #include "app/LongLivedWindows.h"
+#include "core/ui/Connection.h"
 #include "exchange/ui/DataTransFrame.h"
+#include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
 #include "platform/ui/QtPrompter.h"
 #include "shell/ProgramEntry.h"
@@ -25,8 +27,17 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         if (commandLine.showsStartupTrace())
             splash.mCheckStart->show();
     });
-    startup.addStep(QString(), [&main] { main.ShowPage(TfrmMain::Page::Herd); });
+    main.AddStartupSteps();
     startup.onFinished = [&splash] { splash.Timer1->start(); };
+    // The farm database does not open: the recovery window, the closing message, and the run
+    // ends with exit code 1 as soon as the message loop starts.
+    main.startupHooks.ConnectionFailed = [&splash] {
+        splash.hide();
+        if (frmConnection)
+            frmConnection->exec();
+        prompter().information(ConnectionFailedMessage());
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

@@ -17,6 +17,8 @@ void StartupSequence::run()
             onStatus(step.status);
         if (step.action)
             step.action();
+        if (stopped_)
+            return;
     }
     if (onFinished)
         onFinished();
@@ -34,6 +36,12 @@ void StartupSequence::trace(const QString &line) const
 {
     if (onTrace)
         onTrace(line);
+}
+
+void StartupSequence::status(const QString &text) const
+{
+    if (onStatus)
+        onStatus(text);
 }
 
 void AfterSplash::run() const

@@ -19,6 +19,10 @@ public:
     // the error goes to the caller (the application error handler) and finished is not called.
     void run();
     bool hasRun() const { return hasRun_; }
+    // Called by a step: the steps after it do not run and finished is not called (the program
+    // is ending).
+    void stop() { stopped_ = true; }
+    bool stopped() const { return stopped_; }
     // The statuses of the steps, in order (empty for steps without one).
     QStringList statuses() const;
 
@@ -30,6 +34,8 @@ public:
 
     // Appends a line to the start-up trace.
     void trace(const QString &line) const;
+    // Puts a status text on the splash window from inside a step (an empty text clears it).
+    void status(const QString &text) const;
 
 private:
     struct Step {
@@ -38,6 +44,7 @@ private:
     };
     QList<Step> steps_;
     bool hasRun_ = false;
+    bool stopped_ = false;
 };
 
 // What follows the splash window's one tick, in this order: the change log, the workability

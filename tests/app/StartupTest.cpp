@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
+#include "support/TestFarm.h"
+
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -58,6 +60,7 @@ namespace {
 struct WiredStartup {
     explicit WiredStartup(const QString &firstArgument)
     {
+        farm.addHerd("H1");
         registerPageFrames();
         wireStartup(main, splash, CommandLine{firstArgument});
         splash.afterSplash.showChangeLog = [this] { calls << "change log"; };
@@ -65,6 +68,7 @@ struct WiredStartup {
         splash.afterSplash.checkLastFerrowickUpload = [this] { calls << "data copy"; };
         splash.show();
     }
+    test::TestFarm farm;
     TfrmMain main;
     TfrmWelcome splash;
     QStringList calls;

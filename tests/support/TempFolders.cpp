@@ -89,4 +89,14 @@ void TempFolders::copyShippedFiles() const
     }
 }
 
+void TempFolders::copyShippedDataFiles() const
+{
+    const QString resources = qEnvironmentVariable("QW_RESOURCES_DIR");
+    ASSERT_FALSE(resources.isEmpty()) << "QW_RESOURCES_DIR is not set";
+    for (const char *folder : {"Groups", "Reports"}) {
+        const QString name = QString::fromLatin1(folder);
+        copyFolder(resources + QLatin1Char('/') + name, dataFolder() + QLatin1Char('/') + name);
+    }
+}
+
 } // namespace qw::test

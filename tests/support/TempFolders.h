@@ -31,6 +31,9 @@ public:
 
     // Copies the shipped Settings, Queries and Defs folders into the program folder.
     void copyShippedFiles() const;
+    // Copies the shipped Groups and Reports folders into the data folder, as a new data folder
+    // receives them.
+    void copyShippedDataFiles() const;
 
 private:
     QTemporaryDir root_;

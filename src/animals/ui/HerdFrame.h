@@ -12,6 +12,8 @@ public:
 
     // Shown by its page button: recounts the groups when a change may have moved cows.
     void pageShown() override { RecalcGroups(); }
+    // The herd changed while the page is in view: the group totals are for the old herd.
+    void HerdChanged() override { RecalcGroups(); }
     void RecalcGroups();
 };
 

@@ -1,11 +1,32 @@
 #include "shell/ui/Main.h"
 
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/ui/DatasetModel.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
 #include "shell/ui/PageFrame.h"
+#include "shell/ui/SelectCow.h"
+#include "shell/ui/SelectCowName.h"
+#include "shell/ui/Tables.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
-#include <QGuiApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,22 +43,74 @@ std::array<TfrmMain::PageFactory, TfrmMain::PageCount> &pageFactories()
     return factories;
 }
 
-struct PageInfo {
-    const char *button;
-    const char *caption;
-    const char *frame;
-};
+Tdm &requireDataModule()
+{
+    if (!dm)
+        throw Error(QStringLiteral("The data module must be created before the main window."));
+    return *dm;
+}
 
-constexpr std::array<PageInfo, TfrmMain::PageCount> kPages = {{
-    {"btnHerd", "Herd && Groups", "FHerdFrame"},
-    {"btnBull", "Bulls", "FBullFrame"},
-    {"btnCow", "Cows", "FCowFrame"},
-    {"btnLact", "Lactation", "FLactFrame"},
-    {"btnEvent", "Events", "FEventFrame"},
-    {"btnCalendar", "Calendar && Statistics", "FCalendarFrame"},
-    {"btnDrugs", "Drugs", "FDrugsFrame"},
-    {"btnDataTrans", "Data Transfer", "FDataTransFrame"},
-}};
+// A caption shows "&" only when it is doubled.
+QString buttonCaption(const QString &text) { return EscapeAmpersands(text); }
+
+QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &caption)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(caption);
+    bar->addWidget(button)->setObjectName(name + QStringLiteral("Action"));
+    return button;
+}
+
+// A widget on a tool bar is shown and hidden through the bar's action for it.
+void setToolVisible(QToolBar *bar, QWidget *widget, bool visible)
+{
+    for (QAction *action : bar->actions())
+        if (bar->widgetForAction(action) == widget)
+            action->setVisible(visible);
+}
+
+KeyStroke strokeOf(const QKeyEvent &event)
+{
+    KeyStroke stroke;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        stroke.key = KeyStroke::Key::Enter;
+        break;
+    case Qt::Key_Escape:
+        stroke.key = KeyStroke::Key::Escape;
+        break;
+    case Qt::Key_F1:
+        stroke.key = KeyStroke::Key::F1;
+        break;
+    case Qt::Key_F2:
+        stroke.key = KeyStroke::Key::F2;
+        break;
+    case Qt::Key_Left:
+        stroke.key = KeyStroke::Key::Left;
+        break;
+    case Qt::Key_Right:
+        stroke.key = KeyStroke::Key::Right;
+        break;
+    default:
+        break;
+    }
+    if (!event.text().isEmpty())
+        stroke.character = event.text().at(0);
+    stroke.ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    stroke.shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    return stroke;
+}
+
+// The hourglass for the work in between, however it ends.
+class Hourglass {
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
 
 } // namespace
 
@@ -46,7 +119,7 @@ void TfrmMain::setPageFactory(Page page, PageFactory factory)
     pageFactories().at(std::size_t(page)) = std::move(factory);
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), services_(requireDataModule())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillowen Desktop 2024"));
@@ -55,74 +128,558 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
+    GroupValueList.clear();
+    createPageBar();
+    createNavigator();
+    createOptionsMenu();
+    createPages();
+    connectServices();
+    ApplyCowNavMode();
+    ApplyHerdbookMode();
+    // Keys are previewed before the focused control sees them.
+    qApp->installEventFilter(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+    if (dm)
+        dm->onShowCowDetails = nullptr;
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+// --- construction ----------------------------------------------------------------------------
+
+void TfrmMain::createPageBar()
+{
     ToolBar1 = addToolBar(QStringLiteral("Pages"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1->installEventFilter(this);
     pageButtons = new QButtonGroup(this);
     pageButtons->setExclusive(true);
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *pageLayout = new QVBoxLayout(Panel1);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    setCentralWidget(Panel1);
 
     std::array<QToolButton **, PageCount> buttons = {&btnHerd, &btnBull, &btnCow, &btnLact,
                                                      &btnEvent, &btnCalendar, &btnDrugs,
                                                      &btnDataTrans};
-    std::array<PageFrame **, PageCount> frames = {&FHerdFrame, &FBullFrame, &FCowFrame,
-                                                  &FLactFrame, &FEventFrame, &FCalendarFrame,
-                                                  &FDrugsFrame, &FDataTransFrame};
     for (int i = 0; i < PageCount; ++i) {
-        const PageInfo &info = kPages.at(std::size_t(i));
-        auto *button = new QToolButton(ToolBar1);
-        button->setObjectName(QLatin1String(info.button));
-        button->setText(QLatin1String(info.caption));
+        auto *button = addToolButton(ToolBar1, PageButtonName(Page(i)),
+                                     buttonCaption(PageCaption(Page(i))));
         button->setCheckable(true);
-        ToolBar1->addWidget(button);
         pageButtons->addButton(button, i);
         *buttons.at(std::size_t(i)) = button;
+    }
+    connect(pageButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { ShowPage(Page(id)); });
 
-        // Frames in the order Herd, Bull, Cow, Lact, Event, Calendar, Drugs, DataTrans, each
-        // in the page area and hidden.
+    ToolBar1->addSeparator();
+    btnDiary = addToolButton(ToolBar1, QStringLiteral("btnDiary"), QStringLiteral("Diary"));
+    btnOptions = addToolButton(ToolBar1, QStringLiteral("btnOptions"),
+                               buttonCaption(QStringLiteral("Help, Diary & Settings")));
+    btnOptions->installEventFilter(this);
+    btnHelp = addToolButton(ToolBar1, QStringLiteral("btnHelp"),
+                            QStringLiteral("Help On Current Page"));
+    setToolVisible(ToolBar1, btnDiary, false); // until the start-up reads DiaryToolButton
+    connect(btnDiary, &QToolButton::clicked, this, [this] { RunOptionsItem(OptionsItem::Diary); });
+    connect(btnHelp, &QToolButton::clicked, this, &TfrmMain::ShowHelp);
+}
+
+void TfrmMain::createNavigator()
+{
+    addToolBarBreak();
+    ToolBar2 = addToolBar(QStringLiteral("Cows"));
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+
+    ToolBar2->addWidget(new QLabel(QStringLiteral(" Herd "), ToolBar2));
+    dblcHerdCode = new QComboBox(ToolBar2);
+    dblcHerdCode->setObjectName(QStringLiteral("dblcHerdCode"));
+    dblcHerdCode->setMinimumWidth(110);
+    herdListModel_ = new DatasetModel(&dm->qHerdList, this);
+    herdListModel_->setColumns({{QStringLiteral("HerdCode"), QStringLiteral("Herd Code"), {}},
+                                {QStringLiteral("Name"), QStringLiteral("Name"), {}}});
+    auto *herdList = new QTableView(dblcHerdCode);
+    herdList->horizontalHeader()->hide();
+    herdList->verticalHeader()->hide();
+    herdList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    herdList->setShowGrid(false);
+    herdList->setMinimumWidth(280);
+    herdList->horizontalHeader()->setStretchLastSection(true);
+    dblcHerdCode->setModel(herdListModel_);
+    dblcHerdCode->setView(herdList);
+    dblcHerdCode->setModelColumn(0);
+    ToolBar2->addWidget(dblcHerdCode);
+    ToolBar2->addSeparator();
+
+    btnCowFirst = addToolButton(ToolBar2, QStringLiteral("btnCowFirst"), QStringLiteral("|<"));
+    btnCowPrior = addToolButton(ToolBar2, QStringLiteral("btnCowPrior"), QStringLiteral("<"));
+    stCowID = new QLabel(ToolBar2);
+    stCowID->setObjectName(QStringLiteral("stCowID"));
+    stCowID->setFrameShape(QFrame::Panel);
+    stCowID->setFrameShadow(QFrame::Sunken);
+    stCowID->setMinimumWidth(150);
+    stCowID->setCursor(Qt::PointingHandCursor);
+    stCowID->installEventFilter(this);
+    ToolBar2->addWidget(stCowID);
+    btnCowNext = addToolButton(ToolBar2, QStringLiteral("btnCowNext"), QStringLiteral(">"));
+    btnCowLast = addToolButton(ToolBar2, QStringLiteral("btnCowLast"), QStringLiteral(">|"));
+    btnCowFirst->setToolTip(QStringLiteral("First cow (Ctrl+Shift+Left)"));
+    btnCowPrior->setToolTip(QStringLiteral("Previous cow (Ctrl+Left)"));
+    btnCowNext->setToolTip(QStringLiteral("Next cow (Ctrl+Right)"));
+    btnCowLast->setToolTip(QStringLiteral("Last cow (Ctrl+Shift+Right)"));
+    const std::pair<QToolButton *, MainServices::CowMove> moves[] = {
+        {btnCowFirst, MainServices::CowMove::First},
+        {btnCowPrior, MainServices::CowMove::Prior},
+        {btnCowNext, MainServices::CowMove::Next},
+        {btnCowLast, MainServices::CowMove::Last}};
+    for (const auto &[button, move] : moves)
+        connect(button, &QToolButton::clicked, this,
+                [this, move = move] { withHourglass([this, move] { services_.MoveCow(move); }); });
+
+    btnHerdbook = addToolButton(ToolBar2, QStringLiteral("btnHerdbook"), QStringLiteral("Cow List"));
+    btnHerdbook->setCheckable(true);
+    ToolBar2->addSeparator();
+
+    ToolBar2->addWidget(new QLabel(QStringLiteral(" Group "), ToolBar2));
+    cmbGroup = new QComboBox(ToolBar2);
+    cmbGroup->setObjectName(QStringLiteral("cmbGroup"));
+    cmbGroup->setMinimumWidth(220);
+    cmbGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ToolBar2->addWidget(cmbGroup);
+    pnlGroupCount = new QLabel(QStringLiteral("0"), ToolBar2);
+    pnlGroupCount->setObjectName(QStringLiteral("pnlGroupCount"));
+    pnlGroupCount->setFrameShape(QFrame::Panel);
+    pnlGroupCount->setFrameShadow(QFrame::Sunken);
+    pnlGroupCount->setAlignment(Qt::AlignCenter);
+    pnlGroupCount->setMinimumWidth(50);
+    pnlGroupCount->setToolTip(QStringLiteral("Cows in the group in this herd"));
+    ToolBar2->addWidget(pnlGroupCount);
+
+    // The page area, with the optional cow list on its left.
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    pnlCowList = new QWidget(splitter);
+    pnlCowList->setObjectName(QStringLiteral("pnlCowList"));
+    auto *listLayout = new QVBoxLayout(pnlCowList);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    dbgCowList = new QTableView(pnlCowList);
+    dbgCowList->setObjectName(QStringLiteral("dbgCowList"));
+    dbgCowList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgCowList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgCowList->verticalHeader()->hide();
+    dbgCowList->verticalHeader()->setDefaultSectionSize(dbgCowList->fontMetrics().height() + 4);
+    cowListModel_ = new DatasetModel(&dm->qCow, this);
+    cowListModel_->setColumns({{QStringLiteral("CowID"), QStringLiteral("Cow ID"), {}},
+                               {QStringLiteral("Name"), QStringLiteral("Name"), {}},
+                               {QStringLiteral("Status"), QStringLiteral("Status"), {}}});
+    dbgCowList->setModel(cowListModel_);
+    cowListModel_->follow(dbgCowList);
+    dbgCowList->setColumnWidth(0, 45);
+    dbgCowList->setColumnWidth(1, 120);
+    dbgCowList->setColumnWidth(2, 50);
+    listLayout->addWidget(dbgCowList);
+    pnlCowList->hide();
+    connect(dbgCowList, &QTableView::clicked, this, [this] { CowChange(); });
+    connect(btnHerdbook, &QToolButton::toggled, this, [this](bool shown) {
+        pnlCowList->setVisible(shown);
+        dm->ShowCowDetails();
+    });
+
+    Panel1 = new QWidget(splitter);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *pageLayout = new QVBoxLayout(Panel1);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    splitter->addWidget(pnlCowList);
+    splitter->addWidget(Panel1);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+}
+
+void TfrmMain::createOptionsMenu()
+{
+    pumOptions = new QMenu(btnOptions);
+    pumOptions->setObjectName(QStringLiteral("pumOptions"));
+    for (int i = 0; i < OptionsItemCount; ++i) {
+        const auto item = OptionsItem(i);
+        QAction *action = nullptr;
+        if (item == OptionsItem::QuickSupport) {
+            QMenu *support = pumOptions->addMenu(OptionsItemCaption(item));
+            action = support->menuAction();
+            for (const auto &[caption, launcher] :
+                 {std::pair{QStringLiteral("TeamViewer"), TeamViewerLauncher()},
+                  std::pair{QStringLiteral("AnyDesk"), AnyDeskLauncher()}}) {
+                QAction *start = support->addAction(caption);
+                connect(start, &QAction::triggered, this, [launcher = launcher] {
+                    const QString program = programFile(launcher);
+                    if (!QFileInfo::exists(program) || !startProgram(program, {}, ProgramFolder))
+                        prompter().error(QStringLiteral("Cannot start %1.")
+                                             .arg(QDir::toNativeSeparators(program)));
+                });
+            }
+        } else {
+            action = pumOptions->addAction(buttonCaption(OptionsItemCaption(item)));
+            connect(action, &QAction::triggered, this, [this, item] { RunOptionsItem(item); });
+            // Each dialog comes with its own part of the program; until then its item is
+            // disabled. Help and About are the window's own.
+            action->setEnabled(item == OptionsItem::Help || item == OptionsItem::About);
+        }
+        optionsActions_.at(std::size_t(i)) = action;
+    }
+    optionsAction(OptionsItem::ColumnEditor)->setVisible(false);
+    btnDiary->setEnabled(false);
+    btnOptions->setMenu(pumOptions);
+    btnOptions->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TfrmMain::createPages()
+{
+    std::array<PageFrame **, PageCount> fields = {&FHerdFrame, &FBullFrame, &FCowFrame,
+                                                  &FLactFrame, &FEventFrame, &FCalendarFrame,
+                                                  &FDrugsFrame, &FDataTransFrame};
+    const int scaleBy = ReadConfigInt(QStringLiteral("Settings"), QStringLiteral("ScaleBy"), 100);
+    for (int i = 0; i < PageCount; ++i) {
+        // Frames in the order Herd, Bull, Cow, Lact, Event, Calendar, Drugs, DataTrans, each in
+        // the page area and hidden.
         const PageFactory &factory = pageFactories().at(std::size_t(i));
         PageFrame *frame = factory ? factory(Panel1) : nullptr;
         if (!frame)
             frame = new PageFrame(Panel1);
         frame->setParent(Panel1);
-        frame->setObjectName(QLatin1String(info.frame));
+        frame->setObjectName(PageFrameName(Page(i)));
         frame->hide();
-        pageLayout->addWidget(frame);
+        frame->ScaleBy(PageScale(Page(i), scaleBy));
+        Panel1->layout()->addWidget(frame);
         frames_.at(std::size_t(i)) = frame;
-        *frames.at(std::size_t(i)) = frame;
+        *fields.at(std::size_t(i)) = frame;
     }
-    connect(pageButtons, &QButtonGroup::idClicked, this,
-            [this](int id) { ShowPage(Page(id)); });
 }
 
-TfrmMain::~TfrmMain()
+void TfrmMain::connectServices()
 {
-    if (frmMain == this)
-        frmMain = nullptr;
+    dm->onShowCowDetails = [this](const QString &text) { stCowID->setText(text); };
+
+    connect(&services_, &MainServices::herdSelected, this, &TfrmMain::selectHerdInSelector);
+    connect(&dm->qHerdList, &db::Dataset::dataReset, this, &TfrmMain::keepHerdSelection);
+    connect(dblcHerdCode, &QComboBox::activated, this, [this](int index) {
+        const QString herd = dblcHerdCode->itemText(index);
+        withHourglass([this, herd] { services_.HerdSwitch(herd); });
+    });
+
+    connect(&services_, &MainServices::groupItemsChanged, this, [this](const QStringList &items) {
+        const QSignalBlocker quiet(cmbGroup);
+        cmbGroup->clear();
+        cmbGroup->addItems(items);
+        cmbGroup->setCurrentIndex(int(items.indexOf(services_.CurrentGroup())));
+    });
+    connect(&services_, &MainServices::groupSelected, this, [this](const QString &group) {
+        const QSignalBlocker quiet(cmbGroup);
+        cmbGroup->setCurrentIndex(cmbGroup->findText(group, Qt::MatchFixedString));
+    });
+    connect(cmbGroup, &QComboBox::activated, this, [this](int index) {
+        const QString group = cmbGroup->itemText(index);
+        withHourglass([this, group] { services_.GroupSelected(group); });
+    });
+    connect(&services_, &MainServices::groupCountChanged, this,
+            [this](int count) { pnlGroupCount->setText(QString::number(count)); });
+
+    MainServices::Hooks &hooks = services_.hooks;
+    hooks.CowChange = [this] { return CowChange(); };
+    hooks.BeforeHerdRefresh = [this] { frame(current_)->HerdChanging(); };
+    hooks.RefreshAfterHerdChange = [this] { frame(current_)->HerdChanged(); };
+    hooks.RefreshAfterGroupChange = [this] {
+        if (GroupChangeRunsCowChange(pageView()))
+            CowChange();
+        else
+            frame(current_)->GroupChanged();
+    };
+}
+
+// --- pages -----------------------------------------------------------------------------------
+
+PageView TfrmMain::pageView() const
+{
+    const PageFrame *shown = frame(current_);
+    PageView view;
+    view.page = current_;
+    view.tab = shown->ActiveTab();
+    view.subTab = shown->ActiveSubTab();
+    view.cowIdEnabled = shown->CowIdEnabled();
+    view.artificialBulls = shown->ArtificialBullsShown();
+    return view;
 }
 
 void TfrmMain::CommonPageSwitch()
 {
+    FEventFrame->BeforePageSwitch();
     for (PageFrame *frame : frames_)
         frame->hide();
+    services_.ClosePageDatasets();
+    for (PageFrame *frame : frames_)
+        frame->CloseDatasets();
+}
+
+void TfrmMain::showFrame(Page page)
+{
+    for (PageFrame *f : frames_)
+        f->hide();
+    current_ = page;
+    if (QAbstractButton *button = pageButtons->button(int(page)))
+        button->setChecked(true);
+    frame(page)->show();
 }
 
 void TfrmMain::ShowPage(Page page)
 {
     CommonPageSwitch();
-    current_ = page;
-    if (QAbstractButton *button = pageButtons->button(int(page)))
-        button->setChecked(true);
-    PageFrame *shown = frame(page);
-    shown->show();
-    shown->pageShown();
+    showFrame(page);
+    frame(page)->pageShown();
 }
+
+bool TfrmMain::CowChange()
+{
+    if (!CowChangeTakesCow(pageView()))
+        return false;
+    const db::Dataset &cow = dm->qCow;
+    PageFrame *page = frame(current_);
+    page->PutCow(cow.asString(QStringLiteral("CowID")), cow.asString(QStringLiteral("Name")),
+                 cow.asString(QStringLiteral("Status")));
+    page->FocusCowId();
+    return true;
+}
+
+// --- display ---------------------------------------------------------------------------------
+
+void TfrmMain::ApplyCowNavMode()
+{
+    const CowNavStyle style = CowNavStyleFor(CowNavMode);
+    QFont font = stCowID->font();
+    font.setPointSize(style.fontSize);
+    stCowID->setFont(font);
+    stCowID->setAlignment((style.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+void TfrmMain::ApplyHerdbookMode()
+{
+    const auto layout = CowListLayoutFor(HerdbookMode);
+    if (!layout)
+        return;
+    dbgCowList->setColumnHidden(0, !layout->cowIdShown);
+    dbgCowList->setColumnHidden(1, !layout->nameShown);
+    dbgCowList->setColumnHidden(2, false);
+    pnlCowList->setFixedWidth(layout->panelWidth);
+}
+
+void TfrmMain::selectHerdInSelector(const QString &herdCode)
+{
+    const QSignalBlocker quiet(dblcHerdCode);
+    dblcHerdCode->setCurrentIndex(dblcHerdCode->findText(herdCode, Qt::MatchFixedString));
+}
+
+// Reopening the herd list (after the herds dialog) resets the selector's list.
+void TfrmMain::keepHerdSelection() { selectHerdInSelector(services_.CurrentHerd()); }
+
+void TfrmMain::withHourglass(const std::function<void()> &work)
+{
+    const Hourglass hourglass;
+    work();
+}
+
+void TfrmMain::SetToolButtonVisible(QToolButton *button, bool visible)
+{
+    setToolVisible(ToolBar1, button, visible);
+}
+
+void TfrmMain::ShowHelp()
+{
+    const QString topic = HelpTopic(pageView());
+    if (topic.isEmpty())
+        return;
+    if (!QFileInfo::exists(HelpFile())) {
+        prompter().error(QStringLiteral("Cannot find the help file %1.")
+                             .arg(QDir::toNativeSeparators(HelpFile())));
+        return;
+    }
+    if (!openDocument(HelpAddress(topic)))
+        prompter().error(QStringLiteral("The help page %1 could not be opened.").arg(topic));
+}
+
+void TfrmMain::OpenCowPicker()
+{
+    if (onOpenCowPicker)
+        onOpenCowPicker();
+    else if (frmSelectCow)
+        frmSelectCow->exec();
+}
+
+void TfrmMain::OpenCowSearch(const QString &title)
+{
+    if (onOpenCowSearch) {
+        onOpenCowSearch(title);
+    } else if (frmSelectCowName) {
+        if (!title.isEmpty())
+            frmSelectCowName->setWindowTitle(title);
+        frmSelectCowName->exec();
+    }
+}
+
+void TfrmMain::stCowIDClick()
+{
+    const PageView view = pageView();
+    const bool entryBox = view.cowIdEnabled
+        && ((view.page == Page::Event && view.tab == QLatin1String("Events"))
+            || (view.page == Page::Cow && view.tab == QLatin1String("Liveweight")));
+    if (entryBox) {
+        prompter().information(TypeCowIdMessage());
+        frame(current_)->FocusCowId();
+    } else {
+        OpenCowPicker();
+    }
+}
+
+bool TfrmMain::PreviewKey(const KeyStroke &stroke)
+{
+    const KeyAction action = RouteKey(stroke, pageView());
+    switch (action) {
+    case KeyAction::PassOn:
+        break;
+    case KeyAction::FocusNext:
+        focusNextChild();
+        break;
+    case KeyAction::FocusPrevious:
+        focusPreviousChild();
+        break;
+    case KeyAction::AskForCowId:
+        prompter().information(TypeCowIdMessage());
+        frame(current_)->FocusCowId();
+        break;
+    case KeyAction::CowPickerByNumber:
+        OpenCowPicker();
+        break;
+    case KeyAction::CowSearchByName:
+        OpenCowSearch();
+        break;
+    case KeyAction::CowSearch:
+        OpenCowSearch(QStringLiteral("Cow Search"));
+        break;
+    case KeyAction::NextCow:
+        services_.MoveCow(MainServices::CowMove::Next, true);
+        break;
+    case KeyAction::LastCow:
+        services_.MoveCow(MainServices::CowMove::Last, true);
+        break;
+    case KeyAction::PriorCow:
+        services_.MoveCow(MainServices::CowMove::Prior, true);
+        break;
+    case KeyAction::FirstCow:
+        services_.MoveCow(MainServices::CowMove::First, true);
+        break;
+    }
+    return Consumes(action);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A key goes first to the focused control, then, when that ignores it, to its parents:
+        // it is previewed once, on its way to the first of them.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != this)
+            break;
+        QWidget *first = QApplication::focusWidget();
+        if (widget != (first ? first : static_cast<QWidget *>(this)))
+            break;
+        return PreviewKey(strokeOf(*static_cast<QKeyEvent *>(event)));
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == stCowID && mouse->button() == Qt::LeftButton) {
+            stCowIDClick();
+            return true;
+        }
+        if (watched == btnOptions && mouse->button() == Qt::RightButton) {
+            ShowColumnEditorItem();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == ToolBar1
+            && mouse->modifiers().testFlags(Qt::ControlModifier | Qt::ShiftModifier)) {
+            ShowTablesWindow();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- the "Help, Diary & Settings" menu -------------------------------------------------------
+
+void TfrmMain::setOptionsAction(OptionsItem item, std::function<void()> open)
+{
+    if (item == OptionsItem::Help || item == OptionsItem::QuickSupport)
+        return;
+    const bool enabled = bool(open);
+    optionsOpen_.at(std::size_t(item)) = std::move(open);
+    optionsAction(item)->setEnabled(enabled || item == OptionsItem::About);
+    if (item == OptionsItem::Diary)
+        btnDiary->setEnabled(enabled);
+}
+
+void TfrmMain::RunOptionsItem(OptionsItem item)
+{
+    if (item == OptionsItem::Help) {
+        ShowHelp();
+        return;
+    }
+    const auto &open = optionsOpen_.at(std::size_t(item));
+    if (open) {
+        open();
+        afterOptionsItem(item);
+    } else if (item == OptionsItem::About) {
+        prompter().information(QStringLiteral(
+            "Quillowen Desktop 2024\r\rHerd records for one dairy farm."));
+    }
+}
+
+void TfrmMain::afterOptionsItem(OptionsItem item)
+{
+    switch (item) {
+    case OptionsItem::Configuration:
+        ApplyCowNavMode();
+        ApplyHerdbookMode();
+        dm->ShowCowDetails();
+        break;
+    case OptionsItem::Team:
+        dm->qStaff.close();
+        dm->qStaff.open();
+        break;
+    case OptionsItem::VetCheck:
+        dm->tbVetCheck.close();
+        dm->tbVetCheck.open();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::ShowColumnEditorItem() { optionsAction(OptionsItem::ColumnEditor)->setVisible(true); }
+
+void TfrmMain::ShowTablesWindow()
+{
+    TfrmTables tables(this);
+    tables.exec();
+}
+
+// --- start-up --------------------------------------------------------------------------------
 
 void TfrmMain::showEvent(QShowEvent *event)
 {

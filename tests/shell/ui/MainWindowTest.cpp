@@ -1,8 +1,28 @@
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "platform/Shell.h"
+#include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
+#include "shell/ui/Tables.h"
+#include "support/QtPrinting.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestFarm.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -17,10 +37,107 @@ public:
     int changes = 0;
 };
 
+// An entry page like the Events page on its "Events" tab: a Cow ID box with name and status,
+// another box after them, and a query of its own.
+class EntryPage : public PageFrame {
+public:
+    explicit EntryPage(QWidget *parent) : PageFrame(parent), own(&dm->db, "qOwn")
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QLineEdit **box : {&cowId, &name, &status, &other}) {
+            *box = new QLineEdit(this);
+            layout->addWidget(*box);
+        }
+        own.setSql("SELECT * FROM Herd");
+    }
+    QString ActiveTab() const override { return tab; }
+    bool CowIdEnabled() const override { return cowId->isEnabled(); }
+    void PutCow(const QString &id, const QString &cowName, const QString &cowStatus) override
+    {
+        cowId->setText(id);
+        name->setText(cowName);
+        status->setText(cowStatus);
+    }
+    void FocusCowId() override { cowId->setFocus(); }
+    std::vector<db::Dataset *> datasets() const override
+    {
+        return {const_cast<db::Dataset *>(&own)};
+    }
+    void BeforePageSwitch() override { ++switches; }
+    void GroupChanged() override { ++groupChanges; }
+
+    QString tab = "Events";
+    QLineEdit *cowId = nullptr;
+    QLineEdit *name = nullptr;
+    QLineEdit *status = nullptr;
+    QLineEdit *other = nullptr;
+    db::Dataset own;
+    int switches = 0;
+    int groupChanges = 0;
+};
+
+// Records the documents it is asked to open.
+class RecordingLauncher : public ShellLauncher {
+public:
+    RecordingLauncher() { setShellLauncher(this); }
+    ~RecordingLauncher() override { setShellLauncher(nullptr); }
+    bool openDocument(const QString &fileOrUrl) override
+    {
+        opened << fileOrUrl;
+        return true;
+    }
+    bool startProgram(const QString &program, const QStringList &, const QString &) override
+    {
+        opened << program;
+        return true;
+    }
+    QStringList opened;
+};
+
+// A farm with two herds (three cows in H1, one in H2, a sold one in H1), the shipped groups,
+// and a main window whose Events page is an entry page, started as the program starts it.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        farm.folders().copyShippedDataFiles();
+        farm.addHerd("H1", "Home");
+        farm.addHerd("H2", "Runoff");
+        farm.addCow("H1", 11, "Daisy", "In Milk");
+        farm.addCow("H1", 12, "Bella", "In Milk");
+        farm.addCow("H1", 13, "Clover", "Dry");
+        farm.addCow("H1", 14, "Gone", "Sold", {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
+        farm.addCow("H2", 21, "Away", "Heifer");
+        TfrmMain::setPageFactory(TfrmMain::Page::Event, [this](QWidget *parent) {
+            events = new EntryPage(parent);
+            return events;
+        });
+        main = std::make_unique<TfrmMain>();
+        TfrmMain::setPageFactory(TfrmMain::Page::Event, {});
+        main->AddStartupSteps();
+    }
+    ~MainWindowTest() override { resetSharedGlobals(); }
+
+    void start()
+    {
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(main->startup().hasRun());
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    QString cowShown() const { return main->stCowID->text(); }
+
+    test::TestFarm farm;
+    EntryPage *events = nullptr;
+    std::unique_ptr<TfrmMain> main;
+};
+
 } // namespace
 
 TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
 {
+    test::TestFarm farm;
     CountingPage *cows = nullptr;
     TfrmMain::setPageFactory(TfrmMain::Page::Cow, [&](QWidget *parent) {
         cows = new CountingPage(parent);
@@ -56,4 +173,241 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
     EXPECT_EQ(cows->changes, 1);
     QTest::mouseClick(main.btnCow, Qt::LeftButton);
     EXPECT_EQ(cows->changes, 2);
+}
+
+TEST_F(MainWindowTest, StartsOnTheFirstHerdWithItsGroupsAndCows)
+{
+    start();
+    EXPECT_TRUE(main->FHerdFrame->isVisible());
+    // Tool bar buttons show through their actions (a narrow window folds them into a menu).
+    EXPECT_FALSE(main->findChild<QAction *>("btnDiaryAction")->isVisible());
+    EXPECT_TRUE(main->findChild<QAction *>("btnHelpAction")->isVisible());
+    ASSERT_EQ(main->dblcHerdCode->count(), 2);
+    EXPECT_EQ(main->dblcHerdCode->currentText(), "H1");
+    EXPECT_EQ(main->cmbGroup->count(), 14);
+    EXPECT_EQ(main->cmbGroup->itemText(2), "Milking Cows");
+    EXPECT_EQ(main->cmbGroup->currentText(), AllAnimalsCurrentlyInHerd());
+    EXPECT_EQ(main->pnlGroupCount->text(), "3");
+    EXPECT_EQ(cowShown(), "11");
+    EXPECT_EQ(ReadConfig("Settings", "RecalcGroups", ""), "N");
+
+    QTest::mouseClick(main->btnCowNext, Qt::LeftButton);
+    EXPECT_EQ(cowShown(), "12");
+    QTest::mouseClick(main->btnCowLast, Qt::LeftButton);
+    EXPECT_EQ(cowShown(), "13");
+    QTest::mouseClick(main->btnCowFirst, Qt::LeftButton);
+    EXPECT_EQ(cowShown(), "11");
+
+    emit main->dblcHerdCode->activated(1);
+    EXPECT_EQ(main->services().CurrentHerd(), "H2");
+    EXPECT_EQ(main->pnlGroupCount->text(), "1");
+    EXPECT_EQ(cowShown(), "21");
+    EXPECT_EQ(ReadConfig("Settings", "RecalcGroups", ""), "Y");
+
+    emit main->dblcHerdCode->activated(0);
+    const int sold = main->cmbGroup->findText("Sold And Dead");
+    main->cmbGroup->setCurrentIndex(sold);
+    emit main->cmbGroup->activated(sold);
+    EXPECT_EQ(main->services().CurrentGroup(), "Sold And Dead");
+    EXPECT_EQ(main->pnlGroupCount->text(), "1");
+    EXPECT_EQ(cowShown(), "14");
+}
+
+TEST_F(MainWindowTest, AStartupWithoutADatabaseEndsAfterTheConnectionCheck)
+{
+    test::TempFolders::writeFile(farm.folders().dataFile("Broken/Master.db"), "not a database");
+    farm.dm().SetDB(farm.folders().dataFile("Broken/Master.db"));
+    int failures = 0;
+    main->startupHooks.ConnectionFailed = [&] { ++failures; };
+    bool finished = false;
+    main->startup().onFinished = [&] { finished = true; };
+    start();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(main->cmbGroup->count(), 0);
+}
+
+TEST_F(MainWindowTest, PageSwitchClosesThePageDatasetsOnly)
+{
+    start();
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    events->own.open();
+    farm.dm().qEvent.open();
+    const int before = events->switches;
+    QTest::mouseClick(main->btnDrugs, Qt::LeftButton);
+    EXPECT_EQ(events->switches, before + 1);
+    EXPECT_FALSE(events->own.isOpen());
+    EXPECT_FALSE(farm.dm().qEvent.isOpen());
+    EXPECT_TRUE(farm.dm().qHerdList.isOpen());
+    EXPECT_TRUE(farm.dm().qCow.isOpen());
+    EXPECT_TRUE(farm.dm().qGroups.isOpen());
+    EXPECT_EQ(main->pnlGroupCount->text(), "3");
+}
+
+TEST_F(MainWindowTest, KeysInEntryModeServeTheCowIdBox)
+{
+    start();
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    events->other->setFocus();
+    ASSERT_TRUE(events->other->hasFocus());
+
+    // Ctrl+Right: the next cow, copied into the entry boxes.
+    QTest::keyClick(events->other, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(cowShown(), "12");
+    EXPECT_EQ(events->cowId->text(), "12");
+    EXPECT_EQ(events->name->text(), "Bella");
+    EXPECT_EQ(events->status->text(), "In Milk");
+    EXPECT_TRUE(events->cowId->hasFocus());
+    QTest::keyClick(events->cowId, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(cowShown(), "13");
+    QTest::keyClick(events->cowId, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(cowShown(), "13"); // the last cow stays
+    QTest::keyClick(events->cowId, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(cowShown(), "11");
+
+    // Enter goes to the next box, Esc back.
+    QTest::keyClick(events->cowId, Qt::Key_Return);
+    EXPECT_TRUE(events->name->hasFocus());
+    QTest::keyClick(events->name, Qt::Key_Escape);
+    EXPECT_TRUE(events->cowId->hasFocus());
+
+    // "*" asks for the Cow ID in the box; the box still receives the character.
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectInformation(
+            "Please type a Cow ID in the data entry box provided and press Enter.");
+        events->cowId->clear();
+        events->other->setFocus();
+        QTest::keyClicks(events->other, "*");
+        EXPECT_TRUE(events->cowId->hasFocus());
+    }
+    EXPECT_EQ(events->other->text(), "*");
+
+    QStringList searches;
+    main->onOpenCowSearch = [&](const QString &title) { searches << "search " + title; };
+    main->onOpenCowPicker = [&] { searches << "picker"; };
+    QTest::keyClick(events->cowId, Qt::Key_F2);
+    QTest::keyClicks(events->cowId, "~");
+    EXPECT_EQ(searches, QStringList({"search Cow Search", "search "}));
+
+    // Off the entry tab the cow keys open the pickers and Enter is the control's own.
+    events->tab = "Event Report";
+    searches.clear();
+    events->other->setFocus();
+    QTest::keyClicks(events->other, "*");
+    QTest::keyClick(events->other, Qt::Key_F1);
+    EXPECT_EQ(searches, QStringList({"picker", "picker"}));
+    events->other->setFocus();
+    QTest::keyClick(events->other, Qt::Key_Return);
+    EXPECT_TRUE(events->other->hasFocus());
+}
+
+TEST_F(MainWindowTest, AGroupChangeRefreshesThePageInView)
+{
+    start();
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    const int milking = main->cmbGroup->findText("Dry Cows");
+    emit main->cmbGroup->activated(milking);
+    EXPECT_EQ(events->cowId->text(), "13"); // "Events": the first cow of the group is taken
+    events->tab = "Event Report";
+    emit main->cmbGroup->activated(0);
+    EXPECT_EQ(events->groupChanges, 1);
+}
+
+TEST_F(MainWindowTest, DisplayModesScalingAndTheCowList)
+{
+    // Set before the window is made: the pages are scaled when they are created.
+    WriteConfig("Settings", "ScaleBy", "125");
+    WriteConfig("Settings", "HerdbookDisplay", "2");
+    WriteConfig("Settings", "CowNavDisplay", "1");
+    WriteConfig("Settings", "DiaryToolButton", "Y");
+    WriteConfig("Settings", "HelpToolButton", "N");
+    TfrmMain scaled;
+    for (int i = 0; i < TfrmMain::PageCount; ++i) {
+        const auto page = TfrmMain::Page(i);
+        EXPECT_DOUBLE_EQ(scaled.frame(page)->scale(), page == TfrmMain::Page::DataTrans ? 1.0 : 1.25)
+            << i;
+    }
+    scaled.AddStartupSteps();
+    scaled.show();
+    ASSERT_TRUE(scaled.startup().hasRun());
+    EXPECT_TRUE(scaled.dbgCowList->isColumnHidden(0));
+    EXPECT_FALSE(scaled.dbgCowList->isColumnHidden(1));
+    EXPECT_EQ(scaled.pnlCowList->maximumWidth(), 196);
+    EXPECT_EQ(scaled.stCowID->font().pointSize(), 10);
+    EXPECT_EQ(scaled.stCowID->text(), " 11 - Daisy");
+    EXPECT_TRUE(scaled.findChild<QAction *>("btnDiaryAction")->isVisible());
+    EXPECT_FALSE(scaled.findChild<QAction *>("btnHelpAction")->isVisible());
+
+    EXPECT_FALSE(scaled.pnlCowList->isVisible());
+    QTest::mouseClick(scaled.btnHerdbook, Qt::LeftButton);
+    EXPECT_TRUE(scaled.pnlCowList->isVisible());
+    EXPECT_EQ(scaled.dbgCowList->model()->rowCount(), 3);
+}
+
+TEST_F(MainWindowTest, OptionsMenuItemsWaitForTheirDialogs)
+{
+    start();
+    QStringList captions;
+    for (QAction *action : main->pumOptions->actions())
+        captions << action->text().replace("&&", "&");
+    EXPECT_EQ(captions, QStringList({"Help", "Diary", "Configuration", "Event Colours",
+                                     "Factory Pricing", "Team", "Herds", "User Status",
+                                     "Vet Check", "Address Book", "Cloud Backup Settings",
+                                     "e-Mail Setup", "Quillowen QuickSupport", "About Quillowen",
+                                     "Column Editor"}));
+    QAction *configuration = main->optionsAction(OptionsItem::Configuration);
+    EXPECT_FALSE(configuration->isEnabled());
+    EXPECT_FALSE(main->optionsAction(OptionsItem::ColumnEditor)->isVisible());
+    QTest::mousePress(main->btnOptions, Qt::RightButton);
+    EXPECT_TRUE(main->optionsAction(OptionsItem::ColumnEditor)->isVisible());
+
+    // The settings dialog changes the display mode; the window applies it afterwards.
+    main->setOptionsAction(OptionsItem::Configuration, [] { CowNavMode = 2; });
+    EXPECT_TRUE(configuration->isEnabled());
+    configuration->trigger();
+    EXPECT_EQ(main->stCowID->font().pointSize(), 8);
+    EXPECT_EQ(main->stCowID->text(), "Daisy");
+}
+
+TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
+{
+    start();
+    RecordingLauncher launcher;
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectError("Cannot find the help file "
+                            + QDir::toNativeSeparators(HelpFile()) + ".");
+        QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+    }
+    test::TempFolders::writeFile(farm.folders().programFile("Help/Quillowen.html"), "<html/>");
+    QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    main->optionsAction(OptionsItem::Help)->trigger();
+    ASSERT_EQ(launcher.opened.size(), 2);
+    EXPECT_TRUE(launcher.opened.at(0).endsWith("Quillowen.html#Default_managment_groups"));
+    EXPECT_TRUE(launcher.opened.at(1).endsWith("Quillowen.html#Addevents"));
+}
+
+TEST_F(MainWindowTest, TheDiagnosticsWindowSeesThePageSwitchCloseThePagesDatasets)
+{
+    start();
+    frmMain = main.get();
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    events->own.open();
+    const auto entries = [](QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    const int eventsOwner = 5;
+    TfrmTables tables(main.get());
+    tables.ShowOwner(eventsOwner);
+    EXPECT_EQ(entries(tables.lbOpen), QStringList{"qOwn "});
+    QTest::mouseClick(main->btnHerd, Qt::LeftButton);
+    tables.ShowOwner(eventsOwner);
+    EXPECT_TRUE(entries(tables.lbOpen).isEmpty());
+    EXPECT_EQ(entries(tables.lbClosed), QStringList{"qOwn "});
+    frmMain = nullptr;
 }

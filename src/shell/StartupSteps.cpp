@@ -1,0 +1,175 @@
+#include "shell/StartupSteps.h"
+
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "platform/IniFile.h"
+#include "shell/MainServices.h"
+
+#include <QFileInfo>
+
+namespace qw {
+
+bool VerifyDatabaseConnection(Tdm &dm)
+{
+    try {
+        dm.OpenDatabase();
+        dm.qTemp.close();
+        dm.qTemp.setSql(QStringLiteral("SELECT * FROM Herd"));
+        dm.qTemp.open();
+        dm.qTemp.close();
+        return true;
+    } catch (const std::exception &) {
+        dm.qTemp.close();
+        return false;
+    }
+}
+
+QString ConnectionFailedMessage()
+{
+    return QStringLiteral(
+        "Quillowen will now close.\r\rPlease restart Quillowen for any changes to take effect.");
+}
+
+bool UpdateFilesWaiting()
+{
+    return QFileInfo::exists(programFile(QStringLiteral("Update.SQL")))
+        || QFileInfo::exists(programFile(QStringLiteral("Update.SSQ")));
+}
+
+void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
+{
+    const auto note = [&trace](const char *line) {
+        if (trace)
+            trace(QLatin1String(line));
+    };
+    struct Setting {
+        const char *key; // a column of Options, or a key of the Settings section
+        int *target;
+        int defaultValue;
+        const char *traceLine;
+    };
+    const auto readAll = [&](std::initializer_list<Setting> list, bool fromOptions) {
+        for (const Setting &s : list) {
+            const QString key = QLatin1String(s.key);
+            *s.target = fromOptions
+                ? int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(key), key))
+                : ReadConfigInt(QStringLiteral("Settings"), key, s.defaultValue);
+            note(s.traceLine);
+        }
+    };
+
+    note("Opening Variables..");
+    readAll({{"Gestation", &GestationDays, -1, "Gestation..OK"},
+             {"DaysDry", &DryPeriodDays, -1, "DryDays..OK"},
+             {"DaysLead", &LeadFeedDays, -1, "LeadDays..OK"}},
+            true);
+    readAll({{"NVO", &NoVisibleOestrusDays, 0, "NVODays..OK"},
+             {"RepeatNVO", &RepeatNoVisibleOestrusDays, 0, "RepeatNVODays..OK"},
+             {"PTDue", &PregTestDueDays, 0, "PTDue..OK"}},
+            false);
+    VetCheckAll = ReadConfig(QStringLiteral("Settings"), QStringLiteral("VetCheck"),
+                             QStringLiteral("N"))
+        == QLatin1String("Y");
+    note("VetCheck..OK");
+    readAll({{"CowNavDisplay", &CowNavMode, 0, "NavIndex..OK"},
+             {"HerdbookDisplay", &HerdbookMode, 0, "HerdbookIndex..OK"},
+             {"EventCowSelect", &EventCowLookupMode, 0, "EventCowSelect..OK"},
+             {"YearlingAge", &YearlingAgeMonths, 7, "YearlingAge..OK"},
+             {"HeiferAge", &HeiferAgeMonths, 15, "HeiferAge..OK"},
+             {"DryAge", &DryAgeMonths, 36, "DryAge..OK"}},
+            false);
+    note("Opening Variables..OK");
+    note("Setting Display..");
+}
+
+void LoadEventColours()
+{
+    const IniDocument colours =
+        IniFile(programFile(QStringLiteral("Settings/EventColours.Ini"))).document();
+    for (int i = 1; i <= int(EventColourTable.size()); ++i) {
+        const QString key = QString::number(i);
+        EventColourPair &pair = eventColours(i);
+        pair.text = colours.value(QStringLiteral("FG"), key).value_or(QStringLiteral("clBlack"));
+        pair.background =
+            colours.value(QStringLiteral("BG"), key).value_or(QStringLiteral("clWhite"));
+    }
+}
+
+void ApplyStartupHerd(MainServices &services)
+{
+    const QString herd =
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("StartupHerd"), QString());
+    if (!herd.isEmpty())
+        services.SetHerd(herd);
+}
+
+void ClearReproTables(Tdm &dm)
+{
+    for (const char *table : {"ReproHerd", "ReproStaff", "ReproBull", "ReproStats"})
+        dm.RunSQL(QStringLiteral("DELETE * FROM ") + QLatin1String(table));
+}
+
+void RunHousekeepingScript(Tdm &dm, const QString &script, bool byLine)
+{
+    const QString path = programFile(QStringLiteral("Settings/") + script);
+    if (!QFileInfo::exists(path))
+        return;
+    if (byLine)
+        dm.RunFileSQLByLine(path, false, QString());
+    else
+        dm.RunFileSQL(path);
+}
+
+void UpdateLactationsFromEvents(Tdm &dm)
+{
+    dm.RunSQL(QStringLiteral(
+        "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT Event.NationalID, "
+        "Event.EventDate, 0 FROM Event WHERE (LEFT(Event.Event,1) = \"C\") AND (Event.EventDate "
+        "Not In (SELECT CalvingDate FROM Lactation WHERE Lactation.NationalID = "
+        "Event.NationalID))"));
+    for (const auto &[code, event] : {std::pair{"1", "CI"}, std::pair{"2", "CA"}})
+        dm.RunSQL(QStringLiteral(
+                      "UPDATE Event INNER JOIN Lactation ON (Event.EventDate = "
+                      "Lactation.CalvingDate) AND (Event.NationalID = Lactation.NationalID) SET "
+                      "Lactation.CalvingCode = \"%1\" WHERE (Lactation.CalvingCode<>\"%1\") AND "
+                      "(Event.Event=\"%2\")")
+                      .arg(QLatin1String(code), QLatin1String(event)));
+    dm.RunSQL(QStringLiteral(
+        "UPDATE Event INNER JOIN Lactation ON (Event.CalvingDate = Lactation.CalvingDate) AND "
+        "(Event.NationalID = Lactation.NationalID) SET Lactation.TerminationDate = "
+        "Event.EventDate, Lactation.TerminationCode = Event.Event WHERE Lactation.TerminationDate "
+        "Is Null"));
+}
+
+void UpdateLactationsFromCows(Tdm &dm)
+{
+    dm.RunSQL(QStringLiteral(
+        "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT Cow.NationalID, "
+        "Cow.CalvingDate, 0 FROM Cow LEFT JOIN Lactation ON (Cow.CalvingDate = "
+        "Lactation.CalvingDate) AND (Cow.NationalID = Lactation.NationalID) WHERE "
+        "(Cow.CalvingDate Is Not Null) AND (Cow.DryOffDate Is Null) AND (Cow.TerminationDate Is "
+        "Null) AND (Lactation.NationalID Is Null)"));
+}
+
+void UpdateHerdTestFigures(Tdm &dm,
+                           const std::function<void(const QString &herdCode)> &calcLactTotals)
+{
+    if (!calcLactTotals)
+        return;
+    db::Dataset &herds = dm.qTempStartup;
+    herds.close();
+    herds.setSql(QStringLiteral(
+        "SELECT DISTINCT Cow.HerdCode FROM TestDay INNER JOIN Cow ON TestDay.NationalID = "
+        "Cow.NationalID WHERE (TestDay.FarmTest = True) AND (TestDay.Altered Is Null)"));
+    herds.open();
+    QStringList codes;
+    for (int row = 0; row < herds.recordCount(); ++row)
+        codes << herds.textOf(row, 0);
+    herds.close();
+    for (const QString &code : codes)
+        calcLactTotals(code);
+    dm.RunSQL(QStringLiteral("UPDATE TestDay SET Altered = Now() WHERE Altered Is Null"));
+}
+
+} // namespace qw

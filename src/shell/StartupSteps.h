@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The work of the start-up steps that needs no window: proving the database opens, loading the
+// settings the program keeps in memory and the event colours, the housekeeping statements.
+namespace qw {
+
+class MainServices;
+class Tdm;
+
+// Start-up work done by parts of the program built elsewhere. The main window runs each in its
+// step; a hook left empty is skipped.
+struct StartupHooks {
+    // The database did not open: the recovery window, then "Quillowen will now close...", and
+    // the run ends with exit code 1. The steps after it do not run.
+    std::function<void()> ConnectionFailed;
+    // The update scripts beside the program (only when Update.SQL or Update.SSQ is there), then
+    // the database version check.
+    std::function<void()> RunUpdateFiles;
+    std::function<void()> CheckDBVersion;
+    // The Events page's event-code tree from Settings\TreeText.txt.
+    std::function<void()> LoadEventCodeTree;
+    // The Herd & Groups page's panel widths from the Layout section.
+    std::function<void()> ApplyLayout;
+    // Every cow's age-based status word.
+    std::function<void()> ResetStatus;
+    // The Herd & Groups page recounts every group.
+    std::function<void()> FillGroupList;
+    // The Events page's event-code check list of its reports.
+    std::function<void()> SetERepList;
+    // A herd's lactation totals from its last farm test (one call per herd with unprocessed
+    // farm tests).
+    std::function<void(const QString &herdCode)> CalcLactTotalsLastTest;
+};
+
+// Opens the farm database and reads the herd table; false when either fails.
+bool VerifyDatabaseConnection(Tdm &dm);
+
+// The message shown before the program ends because the database would not open.
+QString ConnectionFailedMessage();
+
+// Update.SQL or Update.SSQ lies in the program folder.
+bool UpdateFilesWaiting();
+
+// Loads the settings the program keeps in memory: the gestation, dry and lead-feed days of table
+// Options (-1 when unreadable) and the reminder, display and age settings of Config.Ini (a value
+// that is not a whole number counts as its default). Each setting writes its trace line.
+void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace);
+
+// The event colours (font and background of event numbers 1 to 11) from
+// Settings\EventColours.Ini: section FG (default clBlack), section BG (default clWhite).
+void LoadEventColours();
+
+// Selects the herd StartupHerd names when the herd list holds it.
+void ApplyStartupHerd(MainServices &services);
+
+// Empties the four reproduction work tables.
+void ClearReproTables(Tdm &dm);
+
+// Runs Settings\<script> through the data module when it lies in the program folder; byLine uses
+// the line-by-line runner.
+void RunHousekeepingScript(Tdm &dm, const QString &script, bool byLine);
+
+// Lactation rows from calving events: a calving without its lactation gets one (CalvingCode 0),
+// and the codes and termination of the lactations follow the events.
+void UpdateLactationsFromEvents(Tdm &dm);
+// A cow in milk without a lactation row for her calving date gets one.
+void UpdateLactationsFromCows(Tdm &dm);
+// The lactation totals of every herd with unprocessed farm tests, then those tests marked as
+// processed. Without the totals calculation nothing is marked, so no test is skipped later.
+void UpdateHerdTestFigures(Tdm &dm,
+                           const std::function<void(const QString &herdCode)> &calcLactTotals);
+
+} // namespace qw

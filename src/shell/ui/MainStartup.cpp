@@ -1,0 +1,102 @@
+// The start-up steps of the main window, from proving that the farm database opens to the
+// housekeeping that keeps derived herd data current.
+
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "shell/GroupFiles.h"
+#include "shell/ui/Main.h"
+#include "shell/ui/PageFrame.h"
+
+#include <QToolButton>
+
+namespace qw {
+
+void TfrmMain::AddStartupSteps()
+{
+    StartupSequence &s = startup_;
+    const QString settings = QStringLiteral("Settings");
+    const auto run = [](const std::function<void()> &hook) {
+        if (hook)
+            hook();
+    };
+
+    s.addStep(QStringLiteral("Verifying Database Connection"), [this, &s, run] {
+        if (VerifyDatabaseConnection(*dm))
+            return;
+        run(startupHooks.ConnectionFailed);
+        s.stop();
+    });
+    s.addStep(QString(), [this, &s, run] {
+        if (UpdateFilesWaiting()) {
+            s.status(QStringLiteral("Quillowen Update Found... Updating"));
+            run(startupHooks.RunUpdateFiles);
+        }
+        run(startupHooks.CheckDBVersion);
+    });
+    s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
+    s.addStep(QString(), [this, run, settings] {
+        run(startupHooks.LoadEventCodeTree);
+        SetToolButtonVisible(btnHelp, ReadConfig(settings, QStringLiteral("HelpToolButton"),
+                                                 QStringLiteral("Y")) == QLatin1String("Y"));
+        SetToolButtonVisible(btnDiary, ReadConfig(settings, QStringLiteral("DiaryToolButton"),
+                                                  QStringLiteral("N")) == QLatin1String("Y"));
+    });
+    // The pages fill the page area; the Herd & Groups page is shown. Each page then sets its
+    // controls to their defaults (the calendar grid, selectors, dates, the fertility lists).
+    s.addStep(QString(), [this] {
+        showFrame(Page::Herd);
+        for (PageFrame *page : frames_)
+            page->SetDefaults();
+        dm->RunSQL(QStringLiteral("DELETE * FROM Fertility"));
+    });
+    s.addStep(QStringLiteral("Checking User Options"),
+              [&s] { LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); }); });
+    s.addStep(QString(), [this, run] {
+        run(startupHooks.ApplyLayout);
+        LoadEventColours();
+        ApplyCowNavMode();
+        ApplyHerdbookMode();
+        ApplyStartupHerd(services_);
+    });
+    s.addStep(QString(), [this, &s] {
+        services_.FillReports();
+        s.trace(QStringLiteral("Setting Display..OK"));
+    });
+    s.addStep(QStringLiteral("Checking Cow Status Codes"),
+              [this, run] { run(startupHooks.ResetStatus); });
+    s.addStep(QStringLiteral("Check No Visible Oestrus"), [this] {
+        if (services_.hooks.CalcNVO)
+            services_.hooks.CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
+    });
+    s.addStep(QStringLiteral("Check Preg Test Due"), [this] {
+        if (services_.hooks.CalcPregTest)
+            services_.hooks.CalcPregTest(QString(), PregTestDueDays);
+    });
+    s.addStep(QStringLiteral("Populating Groups"), [this, run, settings] {
+        services_.FillGroup();
+        run(startupHooks.FillGroupList);
+        WriteConfig(settings, QStringLiteral("RecalcGroups"), QStringLiteral("N"));
+        services_.SetGroup();
+        if (services_.hooks.LoadGroupLayout)
+            services_.hooks.LoadGroupLayout(services_.CurrentGroup());
+        services_.GroupChange();
+    });
+    s.addStep(QString(), [this, run] {
+        ClearReproTables(*dm);
+        run(startupHooks.SetERepList);
+    });
+    s.addStep(QStringLiteral("Checking Withheld Cows"), [] {
+        RunHousekeepingScript(*dm, QStringLiteral("WHMilk.SQL"), false);
+        RunHousekeepingScript(*dm, QStringLiteral("WHMeat.SQL"), false);
+    });
+    s.addStep(QStringLiteral("Checking Mastitis Counts"),
+              [] { RunHousekeepingScript(*dm, QStringLiteral("Mastitis.SQL"), true); });
+    s.addStep(QStringLiteral("Updating Lactations From Events"), [] { UpdateLactationsFromEvents(*dm); });
+    s.addStep(QStringLiteral("Updating Lactations From Cows"), [] { UpdateLactationsFromCows(*dm); });
+    s.addStep(QStringLiteral("Updating Herd Test Figures"),
+              [this] { UpdateHerdTestFigures(*dm, startupHooks.CalcLactTotalsLastTest); });
+    s.addStep(QString(), [&s] { s.status(QString()); });
+}
+
+} // namespace qw

@@ -1,0 +1,144 @@
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "shell/MainServices.h"
+#include "shell/StartupSteps.h"
+#include "support/QtPrinting.h"
+#include "support/TestFarm.h"
+
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+class StartupStepsTest : public ::testing::Test {
+protected:
+    void TearDown() override { resetSharedGlobals(); }
+    test::TestFarm farm;
+};
+
+} // namespace
+
+TEST_F(StartupStepsTest, TheDatabaseConnectionIsProvedOrRefused)
+{
+    EXPECT_TRUE(VerifyDatabaseConnection(farm.dm()));
+    EXPECT_TRUE(farm.dm().DatabaseOpen());
+    EXPECT_FALSE(farm.dm().qTemp.isOpen());
+
+    test::TempFolders::writeFile(farm.folders().dataFile("Other/Master.db"), "not a database");
+    farm.dm().SetDB(farm.folders().dataFile("Other/Master.db"));
+    EXPECT_FALSE(VerifyDatabaseConnection(farm.dm()));
+}
+
+TEST_F(StartupStepsTest, UserOptionsComeFromTheOptionsTableAndTheSettings)
+{
+    farm.exec("UPDATE Options SET Gestation = 280, DaysDry = 56, DaysLead = 20");
+    test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
+                                 "[Settings]\r\nNVO=40\r\nRepeatNVO=21\r\nPTDue=35\r\nVetCheck=Y\r\n"
+                                 "CowNavDisplay=1\r\nHerdbookDisplay=2\r\nEventCowSelect=1\r\n"
+                                 "YearlingAge=8\r\nHeiferAge=abc\r\n");
+    QStringList trace;
+    LoadUserOptions(farm.dm(), [&](const QString &line) { trace << line; });
+    EXPECT_EQ(GestationDays, 280);
+    EXPECT_EQ(DryPeriodDays, 56);
+    EXPECT_EQ(LeadFeedDays, 20);
+    EXPECT_EQ(NoVisibleOestrusDays, 40);
+    EXPECT_EQ(RepeatNoVisibleOestrusDays, 21);
+    EXPECT_EQ(PregTestDueDays, 35);
+    EXPECT_TRUE(VetCheckAll);
+    EXPECT_EQ(CowNavMode, 1);
+    EXPECT_EQ(HerdbookMode, 2);
+    EXPECT_EQ(EventCowLookupMode, 1);
+    EXPECT_EQ(YearlingAgeMonths, 8);
+    EXPECT_EQ(HeiferAgeMonths, 15); // not a whole number: the default, and the start goes on
+    EXPECT_EQ(DryAgeMonths, 36);
+    EXPECT_EQ(trace, QStringList({"Opening Variables..", "Gestation..OK", "DryDays..OK",
+                                  "LeadDays..OK", "NVODays..OK", "RepeatNVODays..OK", "PTDue..OK",
+                                  "VetCheck..OK", "NavIndex..OK", "HerdbookIndex..OK",
+                                  "EventCowSelect..OK", "YearlingAge..OK", "HeiferAge..OK",
+                                  "DryAge..OK", "Opening Variables..OK", "Setting Display.."}));
+
+    // Anything but "Y" leaves the vet check off.
+    WriteConfig("Settings", "VetCheck", "y");
+    LoadUserOptions(farm.dm(), {});
+    EXPECT_FALSE(VetCheckAll);
+}
+
+TEST_F(StartupStepsTest, EventColoursWithTheirDefaults)
+{
+    test::TempFolders::writeFile(farm.folders().programFile("Settings/EventColours.Ini"),
+                                 "[FG]\r\n9=clWhite\r\n[BG]\r\n1=$00CCFFCC\r\n11=clRed\r\n");
+    LoadEventColours();
+    EXPECT_EQ(eventColours(9).text, "clWhite");
+    EXPECT_EQ(eventColours(9).background, "clWhite");
+    EXPECT_EQ(eventColours(1).text, "clBlack");
+    EXPECT_EQ(eventColours(1).background, "$00CCFFCC");
+    EXPECT_EQ(eventColours(11).background, "clRed");
+}
+
+TEST_F(StartupStepsTest, TheStartupHerdIsSelectedOnlyWhenItIsListed)
+{
+    farm.addHerd("A1");
+    farm.addHerd("B2");
+    farm.addHerd("C3");
+    farm.exec("UPDATE Herd SET Hidden = True WHERE HerdCode = 'C3'");
+    MainServices services(farm.dm());
+    services.OpenHerdList();
+    EXPECT_EQ(services.CurrentHerd(), "A1");
+    for (const auto &[setting, herd] :
+         {std::pair{"B2", "B2"}, std::pair{"C3", "B2"}, std::pair{"GONE", "B2"}}) {
+        WriteConfig("Settings", "StartupHerd", setting);
+        ApplyStartupHerd(services);
+        EXPECT_EQ(services.CurrentHerd(), herd) << setting;
+    }
+}
+
+TEST_F(StartupStepsTest, LactationsFollowTheCalvingEventsAndTheCowsInMilk)
+{
+    farm.addHerd("H1");
+    farm.addCow("H1", 1, "Induced", "In Milk", {{"CalvingDate", 45400}});
+    farm.addCow("H1", 2, "Aborted", "Dry", {{"CalvingDate", 45000}, {"DryOffDate", 45200}});
+    farm.addCow("H1", 3, "Milking", "In Milk", {{"CalvingDate", 45300}});
+    farm.addCow("H1", 4, "Dried", "Dry", {{"CalvingDate", 45300}, {"DryOffDate", 45500}});
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-1', 45400, 'CI')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-2', 45000, 'CA')");
+    farm.exec("INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES ('H1-2', 45000, '0')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
+
+    UpdateLactationsFromEvents(farm.dm());
+    EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "1");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'H1-2' AND "
+                          "CalvingCode = '2' AND TerminationDate = 45200 AND TerminationCode = 'D1'"),
+              "1");
+
+    UpdateLactationsFromCows(farm.dm());
+    EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-3' AND CalvingDate = 45300"), "0");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'H1-4'"), "0");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "3");
+    // Run again, nothing is added twice.
+    UpdateLactationsFromEvents(farm.dm());
+    UpdateLactationsFromCows(farm.dm());
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "3");
+}
+
+TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
+{
+    farm.addHerd("H1");
+    farm.addHerd("H2");
+    farm.addCow("H1", 1, "A", "In Milk", {{"CalvingDate", 45300}});
+    farm.addCow("H2", 2, "B", "In Milk", {{"CalvingDate", 45300}});
+    // Tests imported from the farm's own testing arrive without the time they were processed.
+    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
+    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45380, True, Null)");
+    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H2-2', 45300, 45350, True, 45351)");
+
+    UpdateHerdTestFigures(farm.dm(), {});
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "2");
+
+    QStringList herds;
+    UpdateHerdTestFigures(farm.dm(), [&](const QString &herd) { herds << herd; });
+    EXPECT_EQ(herds, QStringList{"H1"});
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"), "1");
+}
