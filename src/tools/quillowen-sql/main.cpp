@@ -1,5 +1,7 @@
 #include "SqlTool.h"
 
+#include "core/SharedGlobals.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -9,6 +11,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillowen-sql"));
+    // The tool stands beside the program, so a data folder it creates gets the shipped group
+    // files and report templates as the program's own would.
+    qw::ProgramFolder = QCoreApplication::applicationDirPath();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QFile input;
