@@ -5,6 +5,7 @@
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
 #include "shell/ReportDefinitionFile.h"
@@ -386,14 +387,11 @@ void MainServices::CalcVetCheck()
     inMilk.close();
 
     db::Transaction action(dm_.db);
-    if (hooks.SetLastVetCheck)
-        for (const auto &cow : cows)
-            hooks.SetLastVetCheck(cow.first, cow.second, NoVisibleOestrusDays,
-                                  RepeatNoVisibleOestrusDays, PregTestDueDays, VetCheckAll);
-    if (hooks.CalcNVO)
-        hooks.CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
-    if (hooks.CalcPregTest)
-        hooks.CalcPregTest(QString(), PregTestDueDays);
+    for (const auto &cow : cows)
+        TTransactions::SetLastVetCheck(cow.first, cow.second, NoVisibleOestrusDays,
+                                       RepeatNoVisibleOestrusDays, PregTestDueDays, VetCheckAll);
+    TTransactions::CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
+    TTransactions::CalcPregTest(QString(), PregTestDueDays);
     action.commit();
 }
 

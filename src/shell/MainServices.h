@@ -127,13 +127,6 @@ public:
         std::function<bool()> CowChange;
         // The Events page's list of saved event reports.
         std::function<void(const QStringList &reports)> ShowEventReports;
-        // Herd transactions: one cow's vet-check reminder, and the reminders of all cows (an
-        // empty NationalID).
-        std::function<void(const QString &nationalId, const QDate &calvingDate, int nvoDays,
-                           int repeatNvoDays, int ptDays, bool vetCheckAllCows)>
-            SetLastVetCheck;
-        std::function<void(const QString &nationalId, int nvoDays, int repeatNvoDays)> CalcNVO;
-        std::function<void(const QString &nationalId, int ptDays)> CalcPregTest;
     } hooks;
 
 signals:

@@ -6,6 +6,7 @@
 #include "shell/MainServices.h"
 #include "support/ScriptedPrompter.h"
 #include "support/QtPrinting.h"
+#include "platform/Clock.h"
 #include "support/TestFarm.h"
 
 #include <QDir>
@@ -327,33 +328,20 @@ TEST_F(MainServicesTest, ChangeDrugReKeysTheDrugEverywhere)
 
 TEST_F(MainServicesTest, CalcVetCheckRecountsTheCowsInMilkThenAllReminders)
 {
+    const FixedClock at(QDateTime(QDate(2024, 9, 1), QTime(9, 0)));
+    setClock(&at);
+    // Cow 1 calved two months ago and was never served; cow 2 was served six weeks ago and has
+    // not been tested in calf.
     farm.exec("UPDATE Cow SET CalvingDate = #7/1/2024# WHERE CowID = 1");
+    farm.exec("UPDATE Cow SET CalvingDate = #6/1/2024#, LastMatingDate = #7/20/2024#, "
+              "LastMatingSireID = 'SIRE1', ConfirmPreg = False WHERE CowID = 2");
     NoVisibleOestrusDays = 40;
     RepeatNoVisibleOestrusDays = 25;
     PregTestDueDays = 35;
     VetCheckAll = true;
-    QStringList calls;
-    services.hooks.SetLastVetCheck = [&](const QString &id, const QDate &calving, int nvo,
-                                         int repeat, int pt, bool all) {
-        calls << QStringLiteral("vet %1 %2 %3 %4 %5 %6")
-                     .arg(id, calving.toString(Qt::ISODate))
-                     .arg(nvo)
-                     .arg(repeat)
-                     .arg(pt)
-                     .arg(all);
-    };
-    services.hooks.CalcNVO = [&](const QString &id, int nvo, int repeat) {
-        calls << QStringLiteral("nvo '%1' %2 %3").arg(id).arg(nvo).arg(repeat);
-    };
-    services.hooks.CalcPregTest = [&](const QString &id, int pt) {
-        calls << QStringLiteral("pt '%1' %2").arg(id).arg(pt);
-    };
     services.CalcVetCheck();
     resetSharedGlobals();
-    ASSERT_EQ(calls.size(), 5);
-    QStringList perCow = calls.mid(0, 3);
-    perCow.sort();
-    EXPECT_EQ(perCow, QStringList({"vet H1-1 2024-07-01 40 25 35 1", "vet H1-2  40 25 35 1",
-                                   "vet H2-7  40 25 35 1"}));
-    EXPECT_EQ(calls.mid(3), QStringList({"nvo '' 40 25", "pt '' 35"}));
+    setClock(nullptr);
+    EXPECT_EQ(farm.scalar("SELECT VetCheck FROM Cow WHERE CowID = 1"), "No Visible Oestrus");
+    EXPECT_EQ(farm.scalar("SELECT VetCheck FROM Cow WHERE CowID = 2"), "Preg Test Due");
 }

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/Transactions.h"
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
@@ -65,14 +66,11 @@ void TfrmMain::AddStartupSteps()
     });
     s.addStep(QStringLiteral("Checking Cow Status Codes"),
               [this, run] { run(startupHooks.ResetStatus); });
-    s.addStep(QStringLiteral("Check No Visible Oestrus"), [this] {
-        if (services_.hooks.CalcNVO)
-            services_.hooks.CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
+    s.addStep(QStringLiteral("Check No Visible Oestrus"), [] {
+        TTransactions::CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
     });
-    s.addStep(QStringLiteral("Check Preg Test Due"), [this] {
-        if (services_.hooks.CalcPregTest)
-            services_.hooks.CalcPregTest(QString(), PregTestDueDays);
-    });
+    s.addStep(QStringLiteral("Check Preg Test Due"),
+              [] { TTransactions::CalcPregTest(QString(), PregTestDueDays); });
     s.addStep(QStringLiteral("Populating Groups"), [this, run, settings] {
         services_.FillGroup();
         run(startupHooks.FillGroupList);
