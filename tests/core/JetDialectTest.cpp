@@ -397,6 +397,10 @@ TEST_F(JetDialect, SelectClauses)
         {"DISTINCTROW keeps a row of the one table once", {},
          "SELECT DISTINCTROW Cow.CowID FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID ORDER BY Cow.CowID",
          "9;101;102;103"},
+        {"DISTINCTROW with an expression of the one table's columns", {},
+         "SELECT DISTINCTROW IIf(Cow.CowID > 100, 'A', 'N') AS Kind, Cow.CowID FROM Cow INNER JOIN Event "
+         "ON Cow.NationalID = Event.NationalID ORDER BY Cow.CowID",
+         "N|9;A|101;A|102;A|103"},
         {"without DISTINCTROW every match", {},
          "SELECT Count(*) FROM (SELECT Cow.CowID FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID)", "7"},
         {"a Yes/No column as a condition", {}, "SELECT CowID FROM Cow WHERE ConfirmPreg", "101"},

@@ -819,16 +819,33 @@ QString SqlWriter::distinctRowKey(const Select &s) const
         return {};
     if (s.from.size() == 1 && s.from[0]->kind != TableRef::Join)
         return {};
+    // Every column the list reads must be qualified by the same table; an item may be an
+    // expression of that table's columns ("IIf(Bull.LocalBullID Is Null,'A','N') AS Type").
     QString table;
-    for (const SelectItem &item : s.items) {
-        const Expr &e = *item.expr;
-        if ((e.kind != ExprKind::Column && e.kind != ExprKind::Star) || e.qualifier.isEmpty())
-            return {};
-        if (table.isEmpty())
-            table = e.qualifier;
-        else if (table.compare(e.qualifier, Qt::CaseInsensitive) != 0)
-            return {};
-    }
+    bool unknown = false;
+    const std::function<void(const Expr &)> visit = [&](const Expr &e) {
+        if (unknown)
+            return;
+        if (e.select) { // a subquery reads other tables
+            unknown = true;
+            return;
+        }
+        if (e.kind == ExprKind::Column || e.kind == ExprKind::Star) {
+            if (e.qualifier.isEmpty())
+                unknown = true;
+            else if (table.isEmpty())
+                table = e.qualifier;
+            else if (table.compare(e.qualifier, Qt::CaseInsensitive) != 0)
+                unknown = true;
+            return;
+        }
+        for (const Expr *arg : e.args)
+            visit(*arg);
+    };
+    for (const SelectItem &item : s.items)
+        visit(*item.expr);
+    if (unknown || table.isEmpty())
+        return {};
     // the table must be a named table of the FROM clause
     for (const TableRef *t : namedTables(s.from))
         if (t->exposedName().compare(table, Qt::CaseInsensitive) == 0)

@@ -1,0 +1,323 @@
+#include "core/RecalcCows.h"
+
+#include "core/Errors.h"
+#include "core/db/Jet.h"
+
+#include <algorithm>
+
+namespace qw::recalc {
+
+namespace {
+
+const char *const columnNames[CowColumnCount] = {
+    "LastMatingDate", "LastMatingSireID", "LastMatingSireName", "ConfirmPreg", "DonorNationalID",
+    "DonorHerd",      "DonorID",          "DonorName",          "EmbryoRecovery", "Matings",
+    "Heats",          "CalvingDate",      "DryOffDate",         "Status",      "VetCheck"};
+
+bool after(const CowEvent &e, double calving) { return calving <= 0 || e.date > calving; }
+
+} // namespace
+
+CowEvents::CowEvents(db::Database &db, const QString &cowCondition, const QVariantList &params)
+    : db_(db), cowCondition_(cowCondition), params_(params)
+{
+    QStringList columns;
+    for (const char *name : columnNames)
+        columns << QString::fromLatin1(name);
+    db::Statement st = db::jet::prepare(
+        db, QStringLiteral("SELECT NationalID, ") + columns.join(u", ")
+                + QStringLiteral(" FROM Cow WHERE ") + cowCondition
+                + QStringLiteral(" ORDER BY CowID"));
+    bindAll(st, params);
+    while (st.step()) {
+        CowRow cow;
+        cow.nationalId = textAt(st, 0);
+        for (int c = 0; c < CowColumnCount; ++c)
+            cow.values[size_t(c)] = st.value(c + 1);
+        cow.terminated = !cow.values[TerminationDate].isNull();
+        index_.insert(cow.nationalId, int(cows_.size()));
+        cows_.push_back(std::move(cow));
+    }
+}
+
+CowRow *CowEvents::find(const QString &nationalId)
+{
+    const auto found = index_.constFind(nationalId);
+    return found == index_.constEnd() ? nullptr : &cows_[size_t(*found)];
+}
+
+void CowEvents::loadEvents(const QString &eventCondition)
+{
+    db::Statement st = db::jet::prepare(
+        db_, QStringLiteral("SELECT Event.NationalID, Event.EventDate, Event.ID, Event.Event, "
+                            "Event.SireID, Event.SireNationalID, Event.DonorNationalID, "
+                            "Event.ConceptionDate, Event.EmbryoRecovery, Event.VetCheck "
+                            "FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID "
+                            "WHERE (")
+                 + cowCondition_ + QLatin1Char(')')
+                 + (eventCondition.isEmpty() ? QString()
+                                             : QStringLiteral(" AND (") + eventCondition
+                                                   + QLatin1Char(')')));
+    bindAll(st, params_);
+    // The rows of one cow come together; her row is looked up once per cow.
+    QString lastId;
+    CowRow *cow = nullptr;
+    bool looked = false;
+    while (st.step()) {
+        const QString id = textAt(st, 0);
+        if (!looked || id != lastId) {
+            cow = find(id);
+            lastId = id;
+            looked = true;
+        }
+        if (!cow)
+            continue;
+        CowEvent e;
+        e.date = dayAt(st, 1);
+        e.id = integerAt(st, 2);
+        e.code = codeAt(st, 3);
+        // Only services, tests and calvings carry the sire and donor columns the recounts read.
+        if (e.family('M') || e.family('P') || e.family('C')) {
+            e.sireId = textAt(st, 4);
+            e.sireNationalId = textAt(st, 5);
+            e.donorNationalId = textAt(st, 6);
+            e.conceptionDate = dayAt(st, 7);
+            e.embryoRecovery = dayAt(st, 8);
+        } else if (e.family('V')) {
+            e.vetCheck = textAt(st, 9);
+        }
+        cow->events.push_back(std::move(e));
+    }
+    for (CowRow &c : cows_)
+        std::sort(c.events.begin(), c.events.end(), [](const CowEvent &a, const CowEvent &b) {
+            return a.date != b.date ? a.date < b.date : a.id < b.id;
+        });
+}
+
+bool CowWriter::write(const CowRow &cow, bool raise)
+{
+    if (cow.changed.none())
+        return true;
+    QString sql = QStringLiteral("UPDATE Cow SET ");
+    QVariantList values;
+    for (int c = 0; c < CowColumnCount; ++c) {
+        if (!cow.changed.test(size_t(c)))
+            continue;
+        if (!values.isEmpty())
+            sql += QStringLiteral(", ");
+        sql += QString::fromLatin1(columnNames[c]) + QStringLiteral(" = ?");
+        values << cow.values[size_t(c)];
+    }
+    sql += QStringLiteral(" WHERE NationalID = ?");
+    values << cow.nationalId;
+    if (!raise)
+        return statements_.runSilently(sql, values);
+    statements_.run(sql, values);
+    return true;
+}
+
+ServiceLookups::Bull ServiceLookups::bull(const QString &nationalId)
+{
+    if (nationalId.isEmpty())
+        return {};
+    const auto found = bulls_.constFind(nationalId);
+    if (found != bulls_.constEnd())
+        return *found;
+    db::Statement &st = statements_.get(
+        QStringLiteral("SELECT BullID, Name FROM Bull WHERE NationalID = ?"));
+    bindAll(st, {nationalId});
+    Bull b;
+    if (st.step())
+        b = {true, textAt(st, 0), textAt(st, 1)};
+    st.reset();
+    bulls_.insert(nationalId, b);
+    return b;
+}
+
+QString ServiceLookups::teamName(const QString &nationalId)
+{
+    if (nationalId.isEmpty())
+        return {};
+    const auto found = teamNames_.constFind(nationalId);
+    if (found != teamNames_.constEnd())
+        return *found;
+    db::Statement &st = statements_.get(QStringLiteral("SELECT Name FROM Team WHERE NationalID = ?"));
+    bindAll(st, {nationalId});
+    const QString name = st.step() ? textAt(st, 0) : QString();
+    st.reset();
+    teamNames_.insert(nationalId, name);
+    return name;
+}
+
+ServiceLookups::Donor ServiceLookups::donor(const QString &nationalId)
+{
+    const auto found = donors_.constFind(nationalId);
+    if (found != donors_.constEnd())
+        return *found;
+    db::Statement &st = statements_.get(
+        QStringLiteral("SELECT HerdCode, CowID, Name FROM Cow WHERE NationalID = ?"));
+    bindAll(st, {nationalId});
+    Donor d;
+    if (st.step())
+        d = {textAt(st, 0), int(integerAt(st, 1)), textAt(st, 2)};
+    st.reset();
+    donors_.insert(nationalId, d);
+    return d;
+}
+
+int countAfter(const CowRow &cow, double calving, char family)
+{
+    return int(std::count_if(cow.events.begin(), cow.events.end(), [&](const CowEvent &e) {
+        return e.family(family) && after(e, calving);
+    }));
+}
+
+void applyLastMated(CowRow &cow, double calving, ServiceLookups &lookups)
+{
+    const auto service = [&](const CowEvent &e) {
+        return after(e, calving) && (e.family('M') || e.is("H") || e.is("PE") || e.is("PI"));
+    };
+    const auto newest = std::find_if(cow.events.rbegin(), cow.events.rend(), service);
+    if (newest == cow.events.rend())
+        return;
+    const CowEvent &e = *newest;
+
+    double serviceDate = e.date;
+    if (e.is("PE")) {
+        // An empty test moves the last service to the newest mating or heat since calving.
+        const auto mating = std::find_if(cow.events.rbegin(), cow.events.rend(),
+                                         [&](const CowEvent &m) {
+                                             return after(m, calving)
+                                                 && (m.family('M') || m.is("H"));
+                                         });
+        serviceDate = mating == cow.events.rend() ? 0 : mating->date;
+    } else if (e.is("PI")) {
+        serviceDate = e.conceptionDate;
+    }
+    if (serviceDate <= 0)
+        return;
+    if (e.is("ME"))
+        serviceDate -= 7;
+
+    cow.set(LastMatingDate, serviceDate);
+    const ServiceLookups::Bull sire = lookups.bull(e.sireNationalId);
+    if (sire.found) {
+        cow.set(LastMatingSireID, textValue(sire.bullId));
+        cow.set(LastMatingSireName, textValue(sire.name));
+    }
+    if (!e.donorNationalId.isEmpty()) {
+        const ServiceLookups::Donor donor = lookups.donor(e.donorNationalId);
+        cow.set(DonorNationalID, e.donorNationalId);
+        cow.set(DonorHerd, textValue(donor.herd));
+        cow.set(DonorID, donor.cowId > 0 ? QVariant(donor.cowId) : QVariant());
+        if (!donor.name.isEmpty())
+            cow.set(DonorName, donor.name);
+    }
+}
+
+namespace {
+
+void clearMating(CowRow &cow, bool clearDate)
+{
+    if (clearDate)
+        cow.set(LastMatingDate, QVariant());
+    for (CowColumn c : {LastMatingSireID, LastMatingSireName, DonorNationalID, DonorHerd, DonorID,
+                        DonorName, EmbryoRecovery})
+        cow.set(c, QVariant());
+    cow.set(ConfirmPreg, 0);
+}
+
+// Makes a mating the last service again, confirmed when an in-calf test of the cow names its date
+// as the conception date.
+void restoreMating(CowRow &cow, const CowEvent &m, ServiceLookups &lookups)
+{
+    ServiceLookups::Donor donor{QString(), 0, QString()};
+    double recovery = 0;
+    if (!m.donorNationalId.isEmpty()) {
+        donor = lookups.donor(m.donorNationalId);
+        recovery = m.embryoRecovery;
+    }
+    // An embryo transfer is dated 7 days after the conception it stands for.
+    const double serviceDate = m.is("ME") ? m.date - 7 : m.date;
+    cow.set(LastMatingDate, dateValue(serviceDate));
+    cow.set(LastMatingSireID, textValue(m.sireId));
+    cow.set(LastMatingSireName, textValue(lookups.teamName(m.sireNationalId)));
+    cow.set(DonorNationalID, textValue(m.donorNationalId));
+    cow.set(DonorHerd, textValue(donor.herd));
+    cow.set(DonorID, donor.cowId > 0 ? QVariant(donor.cowId) : QVariant());
+    cow.set(DonorName, textValue(donor.name));
+    cow.set(EmbryoRecovery, dateValue(recovery));
+    const bool confirmed =
+        std::any_of(cow.events.begin(), cow.events.end(), [&](const CowEvent &t) {
+            return (t.is("PI") || t.is("PC")) && t.conceptionDate > 0
+                && t.conceptionDate == serviceDate;
+        });
+    cow.set(ConfirmPreg, confirmed ? -1 : 0);
+}
+
+} // namespace
+
+void applyLastMatingPregTest(CowRow &cow, double calving, ServiceLookups &lookups)
+{
+    const auto newest = std::find_if(cow.events.rbegin(), cow.events.rend(), [&](const CowEvent &e) {
+        return after(e, calving) && (e.family('M') || e.is("H") || e.family('P'));
+    });
+    if (newest == cow.events.rend()) {
+        clearMating(cow, true);
+    } else if (newest->family('M')) {
+        restoreMating(cow, *newest, lookups);
+    } else if (newest->is("H")) {
+        cow.set(LastMatingDate, newest->date);
+        cow.set(LastMatingSireID, QVariant());
+        cow.set(LastMatingSireName, QVariant());
+        cow.set(ConfirmPreg, 0);
+    } else if (newest->is("PE")) {
+        clearMating(cow, false);
+    } else if (newest->is("PI") || newest->is("PC")) {
+        // The mating that conceived, of any date; an embryo transfer is dated 7 days after its
+        // conception. Of two on that day the one entered last.
+        const CowEvent &test = *newest;
+        if (test.conceptionDate > 0) {
+            const double matingDate = test.donorNationalId.isEmpty() ? test.conceptionDate
+                                                                     : test.conceptionDate + 7;
+            const auto mating = std::find_if(cow.events.rbegin(), cow.events.rend(),
+                                             [&](const CowEvent &m) {
+                                                 return m.family('M') && m.date == matingDate;
+                                             });
+            if (mating != cow.events.rend())
+                restoreMating(cow, *mating, lookups);
+        }
+    }
+    cow.set(Matings, countAfter(cow, calving, 'M'));
+}
+
+void applyLastVetCheck(CowRow &cow, double calving, bool vetCheckAll)
+{
+    QString reason;
+    for (auto e = cow.events.rbegin(); e != cow.events.rend() && reason.isEmpty(); ++e) {
+        if (calving > 0 && e->date < calving)
+            continue;
+        const QByteArray &c = e->code;
+        if (c == "TUP")
+            reason = QStringLiteral("Prolapse");
+        else if (c == "TUR")
+            reason = QStringLiteral("RFM");
+        else if (c == "CE" || c == "CH" || c == "CI" || c == "CM" || c == "CS")
+            reason = QStringLiteral("Assisted Calving");
+        else if (c == "A" || c == "CA")
+            reason = QStringLiteral("Aborted");
+        else if (c == "PI" || c == "PC")
+            reason = QStringLiteral("Pregnant");
+        else if (c == "VN")
+            reason = e->vetCheck;
+        else if (c == "VO")
+            reason = QStringLiteral("OK");
+    }
+    if (reason.isEmpty() && vetCheckAll)
+        reason = QStringLiteral("Unchecked");
+    if (reason == QLatin1String("OK") || reason == QLatin1String("Pregnant"))
+        reason.clear();
+    cow.set(VetCheck, textValue(reason));
+}
+
+} // namespace qw::recalc

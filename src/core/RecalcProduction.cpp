@@ -1,0 +1,357 @@
+// The production side: lactation totals and each test's previous milk from the test days, the
+// cows' mastitis indicators and peak cell counts, their last-test figures, and the previous-test
+// milk over a herd's test dates.
+
+#include "core/Recalc.h"
+
+#include "core/Common.h"
+#include "core/DateSerial.h"
+#include "core/Errors.h"
+#include "core/RecalcSupport.h"
+#include "core/Tdm.h"
+#include "core/db/Jet.h"
+#include "platform/Clock.h"
+#include "platform/Progress.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qw {
+
+using namespace recalc;
+
+namespace {
+
+// The mastitis indicator settings, read afresh for each job; a threshold that is not a whole
+// number stops the job before it changes anything.
+struct MastitisSettings {
+    int lowCC = 0;
+    int highCC = 0;
+    QString low;
+    QString medium;
+    QString high;
+};
+
+int thresholdSetting(const char *key)
+{
+    const QString value = ReadConfig(QStringLiteral("Settings"), QString::fromLatin1(key), {});
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok)
+        throw InvalidInput(QStringLiteral("'%1' is not a valid integer value").arg(value));
+    return n;
+}
+
+MastitisSettings readMastitisSettings()
+{
+    MastitisSettings s;
+    s.lowCC = thresholdSetting("LowCC");
+    s.highCC = thresholdSetting("HighCC");
+    s.low = ReadConfig(QStringLiteral("Settings"), QStringLiteral("LowIndicator"), {});
+    s.medium = ReadConfig(QStringLiteral("Settings"), QStringLiteral("MediumIndicator"), {});
+    s.high = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HighIndicator"), {});
+    return s;
+}
+
+// Rounds to a number of decimals, a half to the even neighbour.
+double roundTo(double x, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(x * scale) / scale;
+}
+
+struct TestRow {
+    QVariant testDate; // as stored: the key the previous milk is written by
+    float milk = 0;
+    float fatPercent = 0;
+    float proteinPercent = 0;
+    qint64 cellCount = 0;
+};
+
+struct LactationTotals {
+    qint64 milk = 0;
+    qint64 fat = 0;
+    qint64 protein = 0;
+    QString indicators;
+    qint64 peak = 0;
+    std::vector<std::pair<QVariant, double>> previousMilk; // test date, litres
+};
+
+// Each interval between tests, the first from calving, is credited with the daily figures of the
+// test at its start (the first interval with those of the first test); the last test's figures
+// credit no interval. The running totals are kept in single precision.
+LactationTotals lactationTotals(const std::vector<TestRow> &tests, double calving,
+                                const MastitisSettings &s)
+{
+    LactationTotals out;
+    float milk = 0;
+    float fat = 0;
+    float protein = 0;
+    double previousDate = calving;
+    const TestRow *previous = tests.empty() ? nullptr : &tests.front();
+    for (const TestRow &test : tests) {
+        const float g = previous->milk;
+        const float f = previous->fatPercent;
+        const float p = previous->proteinPercent;
+        const double h = roundTo(g, 1);
+        const double u = roundTo(h / 100 * f, 2);
+        const double t = roundTo(h / 100 * p, 2);
+        const double testDate = test.testDate.toDouble();
+        const double d = std::nearbyint(testDate - previousDate);
+        const double m = roundTo(h + (g - h) / 2, 1);
+        const float before = milk;
+        milk += float(std::nearbyint(d * m));
+        if (before > 0)
+            out.previousMilk.emplace_back(test.testDate, h);
+        fat += float(std::nearbyint(d * roundTo(u + (m / 100 * f - u) / 2, 2)));
+        protein += float(std::nearbyint(d * roundTo(t + (m / 100 * p - t) / 2, 2)));
+
+        const qint64 c = test.cellCount;
+        if (c == 0)
+            out.indicators += QLatin1Char('_');
+        else if (c < s.lowCC)
+            out.indicators += s.low;
+        else if (c < s.highCC)
+            out.indicators += s.medium;
+        else
+            out.indicators += s.high;
+        out.peak = std::max(out.peak, c);
+
+        previous = &test;
+        previousDate = testDate;
+    }
+    out.milk = qint64(std::trunc(milk));
+    out.fat = qint64(std::trunc(fat));
+    out.protein = qint64(std::trunc(protein));
+    return out;
+}
+
+TestRow testRowAt(const db::Statement &st, int first)
+{
+    TestRow r;
+    r.testDate = st.value(first);
+    r.milk = float(realAt(st, first + 1));
+    r.fatPercent = float(realAt(st, first + 2));
+    r.proteinPercent = float(realAt(st, first + 3));
+    r.cellCount = integerAt(st, first + 4);
+    return r;
+}
+
+// Writes one lactation's totals, its tests' previous milk and the cow's indicators.
+void writeTotals(Statements &statements, const QString &nationalId, const QVariant &calving,
+                 const LactationTotals &totals)
+{
+    for (const auto &[testDate, litres] : totals.previousMilk)
+        statements.runSilently(QStringLiteral("UPDATE TestDay Set PreviousMilk = ? WHERE "
+                                              "(NationalID = ?) AND (TestDate = ?)"),
+                               {litres, nationalId, testDate});
+    statements.runSilently(QStringLiteral("UPDATE Lactation SET TotalMilk = ?, TotalFatKg = ?, "
+                                          "TotalProteinKg = ? WHERE (NationalID = ?) AND "
+                                          "(CalvingDate = ?)"),
+                           {totals.milk, totals.fat, totals.protein, nationalId, calving});
+    statements.runSilently(
+        QStringLiteral("UPDATE Cow Set Mastitis = ?, PeakCellCount = ? WHERE NationalID = ?"),
+        {totals.indicators.right(16), totals.peak, nationalId});
+}
+
+QStringList herdCodes(Tdm &dm, const QString &herdCode)
+{
+    if (!herdCode.isEmpty())
+        return {herdCode};
+    QStringList herds;
+    db::Statement st = db::jet::prepare(dm.db, QStringLiteral("SELECT Herdcode FROM Herd"));
+    while (st.step())
+        herds << textAt(st, 0);
+    return herds;
+}
+
+// Test dates of a herd, newest first.
+std::vector<QVariant> testDates(Tdm &dm, const QString &sql, const QVariantList &params)
+{
+    std::vector<QVariant> dates;
+    db::Statement st = db::jet::prepare(dm.db, sql);
+    bindAll(st, params);
+    while (st.step())
+        dates.push_back(st.value(0));
+    return dates;
+}
+
+} // namespace
+
+void HerdRecalc::UpdateLactDetail(const QString &nationalId, const QDate &calvingDate,
+                                  const QDate &dryOffDate)
+{
+    (void)dryOffDate; // the whole lactation counts, however long the cow was milked
+    const MastitisSettings settings = readMastitisSettings();
+    const double calving = calvingDate.isValid() ? toSerial(calvingDate) : 0;
+    std::vector<TestRow> tests;
+    {
+        db::Statement st = db::jet::prepare(
+            dm_.db, QStringLiteral("SELECT TestDate, Milk, FatPercent, ProteinPercent, CellCount "
+                                   "FROM TestDay WHERE (NationalID = ?) AND (CalvingDate = ?) "
+                                   "ORDER BY TestDate"));
+        bindAll(st, {nationalId, calving});
+        while (st.step())
+            tests.push_back(testRowAt(st, 0));
+    }
+    db::Transaction job(dm_.db);
+    Statements statements(dm_.db);
+    writeTotals(statements, nationalId, calving, lactationTotals(tests, calving, settings));
+    job.commit();
+}
+
+void HerdRecalc::CalcLactForTest(const QDate &testDate)
+{
+    const MastitisSettings settings = readMastitisSettings();
+    // Every test of the lactations tested that day, lactation by lactation in date order.
+    struct Lactation {
+        QString nationalId;
+        QVariant calving;
+        std::vector<TestRow> tests;
+    };
+    std::vector<Lactation> lactations;
+    {
+        db::Statement st = db::jet::prepare(
+            dm_.db,
+            QStringLiteral("SELECT T.NationalID, T.CalvingDate, T.TestDate, T.Milk, T.FatPercent, "
+                           "T.ProteinPercent, T.CellCount FROM TestDay AS T INNER JOIN TestDay AS "
+                           "D ON (T.CalvingDate = D.CalvingDate) AND (T.NationalID = D.NationalID) "
+                           "WHERE D.TestDate = ? ORDER BY T.NationalID, T.CalvingDate, T.TestDate"));
+        bindAll(st, {toSerial(testDate)});
+        while (st.step()) {
+            const QString id = textAt(st, 0);
+            const QVariant calving = st.value(1);
+            if (lactations.empty() || lactations.back().nationalId != id
+                || lactations.back().calving != calving)
+                lactations.push_back({id, calving, {}});
+            lactations.back().tests.push_back(testRowAt(st, 2));
+        }
+    }
+
+    progress_.setStatus(QStringLiteral("Calculating Lactation Totals"));
+    progress_.setPosition(0);
+    progress_.setMaximum(int(lactations.size()));
+    db::Transaction job(dm_.db);
+    Statements statements(dm_.db);
+    for (const Lactation &l : lactations) {
+        writeTotals(statements, l.nationalId, l.calving,
+                    lactationTotals(l.tests, l.calving.toDouble(), settings));
+        progress_.step();
+    }
+    job.commit();
+}
+
+void HerdRecalc::CheckMastitis(const QString &herdCode)
+{
+    const MastitisSettings settings = readMastitisSettings();
+    const QStringList herds = herdCodes(dm_, herdCode);
+    // Each cow's current lactation and its test on the date.
+    const QString tested = QStringLiteral(
+        "UPDATE (Cow INNER JOIN Lactation ON (Cow.LactationNo = Lactation.LactationNo) AND "
+        "(Cow.NationalID = Lactation.NationalID)) INNER JOIN TestDay ON (Lactation.CalvingDate = "
+        "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) ");
+    const QString where = QStringLiteral(" WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In "
+                                         "Milk','Dry')) AND (TestDay.TestDate = ?)");
+    const QString indicator =
+        tested + QStringLiteral("SET Cow.Mastitis = Nz(Cow.Mastitis,'') & IIf(TestDay.CellCount "
+                                "< ?, ?, IIf(TestDay.CellCount > ?, ?, ?))")
+        + where;
+    const QString peak = tested + QStringLiteral("SET Cow.PeakCellCount = TestDay.CellCount") + where
+        + QStringLiteral(" AND ((TestDay.CellCount > Cow.PeakCellCount) OR (Cow.PeakCellCount Is "
+                         "Null))");
+
+    progress_.setStatus(QStringLiteral("Checking Mastitis"));
+    db::Transaction job(dm_.db);
+    Statements statements(dm_.db);
+    for (const QString &herd : herds) {
+        std::vector<QVariant> dates = testDates(
+            dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg WHERE HerdCode = ? ORDER "
+                                "BY TestDate DESC"),
+            {herd});
+        dm_.RunSQL(QStringLiteral("UPDATE Cow SET Mastitis = Null WHERE Herdcode = ") + QuoteSQL(herd));
+        dm_.RunSQL(QStringLiteral("UPDATE Cow SET PeakCellCount = Null WHERE Herdcode = ")
+                   + QuoteSQL(herd));
+        progress_.setPosition(0);
+        progress_.setMaximum(int(dates.size()));
+        // Oldest first, so that the newest test's indicator ends the string.
+        for (auto date = dates.rbegin(); date != dates.rend(); ++date) {
+            statements.run(indicator, {settings.lowCC, settings.low, settings.highCC,
+                                       settings.high, settings.medium, herd, *date});
+            statements.run(peak, {herd, *date});
+            progress_.step();
+        }
+    }
+    job.commit();
+}
+
+void HerdRecalc::LastTest()
+{
+    progress_.setStatus(QStringLiteral("Updating Last Test"));
+    db::Transaction job(dm_.db);
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastLitres = Null"));
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastSolids = Null"));
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastCellCount = Null"));
+    std::vector<QVariant> dates = testDates(
+        dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"), {});
+    progress_.setPosition(0);
+    progress_.setMaximum(int(dates.size()));
+    Statements statements(dm_.db);
+    QVariant done;
+    // Oldest first: a newer test overwrites an older one. Herds testing on one day share it.
+    for (auto date = dates.rbegin(); date != dates.rend(); ++date) {
+        if (*date != done)
+            statements.runSilently(
+                QStringLiteral("UPDATE Cow INNER JOIN TestDay ON Cow.NationalID = "
+                               "TestDay.NationalID SET Cow.LastTestDate = TestDay.TestDate, "
+                               "Cow.LastLitres = TestDay.Milk, Cow.LastCellCount = "
+                               "TestDay.CellCount, Cow.LastSolids = "
+                               "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay."
+                               "ProteinPercent/100 WHERE TestDate = ?"),
+                {*date});
+        done = *date;
+        progress_.step();
+    }
+    job.commit();
+}
+
+void HerdRecalc::PercentChange(const QString &herdCode, const QDate &testDate)
+{
+    const double date = testDate.isValid() ? toSerial(testDate) : 0;
+    db::Transaction job(dm_.db);
+    if (!herdCode.isEmpty())
+        dm_.RunSQLParams(QStringLiteral("UPDATE TestDay SET PreviousMilk = Null WHERE TestDate = ?"),
+                         {date});
+    else
+        dm_.RunSQL(QStringLiteral("UPDATE TestDay SET PreviousMilk = Null"));
+
+    progress_.setStatus(QStringLiteral("Calculating Previous Milk"));
+    Statements statements(dm_.db);
+    const double yearAgo = toSerial(clock().today()) - 365;
+    for (const QString &herd : herdCodes(dm_, herdCode)) {
+        const std::vector<QVariant> dates = date > 0
+            ? testDates(dm_, QStringLiteral("SELECT TOP 2 TestDate FROM HerdTestAvg WHERE (HerdCode "
+                                            "= ?) AND (TestDate <= ?) ORDER BY TestDate DESC"),
+                        {herd, date})
+            : testDates(dm_, QStringLiteral("SELECT TestDate FROM HerdTestAvg WHERE (HerdCode = ?) "
+                                            "AND (TestDate >= ?) ORDER BY TestDate DESC"),
+                        {herd, yearAgo});
+        if (dates.size() < 2)
+            continue;
+        progress_.setPosition(0);
+        progress_.setMaximum(int(dates.size()) - 2);
+        // Every cow tested on both dates in one lactation, whichever her herd.
+        for (size_t i = 0; i + 1 < dates.size(); ++i) {
+            statements.runSilently(
+                QStringLiteral("UPDATE TestDay INNER JOIN TestDay AS Prev ON (TestDay.CalvingDate "
+                               "= Prev.CalvingDate) AND (TestDay.NationalID = Prev.NationalID) SET "
+                               "TestDay.PreviousMilk = [Prev].[Milk] WHERE (Prev.Milk > 0) AND "
+                               "(TestDay.TestDate=?) AND (Prev.TestDate=?)"),
+                {dates[i], dates[i + 1]});
+            progress_.setPosition(int(i));
+            progress_.breathe();
+        }
+    }
+    job.commit();
+}
+
+} // namespace qw
