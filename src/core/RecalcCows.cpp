@@ -3,23 +3,29 @@
 #include "core/Errors.h"
 #include "core/db/Jet.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <iterator>
 
 namespace qw::recalc {
 
 namespace {
 
-const char *const columnNames[CowColumnCount] = {
+// In the order of CowColumn.
+const char *const columnNames[] = {
     "LastMatingDate", "LastMatingSireID", "LastMatingSireName", "ConfirmPreg", "DonorNationalID",
-    "DonorHerd",      "DonorID",          "DonorName",          "EmbryoRecovery", "Matings",
-    "Heats",          "CalvingDate",      "DryOffDate",         "Status",      "VetCheck"};
+    "DonorHerd", "DonorID", "DonorName", "EmbryoRecovery", "Matings", "Heats", "CalvingDate",
+    "DryOffDate", "Status", "VetCheck", "LactationNo", "CalvingCode", "TerminationDate",
+    "TerminationCode"};
+static_assert(std::size(columnNames) == CowColumnCount);
 
 bool after(const CowEvent &e, double calving) { return calving <= 0 || e.date > calving; }
 
 } // namespace
 
 CowEvents::CowEvents(db::Database &db, const QString &cowCondition, const QVariantList &params)
-    : db_(db), cowCondition_(cowCondition), params_(params)
+    : db_(db)
 {
     QStringList columns;
     for (const char *name : columnNames)
@@ -46,47 +52,102 @@ CowRow *CowEvents::find(const QString &nationalId)
     return found == index_.constEnd() ? nullptr : &cows_[size_t(*found)];
 }
 
-void CowEvents::loadEvents(const QString &eventCondition)
+namespace {
+
+// Upper case of the ASCII letters only, as the database's comparisons without letter case fold
+// them.
+QByteArray asciiUpper(const char *text, int length)
 {
-    db::Statement st = db::jet::prepare(
-        db_, QStringLiteral("SELECT Event.NationalID, Event.EventDate, Event.ID, Event.Event, "
-                            "Event.SireID, Event.SireNationalID, Event.DonorNationalID, "
-                            "Event.ConceptionDate, Event.EmbryoRecovery, Event.VetCheck "
-                            "FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID "
-                            "WHERE (")
-                 + cowCondition_ + QLatin1Char(')')
-                 + (eventCondition.isEmpty() ? QString()
-                                             : QStringLiteral(" AND (") + eventCondition
-                                                   + QLatin1Char(')')));
-    bindAll(st, params_);
-    // The rows of one cow come together; her row is looked up once per cow.
-    QString lastId;
-    CowRow *cow = nullptr;
-    bool looked = false;
-    while (st.step()) {
-        const QString id = textAt(st, 0);
-        if (!looked || id != lastId) {
-            cow = find(id);
-            lastId = id;
-            looked = true;
+    QByteArray out(text, length);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return out;
+}
+
+const char *const eventColumns =
+    "Event.NationalID, Event.EventDate, Event.ID, Event.Event, Event.SireID, "
+    "Event.SireNationalID, Event.DonorNationalID, Event.ConceptionDate, Event.EmbryoRecovery, "
+    "Event.VetCheck";
+
+CowEvent eventAt(const db::Statement &st, QByteArray code)
+{
+    CowEvent e;
+    e.date = dayAt(st, 1);
+    e.id = integerAt(st, 2);
+    e.code = std::move(code);
+    // Only services, tests and calvings carry the sire and donor columns the recounts read.
+    if (e.family('M') || e.family('P') || e.family('C')) {
+        e.sireId = textAt(st, 4);
+        e.sireNationalId = textAt(st, 5);
+        e.donorNationalId = textAt(st, 6);
+        e.conceptionDate = dayAt(st, 7);
+        e.embryoRecovery = dayAt(st, 8);
+    } else if (e.family('V')) {
+        e.vetCheck = textAt(st, 9);
+    }
+    return e;
+}
+
+} // namespace
+
+void CowEvents::loadEvents(const QByteArray &families, const QList<QByteArray> &codes)
+{
+    bool firstLetter[256] = {};
+    for (char f : families)
+        firstLetter[uchar(f)] = true;
+    for (const QByteArray &c : codes)
+        firstLetter[uchar(c.at(0))] = true;
+    // The code of the event in the statement's current row when it is wanted, else empty.
+    const auto wantedCode = [&](const db::Statement &st) -> QByteArray {
+        sqlite3_stmt *h = st.handle();
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(h, 3));
+        const int length = sqlite3_column_bytes(h, 3);
+        if (!text || length == 0)
+            return {};
+        const char first = text[0] >= 'a' && text[0] <= 'z' ? char(text[0] - 'a' + 'A') : text[0];
+        if (!firstLetter[uchar(first)])
+            return {};
+        QByteArray code = asciiUpper(text, length);
+        return families.contains(first) || codes.contains(code) ? code : QByteArray();
+    };
+
+    if (cows_.size() <= 100) {
+        // A few cows: each one's events through the index on the animal.
+        db::Statement st = db::jet::prepare(db_, QStringLiteral("SELECT %1 FROM Event WHERE "
+                                                                "Event.NationalID = ?")
+                                                     .arg(QLatin1String(eventColumns)));
+        for (CowRow &cow : cows_) {
+            bindAll(st, {cow.nationalId});
+            while (st.step()) {
+                QByteArray code = wantedCode(st);
+                if (!code.isEmpty())
+                    cow.events.push_back(eventAt(st, std::move(code)));
+            }
+            st.reset();
         }
-        if (!cow)
-            continue;
-        CowEvent e;
-        e.date = dayAt(st, 1);
-        e.id = integerAt(st, 2);
-        e.code = codeAt(st, 3);
-        // Only services, tests and calvings carry the sire and donor columns the recounts read.
-        if (e.family('M') || e.family('P') || e.family('C')) {
-            e.sireId = textAt(st, 4);
-            e.sireNationalId = textAt(st, 5);
-            e.donorNationalId = textAt(st, 6);
-            e.conceptionDate = dayAt(st, 7);
-            e.embryoRecovery = dayAt(st, 8);
-        } else if (e.family('V')) {
-            e.vetCheck = textAt(st, 9);
+    } else {
+        // The herd: one pass over all events in the table's order is much faster than seeking
+        // the rows of each cow. IDs match without regard to letter case, as in a join.
+        QHash<QByteArray, int> byId;
+        for (int i = 0; i < int(cows_.size()); ++i) {
+            const QByteArray id = cows_[size_t(i)].nationalId.toUtf8();
+            byId.insert(asciiUpper(id.constData(), int(id.size())), i);
         }
-        cow->events.push_back(std::move(e));
+        db::Statement st = db::jet::prepare(
+            db_, QStringLiteral("SELECT %1 FROM Event").arg(QLatin1String(eventColumns)));
+        while (st.step()) {
+            QByteArray code = wantedCode(st);
+            if (code.isEmpty())
+                continue;
+            sqlite3_stmt *h = st.handle();
+            const auto *id = reinterpret_cast<const char *>(sqlite3_column_text(h, 0));
+            if (!id)
+                continue;
+            const auto found = byId.constFind(asciiUpper(id, sqlite3_column_bytes(h, 0)));
+            if (found != byId.constEnd())
+                cows_[size_t(*found)].events.push_back(eventAt(st, std::move(code)));
+        }
     }
     for (CowRow &c : cows_)
         std::sort(c.events.begin(), c.events.end(), [](const CowEvent &a, const CowEvent &b) {

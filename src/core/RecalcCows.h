@@ -78,9 +78,9 @@ public:
     // The cows that cowCondition (a Jet condition on Cow, with "?" parameters) selects, ordered by
     // CowID.
     CowEvents(db::Database &db, const QString &cowCondition, const QVariantList &params);
-    // Their events whose code eventCondition (a Jet condition on Event, empty for every event)
-    // accepts.
-    void loadEvents(const QString &eventCondition);
+    // Their events whose code begins with one of the letters of families or is one of codes
+    // (upper case; codes are compared without regard to letter case).
+    void loadEvents(const QByteArray &families, const QList<QByteArray> &codes = {});
 
     std::vector<CowRow> &cows() { return cows_; }
     // The cow of that ID, nullptr when she is not among them.
@@ -88,8 +88,6 @@ public:
 
 private:
     db::Database &db_;
-    QString cowCondition_;
-    QVariantList params_;
     std::vector<CowRow> cows_;
     QHash<QString, int> index_;
 };

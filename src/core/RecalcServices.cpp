@@ -19,7 +19,7 @@ namespace {
 
 const QString currentCows = QStringLiteral("Cow.Status IN ('In Milk','Dry','Heifer')");
 // The events the service recounts read: matings, heats and pregnancy tests.
-const QString serviceEvents = QStringLiteral("Left(Event.Event,1) IN ('M','H','P')");
+const QByteArray serviceEvents("MHP");
 
 void startRows(Progress &progress, const QString &status, size_t rows)
 {
@@ -73,7 +73,7 @@ void HerdRecalc::UpdateAllMatings(bool doLastMating)
 void HerdRecalc::UpdateAllCalvingDry()
 {
     CowEvents herd(dm_.db, currentCows, {});
-    herd.loadEvents(QStringLiteral("Left(Event.Event,1) IN ('C','D','M','H','P')"));
+    herd.loadEvents("CDMHP");
     startRows(progress_, QStringLiteral("Updating Calvings and Dry Offs"), herd.cows().size());
     db::Transaction job(dm_.db);
     CowWriter writer(dm_.db);
@@ -108,8 +108,7 @@ void HerdRecalc::UpdateAllPregTests()
 {
     // Services and tests, and the events that give a vet-check reason.
     CowEvents herd(dm_.db, currentCows, {});
-    herd.loadEvents(QStringLiteral("Left(Event.Event,1) IN ('M','H','P','C','V') OR Event.Event "
-                                   "IN ('A','TUP','TUR')"));
+    herd.loadEvents("MHPCV", {"A", "TUP", "TUR"});
     startRows(progress_, QStringLiteral("Updating Pregnancy Tests"), herd.cows().size());
     db::Transaction job(dm_.db);
     CowWriter writer(dm_.db);

@@ -30,9 +30,11 @@ void HerdRecalc::CheckSoldDead()
         db::Statement st = db::jet::prepare(
             dm_.db, QStringLiteral(
                         "SELECT Cow.NationalID, Event.EventDate, Event.ID, Event.Event "
-                        "FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID "
+                        "FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
                         "WHERE (Cow.TerminationDate Is Null) "
-                        "AND ((Left(Event.Event,1)='X') Or (Left(Event.Event,1)='S'))"));
+                        // codes beginning "S" or "X", as ranges the index on codes serves
+                        "AND (((Event.Event >= 'S') AND (Event.Event < 'T')) "
+                        "OR ((Event.Event >= 'X') AND (Event.Event < 'Y')))"));
         QHash<QString, int> index;
         while (st.step()) {
             const QString id = textAt(st, 0);

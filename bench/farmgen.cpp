@@ -1,0 +1,72 @@
+// farmgen: writes a deterministic farm into a new data folder, for benchmarks and trials.
+//
+//     farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] DATAFOLDER
+//
+// The same seed and size give the same farm. DATAFOLDER/Data/Master.db must not exist yet.
+
+#include "core/Errors.h"
+#include "tools/farmgen/FarmGenerator.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+using namespace qw;
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] DATAFOLDER\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    farmgen::FarmSpec spec;
+    QString folder;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--seed") && hasValue)
+            spec.seed = args.at(++i).toULongLong(&ok);
+        else if (a == QLatin1String("--cows") && hasValue)
+            spec.milkingCows = args.at(++i).toInt(&ok);
+        else if (a == QLatin1String("--years") && hasValue)
+            spec.years = args.at(++i).toInt(&ok);
+        else if (a == QLatin1String("--end") && hasValue) {
+            spec.endDate = QDate::fromString(args.at(++i), Qt::ISODate);
+            ok = spec.endDate.isValid();
+        } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty())
+            folder = a;
+        else
+            ok = false;
+        if (!ok)
+            return usage();
+    }
+    if (folder.isEmpty() || spec.milkingCows < 10 || spec.years < 1)
+        return usage();
+
+    try {
+        const farmgen::FarmStats s = farmgen::generateFarmFolder(folder, spec);
+        std::printf("farm of %d milking cows, seed %llu, %d years to %s in %s\n", spec.milkingCows,
+                    static_cast<unsigned long long>(spec.seed), spec.years,
+                    qPrintable(spec.endDate.toString(Qt::ISODate)), qPrintable(folder));
+        std::printf("  herds %d, animals %d (current %d), bulls %d (team %d), national dams %d\n",
+                    s.herds, s.cows, s.currentCows, s.bulls, s.teamBulls, s.nasisDams);
+        std::printf("  events %lld, lactations %d, test days %lld, herd tests %d\n",
+                    static_cast<long long>(s.events), s.lactations,
+                    static_cast<long long>(s.testDays), s.herdTests);
+        std::printf("  generated in %.1f s\n", s.seconds);
+    } catch (const Error &e) {
+        std::fprintf(stderr, "farmgen: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,145 @@
+// Every bulk recalculation on the generated 1,000-cow farm, checking what must hold after them.
+
+#include "RecalcFixture.h"
+
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/db/NewFarm.h"
+#include "tools/farmgen/FarmGenerator.h"
+
+#include <QElapsedTimer>
+
+using namespace qw;
+using qw::test::RecalcTest;
+
+namespace {
+
+class GeneratedFarmTest : public RecalcTest {
+protected:
+    void SetUp() override
+    {
+        RecalcTest::SetUp();
+        WriteConfig("Settings", "LowCC", "150");
+        WriteConfig("Settings", "HighCC", "400");
+        WriteConfig("Settings", "LowIndicator", "L");
+        WriteConfig("Settings", "MediumIndicator", "M");
+        WriteConfig("Settings", "HighIndicator", "H");
+        clock.set(QDateTime(spec.endDate, QTime(18, 0)));
+    }
+    qint64 count(const QString &jetSql) { return value(jetSql).toLongLong(); }
+
+    farmgen::FarmSpec spec; // 1,000 cows, seed 1
+};
+
+TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
+{
+    const farmgen::FarmStats stats = farmgen::generateFarm(dm.db, spec);
+    EXPECT_EQ(stats.herds, 2);
+    EXPECT_GT(stats.events, 150000);
+    EXPECT_GT(stats.testDays, 80000);
+    EXPECT_EQ(count("SELECT Count(*) FROM Event"), stats.events);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow"), stats.cows);
+    // Every code recorded is a code of the reference list.
+    EXPECT_EQ(count("SELECT Count(*) FROM Event LEFT JOIN EventCodes ON Event.Event = EventCodes.Code "
+                    "WHERE EventCodes.Code Is Null"),
+              0);
+
+    const qint64 milking = count("SELECT Count(*) FROM Cow WHERE Status IN ('In Milk','Dry')");
+    EXPECT_GT(milking, 900);
+    EXPECT_LT(milking, 1150);
+
+    recalc.CheckSoldDead();
+    recalc.CheckStatus();
+    recalc.BuildAllPedigree();
+    recalc.UpdateAllCalvingDry();
+    recalc.UpdateAllPregTests();
+    recalc.UpdateAllMatings(true);
+    recalc.UpdateLactations();
+    recalc.CalcLactForTest(dateFromSerial(value("SELECT Max(TestDate) FROM TestDay").toDouble()));
+    recalc.CheckMastitis();
+    recalc.LastTest();
+    recalc.PercentChange({}, {});
+    recalc.CreateBullTeam();
+    recalc.UpdateTeamBreed();
+    recalc.Inbreed(false);
+
+    // A pedigree row for every animal, the sire copies where the sire is on file.
+    EXPECT_EQ(count("SELECT Count(*) FROM Pedigree"), stats.cows);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow INNER JOIN Bull ON Cow.SireNationalID = Bull.NationalID "
+                    "WHERE Cow.SireBullID Is Null OR Cow.SireBullID <> Bull.BullID"),
+              0);
+    // Terminated animals are sold or dead, and the farm is as big as before.
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE TerminationDate Is Not Null AND Status NOT IN "
+                    "('Sold','Dead')"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE Status IN ('In Milk','Dry')"), milking);
+    // A cow in milk calved and has no dry-off since; a dry one was dried off after calving.
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE Status = 'In Milk' AND (CalvingDate Is Null OR "
+                    "DryOffDate Is Not Null)"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE Status = 'Dry' AND TerminationDate Is Null AND "
+                    "LactationNo > 0 AND NOT (DryOffDate > CalvingDate)"),
+              0);
+    // Lactations numbered 1, 2, 3 ... and the cow's count is her number of lactations.
+    EXPECT_EQ(count("SELECT Count(*) FROM Lactation AS L WHERE L.LactationNo <> (SELECT Count(*) "
+                    "FROM Lactation AS E WHERE E.NationalID = L.NationalID AND E.CalvingDate <= "
+                    "L.CalvingDate)"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE LactationNo <> (SELECT Count(*) FROM Lactation "
+                    "WHERE Lactation.NationalID = Cow.NationalID)"),
+              0);
+    // Matings counted after calving; the last service of a current cow is none of her future.
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE Status IN ('In Milk','Dry','Heifer') AND Matings "
+                    "<> (SELECT Count(*) FROM Event WHERE Event.NationalID = Cow.NationalID AND "
+                    "Left(Event.Event,1) = 'M' AND Event.EventDate > Nz(Cow.CalvingDate,0))"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE LastMatingDate > Date()"), 0);
+    EXPECT_GT(count("SELECT Count(*) FROM Cow WHERE ConfirmPreg AND Status IN ('In Milk','Dry')"), 300);
+    // Lactation totals where tests were taken, indicators of the cows tested lately.
+    EXPECT_GT(count("SELECT Count(*) FROM Lactation WHERE TotalMilk > 0"), 1000);
+    EXPECT_GT(count("SELECT Count(*) FROM Cow WHERE Mastitis Is Not Null AND Len(Mastitis) > 0"), 500);
+    EXPECT_GT(count("SELECT Count(*) FROM TestDay WHERE PreviousMilk > 0"), 5000);
+    // The team holds every sire of a current cow's last service, once; the inbreeding table only
+    // current females and team bulls, the highest risk of each pair.
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow LEFT JOIN Team ON Cow.LastMatingSireID = Team.BullID "
+                    "WHERE Cow.Status NOT IN ('Sold','Dead') AND Cow.LastMatingSireID Is Not Null AND "
+                    "Team.BullID Is Null AND Cow.LastMatingSireID IN (SELECT BullID FROM Bull)"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM InBreed LEFT JOIN Team ON InBreed.BNationalID = "
+                    "Team.NationalID WHERE Team.NationalID Is Null OR InBreed.Status NOT IN "
+                    "('Heifer','In Milk','Dry')"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM InBreed AS A INNER JOIN InBreed AS B ON A.CNationalID = "
+                    "B.CNationalID AND A.BNationalID = B.BNationalID WHERE A.Inbreed < B.Inbreed"),
+              0);
+    EXPECT_GT(count("SELECT Count(*) FROM InBreed"), 0);
+}
+
+TEST(GeneratedFarm, TheSameSeedGivesTheSameFarm)
+{
+    farmgen::FarmSpec small;
+    small.milkingCows = 60;
+    small.years = 3;
+    QString checksums[2];
+    for (QString &checksum : checksums) {
+        test::TempFolders folders;
+        const farmgen::FarmStats stats = farmgen::generateFarmFolder(folders.dataFolder(), small);
+        db::Database db;
+        db.open(db::farmDatabasePath(folders.dataFolder()), false);
+        db::Statement st = db.prepare(
+            "SELECT (SELECT Count(*) || '/' || Total(EventDate) || '/' || group_concat(Event, '') FROM "
+            "Event) || (SELECT Count(*) || '/' || Total(Milk) FROM TestDay) || (SELECT "
+            "group_concat(NationalID || Status || ifnull(SireNationalID, '') || ifnull(UUID, ''), '') "
+            "FROM Cow)");
+        ASSERT_TRUE(st.step());
+        checksum = st.value(0).toString();
+        EXPECT_GT(stats.events, 1000);
+    }
+    EXPECT_EQ(checksums[0], checksums[1]);
+    small.seed = 2;
+    test::TempFolders folders;
+    farmgen::generateFarmFolder(folders.dataFolder(), small);
+    EXPECT_THROW(farmgen::generateFarmFolder(folders.dataFolder(), small), InvalidInput);
+}
+
+} // namespace
