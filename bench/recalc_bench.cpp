@@ -2,9 +2,11 @@
 //
 //     recalc_bench FARMFOLDER...
 //
-// Each farm folder holds a farm made by farmgen; every operation runs on a working copy of its
+// Each farm folder holds a farm made by farmgen; the operations run on a working copy of its
 // database, so the farm itself stays as generated. The clock stands at the farm's last recorded
-// day. One column of seconds per farm.
+// day. The whole series runs QW_BENCH_ROUNDS times (default 3), each on a fresh copy, and the
+// shortest time of each operation is shown: other programs on the machine only ever add to it.
+// One column of seconds per farm.
 
 #include "core/Common.h"
 #include "core/DateSerial.h"
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -151,16 +154,26 @@ int main(int argc, char **argv)
     QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
 
     const std::vector<Operation> ops = operations();
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")
+                                       : 3);
     std::vector<FarmRun> runs;
     try {
-        for (const QString &farm : farms)
-            runs.push_back(runFarm(farm, ops, workRoot.path()));
+        for (const QString &farm : farms) {
+            FarmRun best = runFarm(farm, ops, workRoot.path());
+            for (int round = 1; round < rounds; ++round) {
+                const FarmRun again = runFarm(farm, ops, workRoot.path());
+                for (size_t i = 0; i < ops.size(); ++i)
+                    best.seconds[i] = std::min(best.seconds[i], again.seconds[i]);
+            }
+            runs.push_back(best);
+        }
     } catch (const Error &e) {
         std::fprintf(stderr, "recalc_bench: %s\n", qPrintable(e.message()));
         return 1;
     }
 
-    std::printf("bulk recalculation, seconds\n");
+    std::printf("bulk recalculation, seconds (the best of %d rounds)\n", rounds);
     for (const FarmRun &r : runs)
         std::printf("  %s: %s\n", qPrintable(r.name), qPrintable(r.size));
     std::printf("%-34s", "operation");

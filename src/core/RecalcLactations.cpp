@@ -68,7 +68,7 @@ void HerdRecalc::UpdateLactations()
     progress_.setStatus(QStringLiteral("Updating Lactations"));
     progress_.setPosition(0);
     progress_.setMaximum(int(herd.cows().size()));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     CowWriter writer(dm_.db);
     const QString number = QStringLiteral(

@@ -60,7 +60,7 @@ void HerdRecalc::BuildAllPedigree()
     progress_.setStatus(QStringLiteral("Building Pedigrees"));
     progress_.setPosition(0);
     progress_.setMaximum(int(statements.size()) + 2);
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("DROP TABLE Pedigree"));
     progress_.step();
     for (const QString &statement : statements) {
@@ -83,7 +83,7 @@ void HerdRecalc::BuildSinglePedigree(const QString &nationalId)
     ControlsSuspended suspended;
     const QStringList statement = pedigreeScript(QStringLiteral("PedigreeSingle.SQL"),
                                                  QStringLiteral("The pedigree"));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("DELETE * FROM Pedigree WHERE NationalID = ") + QuoteSQL(nationalId));
     // The script's statement ends in the clause this condition completes.
     db::jet::exec(dm_.db, statement.join(QLatin1Char('\n'))
@@ -101,7 +101,7 @@ void HerdRecalc::UpdateSireDam(const QString &nationalId)
     const QString oneJoinedCow = nationalId.isEmpty()
         ? QString()
         : QStringLiteral(" WHERE Cow.NationalID = ") + QuoteSQL(nationalId);
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET SireBullID = Null, SireName = Null, DamHerdcode = "
                               "Null, DamCowID = Null, DamName = Null")
                + oneCow);

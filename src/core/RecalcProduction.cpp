@@ -194,7 +194,7 @@ void HerdRecalc::UpdateLactDetail(const QString &nationalId, const QDate &calvin
         while (st.step())
             tests.push_back(testRowAt(st, 0));
     }
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     writeTotals(statements, nationalId, calving, lactationTotals(tests, calving, settings));
     job.commit();
@@ -231,7 +231,7 @@ void HerdRecalc::CalcLactForTest(const QDate &testDate)
     progress_.setStatus(QStringLiteral("Calculating Lactation Totals"));
     progress_.setPosition(0);
     progress_.setMaximum(int(lactations.size()));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     for (const Lactation &l : lactations) {
         writeTotals(statements, l.nationalId, l.calving,
@@ -261,7 +261,7 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
                          "Null))");
 
     progress_.setStatus(QStringLiteral("Checking Mastitis"));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     for (const QString &herd : herds) {
         std::vector<QVariant> dates = testDates(
@@ -287,7 +287,7 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
 void HerdRecalc::LastTest()
 {
     progress_.setStatus(QStringLiteral("Updating Last Test"));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastLitres = Null"));
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastSolids = Null"));
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastCellCount = Null"));
@@ -317,7 +317,7 @@ void HerdRecalc::LastTest()
 void HerdRecalc::PercentChange(const QString &herdCode, const QDate &testDate)
 {
     const double date = testDate.isValid() ? toSerial(testDate) : 0;
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     if (!herdCode.isEmpty())
         dm_.RunSQLParams(QStringLiteral("UPDATE TestDay SET PreviousMilk = Null WHERE TestDate = ?"),
                          {date});

@@ -55,7 +55,7 @@ void HerdRecalc::UpdateAllMatings(bool doLastMating)
     CowEvents herd(dm_.db, currentCows, {});
     herd.loadEvents(serviceEvents);
     startRows(progress_, QStringLiteral("Updating Matings"), herd.cows().size());
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     CowWriter writer(dm_.db);
     ServiceLookups lookups(dm_.db);
     for (CowRow &cow : herd.cows()) {
@@ -75,7 +75,7 @@ void HerdRecalc::UpdateAllCalvingDry()
     CowEvents herd(dm_.db, currentCows, {});
     herd.loadEvents("CDMHP");
     startRows(progress_, QStringLiteral("Updating Calvings and Dry Offs"), herd.cows().size());
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     CowWriter writer(dm_.db);
     ServiceLookups lookups(dm_.db);
     for (CowRow &cow : herd.cows()) {
@@ -110,7 +110,7 @@ void HerdRecalc::UpdateAllPregTests()
     CowEvents herd(dm_.db, currentCows, {});
     herd.loadEvents("MHPCV", {"A", "TUP", "TUR"});
     startRows(progress_, QStringLiteral("Updating Pregnancy Tests"), herd.cows().size());
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     CowWriter writer(dm_.db);
     ServiceLookups lookups(dm_.db);
     for (CowRow &cow : herd.cows()) {
@@ -129,7 +129,7 @@ void HerdRecalc::UpdateLastMated(const QString &nationalId, const QDate &calving
 {
     CowEvents one(dm_.db, QStringLiteral("Cow.NationalID = ?"), {nationalId});
     one.loadEvents(serviceEvents);
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     CowWriter writer(dm_.db);
     ServiceLookups lookups(dm_.db);
     for (CowRow &cow : one.cows()) {

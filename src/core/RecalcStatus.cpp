@@ -56,7 +56,7 @@ void HerdRecalc::CheckSoldDead()
     progress_.setStatus(QStringLiteral("Checking Sold and Dead Cows"));
     progress_.setPosition(0);
     progress_.setMaximum(int(latest.size()));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     const QString terminate = QStringLiteral(
         "UPDATE Cow SET TerminationDate = ?, TerminationCode = ?, Status = ? WHERE NationalID = ?");
@@ -86,7 +86,7 @@ QString HerdRecalc::GetStatus(int ageInMonths, const QString &currentStatus)
 
 void HerdRecalc::CheckStatus()
 {
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET TerminationCode = Null WHERE TerminationCode = \"\""));
 
     struct Change {
@@ -150,7 +150,7 @@ void HerdRecalc::ResetStatus()
     progress_.setStatus(QStringLiteral("Resetting Status"));
     progress_.setPosition(0);
     progress_.setMaximum(4);
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Calf\" WHERE ") + uncalved + QStringLiteral(" And ")
                + ageMonths + QStringLiteral("<") + yearling + QStringLiteral(")"));
     progress_.step();

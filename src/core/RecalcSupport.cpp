@@ -11,6 +11,50 @@
 
 namespace qw::recalc {
 
+namespace {
+
+// Pages (negative: KiB) of the page cache during a bulk job.
+constexpr qint64 bulkCacheSize = -65536;
+
+qint64 cacheSize(db::Database &db)
+{
+    db::Statement st = db.prepare(QStringLiteral("PRAGMA cache_size"));
+    return st.step() ? st.value(0).toLongLong() : 0;
+}
+
+// The cache size as pages of the database's page size, to compare a size given in pages with one
+// given in KiB.
+qint64 cacheBytes(db::Database &db, qint64 size)
+{
+    if (size < 0)
+        return -size * 1024;
+    db::Statement st = db.prepare(QStringLiteral("PRAGMA page_size"));
+    return size * (st.step() ? st.value(0).toLongLong() : 4096);
+}
+
+db::Database &enlargeCache(db::Database &db, qint64 &saved)
+{
+    saved = cacheSize(db);
+    if (cacheBytes(db, saved) < cacheBytes(db, bulkCacheSize))
+        db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(bulkCacheSize));
+    return db;
+}
+
+} // namespace
+
+BulkJob::BulkJob(db::Database &db)
+    : db_(db), transaction_(enlargeCache(db, savedCacheSize_))
+{
+}
+
+BulkJob::~BulkJob()
+{
+    try {
+        db_.exec(QStringLiteral("PRAGMA cache_size = %1").arg(savedCacheSize_));
+    } catch (...) {
+    }
+}
+
 db::Statement &Statements::get(const QString &jetSql)
 {
     auto found = prepared_.find(jetSql);

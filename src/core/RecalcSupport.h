@@ -17,6 +17,23 @@ struct sqlite3_stmt;
 // the shipped scripts they run.
 namespace qw::recalc {
 
+// One bulk job: a transaction (whole or not at all), and room in memory for the pages it changes,
+// so that they are written once when it commits rather than spilled again and again on the way.
+class BulkJob {
+public:
+    explicit BulkJob(db::Database &db);
+    ~BulkJob();
+    BulkJob(const BulkJob &) = delete;
+    BulkJob &operator=(const BulkJob &) = delete;
+
+    void commit() { transaction_.commit(); }
+
+private:
+    db::Database &db_;
+    qint64 savedCacheSize_ = 0;
+    db::Transaction transaction_;
+};
+
 // Jet statements prepared once per text and reused; each use binds its values in order.
 class Statements {
 public:

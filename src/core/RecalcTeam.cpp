@@ -82,7 +82,7 @@ void HerdRecalc::Inbreed(bool useImportScreen)
         }
     } hideAtEnd{progress_, useImportScreen};
 
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("DROP TABLE TeamPedigree"));
     for (const QString &statement : statements)
         db::jet::exec(dm_.db, statement);
@@ -117,7 +117,7 @@ void HerdRecalc::Inbreed(bool useImportScreen)
 void HerdRecalc::CreateBullTeam()
 {
     progress_.setStatus(QStringLiteral("Creating Bull Team"));
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral(
         "INSERT INTO Team ( Type, BullID, NationalID, Breed, Name, DisplayName ) "
         "SELECT DISTINCTROW IIf((Bull.LocalBullID) Is Null,\"A\",\"N\") AS Type, Bull.BullID, "
@@ -197,7 +197,7 @@ void HerdRecalc::RenumberOldCows(const QString &herdCode)
     const int total = int(terminated.size());
     progress_.setPosition(0);
     progress_.setMaximum(total);
-    db::Transaction job(dm_.db);
+    BulkJob job(dm_.db);
     Statements statements(dm_.db);
     qint64 next = nextFree(90000);
     int done = 0;
