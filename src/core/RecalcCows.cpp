@@ -177,53 +177,46 @@ bool CowWriter::write(const CowRow &cow, bool raise)
     return true;
 }
 
+template <typename T, typename Read>
+T ServiceLookups::lookup(QHash<QString, T> &cache, const QString &nationalId, const QString &sql,
+                         Read read)
+{
+    const auto found = cache.constFind(nationalId);
+    if (found != cache.constEnd())
+        return *found;
+    db::Statement &st = statements_.get(sql);
+    bindAll(st, {nationalId});
+    const T row = st.step() ? read(st) : T{};
+    st.reset();
+    cache.insert(nationalId, row);
+    return row;
+}
+
 ServiceLookups::Bull ServiceLookups::bull(const QString &nationalId)
 {
     if (nationalId.isEmpty())
         return {};
-    const auto found = bulls_.constFind(nationalId);
-    if (found != bulls_.constEnd())
-        return *found;
-    db::Statement &st = statements_.get(
-        QStringLiteral("SELECT BullID, Name FROM Bull WHERE NationalID = ?"));
-    bindAll(st, {nationalId});
-    Bull b;
-    if (st.step())
-        b = {true, textAt(st, 0), textAt(st, 1)};
-    st.reset();
-    bulls_.insert(nationalId, b);
-    return b;
+    return lookup(bulls_, nationalId,
+                  QStringLiteral("SELECT BullID, Name FROM Bull WHERE NationalID = ?"),
+                  [](const db::Statement &st) { return Bull{true, textAt(st, 0), textAt(st, 1)}; });
 }
 
 QString ServiceLookups::teamName(const QString &nationalId)
 {
     if (nationalId.isEmpty())
         return {};
-    const auto found = teamNames_.constFind(nationalId);
-    if (found != teamNames_.constEnd())
-        return *found;
-    db::Statement &st = statements_.get(QStringLiteral("SELECT Name FROM Team WHERE NationalID = ?"));
-    bindAll(st, {nationalId});
-    const QString name = st.step() ? textAt(st, 0) : QString();
-    st.reset();
-    teamNames_.insert(nationalId, name);
-    return name;
+    return lookup(teamNames_, nationalId,
+                  QStringLiteral("SELECT Name FROM Team WHERE NationalID = ?"),
+                  [](const db::Statement &st) { return textAt(st, 0); });
 }
 
 ServiceLookups::Donor ServiceLookups::donor(const QString &nationalId)
 {
-    const auto found = donors_.constFind(nationalId);
-    if (found != donors_.constEnd())
-        return *found;
-    db::Statement &st = statements_.get(
-        QStringLiteral("SELECT HerdCode, CowID, Name FROM Cow WHERE NationalID = ?"));
-    bindAll(st, {nationalId});
-    Donor d;
-    if (st.step())
-        d = {textAt(st, 0), int(integerAt(st, 1)), textAt(st, 2)};
-    st.reset();
-    donors_.insert(nationalId, d);
-    return d;
+    return lookup(donors_, nationalId,
+                  QStringLiteral("SELECT HerdCode, CowID, Name FROM Cow WHERE NationalID = ?"),
+                  [](const db::Statement &st) {
+                      return Donor{textAt(st, 0), int(integerAt(st, 1)), textAt(st, 2)};
+                  });
 }
 
 int countAfter(const CowRow &cow, double calving, char family)

@@ -125,6 +125,10 @@ public:
     Donor donor(const QString &nationalId);
 
 private:
+    // The row of that ID read once by sql, or T{} when there is none.
+    template <typename T, typename Read>
+    T lookup(QHash<QString, T> &cache, const QString &nationalId, const QString &sql, Read read);
+
     Statements statements_;
     QHash<QString, Bull> bulls_;
     QHash<QString, QString> teamNames_;

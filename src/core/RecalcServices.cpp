@@ -11,6 +11,8 @@
 #include "core/Tdm.h"
 #include "platform/Progress.h"
 
+#include <functional>
+
 namespace qw {
 
 using namespace recalc;
@@ -21,11 +23,41 @@ const QString currentCows = QStringLiteral("Cow.Status IN ('In Milk','Dry','Heif
 // The events the service recounts read: matings, heats and pregnancy tests.
 const QByteArray serviceEvents("MHP");
 
-void startRows(Progress &progress, const QString &status, size_t rows)
+// Recounts the cows that cowCondition selects from their events of the given kinds, and writes
+// each cow's changed columns with one statement; raise tells whether a failing write ends the
+// job, as the single-cow statements it stands for would. The rules run after the last cow, in the
+// same transaction.
+struct Recount {
+    QString cowCondition = currentCows;
+    QVariantList params;
+    QByteArray families;
+    QList<QByteArray> codes;
+    bool raise = false;
+    std::function<void(CowRow &, ServiceLookups &)> cow;
+    std::function<void()> rules;
+};
+
+void recount(Tdm &dm, Progress *progress, const QString &status, const Recount &r)
 {
-    progress.setStatus(status);
-    progress.setPosition(0);
-    progress.setMaximum(int(rows));
+    CowEvents herd(dm.db, r.cowCondition, r.params);
+    herd.loadEvents(r.families, r.codes);
+    if (progress) {
+        progress->setStatus(status);
+        progress->setPosition(0);
+        progress->setMaximum(int(herd.cows().size()));
+    }
+    BulkJob job(dm.db);
+    CowWriter writer(dm.db);
+    ServiceLookups lookups(dm.db);
+    for (CowRow &cow : herd.cows()) {
+        r.cow(cow, lookups);
+        writer.write(cow, r.raise);
+        if (progress)
+            progress->step();
+    }
+    if (r.rules)
+        r.rules();
+    job.commit();
 }
 
 // The no-visible-oestrus and pregnancy-test-due reminders of every current cow, the rules the
@@ -52,33 +84,23 @@ void applyReminderRules(Tdm &dm)
 
 void HerdRecalc::UpdateAllMatings(bool doLastMating)
 {
-    CowEvents herd(dm_.db, currentCows, {});
-    herd.loadEvents(serviceEvents);
-    startRows(progress_, QStringLiteral("Updating Matings"), herd.cows().size());
-    BulkJob job(dm_.db);
-    CowWriter writer(dm_.db);
-    ServiceLookups lookups(dm_.db);
-    for (CowRow &cow : herd.cows()) {
+    Recount r;
+    r.families = serviceEvents;
+    r.cow = [&](CowRow &cow, ServiceLookups &lookups) {
         const double calving = cow.day(CalvingDate);
         cow.set(Matings, countAfter(cow, calving, 'M'));
         cow.set(Heats, countAfter(cow, calving, 'H'));
         if (doLastMating)
             applyLastMated(cow, calving, lookups);
-        writer.write(cow, false);
-        progress_.step();
-    }
-    job.commit();
+    };
+    recount(dm_, &progress_, QStringLiteral("Updating Matings"), r);
 }
 
 void HerdRecalc::UpdateAllCalvingDry()
 {
-    CowEvents herd(dm_.db, currentCows, {});
-    herd.loadEvents("CDMHP");
-    startRows(progress_, QStringLiteral("Updating Calvings and Dry Offs"), herd.cows().size());
-    BulkJob job(dm_.db);
-    CowWriter writer(dm_.db);
-    ServiceLookups lookups(dm_.db);
-    for (CowRow &cow : herd.cows()) {
+    Recount r;
+    r.families = "CDMHP";
+    r.cow = [](CowRow &cow, ServiceLookups &lookups) {
         // The newest calving, and the newest dry-off after it.
         double calving = 0;
         double dryOff = 0;
@@ -98,45 +120,36 @@ void HerdRecalc::UpdateAllCalvingDry()
         cow.set(Matings, countAfter(cow, calving, 'M'));
         cow.set(Heats, countAfter(cow, calving, 'H'));
         applyLastMated(cow, calving, lookups);
-        writer.write(cow, false);
-        progress_.step();
-    }
-    job.commit();
+    };
+    recount(dm_, &progress_, QStringLiteral("Updating Calvings and Dry Offs"), r);
 }
 
 void HerdRecalc::UpdateAllPregTests()
 {
+    Recount r;
     // Services and tests, and the events that give a vet-check reason.
-    CowEvents herd(dm_.db, currentCows, {});
-    herd.loadEvents("MHPCV", {"A", "TUP", "TUR"});
-    startRows(progress_, QStringLiteral("Updating Pregnancy Tests"), herd.cows().size());
-    BulkJob job(dm_.db);
-    CowWriter writer(dm_.db);
-    ServiceLookups lookups(dm_.db);
-    for (CowRow &cow : herd.cows()) {
+    r.families = "MHPCV";
+    r.codes = {"A", "TUP", "TUR"};
+    // The last-service statements of a single cow raise on failure; so does this one.
+    r.raise = true;
+    r.cow = [](CowRow &cow, ServiceLookups &lookups) {
         const double calving = cow.day(CalvingDate);
         applyLastMatingPregTest(cow, calving, lookups);
         applyLastVetCheck(cow, calving, VetCheckAll);
-        // The last-service statements of a single cow raise on failure; so does this one.
-        writer.write(cow, true);
-        progress_.step();
-    }
-    applyReminderRules(dm_);
-    job.commit();
+    };
+    r.rules = [this] { applyReminderRules(dm_); };
+    recount(dm_, &progress_, QStringLiteral("Updating Pregnancy Tests"), r);
 }
 
 void HerdRecalc::UpdateLastMated(const QString &nationalId, const QDate &calvingDate)
 {
-    CowEvents one(dm_.db, QStringLiteral("Cow.NationalID = ?"), {nationalId});
-    one.loadEvents(serviceEvents);
-    BulkJob job(dm_.db);
-    CowWriter writer(dm_.db);
-    ServiceLookups lookups(dm_.db);
-    for (CowRow &cow : one.cows()) {
-        applyLastMated(cow, calvingDate.isValid() ? toSerial(calvingDate) : 0, lookups);
-        writer.write(cow, false);
-    }
-    job.commit();
+    Recount r;
+    r.cowCondition = QStringLiteral("Cow.NationalID = ?");
+    r.params = {nationalId};
+    r.families = serviceEvents;
+    const double calving = calvingDate.isValid() ? toSerial(calvingDate) : 0;
+    r.cow = [calving](CowRow &cow, ServiceLookups &lookups) { applyLastMated(cow, calving, lookups); };
+    recount(dm_, nullptr, {}, r);
 }
 
 } // namespace qw

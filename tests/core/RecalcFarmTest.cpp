@@ -19,11 +19,7 @@ protected:
     void SetUp() override
     {
         RecalcTest::SetUp();
-        WriteConfig("Settings", "LowCC", "150");
-        WriteConfig("Settings", "HighCC", "400");
-        WriteConfig("Settings", "LowIndicator", "L");
-        WriteConfig("Settings", "MediumIndicator", "M");
-        WriteConfig("Settings", "HighIndicator", "H");
+        writeMastitisSettings();
         clock.set(QDateTime(spec.endDate, QTime(18, 0)));
     }
     qint64 count(const QString &jetSql) { return value(jetSql).toLongLong(); }

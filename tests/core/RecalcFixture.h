@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Recalc.h"
 #include "core/SharedGlobals.h"
@@ -40,6 +41,16 @@ protected:
     }
 
     static QDate day(int y, int m, int d) { return QDate(y, m, d); }
+
+    // Cell-count thresholds 150 and 400 with the indicators L, M and H.
+    static void writeMastitisSettings()
+    {
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowIndicator"), QStringLiteral("L"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("MediumIndicator"), QStringLiteral("M"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighIndicator"), QStringLiteral("H"));
+    }
 
     // Inserts a row; values by column name (QDate for dates).
     void insert(const QString &table, const QVariantMap &values)

@@ -13,11 +13,7 @@ protected:
     void SetUp() override
     {
         RecalcTest::SetUp();
-        WriteConfig("Settings", "LowCC", "150");
-        WriteConfig("Settings", "HighCC", "400");
-        WriteConfig("Settings", "LowIndicator", "L");
-        WriteConfig("Settings", "MediumIndicator", "M");
-        WriteConfig("Settings", "HighIndicator", "H");
+        writeMastitisSettings();
     }
     void test(const QString &id, const QDate &calving, const QDate &when, double milk,
               int cellCount = 100, double fat = 4.0, double protein = 3.5)

@@ -1,11 +1,30 @@
 #include "RecalcFixture.h"
 
+#include <functional>
+
 using namespace qw;
 using qw::test::RecalcTest;
 
 namespace {
 
-using StatusTest = RecalcTest;
+// Cows made from a table, an operation, and the status each has after it.
+class StatusTest : public RecalcTest {
+protected:
+    struct Case {
+        const char *id;
+        QVariantMap columns;
+        const char *expected;
+    };
+    void expectStatuses(const QList<Case> &cases, const std::function<void()> &operation)
+    {
+        for (const Case &c : cases)
+            cow(QString::fromLatin1(c.id), c.columns);
+        operation();
+        for (const Case &c : cases)
+            EXPECT_EQ(text(QString::fromLatin1(c.id), "Status"), QString::fromLatin1(c.expected))
+                << c.id;
+    }
+};
 
 TEST(RecalcGetStatus, AgesAtTheirBoundaries)
 {
@@ -31,12 +50,7 @@ TEST(RecalcGetStatus, AgesAtTheirBoundaries)
 
 TEST_F(StatusTest, CheckStatusCorrectsUncalvedAndTerminatedAnimals)
 {
-    struct Case {
-        const char *id;
-        QVariantMap columns;
-        const char *expected;
-    };
-    const QList<Case> cases = {
+    expectStatuses({
         {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
         {"CALF6", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 12, 1)}}, "Calf"},
         {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Dry"},
@@ -52,25 +66,13 @@ TEST_F(StatusTest, CheckStatusCorrectsUncalvedAndTerminatedAnimals)
         // An empty code is no code: the animal gets her age-based status.
         {"EMPTYCODE", {{"Status", "Calf"}, {"TerminationCode", ""}, {"DateOfBirth", day(2023, 8, 1)}},
          "Yearling"},
-    };
-    for (const Case &c : cases)
-        cow(QString::fromLatin1(c.id), c.columns);
-
-    recalc.CheckStatus();
-
-    for (const Case &c : cases)
-        EXPECT_EQ(text(QString::fromLatin1(c.id), "Status"), QString::fromLatin1(c.expected)) << c.id;
+    }, [this] { recalc.CheckStatus(); });
     EXPECT_TRUE(cowValue("EMPTYCODE", "TerminationCode").isNull());
 }
 
 TEST_F(StatusTest, ResetStatusComparesWholeMonthsAndKeepsAnAnimalOfExactlyDryAge)
 {
-    struct Case {
-        const char *id;
-        QVariantMap columns;
-        const char *expected;
-    };
-    const QList<Case> cases = {
+    expectStatuses({
         {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
         {"YEAR5", {{"Status", "Yearling"}, {"DateOfBirth", day(2024, 1, 1)}}, "Calf"},
         {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Heifer"},
@@ -83,14 +85,7 @@ TEST_F(StatusTest, ResetStatusComparesWholeMonthsAndKeepsAnAnimalOfExactlyDryAge
                    {"DryOffDate", day(2024, 5, 1)}}, "Dry"},
         {"MILKING", {{"Status", "In Milk"}, {"DateOfBirth", day(2024, 1, 1)}}, "In Milk"},
         {"NODOB", {{"Status", "Calf"}}, "Calf"},
-    };
-    for (const Case &c : cases)
-        cow(QString::fromLatin1(c.id), c.columns);
-
-    recalc.ResetStatus();
-
-    for (const Case &c : cases)
-        EXPECT_EQ(text(QString::fromLatin1(c.id), "Status"), QString::fromLatin1(c.expected)) << c.id;
+    }, [this] { recalc.ResetStatus(); });
 }
 
 TEST_F(StatusTest, CheckSoldDeadTakesTheLatestSaleOrDeath)

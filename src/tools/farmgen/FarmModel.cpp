@@ -832,17 +832,22 @@ void FarmModel::terminate(int a, Day day, const QString &code)
 
 void FarmModel::treat(int a, Day day, int kind)
 {
+    // The event code, drug and who treats, by Treatment.
+    struct Kind {
+        const char *code;
+        int drug;
+        const char *staff;
+    };
+    static const Kind kinds[] = {
+        {"TM", MastitisTube, "FMR"}, {"TL", Penicillin, "FMR"},     {"TUM", Oxytetracycline, "FMR"},
+        {"TUR", Pessary, "VET"},     {"TUP", AntiInflammatory, "VET"}, {"TI", Calcium, "FMR"},
+        {"TE", EyeOintment, "FMR"}};
     Animal &cow = animals[size_t(a)];
     const int repeat = kind / 100;
     kind %= 100;
     if (kind == Mastitis && !cow.inMilk)
         return;
-    EventRow row{a, day};
-    row.staff = kind == Prolapse || kind == Membranes ? QStringLiteral("VET") : QStringLiteral("FMR");
-    int drug = MastitisTube;
-    switch (kind) {
-    case Mastitis:
-        row.code = QStringLiteral("TM");
+    if (kind == Mastitis) {
         if (repeat == 0) {
             ++cow.mastitisCount;
             cow.cellsHighUntil = day + rng_.between(20, 50);
@@ -850,33 +855,11 @@ void FarmModel::treat(int a, Day day, int kind)
         // A case is treated on three days running.
         if (repeat < 2)
             schedule(day + 1, Step::Treat, a, Mastitis + 100 * (repeat + 1));
-        break;
-    case Lameness:
-        row.code = QStringLiteral("TL");
-        drug = Penicillin;
-        break;
-    case Metritis:
-        row.code = QStringLiteral("TUM");
-        drug = Oxytetracycline;
-        break;
-    case Membranes:
-        row.code = QStringLiteral("TUR");
-        drug = Pessary;
-        break;
-    case Prolapse:
-        row.code = QStringLiteral("TUP");
-        drug = AntiInflammatory;
-        break;
-    case MilkFever:
-        row.code = QStringLiteral("TI");
-        drug = Calcium;
-        break;
-    default:
-        row.code = QStringLiteral("TE");
-        drug = EyeOintment;
-        break;
     }
-    giveDrug(row, drug, a);
+    const Kind &k = kinds[kind];
+    EventRow row{a, day, QString::fromLatin1(k.code)};
+    row.staff = QString::fromLatin1(k.staff);
+    giveDrug(row, k.drug, a);
     record(row);
 }
 
