@@ -17,9 +17,9 @@ class Tdm;
 //
 // Every whole-herd job reports on the progress window its caller gives (status, a gauge whose
 // maximum is the row count, a step per row); the caller shows and hides the window. Each job runs
-// in one transaction with statements prepared once: it happens whole or not at all, and a
-// statement the Parts' rules let fail silently (a value too long for its column) leaves only its
-// own row unchanged.
+// in one transaction with statements prepared once: it happens whole or not at all. A row that
+// cannot be written (a value too long for its column) is passed over and the job goes on, except
+// where a job says it raises.
 //
 // Dates are whole days; a null QDate stands for "none".
 class HerdRecalc {

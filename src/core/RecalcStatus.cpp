@@ -89,51 +89,47 @@ void HerdRecalc::CheckStatus()
     BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET TerminationCode = Null WHERE TerminationCode = \"\""));
 
-    struct Change {
+    struct Animal {
         QString nationalId;
         QString status;
+        QDate born;
+        bool terminated;
+        QString code;
     };
-    std::vector<Change> changes;
-    int rows = 0;
+    std::vector<Animal> animals;
     {
         db::Statement st = db::jet::prepare(
             dm_.db, QStringLiteral("SELECT NationalID, Status, DateOfBirth, TerminationDate, "
                                    "TerminationCode FROM Cow"));
-        const QDate today = clock().today();
-        while (st.step()) {
-            ++rows;
-            const QString status = textAt(st, 1);
-            const QString code = textAt(st, 4);
-            QString newStatus;
-            if (isNullAt(st, 3) && isNullAt(st, 4)) {
-                // Calved cows keep "In Milk" and "Dry"; an animal without a birth date counts as
-                // born on the first day of the serials, so she is old enough to be "Dry".
-                if (status.isEmpty() || status == QLatin1String("Calf")
-                    || status == QLatin1String("Yearling") || status == QLatin1String("Heifer")) {
-                    const QDate born = isNullAt(st, 2) ? QDate() : dateFromSerial(realAt(st, 2));
-                    newStatus = GetStatus(Tdm::CalcMonths(born, today), status);
-                }
-            } else if (!code.isEmpty()) {
-                if (code.startsWith(QLatin1Char('S'), Qt::CaseInsensitive)) {
-                    if (status != QLatin1String("Sold"))
-                        newStatus = QStringLiteral("Sold");
-                } else if (code.startsWith(QLatin1Char('X'), Qt::CaseInsensitive)) {
-                    if (status != QLatin1String("Dead"))
-                        newStatus = QStringLiteral("Dead");
-                }
-            }
-            if (!newStatus.isEmpty())
-                changes.push_back({textAt(st, 0), newStatus});
-        }
+        while (st.step())
+            animals.push_back({textAt(st, 0), textAt(st, 1),
+                               isNullAt(st, 2) ? QDate() : serialEpoch().addDays(qint64(dayAt(st, 2))),
+                               !isNullAt(st, 3), textAt(st, 4)});
     }
 
     progress_.setStatus(QStringLiteral("Checking Status"));
     progress_.setPosition(0);
-    progress_.setMaximum(int(changes.size()));
+    progress_.setMaximum(int(animals.size()));
     Statements statements(dm_.db);
-    for (const Change &c : changes) {
-        statements.runSilently(QStringLiteral("UPDATE Cow SET Status = ? WHERE NationalID = ?"),
-                               {c.status, c.nationalId});
+    const QDate today = clock().today();
+    for (const Animal &a : animals) {
+        QString newStatus;
+        if (!a.terminated && a.code.isEmpty()) {
+            // Calved cows keep "In Milk" and "Dry"; an animal without a birth date counts as born
+            // on the first day of the serials, so she is old enough to be "Dry".
+            if (a.status.isEmpty() || a.status == QLatin1String("Calf")
+                || a.status == QLatin1String("Yearling") || a.status == QLatin1String("Heifer"))
+                newStatus = GetStatus(Tdm::CalcMonths(a.born, today), a.status);
+        } else if (a.code.startsWith(QLatin1Char('S'), Qt::CaseInsensitive)) {
+            if (a.status != QLatin1String("Sold"))
+                newStatus = QStringLiteral("Sold");
+        } else if (a.code.startsWith(QLatin1Char('X'), Qt::CaseInsensitive)) {
+            if (a.status != QLatin1String("Dead"))
+                newStatus = QStringLiteral("Dead");
+        }
+        if (!newStatus.isEmpty())
+            statements.runSilently(QStringLiteral("UPDATE Cow SET Status = ? WHERE NationalID = ?"),
+                                   {newStatus, a.nationalId});
         progress_.step();
     }
     job.commit();
