@@ -1,13 +1,16 @@
 // farmgen: writes a deterministic farm into a new data folder, for benchmarks and trials.
 //
-//     farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] DATAFOLDER
+//     farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] [--program-folder DIR]
+//             DATAFOLDER
 //
-// The same seed and size give the same farm. DATAFOLDER/Data/Master.db must not exist yet.
+// The same seed and size give the same farm. DATAFOLDER/Data/Master.db must not exist yet. With
+// a program folder, the data folder receives the report and group templates of its NewData.
 
 #include "core/Errors.h"
 #include "tools/farmgen/FarmGenerator.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
@@ -18,7 +21,8 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] DATAFOLDER\n");
+                 "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] "
+                 "[--program-folder DIR] DATAFOLDER\n");
     return 2;
 }
 
@@ -29,6 +33,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     farmgen::FarmSpec spec;
     QString folder;
+    QString programFolder;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -43,6 +48,8 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--end") && hasValue) {
             spec.endDate = QDate::fromString(args.at(++i), Qt::ISODate);
             ok = spec.endDate.isValid();
+        } else if (a == QLatin1String("--program-folder") && hasValue) {
+            programFolder = args.at(++i);
         } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty())
             folder = a;
         else
@@ -54,7 +61,9 @@ int main(int argc, char **argv)
         return usage();
 
     try {
-        const farmgen::FarmStats s = farmgen::generateFarmFolder(folder, spec);
+        const farmgen::FarmStats s = farmgen::generateFarmFolder(
+            QFileInfo(folder).absoluteFilePath(), spec,
+            programFolder.isEmpty() ? QString() : QFileInfo(programFolder).absoluteFilePath());
         std::printf("farm of %d milking cows, seed %llu, %d years to %s in %s\n", spec.milkingCows,
                     static_cast<unsigned long long>(spec.seed), spec.years,
                     qPrintable(spec.endDate.toString(Qt::ISODate)), qPrintable(folder));

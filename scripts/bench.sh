@@ -22,7 +22,7 @@ for size in 1000 10000; do
   if [[ ! -f "$farm/Data/Master.db" ]]; then
     # Made beside its place and moved there whole, so an interrupted run leaves no half farm.
     rm -rf "$farm.new"
-    "$build/bench/farmgen" --seed 1 --cows "$size" "$farm.new"
+    "$build/bench/farmgen" --seed 1 --cows "$size" --program-folder "$build/bin" "$farm.new"
     rm -rf "$farm"
     mv "$farm.new" "$farm"
   fi

@@ -59,14 +59,15 @@ FarmStats generateFarm(db::Database &db, const FarmSpec &spec)
     return stats;
 }
 
-FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &spec)
+FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &spec,
+                             const QString &programFolder)
 {
     const QString file = db::farmDatabasePath(dataFolder);
     if (QFileInfo::exists(file))
         throw InvalidInput(QStringLiteral("%1 holds a farm already; the generator writes only into "
                                           "a new data folder.")
                                .arg(QDir::toNativeSeparators(dataFolder)));
-    db::ensureFarmDatabase(dataFolder);
+    db::ensureFarmDatabase(dataFolder, programFolder);
     db::Database db;
     db.open(file, false);
     const FarmStats stats = generateFarm(db, spec);
