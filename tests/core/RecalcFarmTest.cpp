@@ -45,6 +45,7 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
     EXPECT_LT(milking, 1150);
 
     recalc.CheckSoldDead();
+    recalc.ResetStatus();
     recalc.CheckStatus();
     recalc.BuildAllPedigree();
     recalc.UpdateAllCalvingDry();
@@ -58,6 +59,9 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
     recalc.CreateBullTeam();
     recalc.UpdateTeamBreed();
     recalc.Inbreed(false);
+    recalc.CreateUnknownSire();
+    const QString herd = value("SELECT Min(HerdCode) FROM Herd").toString();
+    recalc.RenumberOldCows(herd);
 
     // A pedigree row for every animal, the sire copies where the sire is on file.
     EXPECT_EQ(count("SELECT Count(*) FROM Pedigree"), stats.cows);
@@ -109,6 +113,20 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
                     "B.CNationalID AND A.BNationalID = B.BNationalID WHERE A.Inbreed < B.Inbreed"),
               0);
     EXPECT_GT(count("SELECT Count(*) FROM InBreed"), 0);
+    // Uncalved animals have the status of their age; the old cows of the herd are numbered from
+    // 90000, every number of the herd once.
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE TerminationDate Is Null AND LactationNo = 0 AND "
+                    "Status <> IIf(DateDiff('m',DateOfBirth,Date())<7,'Calf',IIf(DateDiff('m',"
+                    "DateOfBirth,Date())<15,'Yearling',IIf(DateDiff('m',DateOfBirth,Date())<36,"
+                    "'Heifer','Dry')))"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE HerdCode = '" + herd
+                    + "' AND TerminationDate Is Not Null AND CowID < 90000"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM (SELECT HerdCode, CowID FROM Cow GROUP BY HerdCode, CowID "
+                    "HAVING Count(*) > 1)"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Bull WHERE NationalID = '#UNKNOWN'"), 1);
 }
 
 TEST(GeneratedFarm, TheSameSeedGivesTheSameFarm)
