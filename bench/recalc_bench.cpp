@@ -113,6 +113,7 @@ FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops, co
         throw InOutError(QStringLiteral("cannot copy %1").arg(source));
 
     Tdm dm;
+    qw::dm = &dm;
     dm.SetDB(copy);
     dm.OpenDatabase();
     const double lastDay = firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
@@ -134,6 +135,7 @@ FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops, co
     }
     setClock(nullptr);
     dm.CloseDatabase();
+    qw::dm = nullptr;
     QFile::remove(copy);
     return run;
 }

@@ -24,6 +24,8 @@ class Tdm;
 // Dates are whole days; a null QDate stands for "none".
 class HerdRecalc {
 public:
+    // dm is the program's data module (qw::dm): the recounts share rules with the herd
+    // transactions service, which works on it.
     HerdRecalc(Tdm &dm, Progress &progress);
 
     // Filled by the main window at start-up: suspend and restore the controls of its cow

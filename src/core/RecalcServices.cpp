@@ -9,6 +9,7 @@
 #include "core/RecalcCows.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/Transactions.h"
 #include "platform/Progress.h"
 
 #include <functional>
@@ -58,26 +59,6 @@ void recount(Tdm &dm, Progress *progress, const QString &status, const Recount &
     if (r.rules)
         r.rules();
     job.commit();
-}
-
-// The no-visible-oestrus and pregnancy-test-due reminders of every current cow, the rules the
-// vet-check recount applies to each cow after her reason.
-void applyReminderRules(Tdm &dm)
-{
-    dm.RunSQL(QStringLiteral("UPDATE Cow SET Cow.VetCheck = \"No Visible Oestrus\" WHERE "
-                             "(((Cow.LastMatingDate) Is Null) AND ((Cow.TerminationDate) Is Null) "
-                             "AND ((Cow.Status)=\"In Milk\") AND ((Round(Now()-[CalvingDate]))> ")
-              + QString::number(NoVisibleOestrusDays) + QStringLiteral("))"));
-    dm.RunSQL(QStringLiteral("UPDATE Cow SET Cow.VetCheck = \"No Visible Oestrus\" WHERE "
-                             "(((Cow.LastMatingSireID) Is Null) AND ((Cow.TerminationDate) Is Null) "
-                             "AND ((Cow.Status) in (\"In Milk\",\"Dry\",\"Heifer\")) AND "
-                             "((Round(Now()-[LastMatingDate]))> ")
-              + QString::number(RepeatNoVisibleOestrusDays) + QStringLiteral("))"));
-    dm.RunSQL(QStringLiteral("UPDATE Cow SET Cow.VetCheck = \"Preg Test Due\" WHERE "
-                             "(((Cow.ConfirmPreg)=False) AND ((Cow.LastMatingSireID) Is Not Null) "
-                             "AND ((Cow.LastMatingDate)<Now()-")
-              + QString::number(PregTestDueDays)
-              + QStringLiteral(") AND ((Cow.Status) In (\"In Milk\",\"Dry\",\"Heifer\")))"));
 }
 
 } // namespace
@@ -137,7 +118,12 @@ void HerdRecalc::UpdateAllPregTests()
         applyLastMatingPregTest(cow, calving, lookups);
         applyLastVetCheck(cow, calving, VetCheckAll);
     };
-    r.rules = [this] { applyReminderRules(dm_); };
+    // The no-visible-oestrus and pregnancy-test-due rules that follow each cow's reason concern
+    // her row alone: applied to every current cow at once, they give the same reminders.
+    r.rules = [] {
+        TTransactions::CalcNVO({}, NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
+        TTransactions::CalcPregTest({}, PregTestDueDays);
+    };
     recount(dm_, &progress_, QStringLiteral("Updating Pregnancy Tests"), r);
 }
 

@@ -26,6 +26,8 @@ protected:
         folders.copyShippedFiles();
         dm.SetDB(folders.dataFile(QStringLiteral("Data/Master.db")));
         dm.OpenDatabase();
+        previousDm_ = qw::dm;
+        qw::dm = &dm;
         setClock(&clock);
         YearlingAgeMonths = 7;
         HeiferAgeMonths = 15;
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        qw::dm = previousDm_;
         setClock(nullptr);
         NoVisibleOestrusDays = RepeatNoVisibleOestrusDays = PregTestDueDays = 0;
     }
@@ -120,6 +123,7 @@ protected:
 
 private:
     int cows_ = 0;
+    Tdm *previousDm_ = nullptr;
 };
 
 } // namespace qw::test
