@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/LongLivedWindows.h"
+#include "core/Recalc.h"
 #include "core/ui/Connection.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
@@ -38,6 +39,10 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         prompter().information(ConnectionFailedMessage());
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     };
+
+    // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
+    HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
+    HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

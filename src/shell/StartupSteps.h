@@ -24,8 +24,6 @@ struct StartupHooks {
     std::function<void()> LoadEventCodeTree;
     // The Herd & Groups page's panel widths from the Layout section.
     std::function<void()> ApplyLayout;
-    // Every cow's age-based status word.
-    std::function<void()> ResetStatus;
     // The Herd & Groups page recounts every group.
     std::function<void()> FillGroupList;
     // The Events page's event-code check list of its reports.

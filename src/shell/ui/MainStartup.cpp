@@ -4,7 +4,9 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/Recalc.h"
 #include "core/Transactions.h"
+#include "platform/Progress.h"
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
@@ -64,8 +66,10 @@ void TfrmMain::AddStartupSteps()
         services_.FillReports();
         s.trace(QStringLiteral("Setting Display..OK"));
     });
-    s.addStep(QStringLiteral("Checking Cow Status Codes"),
-              [this, run] { run(startupHooks.ResetStatus); });
+    s.addStep(QStringLiteral("Checking Cow Status Codes"), [] {
+        SilentProgress quiet;
+        HerdRecalc(*dm, quiet).ResetStatus();
+    });
     s.addStep(QStringLiteral("Check No Visible Oestrus"), [] {
         TTransactions::CalcNVO(QString(), NoVisibleOestrusDays, RepeatNoVisibleOestrusDays);
     });
