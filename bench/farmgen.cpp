@@ -31,7 +31,7 @@ int usage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    farmgen::FarmSpec spec;
+    farmgen::FarmSpec shape;
     QString folder;
     QString programFolder;
     const QStringList args = app.arguments().mid(1);
@@ -40,14 +40,14 @@ int main(int argc, char **argv)
         const bool hasValue = i + 1 < args.size();
         bool ok = true;
         if (a == QLatin1String("--seed") && hasValue)
-            spec.seed = args.at(++i).toULongLong(&ok);
+            shape.seed = args.at(++i).toULongLong(&ok);
         else if (a == QLatin1String("--cows") && hasValue)
-            spec.milkingCows = args.at(++i).toInt(&ok);
+            shape.milkingCows = args.at(++i).toInt(&ok);
         else if (a == QLatin1String("--years") && hasValue)
-            spec.years = args.at(++i).toInt(&ok);
+            shape.years = args.at(++i).toInt(&ok);
         else if (a == QLatin1String("--end") && hasValue) {
-            spec.endDate = QDate::fromString(args.at(++i), Qt::ISODate);
-            ok = spec.endDate.isValid();
+            shape.endDate = QDate::fromString(args.at(++i), Qt::ISODate);
+            ok = shape.endDate.isValid();
         } else if (a == QLatin1String("--program-folder") && hasValue) {
             programFolder = args.at(++i);
         } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty())
@@ -57,16 +57,16 @@ int main(int argc, char **argv)
         if (!ok)
             return usage();
     }
-    if (folder.isEmpty() || spec.milkingCows < 10 || spec.years < 1)
+    if (folder.isEmpty() || shape.milkingCows < 10 || shape.years < 1)
         return usage();
 
     try {
         const farmgen::FarmStats s = farmgen::generateFarmFolder(
-            QFileInfo(folder).absoluteFilePath(), spec,
+            QFileInfo(folder).absoluteFilePath(), shape,
             programFolder.isEmpty() ? QString() : QFileInfo(programFolder).absoluteFilePath());
-        std::printf("farm of %d milking cows, seed %llu, %d years to %s in %s\n", spec.milkingCows,
-                    static_cast<unsigned long long>(spec.seed), spec.years,
-                    qPrintable(spec.endDate.toString(Qt::ISODate)), qPrintable(folder));
+        std::printf("farm of %d milking cows, seed %llu, %d years to %s in %s\n", shape.milkingCows,
+                    static_cast<unsigned long long>(shape.seed), shape.years,
+                    qPrintable(shape.endDate.toString(Qt::ISODate)), qPrintable(folder));
         std::printf("  herds %d, animals %d (current %d), bulls %d (team %d), national dams %d\n",
                     s.herds, s.cows, s.currentCows, s.bulls, s.teamBulls, s.nasisDams);
         std::printf("  events %lld, lactations %d, test days %lld, herd tests %d\n",

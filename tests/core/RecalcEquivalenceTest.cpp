@@ -18,11 +18,11 @@ protected:
     void SetUp() override
     {
         RecalcTest::SetUp();
-        farmgen::FarmSpec spec;
-        spec.milkingCows = 150;
-        spec.years = 4;
-        farmgen::generateFarm(dm.db, spec);
-        clock.set(QDateTime(spec.endDate, QTime(18, 0)));
+        farmgen::FarmSpec shape;
+        shape.milkingCows = 150;
+        shape.years = 4;
+        farmgen::generateFarm(dm.db, shape);
+        clock.set(QDateTime(shape.endDate, QTime(18, 0)));
         NoVisibleOestrusDays = 40;
         RepeatNoVisibleOestrusDays = 24;
         PregTestDueDays = 35;

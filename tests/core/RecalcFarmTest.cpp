@@ -20,16 +20,16 @@ protected:
     {
         RecalcTest::SetUp();
         writeMastitisSettings();
-        clock.set(QDateTime(spec.endDate, QTime(18, 0)));
+        clock.set(QDateTime(shape.endDate, QTime(18, 0)));
     }
     qint64 count(const QString &jetSql) { return value(jetSql).toLongLong(); }
 
-    farmgen::FarmSpec spec; // 1,000 cows, seed 1
+    farmgen::FarmSpec shape; // 1,000 cows, seed 1
 };
 
 TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
 {
-    const farmgen::FarmStats stats = farmgen::generateFarm(dm.db, spec);
+    const farmgen::FarmStats stats = farmgen::generateFarm(dm.db, shape);
     EXPECT_EQ(stats.herds, 2);
     EXPECT_GT(stats.events, 150000);
     EXPECT_GT(stats.testDays, 80000);

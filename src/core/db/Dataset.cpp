@@ -965,10 +965,10 @@ void Dataset::setFiltered(bool on)
         refilter();
 }
 
-QList<SortKey> Dataset::parseSortSpec(const QString &spec)
+QList<SortKey> Dataset::parseSortSpec(const QString &fieldList)
 {
     QList<SortKey> keys;
-    for (const QString &part : splitFields(spec)) {
+    for (const QString &part : splitFields(fieldList)) {
         const int colon = int(part.indexOf(QLatin1Char(':')));
         SortKey key;
         key.field = (colon < 0 ? part : part.left(colon)).trimmed();
@@ -996,10 +996,10 @@ void Dataset::setSort(const QList<SortKey> &keys)
     }
 }
 
-void Dataset::setIndexFieldNames(const QString &spec)
+void Dataset::setIndexFieldNames(const QString &fieldList)
 {
     QList<SortKey> keys;
-    for (const QString &part : splitFields(spec)) {
+    for (const QString &part : splitFields(fieldList)) {
         QString name = part.toLower();
         if (!name.contains(QLatin1Char(':')) && !indexes_.contains(name))
             name += QLatin1String(":a");
@@ -1007,7 +1007,7 @@ void Dataset::setIndexFieldNames(const QString &spec)
         keys += it != indexes_.cend() ? parseSortSpec(it.value()) : parseSortSpec(part);
     }
     setSort(keys);
-    indexSpec_ = spec;
+    indexSpec_ = fieldList;
 }
 
 void Dataset::addIndex(const QString &name, const QString &fieldSpec)

@@ -204,12 +204,12 @@ public:
     const QList<SortKey> &sort() const { return sort_; }
     // The index-field notation "DateOfBirth:D;CowID:A" (":A" may be left out); a key that names
     // a local index ("AgeInMonths:A") sorts by that index's fields. Empty: the query's order.
-    void setIndexFieldNames(const QString &spec);
+    void setIndexFieldNames(const QString &fieldList);
     QString indexFieldNames() const { return indexSpec_; }
     // Named local indexes.
     void addIndex(const QString &name, const QString &fieldSpec);
     void setIndexName(const QString &name);
-    static QList<SortKey> parseSortSpec(const QString &spec);
+    static QList<SortKey> parseSortSpec(const QString &fieldList);
 
     // --- controls ---
     void disableControls() { ++disabled_; }
@@ -314,7 +314,7 @@ private:
     bool filtered_ = false;
     QList<SortKey> sort_;
     QString indexSpec_;
-    QHash<QString, QString> indexes_;          // lower-case index name -> field spec
+    QHash<QString, QString> indexes_;          // lower-case index name -> field fieldList
 
     int disabled_ = 0;
     bool pendingScroll_ = false;

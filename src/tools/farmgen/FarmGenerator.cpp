@@ -34,7 +34,7 @@ void dropIndexes(db::Database &db, const QString &table)
 
 } // namespace
 
-FarmStats generateFarm(db::Database &db, const FarmSpec &spec)
+FarmStats generateFarm(db::Database &db, const FarmSpec &shape)
 {
     QElapsedTimer timer;
     timer.start();
@@ -45,7 +45,7 @@ FarmStats generateFarm(db::Database &db, const FarmSpec &spec)
         for (const char *table : bulkTables)
             dropIndexes(db, QString::fromLatin1(table));
         FarmWriter writer(db);
-        FarmModel model(spec, writer);
+        FarmModel model(shape, writer);
         writer.setModel(&model);
         model.run();
         writer.writeFarm(stats);
@@ -59,7 +59,7 @@ FarmStats generateFarm(db::Database &db, const FarmSpec &spec)
     return stats;
 }
 
-FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &spec,
+FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
                              const QString &programFolder)
 {
     const QString file = db::farmDatabasePath(dataFolder);
@@ -70,7 +70,7 @@ FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &spec,
     db::ensureFarmDatabase(dataFolder, programFolder);
     db::Database db;
     db.open(file, false);
-    const FarmStats stats = generateFarm(db, spec);
+    const FarmStats stats = generateFarm(db, shape);
     db.close();
     return stats;
 }

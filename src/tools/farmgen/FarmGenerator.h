@@ -40,13 +40,13 @@ struct FarmStats {
 
 // Writes the farm into an open, new farm database (its tables empty but for the reference
 // rows), in one transaction. The Pedigree table is left for the pedigree rebuild to fill.
-FarmStats generateFarm(db::Database &db, const FarmSpec &spec);
+FarmStats generateFarm(db::Database &db, const FarmSpec &shape);
 
 // Lays out a new data folder (with the report and group templates of programFolder/NewData when
 // a program folder is given), creates <dataFolder>/Data/Master.db as a new farm database and
 // generates the farm into it. An existing database there is refused (InvalidInput): the
 // generator never writes over a farm.
-FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &spec,
+FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
                              const QString &programFolder = {});
 
 } // namespace qw::farmgen

@@ -35,11 +35,11 @@ const char *const deathCodes[] = {"XD", "XA", "XB", "XE", "XO"};
 
 } // namespace
 
-FarmModel::FarmModel(const FarmSpec &spec, FarmSink &sink)
-    : spec_(spec), sink_(sink), rng_(spec.seed * 0x9E3779B97F4A7C15ull + 12345)
+FarmModel::FarmModel(const FarmSpec &shape, FarmSink &sink)
+    : spec_(shape), sink_(sink), rng_(shape.seed * 0x9E3779B97F4A7C15ull + 12345)
 {
-    end = dayOf(spec.endDate);
-    start = dayOf(spec.endDate.addYears(-spec.years)) + 1;
+    end = dayOf(shape.endDate);
+    start = dayOf(shape.endDate.addYears(-shape.years)) + 1;
     simulationStart_ = start - WarmUpDays;
 }
 

@@ -223,7 +223,7 @@ public:
 
 class FarmModel {
 public:
-    FarmModel(const FarmSpec &spec, FarmSink &sink);
+    FarmModel(const FarmSpec &shape, FarmSink &sink);
     // Lives the farm's years; afterwards the fields below hold the farm as it stands.
     void run();
 
