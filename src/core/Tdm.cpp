@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -48,9 +49,10 @@ QString failureText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// The first row's value of a named field; false when there is no row, no such field or the
-// statement fails (a failure is noted in the swallowed failures).
-bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &value)
+// The first row's value of a named field, and the declared type of its column; false when there
+// is no row, no such field or the statement fails (a failure is noted in the swallowed failures).
+bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &value,
+                   QString *declaredType = nullptr)
 {
     db::Database &db = dm.db;
     try {
@@ -60,6 +62,8 @@ bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &
         for (int c = 0; c < st.columnCount(); ++c) {
             if (st.columnName(c).compare(field, Qt::CaseInsensitive) == 0) {
                 value = st.value(c);
+                if (declaredType)
+                    *declaredType = st.declaredType(c);
                 return true;
             }
         }
@@ -279,6 +283,13 @@ void Tdm::defineDatasets()
     tbVetCheck.setSql(QStringLiteral("SELECT * FROM VetCheck"));
 
     qCow.setDisplayFormat(QStringLiteral("ConditionScore"), QStringLiteral("0.00"));
+    // The pages' grids show dates as day/month/two-digit year; the scratch datasets have no
+    // fields of their own to format.
+    const db::Dataset *scratch[] = {&qTemp,    &qRunSQL,  &qTempStartup,
+                                    &qPedLact, &qPedTest, &tbTemp};
+    for (db::Dataset *ds : datasets_)
+        if (std::find(std::begin(scratch), std::end(scratch), ds) == std::end(scratch))
+            ds->setDateDisplayFormat(QStringLiteral("dd/mm/yy"));
     bindCalcFields(*this);
 }
 
@@ -544,11 +555,10 @@ qint64 Tdm::GetSQLInteger(const QString &strSQL, const QString &fieldRequired)
 QString Tdm::GetSQLString(const QString &strSQL, const QString &fieldRequired)
 {
     QVariant v;
-    if (!firstRowValue(*this, strSQL, fieldRequired, v) || !v.isValid() || v.isNull())
+    QString declared;
+    if (!firstRowValue(*this, strSQL, fieldRequired, v, &declared))
         return {};
-    if (v.typeId() == QMetaType::Double)
-        return displayNumber(v.toDouble());
-    return v.toString();
+    return db::valueText(v, declared);
 }
 
 double Tdm::GetSQLDate(const QString &strSQL, const QString &fieldRequired)

@@ -69,7 +69,8 @@ public:
     // that cannot run raises DatabaseError.
     void RunFileSQLByLine(const QString &fileName, bool useImportScreen, const QString &statusMsg);
     // The named field of the first row: -1 / empty / 0 when there is no row or the statement
-    // fails; a Null field gives 0 / empty / 0. GetSQLDate gives a day serial.
+    // fails; a Null field gives 0 / empty / 0. GetSQLString gives the text a field shows (a date
+    // in the short date format, Yes/No as True or False). GetSQLDate gives a day serial.
     qint64 GetSQLInteger(const QString &strSQL, const QString &fieldRequired);
     QString GetSQLString(const QString &strSQL, const QString &fieldRequired);
     double GetSQLDate(const QString &strSQL, const QString &fieldRequired);

@@ -81,6 +81,8 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
             false);
     note("Opening Variables..OK");
     note("Setting Display..");
+    // No transfer is under way at start-up, whatever an earlier run left.
+    InternetState.clear();
 }
 
 void LoadEventColours()

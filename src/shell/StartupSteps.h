@@ -44,7 +44,8 @@ bool UpdateFilesWaiting();
 
 // Loads the settings the program keeps in memory: the gestation, dry and lead-feed days of table
 // Options (-1 when unreadable) and the reminder, display and age settings of Config.Ini (a value
-// that is not a whole number counts as its default). Each setting writes its trace line.
+// that is not a whole number counts as its default). Each setting writes its trace line. The
+// transfer window's state (InternetState) is cleared.
 void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace);
 
 // The event colours (font and background of event numbers 1 to 11) from

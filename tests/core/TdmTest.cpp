@@ -138,7 +138,9 @@ TEST_F(TdmTest, GetSQLHelpersGiveTheirDefaults)
     };
     const Case cases[] = {
         {"SELECT * FROM Cow WHERE NationalID = 'N1'", "CowID", 7, "7", 7},
-        {"SELECT * FROM Cow WHERE NationalID = 'N1'", "dateofbirth", 45356, "45356.5", 45356.5},
+        {"SELECT * FROM Cow WHERE NationalID = 'N1'", "dateofbirth", 45356, "5/03/2024 12:00:00",
+         45356.5},
+        {"SELECT * FROM Cow WHERE NationalID = 'N1'", "Twin", 0, "False", 0},
         {"SELECT * FROM Cow WHERE NationalID = 'N1'", "Name", -1, "Daisy", 0},
         {"SELECT * FROM Cow WHERE NationalID = 'N2'", "CowID", 0, "", 0},     // Null field
         {"SELECT * FROM Cow WHERE NationalID = 'none'", "CowID", -1, "", 0},  // no row
@@ -522,6 +524,12 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
     EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("Dollars"), 6725);
     EXPECT_NEAR(tdm.qReceipt.asDouble("CentsPerLitre"), 67.25, 1e-9);
     EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("FatPercent")), "4.50");
+
+    // The pages' grids show dates as day/month/two-digit year; a field's own format comes first.
+    EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("ReceiptDate")), "04/05/23");
+    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/24");
+    tdm.qLactation.setDisplayFormat("CalvingDate", "d/mm/yyyy");
+    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/2024");
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TEST_F(StartupStepsTest, UserOptionsComeFromTheOptionsTableAndTheSettings)
                                  "CowNavDisplay=1\r\nHerdbookDisplay=2\r\nEventCowSelect=1\r\n"
                                  "YearlingAge=8\r\nHeiferAge=abc\r\n");
     QStringList trace;
+    InternetState = "Connected";
     LoadUserOptions(farm.dm(), [&](const QString &line) { trace << line; });
+    EXPECT_EQ(InternetState, "");
     EXPECT_EQ(GestationDays, 280);
     EXPECT_EQ(DryPeriodDays, 56);
     EXPECT_EQ(LeadFeedDays, 20);

@@ -641,6 +641,12 @@ QString Dataset::displayFormat(const QString &field) const
     return displayFormats_.value(field.toLower());
 }
 
+void Dataset::setDateDisplayFormat(const QString &mask)
+{
+    dateDisplayFormat_ = mask;
+    emit dataReset();
+}
+
 void Dataset::setDisplayLabel(const QString &field, const QString &label)
 {
     displayLabels_.insert(field.toLower(), label);
@@ -880,18 +886,23 @@ QVariant Dataset::value(const QString &field) const { return value(checkedFieldI
 
 bool Dataset::isNull(const QString &field) const { return isNullValue(value(field)); }
 
-QString Dataset::textOf(int row, int column) const
+QString valueText(const QVariant &v, const QString &declaredType)
 {
-    const QVariant v = row == current_ ? value(column) : value(row, column);
     if (isNullValue(v))
         return {};
-    if (isDateField(column))
+    if (types::isDate(declaredType))
         return displayDate(variantToDateTime(v));
-    if (isYesNoField(column) && isNumber(v))
+    if (types::isYesNo(declaredType) && isNumber(v))
         return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return displayNumber(v.toDouble());
     return v.toString();
+}
+
+QString Dataset::textOf(int row, int column) const
+{
+    const QVariant v = row == current_ ? value(column) : value(row, column);
+    return valueText(v, columns_.at(size_t(column)).declaredType);
 }
 
 QString Dataset::asString(const QString &field) const
@@ -916,9 +927,11 @@ QString Dataset::displayText(int row, int column) const
     const QVariant v = value(row, column);
     if (isNullValue(v))
         return {};
-    const QString mask = displayFormats_.value(columns_.at(size_t(column)).name.toLower());
+    QString mask = displayFormats_.value(columns_.at(size_t(column)).name.toLower());
     if (isDateField(column) || v.typeId() == QMetaType::QDate
         || v.typeId() == QMetaType::QDateTime) {
+        if (mask.isEmpty())
+            mask = dateDisplayFormat_;
         const QDateTime when = variantToDateTime(v);
         return mask.isEmpty() || isNumericMask(mask) ? displayDate(when)
                                                      : formatDateTime(mask, when);

@@ -20,6 +20,10 @@ class Database;
 class Dataset;
 class Statement;
 
+// A value of a column with the given declared type as text, the way a field's AsString gives it:
+// Null empty, dates in the short date format, Yes/No as True or False, reals as displayed.
+QString valueText(const QVariant &value, const QString &declaredType);
+
 // Options of Locate and of Tdm::Find.
 enum class LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
@@ -138,6 +142,9 @@ public:
     // Display settings kept across reopening, by field name.
     void setDisplayFormat(const QString &field, const QString &mask);
     QString displayFormat(const QString &field) const;
+    // The display format of the date fields that have none of their own ("dd/mm/yy"); empty:
+    // the short date format.
+    void setDateDisplayFormat(const QString &mask);
     void setDisplayLabel(const QString &field, const QString &label);
     QString displayLabel(const QString &field) const;
 
@@ -323,6 +330,7 @@ private:
     QString baseTable_;
     QStringList primaryKey_;                    // field names of the base table's key
     QHash<QString, QString> displayFormats_;    // lower-case field -> mask
+    QString dateDisplayFormat_;
     QHash<QString, QString> displayLabels_;
 
     std::vector<QVariant> buffer_;             // the row being edited or inserted

@@ -64,7 +64,12 @@ void TfrmMain::AddStartupSteps()
     });
     s.addStep(QString(), [this, &s] {
         services_.FillReports();
-        s.trace(QStringLiteral("Setting Display..OK"));
+        // Each stage of the page defaults is noted as begun and done; no earlier line is
+        // written over.
+        for (const char *line : {"Setting Display..OK", "Receipt Start Date..OK",
+                                 "Milk Quality Combo..", "Milk Quality Combo..OK",
+                                 "EOS Start Date..", "EOS Start Date..OK"})
+            s.trace(QLatin1String(line));
     });
     s.addStep(QStringLiteral("Checking Cow Status Codes"), [] {
         SilentProgress quiet;

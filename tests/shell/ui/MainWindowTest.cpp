@@ -177,7 +177,14 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
 
 TEST_F(MainWindowTest, StartsOnTheFirstHerdWithItsGroupsAndCows)
 {
+    QStringList trace;
+    main->startup().onTrace = [&](const QString &line) { trace << line; };
     start();
+    // The settings' trace, then the page defaults' (the trace shows with CHECK).
+    EXPECT_EQ(trace.mid(trace.indexOf("Setting Display.."), 7),
+              QStringList({"Setting Display..", "Setting Display..OK", "Receipt Start Date..OK",
+                           "Milk Quality Combo..", "Milk Quality Combo..OK", "EOS Start Date..",
+                           "EOS Start Date..OK"}));
     EXPECT_TRUE(main->FHerdFrame->isVisible());
     // Tool bar buttons show through their actions (a narrow window folds them into a menu).
     EXPECT_FALSE(main->findChild<QAction *>("btnDiaryAction")->isVisible());
