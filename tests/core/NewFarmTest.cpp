@@ -85,6 +85,13 @@ TEST(NewFarm, HasEveryTableWithItsColumnsInOrder)
               QStringList({"DiaryDate", "ImageIndex"}));
     EXPECT_FALSE(farm.db.hasTable("Report"));
     EXPECT_FALSE(farm.db.hasTable("CSVIn"));
+    // The production-index correction tables are missing until the index calculation first
+    // needs them: it makes and fills each missing one from its file, which an empty table made
+    // here would prevent.
+    for (const char *table : {"PICFAge", "PICFStage", "PIIntercept"}) {
+        EXPECT_FALSE(farm.db.hasTable(table)) << table;
+        EXPECT_THROW(farm.db.exec(QString("SELECT * FROM %1").arg(table)), DatabaseError) << table;
+    }
 
     // A cow's events by date are found through an index, not by reading every event.
     QString plan;
