@@ -85,6 +85,13 @@ TEST(NewFarm, HasEveryTableWithItsColumnsInOrder)
               QStringList({"DiaryDate", "ImageIndex"}));
     EXPECT_FALSE(farm.db.hasTable("Report"));
     EXPECT_FALSE(farm.db.hasTable("CSVIn"));
+    // The production-index correction tables are missing until the index calculation first
+    // needs them: it makes and fills each missing one from its file, which an empty table made
+    // here would prevent.
+    for (const char *table : {"PICFAge", "PICFStage", "PIIntercept"}) {
+        EXPECT_FALSE(farm.db.hasTable(table)) << table;
+        EXPECT_THROW(farm.db.exec(QString("SELECT * FROM %1").arg(table)), DatabaseError) << table;
+    }
 
     // A cow's events by date are found through an index, not by reading every event.
     QString plan;
@@ -125,7 +132,11 @@ TEST(NewFarm, HoldsTheReferenceRows)
               QStringList({"FMR Farmer", "VET Vet"}));
     EXPECT_EQ(column(db, "SELECT UserStatus FROM UserStatus ORDER BY UserStatus"),
               QStringList({"CULL", "DO NOT JOIN"}));
-    EXPECT_EQ(scalar(db, "SELECT Fixed FROM VetCheck WHERE VetCheck = 'No Visible Oestrus'").toInt(), -1);
+    // The fixed reasons are exactly the reminders the program sets; the farmer may edit or
+    // delete every other reason.
+    EXPECT_EQ(column(db, "SELECT VetCheck FROM VetCheck WHERE Fixed = -1 ORDER BY VetCheck"),
+              QStringList({"Aborted", "Assisted Calving", "No Visible Oestrus", "Preg Test Due",
+                           "Prolapse", "RFM", "Unchecked"}));
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM Breed WHERE Breed IN ('FFFF','JJJJ','BBBB','UUUU','XXXX')").toInt(), 5);
     EXPECT_EQ(scalar(db, "SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'").toInt(), -1);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM DataTrans WHERE CentreName IN ('Quillowen Backup',"

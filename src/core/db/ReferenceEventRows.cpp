@@ -125,13 +125,13 @@ QList<TableRows> eventRows()
          {"ml", "L", "g", "kg", "Tube", "Tablet", "Bolus", "Dose", "Pessary", "Device"})
         units.rows << QVariantList{QString::fromLatin1(unit)};
 
-    // Fixed reasons are the reminders the program sets itself; the others are the farmer's.
+    // Fixed reasons are the reminders the program sets itself; the others are the farmer's, to
+    // edit or delete as he likes.
     TableRows vetCheck{"VetCheck", {"VetCheck", "Fixed"}, {}};
-    for (const char *reason :
-         {"No Visible Oestrus", "Preg Test Due", "Unchecked", "Prolapse", "RFM",
-          "Assisted Calving", "Aborted", "Twins", "Stillborn Calf"})
+    for (const char *reason : {"No Visible Oestrus", "Preg Test Due", "Unchecked", "Prolapse",
+                               "RFM", "Assisted Calving", "Aborted"})
         vetCheck.rows << QVariantList{QString::fromLatin1(reason), -1};
-    for (const char *reason : {"Dirty Cow", "Cystic Ovary", "Lame"})
+    for (const char *reason : {"Twins", "Stillborn Calf", "Dirty Cow", "Cystic Ovary", "Lame"})
         vetCheck.rows << QVariantList{QString::fromLatin1(reason), 0};
 
     return {{"EventCodes", {"Code", "Description", "EventNumber"}, eventCodeRows()},

@@ -9,16 +9,6 @@ using namespace define;
 
 namespace {
 
-// The nine production-index correction factors: Holstein, Jersey and Red; milk, fat, protein.
-QList<Column> correctionFactors()
-{
-    QList<Column> columns;
-    for (const char *name : {"HolMilk", "HolFat", "HolProt", "JerMilk", "JerFat", "JerProt",
-                             "RedMilk", "RedFat", "RedProt"})
-        columns << dbl(name);
-    return columns;
-}
-
 QList<Table> referenceLists()
 {
     return {
@@ -63,17 +53,11 @@ QList<Table> referenceLists()
           text("Type", 10), memo("ListSQL")},
          {"ItemName"},
          {}},
-        {"PICFAge",
-         QList<Column>{integer("AgeInDays"), dbl("AgeInYears")} + correctionFactors(),
-         {"AgeInDays"},
-         {}},
-        {"PICFStage", QList<Column>{integer("DaysInMilk")} + correctionFactors(), {"DaysInMilk"}, {}},
-        {"PIIntercept",
-         {integer("NoOfTestDays"), integer("TestDayNo"), integer("InterceptMilk"),
-          integer("InterceptFat"), integer("InterceptProtein"), dbl("CoefficientMilk"),
-          dbl("CoefficientFat"), dbl("CoefficientProtein")},
-         {"NoOfTestDays", "TestDayNo"},
-         {}},
+        // The production-index correction tables PICFAge, PICFStage and PIIntercept are not
+        // made here: the production-index calculation creates each one it finds missing and
+        // fills it from its file in Settings (CFAge.csv, CFStage.csv, PIIntercept.csv). An
+        // empty table made here would stand in the way of that and leave every computed index
+        // empty.
         // The national dam list: the columns the dam record files fill and the pedigree
         // scripts read (the record definitions fill only the columns of these names).
         {"NASISDam",
