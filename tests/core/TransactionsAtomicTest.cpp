@@ -94,6 +94,110 @@ TEST(TransactionsAtomic, AFailurePartWayLeavesTheCowAsSheWas)
     }
 }
 
+// Which statements end the caller's processing and which fail silently: those on the scratch
+// query raise, those run through RunSQL (and the recount reads) only return false.
+TEST(TransactionsAtomic, ScratchStatementsRaiseRunSqlStatementsFailSilently)
+{
+    struct Case {
+        const char *what;
+        const char *operation;
+        const char *table;
+        bool raises;
+        std::function<void(const SmallFarm::Sample &)> run;
+    };
+    const QDate on(2024, 6, 15);
+    const Case cases[] = {
+        {"AddCow", "INSERT", "Cow", true,
+         [](const auto &) {
+             TTransactions::AddCow("", "1234567", 8, 8, "", "Calf", {}, {}, "", "", "", "", "", "",
+                                   "", "", "", "", "", false);
+         }},
+        {"UpdateCow", "UPDATE", "Cow", true,
+         [](const auto &s) {
+             TTransactions::UpdateCow(s.calf, "1234567", "", "Calf", {}, {}, "", "", "", "", "",
+                                      "", "", "", "", "");
+         }},
+        {"AddBull", "INSERT", "Bull", true,
+         [](const auto &) {
+             TTransactions::AddBull("", "1234567", {}, "", "", "", "", "", "77", "", "", "", "", "",
+                                    "", false);
+         }},
+        {"AddWeight", "INSERT", "LiveWeight", true,
+         [&](const auto &s) { TTransactions::AddWeight(s.calf, {}, on, 90); }},
+        {"CalcWeightsAIM", "UPDATE", "LiveWeight", true,
+         [&](const auto &s) { TTransactions::CalcWeightsAIM(s.yearling, on.addYears(-1)); }},
+        {"CalcPrevWeights", "UPDATE", "LiveWeight", false,
+         [](const auto &s) { TTransactions::CalcPrevWeights(s.yearling); }},
+        {"AddWorkability", "INSERT", "Workability", true,
+         [](const auto &s) { TTransactions::AddWorkability(s.inMilk, "A", "B", "C"); }},
+        {"CalveCow", "UPDATE", "Cow", true,
+         [&](const auto &s) { TTransactions::CalveCow(s.dry, on, "CN", {}); }},
+        {"TerminateCow", "UPDATE", "Cow", true,
+         [&](const auto &s) { TTransactions::TerminateCow(s.inMilk, on, "SB", ""); }},
+        {"Transfer", "UPDATE", "Cow", false,
+         [&](const auto &s) { TTransactions::Transfer(s.inMilk, on, "1234567", "7654321", ""); }},
+        {"Condition: the score", "UPDATE", "Cow", false,
+         [&](const auto &s) { TTransactions::Condition(s.inMilk, on, 4, ""); }},
+        {"Condition: the event", "INSERT", "Event", true,
+         [&](const auto &s) { TTransactions::Condition(s.inMilk, on, 4, ""); }},
+        {"UpdateSemenUsage", "UPDATE", "Team", false,
+         [](const auto &s) { TTransactions::UpdateSemenUsage(s.aiBull, 1); }},
+        {"MateCow: the last service", "UPDATE", "Cow", true,
+         [&](const auto &s) {
+             TTransactions::MateCow(s.inMilk, on, "MA", "AIBULL", "Artie", {}, {}, false, "", "", 0,
+                                    "", {}, false, true);
+         }},
+        {"MateCow: only the count", "UPDATE", "Cow", false,
+         [&](const auto &s) {
+             TTransactions::MateCow(s.inMilk, on.addDays(-30), "MA", "AIBULL", "Artie", on, {},
+                                    false, "", "", 0, "", {}, false, true);
+         }},
+        {"HeatCow: only the count", "UPDATE", "Cow", false,
+         [&](const auto &s) {
+             TTransactions::HeatCow(s.inMilk, on.addDays(-30), on, {}, false, true);
+         }},
+        {"PregEmptyEvent", "INSERT", "Event", true,
+         [&](const auto &s) { TTransactions::PregEmptyEvent(s.inMilk, on, ""); }},
+        {"UpdateDrugStock", "UPDATE", "DrugStock", true,
+         [](const auto &s) { TTransactions::UpdateDrugStock(s.drug, -1); }},
+        {"GetDrugDetail", "UPDATE", "DrugReceipt", false,
+         [](const auto &s) {
+             QString batch, expiry;
+             TTransactions::GetDrugDetail(s.drug, batch, expiry, 1);
+         }},
+        {"SetVetCheck", "UPDATE", "Cow", true,
+         [](const auto &s) { TTransactions::SetVetCheck(s.inMilk, "Lame"); }},
+        {"CalcNVO and CalcPregTest", "UPDATE", "Cow", false,
+         [](const auto &) {
+             TTransactions::CalcNVO("", 1, 1);
+             TTransactions::CalcPregTest("", 1);
+         }},
+        {"CalcMastitisCount, UpdateMatings, UpdateHeats", "UPDATE", "Cow", false,
+         [](const auto &s) {
+             TTransactions::CalcMastitisCount(s.inMilk, {});
+             TTransactions::UpdateMatings(s.inMilk, {});
+             TTransactions::UpdateHeats(s.inMilk, {});
+         }},
+        {"SetLastCalvingDryOff", "UPDATE", "Cow", false,
+         [](const auto &s) { TTransactions::SetLastCalvingDryOff(s.dry); }},
+    };
+    for (const Case &c : cases) {
+        SmallFarm farm;
+        const auto sample = farm.addSample();
+        TTransactions::AddWeight(sample.yearling, {}, QDate(2024, 1, 1), 150);
+        TTransactions::AddWeight(sample.yearling, {}, QDate(2024, 5, 1), 210);
+        const auto failing = farm.failOn(c.operation, c.table);
+        if (c.raises) {
+            EXPECT_THROW(c.run(sample), DatabaseError) << c.what;
+        } else {
+            // The statement did fail: the failure was swallowed, not skipped.
+            AtomicAction action(farm.data());
+            EXPECT_NO_THROW(c.run(sample)) << c.what;
+            EXPECT_FALSE(action.failures().isEmpty()) << c.what;
+        }
+    }
+}
+
 TEST(TransactionsAtomic, OutsideAnActionSilentFailuresStaySilent)
 {
     SmallFarm farm;
