@@ -48,6 +48,8 @@ bool later(const QVariant &date, const QVariant &than)
 void HerdRecalc::UpdateLactations()
 {
     CowEvents herd(dm_.db, QStringLiteral("Cow.NationalID Is Not Null"), {});
+    // By ID in capitals: a lactation belongs to its cow without regard to letter case, as in a
+    // join.
     QHash<QString, std::vector<LactationRow>> lactations;
     {
         db::Statement st = db::jet::prepare(
@@ -61,7 +63,7 @@ void HerdRecalc::UpdateLactations()
             l.calvingCode = textAt(st, 3);
             l.terminationDate = st.value(4);
             l.terminationCode = textAt(st, 5);
-            lactations[textAt(st, 0)].push_back(std::move(l));
+            lactations[textAt(st, 0).toUpper()].push_back(std::move(l));
         }
     }
 
@@ -75,7 +77,7 @@ void HerdRecalc::UpdateLactations()
         "UPDATE Lactation SET LactationNo = ? WHERE (NationalID = ?) AND (CalvingDate = ?)");
     for (CowRow &cow : herd.cows()) {
         progress_.step();
-        auto found = lactations.find(cow.nationalId);
+        auto found = lactations.find(cow.nationalId.toUpper());
         if (found == lactations.end() || found->empty())
             continue;
         std::vector<LactationRow> &rows = *found;
@@ -125,6 +127,34 @@ void HerdRecalc::UpdateLactations()
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"In Milk\" WHERE (Nz(Status,\"\") <> \"In "
                               "Milk\") AND (TerminationDate Is Null) AND (DryOffDate Is Null) AND "
                               "(CalvingDate Is Not Null)"));
+    job.commit();
+}
+
+void HerdRecalc::CleanEvents()
+{
+    // A week before the newest herd test: events newer than that may start or end a lactation
+    // that the centre sends with a later test. Without herd tests nothing is old enough.
+    const double newestTest = dm_.GetSQLDate(
+        QStringLiteral("SELECT TOP 1 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"),
+        QStringLiteral("TestDate"));
+    const double weekBefore = newestTest - 7;
+
+    progress_.setStatus(QStringLiteral("Cleaning Events"));
+    BulkJob job(dm_.db);
+    Statements statements(dm_.db);
+    // Calvings that start no lactation.
+    statements.run(QStringLiteral("DELETE Event.* FROM Event LEFT JOIN Lactation ON "
+                                  "(Event.EventDate = Lactation.CalvingDate) AND (Event.NationalID = "
+                                  "Lactation.NationalID) WHERE (((Event.Event) Like \"C%\") AND "
+                                  "((Lactation.CalvingDate) Is Null) AND ((Event.EventDate) < ?))"),
+                   {weekBefore});
+    // Dry-offs that end none.
+    statements.run(QStringLiteral("DELETE Event.* FROM Event LEFT JOIN Lactation ON "
+                                  "(Event.EventDate = Lactation.TerminationDate) AND "
+                                  "(Event.NationalID = Lactation.NationalID) WHERE (((Event.Event) "
+                                  "Like \"D%\") AND ((Lactation.TerminationDate) Is Null) AND "
+                                  "((Event.EventDate) < ?))"),
+                   {weekBefore});
     job.commit();
 }
 

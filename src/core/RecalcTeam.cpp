@@ -70,8 +70,10 @@ void HerdRecalc::Inbreed(bool useImportScreen)
     progress_.setStatus(QStringLiteral("Calculating Inbreeding"));
     progress_.setPosition(0);
     progress_.setMaximum(int(paths.size()));
-    if (useImportScreen)
+    if (useImportScreen) {
+        progress_.setTitlePicture(QStringLiteral("Herd.BMP"));
         progress_.show();
+    }
     struct HideAtEnd {
         Progress &progress;
         bool hide;
@@ -195,6 +197,7 @@ void HerdRecalc::RenumberOldCows(const QString &herdCode)
     };
 
     const int total = int(terminated.size());
+    progress_.setTitlePicture(QStringLiteral("Herd.bmp"));
     progress_.setPosition(0);
     progress_.setMaximum(total);
     BulkJob job(dm_.db);

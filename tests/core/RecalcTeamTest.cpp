@@ -89,6 +89,7 @@ TEST_F(InbreedTest, OfSeveralPathsTheClosestStays)
     EXPECT_EQ(progress.position(), 12);
     EXPECT_FALSE(progress.visible()); // shown for the job, hidden after it
     EXPECT_EQ(progress.status(), "Calculating Inbreeding");
+    EXPECT_EQ(progress.titlePicture(), "Herd.BMP");
 }
 
 TEST_F(InbreedTest, TwoPathsOfOneRiskBothStay)
@@ -191,6 +192,7 @@ TEST_F(TeamTest, RenumberOldCowsGivesTheTerminatedCowsNumbersFrom90000)
     EXPECT_EQ(cowValue("ALIVE", "CowID").toInt(), 13);
     EXPECT_EQ(cowValue("ELSEWHERE", "CowID").toInt(), 14);
     EXPECT_EQ(progress.status(), "Renumbered Cow 2 of 2");
+    EXPECT_EQ(progress.titlePicture(), "Herd.bmp");
 
     // Numbers in use from 90000 on are passed over.
     cow("OLD7", {{"CowID", 7}, {"TerminationDate", day(2021, 1, 1)}});
