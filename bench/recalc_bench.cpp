@@ -70,7 +70,6 @@ std::vector<Operation> operations()
         {"Inbreed", [](HerdRecalc &r, Tdm &) { r.Inbreed(false); }},
         {"CreateBullTeam", [](HerdRecalc &r, Tdm &) { r.CreateBullTeam(); }},
         {"UpdateTeamBreed", [](HerdRecalc &r, Tdm &) { r.UpdateTeamBreed(); }},
-        {"CleanEvents", [](HerdRecalc &r, Tdm &) { r.CleanEvents(); }},
         {"RenumberOldCows (one herd)",
          [](HerdRecalc &r, Tdm &dm) {
              r.RenumberOldCows(firstValue(dm, QStringLiteral("SELECT Min(HerdCode) FROM Herd")).toString());

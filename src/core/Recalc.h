@@ -78,10 +78,6 @@ public:
     // termination and status from the newest one; a calving moved forward clears a dry-off date
     // that is not later than it.
     void UpdateLactations();
-    // Deletes the calving events that start no lactation and the dry-off events that end none,
-    // when they are more than a week older than the newest herd test (newer ones may belong to
-    // lactations the centre has not sent yet). Raises when a delete fails; nothing is then lost.
-    void CleanEvents();
 
     // --- lactation totals and mastitis indicators ---------------------------------------------
     // The thresholds and indicator texts come from Config.Ini (LowCC, HighCC, LowIndicator,

@@ -130,32 +130,4 @@ void HerdRecalc::UpdateLactations()
     job.commit();
 }
 
-void HerdRecalc::CleanEvents()
-{
-    // A week before the newest herd test: events newer than that may start or end a lactation
-    // that the centre sends with a later test. Without herd tests nothing is old enough.
-    const double newestTest = dm_.GetSQLDate(
-        QStringLiteral("SELECT TOP 1 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"),
-        QStringLiteral("TestDate"));
-    const double weekBefore = newestTest - 7;
-
-    progress_.setStatus(QStringLiteral("Cleaning Events"));
-    BulkJob job(dm_.db);
-    Statements statements(dm_.db);
-    // Calvings that start no lactation.
-    statements.run(QStringLiteral("DELETE Event.* FROM Event LEFT JOIN Lactation ON "
-                                  "(Event.EventDate = Lactation.CalvingDate) AND (Event.NationalID = "
-                                  "Lactation.NationalID) WHERE (((Event.Event) Like \"C%\") AND "
-                                  "((Lactation.CalvingDate) Is Null) AND ((Event.EventDate) < ?))"),
-                   {weekBefore});
-    // Dry-offs that end none.
-    statements.run(QStringLiteral("DELETE Event.* FROM Event LEFT JOIN Lactation ON "
-                                  "(Event.EventDate = Lactation.TerminationDate) AND "
-                                  "(Event.NationalID = Lactation.NationalID) WHERE (((Event.Event) "
-                                  "Like \"D%\") AND ((Lactation.TerminationDate) Is Null) AND "
-                                  "((Event.EventDate) < ?))"),
-                   {weekBefore});
-    job.commit();
-}
-
 } // namespace qw

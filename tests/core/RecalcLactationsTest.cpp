@@ -124,35 +124,4 @@ TEST_F(LactationsTest, ALactationEndedBySaleOrDeathTerminatesTheCow)
     EXPECT_EQ(text("KEPT", "Status"), "Sold");
 }
 
-TEST_F(LactationsTest, CleanEventsDeletesOldCalvingsAndDryOffsWithoutALactation)
-{
-    cow("A");
-    cow("B");
-    lactation("A", day(2024, 1, 1), {{"TerminationDate", day(2024, 5, 1)}, {"TerminationCode", "D1"}});
-    event("A", day(2024, 1, 1), "CN");  // starts her lactation
-    event("A", day(2023, 1, 1), "CN");  // starts none
-    event("A", day(2023, 1, 1), "MA");  // not a calving
-    event("A", day(2024, 5, 1), "D1");  // ends her lactation
-    event("A", day(2023, 10, 1), "D2"); // ends none
-    event("B", day(2024, 1, 1), "ca");  // the lactation of that day is another cow's
-    // Within the week before the newest herd test: the lactation may come with the next test.
-    event("B", day(2024, 5, 25), "CN");
-    event("B", day(2024, 5, 24), "CI");
-
-    recalc.CleanEvents(); // no herd test yet: nothing is old enough
-    EXPECT_EQ(value("SELECT Count(*) FROM Event").toInt(), 8);
-
-    insert("HerdTestAvg", {{"HerdCode", "H1"}, {"TestDate", day(2024, 6, 1)}});
-    insert("HerdTestAvg", {{"HerdCode", "H1"}, {"TestDate", day(2024, 5, 1)}});
-    recalc.CleanEvents();
-
-    QStringList left;
-    db::Statement st = dm.db.prepare("SELECT NationalID, EventDate, Event FROM Event ORDER BY ID");
-    while (st.step())
-        left << st.value(0).toString() + ' ' + dateFromSerial(st.value(1).toDouble()).toString(Qt::ISODate)
-                + ' ' + st.value(2).toString();
-    EXPECT_EQ(left, (QStringList{"A 2024-01-01 CN", "A 2023-01-01 MA", "A 2024-05-01 D1",
-                                 "B 2024-05-25 CN"}));
-}
-
 } // namespace
