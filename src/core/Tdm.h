@@ -112,6 +112,9 @@ public:
     // The two progress windows; silent until the program's windows are set.
     void setImportProgress(Progress *progress) { importProgress_ = progress; }
     void setGaugeProgress(Progress *progress) { gaugeProgress_ = progress; }
+    // The import window and the general progress window (a silent one until they are set).
+    Progress &importProgress();
+    Progress &gaugeProgress();
 
     // --- what the main window and the pages fill in ---
     // The cow-ID display of the main window.
@@ -173,8 +176,6 @@ private:
     void connectEvents();
     void herdScrolled();
     void liveweightOpened();
-    Progress &importProgress();
-    Progress &gaugeProgress();
 
     QString databaseFile_;
     std::vector<db::Dataset *> datasets_;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace qw {
+
+// What the Events page looks up in the farm database while a farmer enters and saves an event.
+// Each lookup runs on a query of its own, so none disturbs the shared scratch query. A statement
+// that fails raises DatabaseError.
+
+// Every column of the first row of a Jet statement by name; empty without a row.
+QVariantMap FirstRow(const QString &jetSql);
+// A value read from a row as a date (none for Null).
+QDate DateValue(const QVariant &value);
+
+// A bull of the bull team, as the Sire box chooses it.
+struct TeamBull {
+    QString bullId;
+    QString nationalId;
+    QString name;
+    QString displayName;
+    QString type;      // "A" artificial, "N" natural
+    QString breed;
+    bool found() const { return !bullId.isEmpty(); }
+};
+TeamBull TeamBullByDisplayName(const QString &displayName);
+TeamBull TeamBullById(const QString &bullId);
+
+// A drug of the drug stock.
+struct StockDrug {
+    int productId = 0;
+    QString shortName;
+    QString measure;
+    double whMilk = 0;
+    int whMeat = 0;
+    bool found() const { return productId > 0; }
+};
+StockDrug StockDrugById(int productId);
+
+QString DiseaseName(int diseaseId);
+// The fate a calf sex gives by default ("L" for "F"), and the calves of a fate that get a
+// number ("YN" for "LS").
+QString DefaultFateOf(const QString &calfSex);
+QString DefaultIdOf(const QString &calfFate);
+
+// The event number of an event code; 0 when the code is not one of EventCodes.
+int GetEventNumber(const QString &code);
+// A cow of this number in the herd.
+bool CowExistsInHerd(const QString &herdCode, int cowId);
+// The cow's row (every column); empty when there is no such cow.
+QVariantMap CowRow(const QString &nationalId);
+
+// The event numbers of EventCodes.
+namespace EventNumber {
+inline constexpr int Calving = 1;
+inline constexpr int DryOff = 2;
+inline constexpr int Flush = 3;
+inline constexpr int Heat = 4;
+inline constexpr int Mating = 5;
+inline constexpr int PregnancyTest = 6;
+inline constexpr int Sold = 7;
+inline constexpr int Treatment = 8;
+inline constexpr int Died = 9;
+inline constexpr int ConditionOrTransfer = 10;
+inline constexpr int VetCheck = 11;
+} // namespace EventNumber
+
+} // namespace qw

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "events/DonorSelection.h"
+#include "events/EventCodeTree.h"
+#include "events/EventEntry.h"
+#include "events/EventPorts.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+
+namespace qw {
+
+struct MatingPickRequest;
+
+// The logic of the Events page's entry panel, without its widgets: what happens when the farmer
+// types or clicks an event code, leaves a box, presses a key in it, or saves. The page's window
+// (TfraEvent) binds its widgets to the entry held here and forwards the farmer's actions; the
+// messages go through the prompter, the helper dialogs and the main window through the ports.
+class EventPresenter {
+public:
+    EventPresenter(EventView &view, EventDialogs &dialogs, EventHost &host);
+
+    EventEntry &entry() { return entry_; }
+    const EventEntry &entry() const { return entry_; }
+    EventCodeTree &tree() { return tree_; }
+    DonorSelection &donor() { return donor_; }
+    EventView &view() { return view_; }
+    EventDialogs &dialogs() { return dialogs_; }
+    EventHost &host() { return host_; }
+
+    // The pregnancy-test picker's state: -1 when nothing was chosen since the last in-calf test
+    // was recorded, the test date while the picker is open, the picked service's date (a day
+    // serial) after a pick, 0 after Close.
+    double pregTestTag = -1;
+    // What the legs dialog gave last ("[FL BR]"); kept for the next treatment.
+    QString legsTreated;
+
+    // --- the page ---
+    // Once at start-up: today's date, single-cow entry.
+    void SetDefaults();
+    // After the page is shown on its "Events" tab: the current cow into the cow box.
+    void ChangePage();
+    // Single-cow entry (on) or group entry over table List (off), each with its code tree.
+    void CowDetailsONOFF(bool on);
+    void WeeksOnOff(bool on);
+    // The main window puts a cow into the cow box.
+    void PutCow(const QString &cowId, const QString &name, const QString &status);
+
+    // --- the code box and the tree ---
+    // A key typed into the code box (\b for Backspace); false when the key is refused.
+    bool CodeKey(QChar key, bool wholeSelected);
+    void TreeNodeClicked(int node);
+
+    // --- the boxes ---
+    // The farmer changed a box's value (a lookup box gives its key).
+    void FieldEdited(EntryField field, const QString &text);
+    void DateEdited(const QDate &date) { entry_.date = date; }
+    // AM or PM clicked.
+    void SessionClicked(bool am);
+    // The focus left a box towards another place (only moves the farmer makes count).
+    void FieldExited(EntryField field, EntryField towards);
+    // A lookup's list closed on a choice.
+    void SexListClosed();
+    void SireListClosed();
+    // The Delete key in a lookup box.
+    void DeleteKey(EntryField field);
+    // What a key typed into the cow box becomes (a null QChar: refused).
+    QChar CowIdKey(QChar key) const;
+    // A click on the cow's event list, and the end of the cow-list picker.
+    void EventListClicked();
+    void AfterGroupPicker();
+
+    // --- saving ---
+    void SaveClicked();
+
+    // The next free cow ("Cow") or bull ("Bull") number of the current herd at or above lastId
+    // (from the herd's last number when empty); empty when there is no start.
+    QString CheckID(const QString &cowBull, const QString &lastId) const;
+
+    // --- used by the checks and the recording ---
+    // Moves the focus (a set-up only while the page shows).
+    void Focus(EntryField field);
+    void SetupFocus(EntryField field);
+    // The pregnancy-test picker on the cow (or the listed cows), its choice put into the entry.
+    void OpenPregTestPicker();
+    // The embryo donor dialog.
+    void OpenDonorDialog();
+    // The current cow's national ID and row (single-cow entry).
+    QString currentNationalId();
+    QVariantMap currentCowRow();
+    // The field a cow is found by in the cow box: "CowID", or "Name" in name lookup mode.
+    static QString cowLookupField();
+    // The sire's team row of the Sire box.
+    QString sireTeamName() const;
+    void FillDrugNotes();
+    void FillMatingNotes();
+
+private:
+    void show() { view_.ShowEntry(); }
+    void loadTree(bool single);
+    void EventCodeExited(EntryField towards);
+    void CowIdExited(EntryField towards);
+    void DateExited();
+
+    // The set-ups of each kind of event, on leaving the code box.
+    void SetupCalving();
+    void SetupDryOff();
+    void SetupFlushHeat();
+    void SetupCondition();
+    void SetupTransfer();
+    void SetupMating();
+    void SetupDonor();
+    void SetupPregTest();
+    void SetupTermination();
+    void SetupTreatment();
+    void SetupLegsTreated();
+    void SetupVetCheck();
+    void OpenCalvingPicker(const QDate &expectedCalving);
+    // Stops a set-up: code emptied, cow box focused.
+    void refuseCode(const QString &message);
+
+    // The field helpers: notes, calf numbers.
+    void SireExited(EntryField towards);
+    void WeeksExited(EntryField towards);
+    void DrugExited(EntryField towards);
+    void DiseaseExited(EntryField towards);
+    void ConditionExited(EntryField towards);
+    void TransferHerdExited(EntryField towards);
+    void VetCheckExited(EntryField towards);
+    void SexExited();
+    void FateExited();
+    void CalfIdExited();
+    void CalfId2Exited();
+    // Checks a calf number typed against the herd's cows (heifer) or bulls.
+    bool calfNumberFree(const QString &number, const QString &sexLetter);
+
+    EventView &view_;
+    EventDialogs &dialogs_;
+    EventHost &host_;
+    EventEntry entry_;
+    EventCodeTree tree_;
+    DonorSelection donor_;
+};
+
+} // namespace qw

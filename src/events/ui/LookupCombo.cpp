@@ -1,0 +1,81 @@
+#include "events/ui/LookupCombo.h"
+
+#include "core/db/Dataset.h"
+
+#include <QKeyEvent>
+
+namespace qw {
+
+LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    connect(this, &QComboBox::activated, this, [this](int) { emit keyChosen(key()); });
+}
+
+void LookupCombo::setLookup(db::Dataset *dataset, const QString &keyField,
+                            const QStringList &listFields)
+{
+    dataset_ = dataset;
+    keyField_ = keyField;
+    listFields_ = listFields;
+}
+
+void LookupCombo::reload()
+{
+    const QString chosen = key();
+    const QSignalBlocker blocker(this);
+    clear();
+    if (!dataset_)
+        return;
+    if (!dataset_->isOpen())
+        dataset_->open();
+    const int key = dataset_->fieldIndex(keyField_);
+    QList<int> shown;
+    for (const QString &f : listFields_)
+        shown << dataset_->fieldIndex(f);
+    for (int row = 0; row < dataset_->recordCount(); ++row) {
+        QStringList parts;
+        for (int column : shown)
+            if (column >= 0)
+                parts << dataset_->displayText(row, column);
+        addItem(parts.join(QStringLiteral("  ")), key >= 0 ? dataset_->textOf(row, key) : QString());
+    }
+    setKey(chosen);
+}
+
+QString LookupCombo::key() const
+{
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
+
+void LookupCombo::setKey(const QString &key)
+{
+    const QSignalBlocker blocker(this);
+    int index = -1;
+    if (!key.isEmpty())
+        for (int i = 0; i < count(); ++i)
+            if (itemData(i).toString().compare(key, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
+    setCurrentIndex(index);
+}
+
+void LookupCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    emit listClosed();
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        emit deletePressed();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+} // namespace qw
