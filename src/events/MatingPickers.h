@@ -16,13 +16,13 @@ class Dataset;
 
 // A service the farmer picked.
 struct PickedMating {
-    QString event;             // its code ("MA", "ME" ...)
-    QDate eventDate;
-    QString displayName;       // the team bull's display name: the Sire box's key
-    QString sireName;          // the team bull's name
-    QString staffId;           // the technician
-    QString donorNationalId;
-    QDateTime embryoRecovery;
+    QString event{};             // its code ("MA", "ME" ...)
+    QDate eventDate{};
+    QString displayName{};       // the team bull's display name: the Sire box's key
+    QString sireName{};          // the team bull's name
+    QString staffId{};           // the technician
+    QString donorNationalId{};
+    QDateTime embryoRecovery{};
     int weeksInCalf = 0;       // at a pregnancy test: whole weeks from the service to the test
 };
 
