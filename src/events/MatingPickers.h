@@ -28,10 +28,10 @@ struct PickedMating {
 
 // What a picker is opened for.
 struct MatingPickRequest {
-    QString nationalId;        // the cow; empty at a group pregnancy test (the listed cows)
-    QDate eventDate;           // the date of the test or calving
-    QString code;              // the event code entered ("PI", "CN", "CA" ...)
-    QDate expectedCalving;     // the cow's expected calving date, if any
+    QString nationalId{};        // the cow; empty at a group pregnancy test (the listed cows)
+    QDate eventDate{};           // the date of the test or calving
+    QString code{};              // the event code entered ("PI", "CN", "CA" ...)
+    QDate expectedCalving{};     // the cow's expected calving date, if any
 };
 
 // At a pregnancy test: the services since one gestation length before the test, newest first.

@@ -10,6 +10,8 @@ EntryDialog::EntryDialog(QWidget *parent) : QDialog(parent)
     connect(qApp, &QApplication::focusChanged, this, &EntryDialog::focusChanged);
 }
 
+EntryDialog::~EntryDialog() { disconnect(qApp, nullptr, this, nullptr); }
+
 void EntryDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {

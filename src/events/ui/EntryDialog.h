@@ -11,6 +11,7 @@ class EntryDialog : public QDialog {
     Q_OBJECT
 public:
     explicit EntryDialog(QWidget *parent = nullptr);
+    ~EntryDialog() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

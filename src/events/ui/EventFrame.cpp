@@ -78,7 +78,12 @@ TfraEvent::TfraEvent(EventDialogs *dialogs, EventHost *host, QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &TfraEvent::focusChanged);
 }
 
-TfraEvent::~TfraEvent() = default;
+TfraEvent::~TfraEvent()
+{
+    // The boxes go with the page: their focus moves are no longer the farmer's.
+    disconnect(qApp, nullptr, this, nullptr);
+    fields_.clear();
+}
 
 // --- layout ------------------------------------------------------------------------------------
 

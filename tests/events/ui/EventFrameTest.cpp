@@ -1,0 +1,174 @@
+#include "../EventFixture.h"
+
+#include "events/ui/EventFrame.h"
+#include "events/ui/LookupCombo.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+using F = EntryField;
+
+// The Events page's widgets on a small farm, with the fake dialogs and main window.
+class EventFrameTest : public ::testing::Test {
+protected:
+    EventFrameTest()
+    {
+        farm.folders().copyShippedFiles();
+        sample = farm.addSample();
+        dm->qCow.setSql("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID");
+        dm->qCow.open();
+        frame = std::make_unique<TfraEvent>(&dialogs, &host);
+        frame->resize(1000, 700);
+        frame->SetDefaults();
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        frame->ChangePage();
+    }
+
+    EventPresenter &page() { return frame->presenter(); }
+    const EventEntry &entry() { return frame->presenter().entry(); }
+    // Moves the focus from one box to another as the farmer would.
+    void tab(QWidget *from, QWidget *to)
+    {
+        from->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        to->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+
+    ScriptedPrompter prompts;
+    SmallFarm farm;
+    SmallFarm::Sample sample;
+    FakeDialogs dialogs;
+    FakeHost host;
+    std::unique_ptr<TfraEvent> frame;
+};
+
+TEST_F(EventFrameTest, TheCurrentCowAndTheTreeAreShown)
+{
+    EXPECT_EQ(frame->ActiveTab(), "Events");
+    EXPECT_TRUE(frame->CowIdEnabled());
+    EXPECT_EQ(frame->edtCowID->text(), "1");
+    EXPECT_EQ(frame->edtName->text(), "Clover");
+    EXPECT_EQ(frame->deDate->date(), farm.today());
+    EXPECT_EQ(frame->tvEventList->topLevelItemCount(), 11);
+    EXPECT_EQ(frame->tvEventList->topLevelItem(0)->text(0), "C - Calving");
+    EXPECT_GE(frame->dblcSire->count(), 2);
+    EXPECT_EQ(frame->dblcSex->count(), 6);
+    EXPECT_FALSE(frame->dblcSire->isEnabled());
+    EXPECT_FALSE(frame->edtWeeks->isVisible());
+}
+
+TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
+{
+    frame->edtEvent->setFocus();
+    QTest::keyClicks(frame->edtEvent, "cnx");
+    EXPECT_EQ(frame->edtEvent->text(), "CN");
+    QTreeWidgetItem *current = frame->tvEventList->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), "N - Normal");
+    EXPECT_TRUE(current->parent()->isExpanded());
+    QTest::keyClick(frame->edtEvent, Qt::Key_Backspace);
+    EXPECT_EQ(frame->edtEvent->text(), "C");
+
+    // A click in the tree writes the node's code.
+    QTreeWidgetItem *treatment = frame->tvEventList->topLevelItem(8);
+    ASSERT_EQ(treatment->text(0), "T - Treatment");
+    const QRect where = frame->tvEventList->visualItemRect(treatment);
+    QTest::mouseClick(frame->tvEventList->viewport(), Qt::LeftButton, {}, where.center());
+    EXPECT_EQ(frame->edtEvent->text(), "T");
+}
+
+TEST_F(EventFrameTest, BoxesFilterTheirKeys)
+{
+    frame->edtCowID->clear();
+    QTest::keyClicks(frame->edtCowID, "4a2");
+    EXPECT_EQ(frame->edtCowID->text(), "42");
+    QTest::keyClicks(frame->edtNotes, "one, two");
+    EXPECT_EQ(frame->edtNotes->text(), "ONE TWO");
+    EXPECT_EQ(entry().text(F::Notes), "ONE TWO");
+}
+
+TEST_F(EventFrameTest, LeavingBoxesRunsTheEntryRules)
+{
+    // The cow typed is found on leaving her box.
+    frame->edtCowID->setFocus();
+    frame->edtCowID->selectAll();
+    QTest::keyClicks(frame->edtCowID, "5");
+    tab(frame->edtCowID, frame->deDate);
+    EXPECT_EQ(frame->edtName->text(), "Dot");
+
+    // A calving code, left towards the first field: the calf details are set up.
+    frame->edtEvent->setFocus();
+    QTest::keyClicks(frame->edtEvent, "ce");
+    prompts.expectInformation("No Last Mating For This Cow");
+    tab(frame->edtEvent, frame->edtNotes);
+    EXPECT_TRUE(frame->dblcSire->isEnabled());
+    EXPECT_TRUE(frame->dblcSire->hasFocus());
+    EXPECT_EQ(frame->dblcSex->key(), "F");
+    EXPECT_EQ(frame->dblcFate->key(), "L");
+
+    // Twins chosen: the fate follows, and leaving it proposes the calf numbers.
+    frame->dblcSex->setKey("FF");
+    emit frame->dblcSex->keyChosen("FF");
+    tab(frame->dblcSex, frame->dblcFate);
+    EXPECT_EQ(frame->dblcFate->key(), "LL");
+    tab(frame->dblcFate, frame->dblcSize);
+    EXPECT_TRUE(frame->edtCalfID->isEnabled());
+    EXPECT_EQ(frame->edtCalfID->text(), "8");
+    EXPECT_EQ(frame->edtCalfID2->text(), "9");
+
+    // Back to the date box from the sire: every field off.
+    tab(frame->dblcSire, frame->deDate);
+    EXPECT_FALSE(frame->dblcSex->isEnabled());
+    EXPECT_TRUE(frame->dblcSex->key().isEmpty());
+}
+
+TEST_F(EventFrameTest, SaveRecordsTheEntryAndShowsTheCowAgain)
+{
+    page().PutCow("4", "Daisy", "In Milk");
+    frame->edtCowID->setFocus();
+    tab(frame->edtCowID, frame->edtEvent);
+    QTest::keyClicks(frame->edtEvent, "vn");
+    tab(frame->edtEvent, frame->edtNotes);
+    EXPECT_TRUE(frame->dblcVetCheck->isVisible());
+    EXPECT_TRUE(frame->dblcVetCheck->hasFocus());
+    frame->dblcVetCheck->setKey("Lame");
+    emit frame->dblcVetCheck->keyChosen("Lame");
+    tab(frame->dblcVetCheck, frame->edtNotes);
+    EXPECT_EQ(frame->edtNotes->text(), "LAME");
+    QTest::mouseClick(frame->btnSave, Qt::LeftButton);
+    const QList<QVariantMap> checks = farm.rows("SELECT * FROM Event WHERE Event = 'VN'");
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0]["NationalID"], sample.inMilk);
+    EXPECT_EQ(checks[0]["VetCheck"], "Lame");
+    EXPECT_EQ(checks[0]["Notes"], "LAME");
+    EXPECT_EQ(frame->edtCowID->text(), "4");
+    EXPECT_EQ(frame->edtName->text(), "Daisy");
+    EXPECT_TRUE(frame->edtCowID->hasFocus());
+}
+
+TEST_F(EventFrameTest, GroupEntryDisablesTheCowBoxes)
+{
+    frame->CowDetailsONOFF(false);
+    EXPECT_FALSE(frame->CowIdEnabled());
+    EXPECT_FALSE(frame->edtCowID->isEnabled());
+    EXPECT_TRUE(frame->edtCowID->text().isEmpty());
+    EXPECT_EQ(frame->tvEventList->topLevelItem(0)->text(0), "D - Dry Off");
+    frame->CowDetailsONOFF(true);
+    EXPECT_TRUE(frame->edtCowID->isEnabled());
+}
+
+} // namespace
