@@ -6,6 +6,7 @@
 #include "events/EventProcessing.h"
 
 #include "core/Common.h"
+#include "core/Recalc.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/Transactions.h"
@@ -152,9 +153,11 @@ bool EventProcessing::AddCalves(const TCowData &cow, QString calfNationalIds[2],
                                                 : AddBullCalf(cow, numbers[calfNo], calf);
         added[calfNo] = true;
     }
+    // A heifer calf is kept: her pedigree rows are built now, a bull calf's with the next
+    // rebuild of all pedigrees.
     for (int calfNo = 0; calfNo < 2; ++calfNo)
-        if (added[calfNo] && sex.mid(calfNo, 1) == QLatin1String("F") && BuildCalfPedigree)
-            BuildCalfPedigree(calfNationalIds[calfNo]);
+        if (added[calfNo] && sex.mid(calfNo, 1) == QLatin1String("F"))
+            HerdRecalc(*dm, dm->gaugeProgress()).BuildSinglePedigree(calfNationalIds[calfNo]);
     if (db::Dataset &cows = page_.host().Cows(); cows.isOpen())
         cows.refresh();
     return true;

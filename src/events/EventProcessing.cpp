@@ -17,8 +17,6 @@ namespace qw {
 
 using F = EntryField;
 
-std::function<void(const QString &nationalId)> BuildCalfPedigree;
-
 namespace {
 
 QString cowText(const TCowData &cow) { return QStringLiteral("Cow ") + QString::number(cow.CowID); }

@@ -5,17 +5,12 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
 
 namespace qw {
 
 class EventPresenter;
 class EventEntry;
 struct CalfDetailsForm;
-
-// Builds a new heifer calf's pedigree rows. The program fills it with the bulk recalculation's
-// single-pedigree build; until then a calf has no pedigree rows of her own.
-extern std::function<void(const QString &nationalId)> BuildCalfPedigree;
 
 // Records the entered event once the entry checks have passed: for the one cow, or for every cow
 // of table List in group entry, it reads her state, makes the checks of that cow, and applies the

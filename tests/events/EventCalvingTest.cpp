@@ -26,8 +26,6 @@ protected:
 
 TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
 {
-    QStringList pedigrees;
-    BuildCalfPedigree = [&pedigrees](const QString &id) { pedigrees << id; };
     calveDryCow("CE", "FM", "LL");
     ASSERT_EQ(entry().text(F::CalfId), "8");
     ASSERT_EQ(entry().text(F::CalfId2), "9");
@@ -55,7 +53,12 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_EQ(heifer["DamNationalID"], sample.dry);
     EXPECT_EQ(heifer["AIET"], "A");
     EXPECT_EQ(heifer["Twin"].toInt(), -1);
-    EXPECT_EQ(pedigrees, QStringList{heifer["NationalID"].toString()});
+    // Her pedigree is built; the bull calf's waits for the next rebuild.
+    const QList<QVariantMap> pedigree = farm.rows(
+        "SELECT * FROM Pedigree WHERE NationalID = '" + heifer["NationalID"].toString() + "'");
+    ASSERT_EQ(pedigree.size(), 1);
+    EXPECT_EQ(pedigree[0]["3NationalID"], sample.dry);
+    EXPECT_EQ(heifer["DamCowID"].toInt(), 5);
 
     const QList<QVariantMap> bulls = farm.rows("SELECT * FROM Bull WHERE BullID = '9'");
     ASSERT_EQ(bulls.size(), 1);

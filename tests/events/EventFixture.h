@@ -150,7 +150,6 @@ protected:
     {
         GestationDays = savedGestation_;
         NoVisibleOestrusDays = RepeatNoVisibleOestrusDays = PregTestDueDays = 0;
-        BuildCalfPedigree = nullptr;
         if (dm)
             dm->setGaugeProgress(nullptr);
     }
