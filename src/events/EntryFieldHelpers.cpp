@@ -36,13 +36,17 @@ void EventPresenter::FillMatingNotes()
 {
     const TeamBull sire = TeamBullByDisplayName(entry_.text(F::Sire));
     QString notes = entry_.text(F::Notes);
-    // The notes are kept in upper case and a team name may not be: such a name is never found in
-    // them, so the notes start again from it (and an implant is not written twice).
-    if (notes.isEmpty() || !notes.contains(sire.name))
+    // The notes keep what the farmer or a picker wrote about this sire ("[6 Weeks] ..."); they
+    // start again from the sire's name when they do not name him.
+    if (notes.isEmpty() || !notes.contains(sire.name, Qt::CaseInsensitive))
         notes = sire.name;
     const QString code = entry_.text(F::Event);
-    if (code == QLatin1String("ME"))
-        notes += QStringLiteral(" Implant ") + donor_.cowId + QStringLiteral(" : ") + donor_.name;
+    if (code == QLatin1String("ME")) {
+        const QString implant =
+            QStringLiteral(" Implant ") + donor_.cowId + QStringLiteral(" : ") + donor_.name;
+        if (!notes.contains(implant, Qt::CaseInsensitive))
+            notes += implant;
+    }
     if (code.startsWith(QLatin1Char('C')) && !entry_.donorCowId.isEmpty())
         notes = sire.name + QStringLiteral(" Donor : ") + entry_.donorCowId;
     entry_.setText(F::Notes, notes);

@@ -291,6 +291,9 @@ TEST_F(EventSetup, PregnancyTestSetUps)
     EXPECT_EQ(entry().technician, "JB");
     EXPECT_EQ(page.pregTestTag, toSerial(today().addDays(-20)));
     EXPECT_FALSE(entry().visible(F::Weeks));
+    // Leaving the sire keeps the notes that name him.
+    leave(F::Sire, F::Notes);
+    EXPECT_EQ(entry().text(F::Notes), "[3 WEEKS] ARTIE");
 
     // Closed without a pick: the weeks in calf are asked for once a sire is chosen.
     dialogs.pregTestPick.reset();

@@ -43,11 +43,6 @@ QLineEdit *lineEdit(QWidget *parent, int maxLength = 0)
     return edit;
 }
 
-bool isControlKey(QChar c)
-{
-    return c == QLatin1Char('\b') || c == QLatin1Char('\r') || c == QChar(27);
-}
-
 } // namespace
 
 TfraEvent::TfraEvent(QWidget *parent) : TfraEvent(nullptr, nullptr, parent) {}
@@ -619,8 +614,15 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
 {
     if (watched == edtEvent)
         return codeKey(key);
+    // Tab leaves the date box, as it leaves every other box, rather than stepping through the
+    // day, month and year.
+    if (watched == deDate && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+        focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+    // Only typed characters are filtered: Tab, Enter, Escape and Backspace move and edit as ever.
     const QString text = key->text();
-    if (text.size() != 1)
+    if (text.size() != 1 || !text.at(0).isPrint())
         return false;
     const QChar c = text.at(0);
     if (watched == edtCowID) {
@@ -635,12 +637,11 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
         return false;
     }
     if (watched == edtDrugAmount)
-        return !(c.isDigit() || c == QLatin1Char('.') || isControlKey(c));
+        return !(c.isDigit() || c == QLatin1Char('.'));
     if (watched == edtCalfID || watched == edtCalfID2 || watched == edtWeeks)
-        return !(c.isDigit() || isControlKey(c));
+        return !c.isDigit();
     if (watched == edtCondition)
-        return CheckNumericKey(edtCondition->text(), QStringLiteral("Number"), c).isNull()
-            && c != QChar(27);
+        return CheckNumericKey(edtCondition->text(), QStringLiteral("Number"), c).isNull();
     if (watched == edtNotes)
         return c == QLatin1Char(',');
     return false;
@@ -658,8 +659,10 @@ bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, edtCowID, [this] { edtCowID->selectAll(); });
         break;
     case QEvent::FocusIn:
+        // Entering the date box selects the day, so that a date typed replaces the one shown.
         if (watched == deDate)
-            QTimer::singleShot(0, deDate, [this] { deDate->selectAll(); });
+            QTimer::singleShot(0, deDate,
+                               [this] { deDate->setSelectedSection(QDateTimeEdit::DaySection); });
         break;
     default:
         break;

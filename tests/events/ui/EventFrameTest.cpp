@@ -93,12 +93,27 @@ TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
 
 TEST_F(EventFrameTest, BoxesFilterTheirKeys)
 {
-    frame->edtCowID->clear();
-    QTest::keyClicks(frame->edtCowID, "4a2");
-    EXPECT_EQ(frame->edtCowID->text(), "42");
+    // Tab leaves a filtered box, and the date box, for the next box.
+    page().entry().SetEntryFields(FieldFlag::Drug);
+    frame->ShowEntry();
+    frame->edtDrugAmount->setFocus();
+    QTest::keyClicks(frame->edtDrugAmount, "1x.5");
+    EXPECT_EQ(frame->edtDrugAmount->text(), "1.5");
+    QTest::keyClick(frame->edtDrugAmount, Qt::Key_Tab);
+    EXPECT_FALSE(frame->edtDrugAmount->hasFocus());
+    frame->deDate->setFocus();
+    QTest::keyClick(frame->deDate, Qt::Key_Tab);
+    EXPECT_TRUE(frame->edtEvent->hasFocus());
+
+    frame->edtNotes->setFocus();
     QTest::keyClicks(frame->edtNotes, "one, two");
     EXPECT_EQ(frame->edtNotes->text(), "ONE TWO");
     EXPECT_EQ(entry().text(F::Notes), "ONE TWO");
+
+    frame->edtCowID->setFocus();
+    frame->edtCowID->clear();
+    QTest::keyClicks(frame->edtCowID, "4a2");
+    EXPECT_EQ(frame->edtCowID->text(), "42");
 }
 
 TEST_F(EventFrameTest, LeavingBoxesRunsTheEntryRules)
