@@ -19,8 +19,6 @@ using F = EntryField;
 
 namespace {
 
-QString cowText(const TCowData &cow) { return QStringLiteral("Cow ") + QString::number(cow.CowID); }
-
 // A calf number is a whole number from 1 to 999999 written without a leading 0.
 bool validCalfNumber(const QString &number)
 {

@@ -117,6 +117,11 @@ private:
     void SetupLegsTreated();
     void SetupVetCheck();
     void OpenCalvingPicker(const QDate &expectedCalving);
+    // The set-up of an event with one box of its own: that box and the notes come back for the
+    // same code.
+    void setupWithBox(int flag, EntryField box, const QString &lastValue);
+    // For the same code: the drug, its amount and who gave it come back.
+    void restoreLastDrug();
     // Stops a set-up: code emptied, cow box focused.
     void refuseCode(const QString &message);
 

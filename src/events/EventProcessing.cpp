@@ -19,13 +19,16 @@ using F = EntryField;
 
 namespace {
 
-QString cowText(const TCowData &cow) { return QStringLiteral("Cow ") + QString::number(cow.CowID); }
-
 // Dates compare as the herd transactions compare them: no date is the earliest of all.
 bool onOrAfter(const QDate &date, const QDate &other) { return !other.isValid() || date >= other; }
 bool after(const QDate &date, const QDate &other) { return !other.isValid() || date > other; }
 
 } // namespace
+
+QString EventProcessing::cowText(const TCowData &cow)
+{
+    return QStringLiteral("Cow ") + QString::number(cow.CowID);
+}
 
 EventProcessing::EventProcessing(EventPresenter &page) : page_(page), entry_(page.entry()) {}
 

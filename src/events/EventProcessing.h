@@ -62,6 +62,8 @@ private:
     void drawDrug(QString &batch, QString &expiry);
     // The last vet check derived again from her events, with the reminder settings.
     void recountVetCheck(const TCowData &cow);
+    // "Cow 12", as the messages about one cow begin.
+    static QString cowText(const TCowData &cow);
     // Questions that, answered No, skip the cow.
     static bool proceed(const QString &question);
 

@@ -206,11 +206,7 @@ void EventPresenter::SetupDryOff()
         }
     }
     entry_.SetEntryFields(FieldFlag::Drug);
-    if (entry_.sameCode()) {
-        entry_.setText(F::Drug, entry_.last.drug);
-        entry_.setText(F::DrugAmount, entry_.last.amount);
-        entry_.setText(F::TreatedBy, entry_.last.treatedBy);
-    }
+    restoreLastDrug();
     SetupFocus(F::Drug);
 }
 
@@ -222,24 +218,33 @@ void EventPresenter::SetupFlushHeat()
     SetupFocus(F::Notes);
 }
 
-void EventPresenter::SetupCondition()
+void EventPresenter::setupWithBox(int flag, EntryField box, const QString &lastValue)
 {
-    entry_.SetEntryFields(FieldFlag::Condition);
+    entry_.SetEntryFields(flag);
     if (entry_.sameCode()) {
-        entry_.setText(F::Condition, entry_.last.condition);
+        entry_.setText(box, lastValue);
         entry_.setText(F::Notes, entry_.last.notes);
     }
-    SetupFocus(F::Condition);
+    SetupFocus(box);
+}
+
+void EventPresenter::restoreLastDrug()
+{
+    if (!entry_.sameCode())
+        return;
+    entry_.setText(F::Drug, entry_.last.drug);
+    entry_.setText(F::DrugAmount, entry_.last.amount);
+    entry_.setText(F::TreatedBy, entry_.last.treatedBy);
+}
+
+void EventPresenter::SetupCondition()
+{
+    setupWithBox(FieldFlag::Condition, F::Condition, entry_.last.condition);
 }
 
 void EventPresenter::SetupTransfer()
 {
-    entry_.SetEntryFields(FieldFlag::TransferHerd);
-    if (entry_.sameCode()) {
-        entry_.setText(F::TransferHerd, entry_.last.transfer);
-        entry_.setText(F::Notes, entry_.last.notes);
-    }
-    SetupFocus(F::TransferHerd);
+    setupWithBox(FieldFlag::TransferHerd, F::TransferHerd, entry_.last.transfer);
 }
 
 void EventPresenter::SetupMating()
@@ -308,20 +313,13 @@ void EventPresenter::SetupTreatment()
 {
     if (entry_.text(F::Event) == QLatin1String("TI")) {
         entry_.SetEntryFields(FieldFlag::Disease | FieldFlag::Drug);
-        if (entry_.sameCode()) {
-            entry_.setText(F::Drug, entry_.last.drug);
-            entry_.setText(F::DrugAmount, entry_.last.amount);
+        restoreLastDrug();
+        if (entry_.sameCode())
             entry_.setText(F::Disease, entry_.last.disease);
-            entry_.setText(F::TreatedBy, entry_.last.treatedBy);
-        }
         SetupFocus(F::Disease);
     } else {
         entry_.SetEntryFields(FieldFlag::Drug);
-        if (entry_.sameCode()) {
-            entry_.setText(F::Drug, entry_.last.drug);
-            entry_.setText(F::DrugAmount, entry_.last.amount);
-            entry_.setText(F::TreatedBy, entry_.last.treatedBy);
-        }
+        restoreLastDrug();
         SetupFocus(F::Drug);
     }
     const StockDrug drug = StockDrugById(entry_.text(F::Drug).toInt());
@@ -342,12 +340,7 @@ void EventPresenter::SetupLegsTreated()
 void EventPresenter::SetupVetCheck()
 {
     if (entry_.text(F::Event) == QLatin1String("VN")) {
-        entry_.SetEntryFields(FieldFlag::VetCheck);
-        if (entry_.sameCode()) {
-            entry_.setText(F::VetCheck, entry_.last.vetCheck);
-            entry_.setText(F::Notes, entry_.last.notes);
-        }
-        SetupFocus(F::VetCheck);
+        setupWithBox(FieldFlag::VetCheck, F::VetCheck, entry_.last.vetCheck);
     } else {
         entry_.SetEntryFields(0);
         if (entry_.sameCode())

@@ -1,5 +1,7 @@
 #include "events/ui/AddCalf.h"
 
+#include "events/ui/DialogParts.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -29,11 +31,7 @@ TfrmAddCalf::TfrmAddCalf(QWidget *parent) : EntryDialog(parent)
     setObjectName(QStringLiteral("frmAddCalf"));
     setWindowTitle(QStringLiteral("Add Calf"));
     setModal(true);
-    lblHeading = new QLabel(QStringLiteral("Add Calf"), this);
-    QFont big = lblHeading->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    lblHeading->setFont(big);
+    lblHeading = newHeading(this, QStringLiteral("Add Calf"));
     edtCalfID = lineEdit(this, CalfLength::CalfId);
     edtCalfID->setReadOnly(true);
     edtCalfID->setFocusPolicy(Qt::NoFocus);
@@ -45,10 +43,6 @@ TfrmAddCalf::TfrmAddCalf(QWidget *parent) : EntryDialog(parent)
     edtEarTag = lineEdit(this, CalfLength::EarTag);
     cbTwin = new QCheckBox(QStringLiteral("Twin"), this);
     cbTwin->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnCancel->setAutoDefault(false);
-    btnSave->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Calf ID"), edtCalfID);
@@ -59,10 +53,7 @@ TfrmAddCalf::TfrmAddCalf(QWidget *parent) : EntryDialog(parent)
     form->addRow(QStringLiteral("NLIS Visual ID"), edtNLIS);
     form->addRow(QStringLiteral("Ear Tag"), edtEarTag);
     form->addRow(QString(), cbTwin);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnSave);
+    QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
     layout->addLayout(form);

@@ -4,6 +4,7 @@
 #include "core/db/Dataset.h"
 #include "events/DonorSelection.h"
 #include "events/ui/DateBox.h"
+#include "events/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QDateEdit>
@@ -26,11 +27,7 @@ TfrmDonor::TfrmDonor(QWidget *parent)
     setModal(true);
     qHerds_->setSql(QStringLiteral("SELECT * FROM Herd ORDER BY Herdcode"));
 
-    lblHeading = new QLabel(QStringLiteral("Select Donor"), this);
-    QFont big = lblHeading->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    lblHeading->setFont(big);
+    lblHeading = newHeading(this, QStringLiteral("Select Donor"));
     dblcDonorHerd = new LookupCombo(this);
     dblcDonorHerd->setLookup(qHerds_.get(), QStringLiteral("HerdCode"),
                              {QStringLiteral("HerdCode"), QStringLiteral("Name")});
@@ -41,20 +38,13 @@ TfrmDonor::TfrmDonor(QWidget *parent)
     edtName->setReadOnly(true);
     edtName->setFocusPolicy(Qt::NoFocus);
     deDate = newDateBox(this, true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnCancel->setAutoDefault(false);
-    btnSave->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Donor Herd"), dblcDonorHerd);
     form->addRow(QStringLiteral("Donor ID"), edtDonorID);
     form->addRow(QStringLiteral("Name"), edtName);
     form->addRow(QStringLiteral("Embryo Recovery Date"), deDate);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnSave);
+    QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
     layout->addLayout(form);

@@ -325,6 +325,11 @@ void TfraEvent::bindBoxes()
     connect(btnSave, &QPushButton::clicked, this,
             [this] { handle([this] { presenter_->SaveClicked(); }); });
     connect(btnGroupEntry, &QPushButton::clicked, this, &TfraEvent::btnGroupEntryClick);
+    // Back on the "Events" tab the entry is prepared as when the page is shown.
+    connect(pcEvent, &QTabWidget::currentChanged, this, [this] {
+        if (ActiveTab() == QLatin1String("Events"))
+            ChangePage();
+    });
     connect(dbgEvents, &QTableView::clicked, this,
             [this] { handle([this] { presenter_->EventListClicked(); }); });
 }

@@ -3,6 +3,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
+#include "events/ui/DialogParts.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -19,11 +20,7 @@ MatingPicker::MatingPicker(const QString &heading, QWidget *parent)
     setWindowTitle(QStringLiteral("Select Mating"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    lblHeading = new QLabel(heading, this);
-    QFont big = lblHeading->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    lblHeading->setFont(big);
+    lblHeading = newHeading(this, heading);
     lblInstruction = new QLabel(
         QStringLiteral("Please Select Appropriate Mating Or Click Close To Select From Bull Team."), this);
     Label1 = new QLabel(this);

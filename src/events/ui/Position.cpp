@@ -1,6 +1,7 @@
 #include "events/ui/Position.h"
 
 #include "events/LegsTreated.h"
+#include "events/ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,11 +19,7 @@ TfrmPosition::TfrmPosition(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select"));
     setModal(true);
     auto *layout = new QGridLayout(this);
-    lblHeading = new QLabel(this);
-    QFont big = lblHeading->font();
-    big.setBold(true);
-    big.setPointSize(big.pointSize() + 2);
-    lblHeading->setFont(big);
+    lblHeading = newHeading(this, QString());
     cbFrontLeft = new QCheckBox(QStringLiteral("[1] Front Left"), this);
     cbFrontRight = new QCheckBox(QStringLiteral("[2] Front Right"), this);
     cbBackLeft = new QCheckBox(QStringLiteral("[3] Back Left"), this);
