@@ -9,24 +9,12 @@
 
 namespace qw::test {
 
-TestFarm::TestFarm() : previous_(qw::dm)
-{
-    dm_ = new Tdm();
-    dm_->SetDB(folders_.dataFile(QStringLiteral("Data/Master.db")));
-    dm_->OpenDatabase();
-    qw::dm = dm_;
-}
-
-TestFarm::~TestFarm()
-{
-    delete dm_;
-    qw::dm = previous_;
-}
+TestFarm::TestFarm() : SmallFarm(QDateTime::currentDateTime()) {}
 
 void TestFarm::exec(const QString &sql)
 {
     try {
-        db::jet::exec(dm_->db, sql);
+        db::jet::exec(data().db, sql);
     } catch (const std::exception &e) {
         ADD_FAILURE() << e.what();
     }
@@ -34,14 +22,13 @@ void TestFarm::exec(const QString &sql)
 
 QString TestFarm::scalar(const QString &sql)
 {
-    db::Statement st = db::jet::prepare(dm_->db, sql);
-    return st.step() ? st.value(0).toString() : QStringLiteral("<no row>");
+    const QVariant value = SmallFarm::scalar(sql);
+    return value.isValid() ? value.toString() : QStringLiteral("<no row>");
 }
 
 void TestFarm::addHerd(const QString &herdCode, const QString &name)
 {
-    dm_->RunSQLParams(QStringLiteral("INSERT INTO Herd (HerdCode, Name) VALUES (?, ?)"),
-                      {herdCode, name.isEmpty() ? herdCode : name});
+    SmallFarm::addHerd({.herdCode = herdCode, .name = name.isEmpty() ? herdCode : name});
 }
 
 QString TestFarm::nationalId(const QString &herdCode, int cowId)
@@ -52,24 +39,15 @@ QString TestFarm::nationalId(const QString &herdCode, int cowId)
 void TestFarm::addCow(const QString &herdCode, int cowId, const QString &name,
                       const QString &status, const QVariantMap &extra)
 {
-    QStringList columns{QStringLiteral("NationalID"), QStringLiteral("HerdCode"),
-                        QStringLiteral("CowID"), QStringLiteral("Name"), QStringLiteral("Status")};
-    QVariantList values{extra.value(QStringLiteral("NationalID"), nationalId(herdCode, cowId)),
-                        herdCode, cowId, name, status};
-    for (auto it = extra.begin(); it != extra.end(); ++it) {
-        if (it.key() == QLatin1String("NationalID"))
-            continue;
-        columns << it.key();
-        values << it.value();
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
+    QVariantMap more = extra;
+    const QString id = more.take(QStringLiteral("NationalID")).toString();
     try {
-        db::jet::exec(dm_->db,
-                      QStringLiteral("INSERT INTO Cow (%1) VALUES (%2)")
-                          .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                      values);
+        SmallFarm::addCow({.nationalId = id.isEmpty() ? nationalId(herdCode, cowId) : id,
+                           .herdCode = herdCode,
+                           .cowId = cowId,
+                           .name = name,
+                           .status = status,
+                           .more = more});
     } catch (const std::exception &e) {
         ADD_FAILURE() << e.what();
     }
@@ -77,7 +55,7 @@ void TestFarm::addCow(const QString &herdCode, int cowId, const QString &name,
 
 void TestFarm::writeGroup(const QString &name, const QStringList &lines)
 {
-    QFile file(folders_.dataFile(QStringLiteral("Groups/") + name + QStringLiteral(".txt")));
+    QFile file(folders().dataFile(QStringLiteral("Groups/") + name + QStringLiteral(".txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text::toWindows1252(text::joinLinesCrLf(lines)));
 }

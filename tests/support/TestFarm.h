@@ -1,33 +1,25 @@
 #pragma once
 
-#include "support/TempFolders.h"
+#include "support/SmallFarm.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-namespace qw {
-class Tdm;
-}
-
 namespace qw::test {
 
-// A data module on a new, empty farm database in temporary folders, installed as the program's
-// dm for the life of the object (the one before is put back afterwards), with helpers that add
-// herds and cows.
+// The small farm with the short forms the main-window tests use: cows named by herd and number,
+// statements whose failure fails the test, group files written into the data folder. The clock
+// stands still at the moment the farm is made.
 //
 //     qw::test::TestFarm farm;
 //     farm.addHerd("H1", "Home");
 //     farm.addCow("H1", 12, "Daisy", "In Milk");
-class TestFarm {
+class TestFarm : public SmallFarm {
 public:
     TestFarm();
-    ~TestFarm();
-    TestFarm(const TestFarm &) = delete;
-    TestFarm &operator=(const TestFarm &) = delete;
 
-    Tdm &dm() { return *dm_; }
-    TempFolders &folders() { return folders_; }
+    Tdm &dm() { return data(); }
 
     // Runs a Jet statement; fails the test when it does not run.
     void exec(const QString &sql);
@@ -45,11 +37,6 @@ public:
     void writeGroup(const QString &name, const QStringList &lines);
     // The standard query of a group with these condition lines.
     static QStringList groupQuery(const QStringList &conditions);
-
-private:
-    TempFolders folders_;
-    Tdm *dm_ = nullptr;
-    Tdm *previous_ = nullptr;
 };
 
 } // namespace qw::test
