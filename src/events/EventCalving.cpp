@@ -41,7 +41,9 @@ void EventProcessing::ProcessCalving(const TCowData &cow)
 {
     QString reminder;
     const CalvingCheck check = CheckCalving(cow, reminder);
-    if (check == CalvingCheck::Skip)
+    // A cow skipped with nothing recorded gets no reminder either; one already dried off for a
+    // new lactation keeps the reason she was.
+    if (check == CalvingCheck::Skip && reminder.isEmpty())
         return;
     if (check == CalvingCheck::GoOn) {
         QString calves[2];

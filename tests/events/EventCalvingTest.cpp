@@ -194,6 +194,27 @@ TEST_F(EventCalving, AnAbortionOfACowInMilkContinuesOrEndsHerLactation)
     EXPECT_EQ(cow["VetCheck"], "Aborted");
 }
 
+// Dried off for a new lactation, then stopped by a later check: the dry-off stays, and so does
+// the reminder that she aborted.
+TEST_F(EventCalving, AnAbortedCowDriedOffKeepsHerReminderWhenTheCalvingStops)
+{
+    enterCow(4);
+    set(F::Event, "CA");
+    set(F::Sire, "AIBULL");
+    set(F::Fate, "L");
+    set(F::CalfId, "012");
+    prompts.expectYesNoCancel("Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
+                              Prompter::Answer::No);
+    prompts.expectInformation("Calf ID MUST Be A Number Between 1 && 999999, Calf ID Can NOT "
+                              "Start With 0");
+    page.SaveClicked();
+    EXPECT_EQ(eventsOf(4, "D5").size(), 1);
+    EXPECT_TRUE(eventsOf(4, "CA").isEmpty());
+    const QVariantMap cow = farm.cow(sample.inMilk);
+    EXPECT_EQ(cow["Status"], "Dry");
+    EXPECT_EQ(cow["VetCheck"], "Aborted");
+}
+
 TEST_F(EventCalving, ChecksOfTheCowAndTheCalfNumbers)
 {
     const QString young = farm.addCow({.cowId = 21, .status = "Heifer",
