@@ -102,22 +102,30 @@ void EventProcessing::recordAll(int eventNumber)
     sire_ = TeamBullByDisplayName(entry_.text(F::Sire));
     joining_ = page_.pregTestTag;
 
+    // The joining picked (or the weeks) served every cow of the save: the next in-calf test
+    // starts afresh, also after a save that failed part way once a cow has been recorded.
+    const auto joiningUsed = [&] {
+        if (eventNumber == EventNumber::PregnancyTest && code_ == QLatin1String("PI")) {
+            page_.pregTestTag = -1;
+            entry_.conceptionDate = {};
+            entry_.technician.clear();
+        }
+    };
     for (qsizetype i = 0; i < cows.size(); ++i) {
         const TCowData cow = GetCowData(cows.at(i).nationalId, cows.at(i).cowId, date_);
-        TTransactions::Atomic([&] { processCow(cow); });
+        try {
+            TTransactions::Atomic([&] { processCow(cow); });
+        } catch (...) {
+            if (i > 0)
+                joiningUsed();
+            throw;
+        }
         if (group && i + 1 < cows.size()) {
             gauge.setPosition(int(i) + 2);
             gauge.breathe();
         }
     }
-
-    // The joining picked (or the weeks) served every cow of the save: the next in-calf test
-    // starts afresh.
-    if (eventNumber == EventNumber::PregnancyTest && code_ == QLatin1String("PI")) {
-        page_.pregTestTag = -1;
-        entry_.conceptionDate = {};
-        entry_.technician.clear();
-    }
+    joiningUsed();
     if (group) {
         page_.CowDetailsONOFF(true);
         gauge.hide();

@@ -10,6 +10,26 @@ namespace {
 using F = EntryField;
 using GroupEvent = EventPageTest;
 
+// A prompter that keeps what it was shown and answers every question with Yes.
+class RecordingPrompter final : public Prompter {
+public:
+    void information(const QString &text) override { shown << text; }
+    void warning(const QString &text) override { shown << text; }
+    void error(const QString &text) override { shown << text; }
+    Answer yesNo(const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNoCancel(const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNoNoToAll(const QString &text) override { shown << text; return Answer::Yes; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+
+    QStringList shown;
+};
+
 TEST_F(GroupEvent, EveryListedCowIsRecordedBehindTheProgressWindow)
 {
     listCows({5, 4, 3});
@@ -79,6 +99,28 @@ TEST_F(GroupEvent, APregnancyTestToAPickedJoiningConfirmsEveryCow)
     EXPECT_EQ(page.pregTestTag, -1);
 }
 
+// A save that fails part way has still used the joining for the cows before: the next in-calf
+// test asks for one again.
+TEST_F(GroupEvent, AJoiningUsedBeforeAFailingCowIsNotUsedAgain)
+{
+    const QDate joined = today().addDays(-20);
+    listCows({3, 4});
+    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = joined, .displayName = "AIBULL",
+                                        .sireName = "Artie", .weeksInCalf = 3};
+    enterCode("PI");
+    auto failure = farm.failOn("INSERT", "Event",
+                               QStringLiteral("NEW.NationalID = '%1'").arg(sample.inMilk));
+    RecordingPrompter recording;
+    setPrompter(&recording);
+    page.SaveClicked();
+    setPrompter(&prompts);
+    ASSERT_EQ(recording.shown.size(), 1);
+    EXPECT_EQ(eventsOf(3, "PI").size(), 1);
+    EXPECT_TRUE(eventsOf(4, "PI").isEmpty());
+    EXPECT_EQ(page.pregTestTag, -1);
+    EXPECT_FALSE(entry().conceptionDate.isValid());
+}
+
 TEST_F(GroupEvent, APregnancyTestByWeeksServesEveryCow)
 {
     listCows({3, 5});
@@ -143,26 +185,6 @@ TEST_F(GroupEvent, AnEmptyListRecordsNothing)
     EXPECT_TRUE(entry().singleCow());
     EXPECT_TRUE(farm.rows("SELECT * FROM Event WHERE Event = 'VO'").isEmpty());
 }
-
-// A prompter that keeps what it was shown and answers every question with Yes.
-class RecordingPrompter final : public Prompter {
-public:
-    void information(const QString &text) override { shown << text; }
-    void warning(const QString &text) override { shown << text; }
-    void error(const QString &text) override { shown << text; }
-    Answer yesNo(const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoCancel(const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoNoToAll(const QString &text) override { shown << text; return Answer::Yes; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-
-    QStringList shown;
-};
 
 // One cow's event is whole or not at all; a failure ends the save at that cow, is reported, and
 // the closing steps still run.
