@@ -30,6 +30,16 @@ public:
     QStringList shown;
 };
 
+// Saves with every message kept (a failure's report among them), then the scripted prompter back.
+QStringList saveKeepingMessages(EventPresenter &page, ScriptedPrompter &scripted)
+{
+    RecordingPrompter recording;
+    setPrompter(&recording);
+    page.SaveClicked();
+    setPrompter(&scripted);
+    return recording.shown;
+}
+
 TEST_F(GroupEvent, EveryListedCowIsRecordedBehindTheProgressWindow)
 {
     listCows({5, 4, 3});
@@ -110,11 +120,8 @@ TEST_F(GroupEvent, AJoiningUsedBeforeAFailingCowIsNotUsedAgain)
     enterCode("PI");
     auto failure = farm.failOn("INSERT", "Event",
                                QStringLiteral("NEW.NationalID = '%1'").arg(sample.inMilk));
-    RecordingPrompter recording;
-    setPrompter(&recording);
-    page.SaveClicked();
-    setPrompter(&prompts);
-    ASSERT_EQ(recording.shown.size(), 1);
+    const QStringList shown = saveKeepingMessages(page, prompts);
+    ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(eventsOf(3, "PI").size(), 1);
     EXPECT_TRUE(eventsOf(4, "PI").isEmpty());
     EXPECT_EQ(page.pregTestTag, -1);
@@ -198,14 +205,11 @@ TEST_F(GroupEvent, AFailingCowIsLeftAsSheWasAndTheSaveEndsThere)
     // Cow 3's move is written, its record refused without a word: the move is undone too.
     auto failure = farm.failOn("INSERT", "Event",
                                QStringLiteral("NEW.NationalID = '%1'").arg(sample.heifer));
-    RecordingPrompter recording;
-    setPrompter(&recording);
-    page.SaveClicked();
-    setPrompter(&prompts);
+    const QStringList shown = saveKeepingMessages(page, prompts);
 
-    ASSERT_EQ(recording.shown.size(), 1);
-    EXPECT_TRUE(recording.shown[0].startsWith("An Error Has Occurred.\r\rError: "))
-        << recording.shown[0].toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("An Error Has Occurred.\r\rError: "))
+        << shown[0].toStdString();
     EXPECT_EQ(farm.cow(sample.yearling)["HerdCode"], "7654321");
     EXPECT_EQ(eventsOf(sample.yearling, "LT").size(), 1);
     EXPECT_EQ(farm.cow(sample.heifer)["HerdCode"], "1234567");
@@ -222,11 +226,8 @@ TEST_F(GroupEvent, AFailingCowInSingleEntryIsLeftAsSheWas)
     auto failure = farm.failOn("INSERT", "Event", "NEW.Event = 'SD'");
     enterCow(4);
     enterCode("SD");
-    RecordingPrompter recording;
-    setPrompter(&recording);
-    page.SaveClicked();
-    setPrompter(&prompts);
-    ASSERT_EQ(recording.shown.size(), 1);
+    const QStringList shown = saveKeepingMessages(page, prompts);
+    ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(farm.cow(sample.inMilk)["Status"], "In Milk");
     EXPECT_TRUE(farm.cow(sample.inMilk)["TerminationDate"].isNull());
     EXPECT_EQ(entry().text(F::Name), "Daisy");
