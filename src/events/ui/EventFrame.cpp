@@ -75,8 +75,11 @@ TfraEvent::TfraEvent(EventDialogs *dialogs, EventHost *host, QWidget *parent)
 
 TfraEvent::~TfraEvent()
 {
-    // The boxes go with the page: their focus moves are no longer the farmer's.
+    // The boxes go with the page: their focus moves are no longer the farmer's, and what they
+    // signal while they close (a drop-down list left open) reaches no logic that is gone.
     disconnect(qApp, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     fields_.clear();
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/Dataset.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace qw {
 
@@ -66,7 +67,9 @@ void LookupCombo::setKey(const QString &key)
 void LookupCombo::hidePopup()
 {
     QComboBox::hidePopup();
-    emit listClosed();
+    // The list hides before the item clicked or entered becomes the box's choice; the closing is
+    // told once the choice is made, so that it sees the item chosen.
+    QTimer::singleShot(0, this, [this] { emit listClosed(); });
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent *event)

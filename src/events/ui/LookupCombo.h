@@ -29,7 +29,7 @@ public:
 signals:
     // The farmer chose an item (not when the key is set by the program).
     void keyChosen(const QString &key);
-    // The drop-down list closed.
+    // The drop-down list closed, after the item chosen (if any) became the box's choice.
     void listClosed();
     // Delete pressed in the box.
     void deletePressed();

@@ -3,6 +3,7 @@
 #include "events/ui/EventFrame.h"
 #include "events/ui/LookupCombo.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
@@ -184,6 +185,55 @@ TEST_F(EventFrameTest, GroupEntryDisablesTheCowBoxes)
     EXPECT_EQ(frame->tvEventList->topLevelItem(0)->text(0), "D - Dry Off");
     frame->CowDetailsONOFF(true);
     EXPECT_TRUE(frame->edtCowID->isEnabled());
+}
+
+
+// Chooses a lookup's item through its drop-down list, as the farmer does with the keyboard.
+void chooseFromList(qw::LookupCombo *combo, const QString &key)
+{
+    combo->setFocus();
+    QApplication::processEvents();
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *list = combo->view();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toString() == key)
+            list->setCurrentIndex(list->model()->index(i, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
+{
+    page().PutCow("5", "Dot", "Dry");
+    frame->edtEvent->setFocus();
+    QTest::keyClicks(frame->edtEvent, "ce");
+    prompts.expectInformation("No Last Mating For This Cow");
+    tab(frame->edtEvent, frame->edtNotes);
+    ASSERT_TRUE(frame->dblcSex->isEnabled());
+
+    // The sex chosen from the list gives its fate at once; the list opening is no move out.
+    chooseFromList(frame->dblcSex, "FF");
+    EXPECT_EQ(entry().text(F::Sex), "FF");
+    EXPECT_EQ(frame->dblcFate->key(), "LL");
+    EXPECT_TRUE(frame->dblcSex->hasFocus());
+
+    chooseFromList(frame->dblcSire, "FARMBULL");
+    EXPECT_EQ(frame->edtNotes->text(), "FERDINAND");
+    EXPECT_TRUE(frame->dblcSire->isEnabled());
+}
+
+
+TEST_F(EventFrameTest, APageClosedWithAListOpenGoesQuietly)
+{
+    page().entry().SetEntryFields(FieldFlag::Sire);
+    frame->ShowEntry();
+    frame->dblcSire->setFocus();
+    frame->dblcSire->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->dblcSire->view()->isVisible());
+    frame.reset();
+    QApplication::processEvents();
 }
 
 } // namespace
