@@ -17,15 +17,17 @@ void EventPresenter::FillDrugNotes()
 {
     const QString session = entry_.am ? QStringLiteral("AM") : QStringLiteral("PM");
     const StockDrug drug = StockDrugById(entry_.text(F::Drug).toInt());
-    if (!drug.found())
-        return;
-    const QString amount = entry_.text(F::DrugAmount);
-    QString notes = amount.isEmpty()
-                      ? drug.shortName
-                      : QStringLiteral("%1 (%2 %3 %4)").arg(drug.shortName, amount, drug.measure, session);
     const QString code = entry_.text(F::Event);
-    if (code == QLatin1String("TI"))
-        notes = DiseaseName(entry_.text(F::Disease).toInt()) + QStringLiteral(" - ") + notes;
+    // Without a drug the notes stay as they are, but still name the legs or quarters treated.
+    QString notes = entry_.text(F::Notes);
+    if (drug.found()) {
+        const QString amount = entry_.text(F::DrugAmount);
+        notes = amount.isEmpty() ? drug.shortName
+                                 : QStringLiteral("%1 (%2 %3 %4)")
+                                       .arg(drug.shortName, amount, drug.measure, session);
+        if (code == QLatin1String("TI"))
+            notes = DiseaseName(entry_.text(F::Disease).toInt()) + QStringLiteral(" - ") + notes;
+    }
     if ((code == QLatin1String("TM") || code.startsWith(QLatin1String("TL")))
         && !notes.startsWith(QLatin1Char('[')))
         notes = legsTreated + QStringLiteral(" - ") + notes;

@@ -63,7 +63,9 @@ void EventEntry::SwitchFields(int flag, bool on)
         for (EntryField f : g.boxes) {
             if (g.shows) {
                 setVisible(f, on);
-                setText(f, QString());
+                // Weeks shown again keep what was typed; only the mating date worked out goes.
+                if (!on || f != F::Weeks)
+                    setText(f, QString());
             } else if (shownWithDrug(f)) {
                 setVisible(f, on);
                 if (f == F::DrugMeasure)

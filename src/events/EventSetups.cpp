@@ -116,6 +116,13 @@ void EventPresenter::refuseCode(const QString &message)
 void EventPresenter::SetupCalving()
 {
     const QString code = entry_.text(F::Event);
+    // The service of this calving is worked out below, from the cow or the picker: nothing of an
+    // earlier entry's service (another cow's donor, a picked joining) may carry over to it.
+    entry_.conceptionDate = {};
+    entry_.eventCode.clear();
+    entry_.donorNationalId.clear();
+    entry_.donorCowId.clear();
+    entry_.embryoRecovery = {};
     // A group has no one cow to look at: only the fields are set up.
     const bool single = entry_.singleCow();
     const QVariantMap cow = single ? currentCowRow() : QVariantMap();

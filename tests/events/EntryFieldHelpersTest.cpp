@@ -110,6 +110,8 @@ TEST_F(EntryFieldHelpers, DrugNotesWithTheQuartersTreatedWrittenOnce)
     enterCow(4);
     dialogs.legs = "[FL]";
     enterCode("TM");
+    // No drug yet: the notes already name the quarter treated.
+    EXPECT_EQ(entry().text(F::Notes), "[FL] - ");
     set(F::Drug, "2002");
     leave(F::Drug, F::DrugAmount);
     EXPECT_EQ(entry().text(F::DrugMeasure), "ml");

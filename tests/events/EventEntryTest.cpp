@@ -95,8 +95,15 @@ TEST(EventEntry, SetEntryFieldsSwitchesEachGroup)
     EXPECT_TRUE(entry.visible(F::Weeks));
     EXPECT_FALSE(entry.enabled(F::Sex));
     EXPECT_TRUE(entry.text(F::Sex).isEmpty());
+    // Weeks switched on again keep the weeks typed; the mating date worked out goes.
+    entry.setText(F::Weeks, "6");
+    entry.setText(F::MatingDate, "Mated : 18/01/2023");
+    entry.SetEntryFields(FieldFlag::Sire | FieldFlag::Weeks);
+    EXPECT_EQ(entry.text(F::Weeks), "6");
+    EXPECT_TRUE(entry.text(F::MatingDate).isEmpty());
 
     entry.SetEntryFields(FieldFlag::Drug);
+    EXPECT_TRUE(entry.text(F::Weeks).isEmpty());    // hidden: emptied
     EXPECT_TRUE(entry.text(F::Sire).isEmpty());     // switched off: emptied
     EXPECT_TRUE(entry.enabled(F::Drug));
     EXPECT_TRUE(entry.visible(F::DrugMeasure));
@@ -221,6 +228,37 @@ TEST_F(EventSetup, CalvingNearTheExpectedDateTakesTheLastService)
     EXPECT_EQ(entry().text(F::Sire), "FARMBULL");
     EXPECT_EQ(entry().eventCode, "MN");
     EXPECT_EQ(entry().conceptionDate, mated.addDays(-21));
+}
+
+TEST_F(EventSetup, CalvingSetUpKeepsNothingOfAnEarlierCowsService)
+{
+    // A cow that calves on time to an implanted embryo: the service comes from her.
+    farm.addCow({.cowId = 30, .name = "Donna"});
+    const QDate implanted = today().addDays(-283 + 3);
+    farm.addCow({.cowId = 20, .status = "Dry", .dateOfBirth = today().addYears(-5),
+                 .calvingDate = today().addDays(-400), .dryOffDate = today().addDays(-50),
+                 .lastMatingDate = implanted, .lastMatingSireId = "AIBULL",
+                 .lastMatingSireName = "Artie", .donorNationalId = idOf(30)});
+    dm->RunSQL("UPDATE Cow SET DonorID = 30 WHERE CowID = 20");
+    dm->qCow.refresh();
+    enterCow(20);
+    enterCode("CN");
+    EXPECT_EQ(entry().donorNationalId, idOf(30));
+    EXPECT_EQ(entry().donorCowId, "30");
+    EXPECT_EQ(entry().eventCode, "ME");
+    EXPECT_EQ(entry().conceptionDate, implanted.addDays(7));
+
+    // The next cow has no service: her calving is to the sire entered, with no donor.
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    EXPECT_TRUE(entry().donorNationalId.isEmpty());
+    EXPECT_TRUE(entry().donorCowId.isEmpty());
+    EXPECT_FALSE(entry().conceptionDate.isValid());
+    set(F::Sire, "AIBULL");
+    leave(F::Sire, F::Sex);
+    EXPECT_EQ(entry().eventCode, "MA");
+    EXPECT_EQ(entry().text(F::Notes), "ARTIE");
 }
 
 TEST_F(EventSetup, DryOffOfADryCowIsRefusedForOneCowOnly)
