@@ -233,6 +233,26 @@ QChar EventPresenter::CowIdKey(QChar key) const
     return {};
 }
 
+QChar EventPresenter::FieldKey(EntryField field, const QString &text, QChar key) const
+{
+    switch (field) {
+    case F::CowId:
+        return CowIdKey(key);
+    case F::DrugAmount:
+        return key.isDigit() || key == QLatin1Char('.') ? key : QChar();
+    case F::CalfId:
+    case F::CalfId2:
+    case F::Weeks:
+        return key.isDigit() ? key : QChar();
+    case F::Condition:
+        return CheckNumericKey(text, QStringLiteral("Number"), key);
+    case F::Notes:
+        return key == QLatin1Char(',') ? QChar() : key;
+    default:
+        return key;
+    }
+}
+
 void EventPresenter::EventListClicked() { Focus(entry_.singleCow() ? F::CowId : F::Date); }
 
 void EventPresenter::AfterGroupPicker() { Focus(entry_.singleCow() ? F::CowId : F::Date); }

@@ -67,6 +67,10 @@ public:
     void DeleteKey(EntryField field);
     // What a key typed into the cow box becomes (a null QChar: refused).
     QChar CowIdKey(QChar key) const;
+    // What a printable key typed into a box holding text becomes (a null QChar: refused): the cow
+    // box by its lookup mode, the amount a number with a point, the calf numbers and the weeks
+    // digits, the condition score a number, the notes anything but a comma.
+    QChar FieldKey(EntryField field, const QString &text, QChar key) const;
     // A click on the cow's event list, and the end of the cow-list picker.
     void EventListClicked();
     void AfterGroupPicker();

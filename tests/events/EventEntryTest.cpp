@@ -168,6 +168,29 @@ TEST_F(EventSetup, CowBoxKeysFollowTheLookupMode)
     EventCowLookupMode = 0;
 }
 
+TEST_F(EventSetup, EachBoxTakesTheKeysItsValueAllows)
+{
+    struct Case {
+        EntryField field;
+        const char *text;
+        char key;
+        char becomes;   // 0: refused
+    };
+    const Case cases[] = {
+        {F::CowId, "4", '2', '2'},        {F::CowId, "4", 'a', 0},
+        {F::DrugAmount, "1", '.', '.'},   {F::DrugAmount, "1", 'x', 0},
+        {F::CalfId, "1", '7', '7'},       {F::CalfId2, "", '-', 0},
+        {F::Weeks, "", 'w', 0},           {F::Condition, "4", '.', '.'},
+        {F::Condition, "4", 'x', 0},      {F::Notes, "ONE", ',', 0},
+        {F::Notes, "ONE", ';', ';'},
+    };
+    for (const Case &c : cases) {
+        const QChar got = page.FieldKey(c.field, QString::fromLatin1(c.text), QLatin1Char(c.key));
+        EXPECT_EQ(got, c.becomes ? QChar(QLatin1Char(c.becomes)) : QChar())
+            << int(c.field) << " " << c.key;
+    }
+}
+
 TEST_F(EventSetup, ADateAfterTodayIsQuestioned)
 {
     prompts.expectWarning("Date Entered Is Greater Than Todays Date.");

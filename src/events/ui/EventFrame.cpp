@@ -608,7 +608,7 @@ bool TfraEvent::codeKey(QKeyEvent *key)
     QChar typed;
     if (key->key() == Qt::Key_Backspace)
         typed = QLatin1Char('\b');
-    else if (key->text().size() == 1 && key->text().at(0).isLetterOrNumber())
+    else if (key->text().size() == 1 && key->text().at(0).isPrint())
         typed = key->text().at(0);
     else
         return false;
@@ -632,26 +632,19 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
     const QString text = key->text();
     if (text.size() != 1 || !text.at(0).isPrint())
         return false;
-    const QChar c = text.at(0);
-    if (watched == edtCowID) {
-        const QChar allowed = presenter_->CowIdKey(c);
-        if (allowed.isNull())
-            return true;
-        if (allowed != c) {
-            edtCowID->insert(QString(allowed));
-            presenter_->FieldEdited(F::CowId, edtCowID->text());
-            return true;
-        }
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
         return false;
+    const QChar c = text.at(0);
+    const EntryField field = fieldOf(edit);
+    const QChar allowed = presenter_->FieldKey(field, edit->text(), c);
+    if (allowed.isNull())
+        return true;
+    if (allowed != c) {
+        edit->insert(QString(allowed));
+        presenter_->FieldEdited(field, edit->text());
+        return true;
     }
-    if (watched == edtDrugAmount)
-        return !(c.isDigit() || c == QLatin1Char('.'));
-    if (watched == edtCalfID || watched == edtCalfID2 || watched == edtWeeks)
-        return !c.isDigit();
-    if (watched == edtCondition)
-        return CheckNumericKey(edtCondition->text(), QStringLiteral("Number"), c).isNull();
-    if (watched == edtNotes)
-        return c == QLatin1Char(',');
     return false;
 }
 

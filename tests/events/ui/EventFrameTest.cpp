@@ -75,7 +75,7 @@ TEST_F(EventFrameTest, TheCurrentCowAndTheTreeAreShown)
 TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
 {
     frame->edtEvent->setFocus();
-    QTest::keyClicks(frame->edtEvent, "cnx");
+    QTest::keyClicks(frame->edtEvent, "c-n x");
     EXPECT_EQ(frame->edtEvent->text(), "CN");
     QTreeWidgetItem *current = frame->tvEventList->currentItem();
     ASSERT_NE(current, nullptr);
@@ -106,7 +106,14 @@ TEST_F(EventFrameTest, BoxesFilterTheirKeys)
     QTest::keyClick(frame->deDate, Qt::Key_Tab);
     EXPECT_TRUE(frame->edtEvent->hasFocus());
 
+    page().entry().SetEntryFields(FieldFlag::Condition);
+    frame->ShowEntry();
+    frame->edtCondition->setFocus();
+    QTest::keyClicks(frame->edtCondition, "4x.5");
+    EXPECT_EQ(frame->edtCondition->text(), "4.5");
+
     frame->edtNotes->setFocus();
+    frame->edtNotes->selectAll();
     QTest::keyClicks(frame->edtNotes, "one, two");
     EXPECT_EQ(frame->edtNotes->text(), "ONE TWO");
     EXPECT_EQ(entry().text(F::Notes), "ONE TWO");
