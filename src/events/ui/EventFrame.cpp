@@ -116,6 +116,8 @@ void TfraEvent::build()
         shown->setPalette(p);
     }
     deDate = newDateBox(eventsTab, false);
+    // Event dates are typed with a two-digit year, kept in the century of the date shown.
+    deDate->setDisplayFormat(QStringLiteral("dd/MM/yy"));
     edtEvent = lineEdit(eventsTab, 5);
     dblcDisease = new LookupCombo(eventsTab);
     dblcDrug = new LookupCombo(eventsTab);

@@ -106,6 +106,13 @@ TEST_F(EventFrameTest, BoxesFilterTheirKeys)
     QTest::keyClick(frame->deDate, Qt::Key_Tab);
     EXPECT_TRUE(frame->edtEvent->hasFocus());
 
+    // A date is typed day first, with a two-digit year.
+    frame->deDate->setFocus();
+    frame->deDate->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(frame->deDate, "010623");
+    EXPECT_EQ(frame->deDate->text(), "01/06/23");
+    EXPECT_EQ(entry().date, QDate(2023, 6, 1));
+
     page().entry().SetEntryFields(FieldFlag::Condition);
     frame->ShowEntry();
     frame->edtCondition->setFocus();
@@ -224,6 +231,10 @@ TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
     EXPECT_EQ(entry().text(F::Sex), "FF");
     EXPECT_EQ(frame->dblcFate->key(), "LL");
     EXPECT_TRUE(frame->dblcSex->hasFocus());
+    // Choosing from the fate list is not leaving the fate box: no calf numbers yet.
+    chooseFromList(frame->dblcFate, "LS");
+    EXPECT_EQ(entry().text(F::Fate), "LS");
+    EXPECT_FALSE(frame->edtCalfID->isEnabled());
 
     chooseFromList(frame->dblcSire, "FARMBULL");
     EXPECT_EQ(frame->edtNotes->text(), "FERDINAND");
