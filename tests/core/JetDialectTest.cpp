@@ -610,7 +610,7 @@ TEST_F(JetDialect, SelectIntoKeepsDeclaredTypesAndOrder)
     // the length is checked as in any text column
     EXPECT_THROW(jet::exec(db, QStringLiteral("UPDATE Report SET Status = 'much too long a status'")), DatabaseError);
 
-    // Jet refuses a table that exists; the Parts drop it first
+    // Jet refuses a table that exists; the program's statements drop it first
     EXPECT_THROW(jet::exec(db, QStringLiteral("SELECT * INTO Report FROM Herd")), DatabaseError);
     jet::exec(db, QStringLiteral("DROP TABLE Report"));
     EXPECT_EQ(jet::exec(db, QStringLiteral("SELECT * INTO Report FROM Cow WHERE 1 = 0")), 0);
