@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/ReferenceRows.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -53,19 +55,7 @@ bool CowExistsInHerd(const QString &herdCode, int cowId);
 // The cow's row (every column); empty when there is no such cow.
 QVariantMap CowRow(const QString &nationalId);
 
-// The event numbers of EventCodes.
-namespace EventNumber {
-inline constexpr int Calving = 1;
-inline constexpr int DryOff = 2;
-inline constexpr int Flush = 3;
-inline constexpr int Heat = 4;
-inline constexpr int Mating = 5;
-inline constexpr int PregnancyTest = 6;
-inline constexpr int Sold = 7;
-inline constexpr int Treatment = 8;
-inline constexpr int Died = 9;
-inline constexpr int ConditionOrTransfer = 10;
-inline constexpr int VetCheck = 11;
-} // namespace EventNumber
+// The event numbers of EventCodes (EventNumber::Calving ...).
+using EventNumber = db::reference::EventNumber;
 
 } // namespace qw
