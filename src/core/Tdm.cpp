@@ -1,5 +1,6 @@
 #include "core/Tdm.h"
 
+#include "core/AtomicAction.h"
 #include "core/CalcFields.h"
 #include "core/Common.h"
 #include "core/DatasetCalcFields.h"
@@ -603,11 +604,14 @@ void Tdm::DeleteCow(const QString &nationalId)
         {"ABV", "NationalID"},       {"Classification", "NationalID"},
         {"Defects", "NationalID"},   {"InBreed", "CNationalID"}, {"Pedigree", "NationalID"},
         {"Workability", "NationalID"}, {"LiveWeight", "NationalID"}, {"Cow", "NationalID"}};
-    db::Transaction action(db);
+    // A delete that fails undoes the others, so an animal never loses half her records; a table
+    // an older farm does not have holds none of them.
+    AtomicAction action(*this);
     for (const auto &t : tables)
-        RunSQLParams(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(QString::fromLatin1(t[0]), QString::fromLatin1(t[1])),
-                     {nationalId});
+        if (TableExists(QString::fromLatin1(t[0])))
+            RunSQLParams(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                             .arg(QString::fromLatin1(t[0]), QString::fromLatin1(t[1])),
+                         {nationalId});
     action.commit();
 }
 

@@ -81,7 +81,8 @@ public:
     bool CheckUsed(const QString &tableName, const QString &fieldName, const QString &checkData,
                    const QString &msg);
     // Deletes an animal with her lactations, tests, events, breeding values, classification,
-    // defects, inbreeding rows, pedigree, workability and weighings, in one transaction.
+    // defects, inbreeding rows, pedigree, workability and weighings, whole or not at all: when a
+    // delete is refused nothing is deleted and DatabaseError is raised.
     void DeleteCow(const QString &nationalId);
     // Empties the farm's data and writes back the default bands, staff, user statuses (one
     // transaction). Reference lists stay.

@@ -268,6 +268,15 @@ TEST_F(TdmTest, DeleteCowTakesHerRowsEverywhereAndNothingElse)
     }
     EXPECT_EQ(scalar("SELECT group_concat(CNationalID) FROM InBreed"), "N2");
     EXPECT_FALSE(tdm.db.inTransaction());
+
+    // A delete refused half way keeps every record of hers.
+    exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('N2', 1, 'CN')");
+    tdm.db.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Cow BEGIN "
+                "SELECT RAISE(ABORT, 'cow locked'); END");
+    EXPECT_THROW(tdm.DeleteCow("N2"), DatabaseError);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Event WHERE NationalID = 'N2'"), "2");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'N2'"), "1");
+    EXPECT_FALSE(tdm.db.inTransaction());
 }
 
 TEST_F(TdmTest, CheckUsedTellsTheUserAndLeavesQTempClosed)
