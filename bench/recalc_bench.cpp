@@ -11,7 +11,7 @@
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/NewFarm.h"

@@ -1,7 +1,7 @@
 // Times the list printing and the CSV writer on large lists: 20,000 rows of 12 columns laid out
 // and written to PDF, and 1,000,000 rows written to CSV. Prints one line per figure.
 
-#include "core/CsvExport.h"
+#include "core/csv/CsvExport.h"
 #include "core/DateSerial.h"
 #include "core/db/Database.h"
 #include "shell/ReportDefinition.h"

@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
 #include "app/LongLivedWindows.h"
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 #include "core/ui/Connection.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"

@@ -6,10 +6,10 @@
 #include "events/EventProcessing.h"
 
 #include "core/Common.h"
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/BreedCode.h"
 

@@ -6,7 +6,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "events/EventPresenter.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"

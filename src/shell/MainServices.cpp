@@ -5,7 +5,7 @@
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
 #include "shell/ReportDefinitionFile.h"

@@ -1,6 +1,6 @@
 #include "shell/report/ListPrinting.h"
 
-#include "core/CsvExport.h"
+#include "core/csv/CsvExport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"

@@ -1,6 +1,6 @@
 #include "shell/ui/GridLayoutView.h"
 
-#include "core/CsvExport.h"
+#include "core/csv/CsvExport.h"
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/db/Dataset.h"

@@ -1,4 +1,4 @@
-#include "core/CsvText.h"
+#include "core/csv/CsvText.h"
 
 #include "core/Errors.h"
 #include "platform/TextCodec.h"

@@ -1,6 +1,6 @@
-#include "core/CsvExport.h"
+#include "core/csv/CsvExport.h"
 
-#include "core/CsvText.h"
+#include "core/csv/CsvText.h"
 #include "core/DateSerial.h"
 #include "core/DisplayFormat.h"
 #include "core/SharedGlobals.h"

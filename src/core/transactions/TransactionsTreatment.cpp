@@ -1,9 +1,9 @@
 // Herd transactions of treatments: the drug's stock and purchase batches, the cow's milk and meat
 // withholding, and vet checks with the cow's vet-check reminder.
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 #include "core/db/Dataset.h"
 #include "platform/Clock.h"
 

@@ -3,13 +3,13 @@
 // cow's changed columns are written with one prepared statement; the results are those of running
 // the single-cow recounts cow by cow.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 #include "core/DateSerial.h"
-#include "core/RecalcCows.h"
+#include "core/recalc/RecalcCows.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "platform/Progress.h"
 
 #include <functional>

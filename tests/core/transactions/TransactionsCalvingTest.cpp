@@ -1,6 +1,6 @@
 #include "core/Errors.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "support/SmallFarm.h"
 
 #include <gtest/gtest.h>

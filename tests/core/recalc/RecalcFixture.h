@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DateSerial.h"
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"

@@ -1,9 +1,9 @@
 // Lactation numbers, and each cow's calving, dry-off, termination and status taken from her
 // newest lactation.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
-#include "core/RecalcCows.h"
+#include "core/recalc/RecalcCows.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "platform/Progress.h"

@@ -1,10 +1,10 @@
 // Herd transactions of services and their outcome: matings with their semen use, heats, pregnancy
 // tests, flushes and abortions, and the cow's last-service state they change.
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 
 #include "core/Tdm.h"
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 #include "core/db/Dataset.h"
 
 namespace qw {

@@ -1,4 +1,4 @@
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 
 #include "core/Common.h"
 #include "core/DateSerial.h"

@@ -1,6 +1,6 @@
-#include "core/CsvImport.h"
+#include "core/csv/CsvImport.h"
 
-#include "core/CsvText.h"
+#include "core/csv/CsvText.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/Common.h"

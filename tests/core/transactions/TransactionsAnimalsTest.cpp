@@ -1,7 +1,7 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "support/SmallFarm.h"
 
 #include <gtest/gtest.h>

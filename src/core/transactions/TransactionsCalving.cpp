@@ -1,9 +1,9 @@
 // Herd transactions of calving, dry-off, sale or death, transfer between herds and condition score.
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 
 #include "core/Errors.h"
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 
 namespace qw {
 

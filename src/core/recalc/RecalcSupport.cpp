@@ -1,4 +1,4 @@
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"

@@ -2,12 +2,12 @@
 // cows' mastitis indicators and peak cell counts, their last-test figures, and the previous-test
 // milk over a herd's test dates.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "platform/Clock.h"

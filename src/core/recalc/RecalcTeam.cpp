@@ -1,11 +1,11 @@
 // The inbreeding table of the current females against the team bulls, the bull team made from the
 // sires in use, the placeholder sire, and the renumbering of old cows.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "platform/Progress.h"

@@ -3,12 +3,12 @@
 // mastitis case count, the matings and heats counts, the last calving and dry-off, and the last
 // service. Event entry, event deletion and the bulk recalculation call them; none needs a window.
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 #include "core/db/Dataset.h"
 
 #include <optional>

@@ -1,10 +1,10 @@
 // The status of every animal: terminations from sale and death events, the age-based status of
 // uncalved animals, and "Sold" / "Dead" of terminated ones.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 #include "core/DateSerial.h"
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"

@@ -1,5 +1,5 @@
 #include "core/Tdm.h"
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "support/SmallFarm.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Table Pedigree (each animal's ancestors by position) from the shipped pedigree scripts, and the
 // sire and dam copies in Cow.
 
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "platform/Progress.h"

@@ -3,7 +3,7 @@
 
 #include "RecalcFixture.h"
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 #include "tools/farmgen/FarmGenerator.h"
 
 #include <functional>

@@ -1,13 +1,13 @@
 // Herd transactions on the animals themselves: adding cows and bulls, their details, weighings and
 // workability scores.
 
-#include "core/Transactions.h"
+#include "core/transactions/Transactions.h"
 
 #include "core/AtomicAction.h"
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
-#include "core/TransactionsSupport.h"
+#include "core/transactions/TransactionsSupport.h"
 #include "platform/Clock.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/RecalcCows.h"
+#include "core/recalc/RecalcCows.h"
 
 #include "core/Errors.h"
 #include "core/db/Jet.h"

@@ -1,4 +1,4 @@
-#include "core/Recalc.h"
+#include "core/recalc/Recalc.h"
 
 namespace qw {
 

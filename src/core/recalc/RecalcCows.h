@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RecalcSupport.h"
+#include "core/recalc/RecalcSupport.h"
 
 #include <QByteArray>
 #include <QHash>
