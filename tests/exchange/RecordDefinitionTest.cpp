@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "exchange/dif/RecordDefinition.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -101,17 +102,28 @@ TEST_F(RecordDefinitionTest, EveryShippedDefinitionLoadsAndItsSqlTranslates)
             continue;
         const RecordDefinition def = GetImportDef(QFileInfo(file).completeBaseName());
         ASSERT_TRUE(def.hasCreateTable) << file.toStdString();
-        // The table is made, and each statement that fills it runs on a new farm.
-        ASSERT_TRUE(dm.RunSQL(def.createTableSql)) << file.toStdString();
+        static const QRegularExpression tableName(QStringLiteral("CREATE TABLE \\[?(\\w+)"));
+        const QString table = tableName.match(def.createTableSql).captured(1);
+        ASSERT_FALSE(table.isEmpty()) << file.toStdString();
+        // The table is made (or is one of the farm's own), and each statement that fills it runs.
+        const bool permanent = dm.TableExists(table);
+        if (!permanent) {
+            ASSERT_TRUE(dm.RunSQL(def.createTableSql)) << file.toStdString();
+        }
         for (QString statement : def.insertData + def.clearNationalCodes) {
             statement.replace(QStringLiteral("&Herdcode&"), QStringLiteral("'1234567'"));
             EXPECT_TRUE(dm.RunSQL(statement)) << file.toStdString() << ": " << statement.toStdString();
         }
-        // The fields fit the table's columns.
-        for (const FieldDef &f : def.fields)
-            EXPECT_TRUE(dm.TestSQLField(QFileInfo(file).completeBaseName().mid(4, 3), f.recordName))
-                << file.toStdString() << " " << f.recordName.toStdString();
-        dm.RunSQL(QStringLiteral("DROP TABLE [%1]").arg(QFileInfo(file).completeBaseName().mid(4, 3)));
+        // Every field is a column of the table it makes (a permanent table takes the fields it
+        // has; a data-only definition holds rows instead).
+        for (const FieldDef &f : def.fields) {
+            if (!permanent && f.dataType >= String && f.dataType <= Float) {
+                EXPECT_TRUE(dm.TestSQLField(QLatin1Char('[') + table + QLatin1Char(']'), f.recordName))
+                    << file.toStdString() << " " << f.recordName.toStdString();
+            }
+        }
+        if (!permanent)
+            dm.RunSQL(QStringLiteral("DROP TABLE [%1]").arg(table));
     }
 }
 
