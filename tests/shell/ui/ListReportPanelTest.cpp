@@ -96,6 +96,9 @@ TEST_F(ListReportPanelTest, FilterRowsShowTheBoxesOfTheFieldAndApplyReadsThem)
     EXPECT_FALSE(row2.lblAnd->isVisibleTo(&panel));
     QTest::keyClicks(row2.edtStart, "3x"); // a number box swallows letters
     EXPECT_EQ(row2.edtStart->text(), "3");
+    QTest::keyClicks(panel.cmbDisplay->lineEdit(), "1x0%"); // Display takes a count or a percentage
+    EXPECT_EQ(panel.cmbDisplay->currentText(), "10%");
+    panel.cmbDisplay->setEditText("");
 
     panel.btnApply->click();
     EXPECT_EQ(applied.count(), 1);
@@ -134,12 +137,24 @@ TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
     EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Calving Date", "Selected"), "1");
     EXPECT_EQ(titles(), QStringList({"Cow", "Name", "Calved"}));
 
-    // A title click sorts by that column, the cow number second.
-    panel.grid->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
-    emit panel.grid->horizontalHeader()->sectionClicked(0);
+    // A click on a title sorts by that column; a second click turns the order round.
+    panel.resize(600, 400);
+    panel.show();
+    QHeaderView *header = panel.grid->horizontalHeader();
+    const auto clickTitle = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickTitle(0);
     EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Settings", "Sort1"), "Cow ID");
-    EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Settings", "SortOrder1"), "DESC");
-    EXPECT_EQ(cows.value("CowID").toInt(), 3);
+    EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Settings", "Sort2"), "Cow ID");
+    const QString firstOrder = ReadReportSetting("Reports", "rptCows", "Settings", "SortOrder1");
+    clickTitle(0);
+    const QString secondOrder = ReadReportSetting("Reports", "rptCows", "Settings", "SortOrder1");
+    EXPECT_NE(firstOrder, secondOrder);
+    EXPECT_EQ(header->sortIndicatorOrder() == Qt::DescendingOrder, secondOrder == "DESC");
+    EXPECT_EQ(cows.value("CowID").toInt(), secondOrder == "DESC" ? 3 : 1);
+    EXPECT_EQ(panel.model->data(panel.model->index(0, 0)).toInt(), secondOrder == "DESC" ? 3 : 1);
 
     // Under a top count the list must run again.
     QSignalSpy applied(&panel, &ListReportPanel::applied);
