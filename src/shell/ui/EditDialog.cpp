@@ -56,7 +56,7 @@ QWidget *EditDialog::firstBox() const
 {
     QWidget *w = nextInFocusChain();
     for (int guard = 0; w && w != this && guard < 1000; ++guard, w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !w->isEnabled() || w->isHidden()
+        if (!isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(this)
             || !(w->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton *>(w))
             continue;
         // A box inside a composite box (a combo's line edit) is reached through its owner.
