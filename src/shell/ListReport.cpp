@@ -1,11 +1,13 @@
 #include "shell/ListReport.h"
 
 #include "core/Common.h"
+#include "core/Errors.h"
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "shell/FilterSQL.h"
 #include "shell/GroupFiles.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/report/ListPrinting.h"
 
 #include <algorithm>
 
@@ -133,6 +135,14 @@ bool ListReport::fillReport(const QStringList &lines) const
         dm->RunSQL(QStringLiteral("DROP TABLE Report"));
     }
     return dm->RunSQL(lines.join(QLatin1Char(' ')));
+}
+
+void ListReport::print(int layout, const QStringList &lines, const QString &title,
+                       const QString &group) const
+{
+    if (!fillReport(lines))
+        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
+    PrintGridReport(layout, folder_, reportName_, title, subtitle(group));
 }
 
 bool ListReport::titleClicked(const QString &field, bool descending, db::Dataset &list) const

@@ -6,11 +6,15 @@
 #include "shell/FilterSQL.h"
 #include "shell/GroupFiles.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/report/ReportViewer.h"
+#include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallFarm.h"
 #include "support/TempFolders.h"
 
 #include <gtest/gtest.h>
+
+#include "ReportTestSupport.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -175,6 +179,35 @@ TEST_F(ListReportTest, FillReportReplacesTheOldTableAndReportsAFailure)
     ListParts broken = cowParts();
     broken.fields = {"NoSuchColumn"};
     EXPECT_FALSE(list.fillReport(list.lines(broken, "", true)));
+}
+
+TEST_F(ListReportTest, PrintShowsTheListUnderItsTitlesAndRefusesAFailedList)
+{
+    RecordingViewer viewer;
+    report::setReportViewer(&viewer);
+    dm->qHerdList.open();
+    list.filter1 = {"Cow ID", 3, "3", ""};
+    list.print(0, list.lines(cowParts(), AllAnimalsCurrentlyInHerd(), true), "Cow List",
+               AllAnimalsCurrentlyInHerd());
+    ASSERT_EQ(viewer.shown.size(), 1);
+    const report::ReportPage &page = viewer.shown[0].pages.value(0);
+    const auto textOf = [&page](const QString &name) {
+        QStringList out;
+        for (const report::ReportItem &item : itemsNamed(page, name))
+            out << item.text;
+        return out;
+    };
+    EXPECT_EQ(textOf("frtTitle"), QStringList{"Cow List"});
+    EXPECT_EQ(textOf("frtSubTitle"),
+              QStringList{"All Animals Currently In Herd   Filter: Cow ID Is Less Than 3"
+                          "   Order: Name Descending"});
+    EXPECT_EQ(textOf("frd1"), QStringList({"Daisy", "Bess"}));
+
+    ListParts broken = cowParts();
+    broken.fields = {"NoSuchColumn"};
+    EXPECT_THROW(list.print(0, list.lines(broken, "", true), "Cow List", ""), DatabaseError);
+    EXPECT_EQ(viewer.shown.size(), 1);
+    report::setReportViewer(nullptr);
 }
 
 TEST_F(ListReportTest, TitleClickStoresTheSortAndResortsOrAsksForARun)

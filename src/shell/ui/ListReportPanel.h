@@ -9,7 +9,8 @@
 // dataset, puts its own boxes into topRow() / its totals under the grid with addBelowGrid(),
 // calls loadFilterFields() when the tab is shown, and connects
 //   applied          -> the presenter builds lines() and open()s the list, then showList();
-//   printRequested(n) -> fillReport(lines(..., true)) and PrintGridReport(n, ..., subtitle());
+//   printRequested(n) -> list.print(n, lines(..., true), title, group) (fillReport, then
+//                       PrintGridReport under subtitle(group));
 //   rowClicked       -> host.LocateCow(host.CurrentHerd(), "CowID", list.value("CowID")).
 // Moved or resized columns, the column ticks, title clicks (applied again when a top count must
 // follow the new order) and the CSV export the panel handles itself.
