@@ -6,7 +6,9 @@
 // focus when the dialog opens unless the dialog chose one; a title picture from the Settings
 // folder. A dialog places titlePictureLabel() in its layout where the picture belongs and calls
 // setTitlePicture("DrugAdd.bmp"). The dialog's form, its caption ("Add ..." or "Edit ...") and
-// its save stay in the page's logic (see PAGES notes in the README).
+// its save stay in the page's logic, the form deriving from EditForm.
+
+#include "shell/EditForm.h"
 
 #include <QDialog>
 #include <QString>
