@@ -4,6 +4,9 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/KeyRenames.h"
+#include "core/backup/InternalBackup.h"
+#include "shell/MainServices.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvImport.h"
@@ -79,6 +82,33 @@ const CorrectionTable correctionTables[] = {
 };
 
 } // namespace
+
+HerdTestServices HerdTestServices::forProgram(Tdm &dm)
+{
+    HerdTestServices s;
+    s.changeHerdcode = [&dm](const QString &newCode, const QString &oldCode) {
+        return ChangeHerdcode(dm, newCode, oldCode, dm.importProgress());
+    };
+    s.changeCowNationalID = [&dm](const QString &oldId, const QString &newId) {
+        return ChangeCowNationalID(dm, oldId, newId);
+    };
+    s.internalBackup = [&dm] { InternalBackup(dm, false); };
+    s.selectHerd = [](const QString &herdCode) {
+        if (mainServices)
+            mainServices->SetHerd(herdCode);
+    };
+    s.reopenDatasets = [&dm] {
+        dm.qHerdList.open();
+        dm.qGroups.open();
+        if (mainServices) {
+            mainServices->SetHerd(mainServices->CurrentHerd());
+            mainServices->GroupChange();
+        } else {
+            dm.qCow.open();
+        }
+    };
+    return s;
+}
 
 HerdTestImport::HerdTestImport(Tdm &dm, HerdTestServices services)
     : dm_(dm), services_(std::move(services))
@@ -257,9 +287,9 @@ bool HerdTestImport::CheckImportHerdcode()
         const QString oldCode = !local.isEmpty() && local.first().at(2).toInt() > 0
                                     ? local.first().at(1).toString() : QString();
         if (!oldCode.isEmpty()) {
-            if (!services_.changeHerdcode)
-                throw InvalidInput(QStringLiteral("Herd codes cannot be changed in this program."));
-            services_.changeHerdcode(newCode, oldCode);
+            if (!services_.changeHerdcode || !services_.changeHerdcode(newCode, oldCode))
+                throw InvalidInput(QStringLiteral("The herd code %1 could not be changed to %2: cows stand "
+                                                  "in herd %2 already.").arg(oldCode, newCode));
             dm_.RunSQLParams(QStringLiteral("UPDATE Herd SET HerdCode = ? WHERE HerdCode = ?"), {newCode, oldCode});
             if (services_.selectHerd)
                 services_.selectHerd(newCode);
@@ -317,9 +347,8 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                         dm_.RunSQLParams(QStringLiteral("UPDATE [%1] SET NationalID = ? WHERE NationalID = ?")
                                              .arg(QLatin1String(t)), {ownId, fileId});
             } else {
-                if (!services_.changeCowNationalID)
-                    throw InvalidInput(QStringLiteral("National IDs cannot be changed in this program."));
-                services_.changeCowNationalID(ownId, fileId);
+                if (services_.changeCowNationalID)
+                    services_.changeCowNationalID(ownId, fileId);
             }
         } else if (cowFileExists) {
             const Prompter::Answer answer = prompter().yesNoNoToAll(
@@ -418,10 +447,8 @@ bool HerdTestImport::UpdateNationalID(const QString &nationalId, const QString &
     const QList<Row> cows = query(dm_, sql, params);
     if (cows.size() != 1)
         return false;
-    if (!services_.changeCowNationalID)
-        throw InvalidInput(QStringLiteral("National IDs cannot be changed in this program."));
-    services_.changeCowNationalID(cows.first().first().toString(), nationalId);
-    return true;
+    return services_.changeCowNationalID
+           && services_.changeCowNationalID(cows.first().first().toString(), nationalId);
 }
 
 } // namespace qw

@@ -9,13 +9,15 @@ namespace qw {
 class Tdm;
 
 // What the herd-test import needs from the rest of the program: the key renames, the internal
-// backup and the main window's herd selector and datasets. The program fills them at start-up;
-// tests give their own.
+// backup and the main window's herd selector and datasets. forProgram() gives the program's own;
+// tests may replace any of them.
 struct HerdTestServices {
-    // Renames a herd code everywhere it is used (new, old).
-    std::function<void(const QString &newCode, const QString &oldCode)> changeHerdcode;
-    // Gives a cow a new national ID in every table that refers to her (old, new).
-    std::function<void(const QString &oldId, const QString &newId)> changeCowNationalID;
+    // Renames a herd code everywhere it is used (new, old); false when it cannot (cows stand in
+    // the new herd already).
+    std::function<bool(const QString &newCode, const QString &oldCode)> changeHerdcode;
+    // Gives a cow a new national ID in every table that refers to her (old, new); false when
+    // another animal holds the new one.
+    std::function<bool(const QString &oldId, const QString &newId)> changeCowNationalID;
     // The dated copy and compaction of the farm database, without its please-wait window. It
     // may leave the connection closed; it reports its own failures.
     std::function<void()> internalBackup;
@@ -23,6 +25,10 @@ struct HerdTestServices {
     std::function<void(const QString &herdCode)> selectHerd;
     // Opens the herd list, the cow dataset and the group list again after the import.
     std::function<void()> reopenDatasets;
+
+    // The key renames and internal backup of the data core, the herd selector of the main
+    // window's services when there is one.
+    static HerdTestServices forProgram(Tdm &dm);
 };
 
 // The herd-test import: after each herd test the recording centre sends the farm one set of

@@ -16,20 +16,16 @@ public:
     {
         WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
         WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
-        services.changeCowNationalID = [this](const QString &oldId, const QString &newId) {
+        services = HerdTestServices::forProgram(dm);
+        const auto rename = services.changeCowNationalID;
+        services.changeCowNationalID = [this, rename](const QString &oldId, const QString &newId) {
             renamedIds << oldId + QStringLiteral(">") + newId;
-            for (const char *table : {"Cow", "Lactation", "TestDay", "Event", "ABV"})
-                dm.RunSQLParams(QStringLiteral("UPDATE %1 SET NationalID = ? WHERE NationalID = ?")
-                                    .arg(QLatin1String(table)), {newId, oldId});
+            return rename(oldId, newId);
         };
-        services.changeHerdcode = [this](const QString &newCode, const QString &oldCode) {
-            for (const char *table : {"Herd", "Cow", "HerdTestAvg"})
-                dm.RunSQLParams(QStringLiteral("UPDATE %1 SET HerdCode = ? WHERE HerdCode = ?")
-                                    .arg(QLatin1String(table)), {newCode, oldCode});
-        };
-        services.internalBackup = [this] {
+        const auto backup = services.internalBackup;
+        services.internalBackup = [this, backup] {
             ++backups;
-            dm.CloseDatabase();
+            backup();
         };
         services.selectHerd = [this](const QString &herd) { selectedHerd = herd; };
     }
