@@ -32,8 +32,13 @@ QDate dateOf(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
-        || value.typeId() == QMetaType::Int)
-        return dateFromSerial(value.toDouble());
+        || value.typeId() == QMetaType::Int) {
+        // The day of a serial: its whole part counts the days from 30 December 1899.
+        const double serial = value.toDouble();
+        if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
+            return {};
+        return serialEpoch().addDays(qint64(std::trunc(serial)));
+    }
     return variantToDateTime(value).date();
 }
 

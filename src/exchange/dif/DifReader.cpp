@@ -124,13 +124,21 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
     struct Used {
         FieldDef field;
         QString column;
+        enum Source { Other, LocalBullID, BullID, CowID } source = Other;
     };
     QList<Used> used;
     bool hasBullId = false, hasNationalId = false;
     for (const FieldDef &f : def.fields)
         for (const QString &c : tableColumns)
             if (f.recordName.compare(c, Qt::CaseInsensitive) == 0) {
-                used.append({f, c});
+                Used u{f, c};
+                if (c.compare(QLatin1String("LocalBullID"), Qt::CaseInsensitive) == 0)
+                    u.source = Used::LocalBullID;
+                else if (c.compare(QLatin1String("BullID"), Qt::CaseInsensitive) == 0)
+                    u.source = Used::BullID;
+                else if (c.compare(QLatin1String("CowID"), Qt::CaseInsensitive) == 0)
+                    u.source = Used::CowID;
+                used.append(u);
                 break;
             }
     for (const QString &c : tableColumns) {
@@ -152,7 +160,9 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
         ++count.lines;
         QStringList columns;
         QVariantList values;
-        QHash<QString, QString> texts; // lower-case record name -> text as read
+        // The texts the made-up IDs are made from, as read.
+        QString localBullText, bullText, cowText;
+        bool hasBullText = false, hasCowText = false;
         bool wantBullId = false, wantBullNational = false, wantCowNational = false;
         bool skip = false;
         for (const Used &u : used) {
@@ -161,7 +171,12 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (value.status == ReadValue::Ok) {
                 columns << u.column;
                 values << value.value;
-                texts.insert(u.field.recordName.toLower(), text);
+                if (u.source == Used::LocalBullID)
+                    localBullText = text;
+                else if (u.source == Used::BullID)
+                    bullText = text, hasBullText = true;
+                else if (u.source == Used::CowID)
+                    cowText = text, hasCowText = true;
                 continue;
             }
             if (value.status == ReadValue::NotANumber) {
@@ -182,7 +197,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
         }
         // The made-up IDs, in this order so that a BullID made here serves the NationalID.
         if (!skip && wantBullId && hasBullId) {
-            const QString local = texts.value(QStringLiteral("localbullid"));
+            const QString local = localBullText;
             QString digits = StrStripNonNumeric(local).right(6);
             while (digits.startsWith(QLatin1Char('0')))
                 digits.remove(0, 1);
@@ -191,22 +206,23 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             } else {
                 columns << columnNamed("BullID");
                 values << digits;
-                texts.insert(QStringLiteral("bullid"), digits);
+                bullText = digits;
+                hasBullText = true;
             }
         }
         if (!skip && wantBullNational && hasNationalId) {
-            if (!texts.contains(QStringLiteral("bullid"))) {
+            if (!hasBullText) {
                 skip = true;
             } else {
                 columns << columnNamed("NationalID");
-                values << madeUpId(texts.value(QStringLiteral("bullid")));
+                values << madeUpId(bullText);
             }
         } else if (!skip && wantCowNational && hasNationalId) {
-            if (!texts.contains(QStringLiteral("cowid"))) {
+            if (!hasCowText) {
                 skip = true;
             } else {
                 columns << columnNamed("NationalID");
-                values << madeUpId(texts.value(QStringLiteral("cowid")));
+                values << madeUpId(cowText);
             }
         }
         if (skip || columns.isEmpty() || !inserter.insert(columns, values))
