@@ -98,12 +98,12 @@ TEST_F(HerdTestImportTest, AWholeSetUpdatesTestsAveragesTagsAndIndexes)
     EXPECT_FALSE(dm.TableExists(QStringLiteral("PITests")));
 }
 
-TEST_F(HerdTestImportTest, AnEmptyTestFileIsSaidAndSkipped)
+TEST_F(HerdTestImportTest, EmptyTestAndAverageFilesAreSaidAndSkipped)
 {
     const QString file = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}},
-                                   {QStringLiteral("104"), {}}});
+                                   {QStringLiteral("104"), {}}, {QStringLiteral("107"), {}}});
     prompts.expectInformation(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."))
-        .expectInformation(noAverages());
+        .expectInformation(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
     EXPECT_TRUE(importSet(file));
 }
 
@@ -158,13 +158,21 @@ TEST_F(HerdTestImportTest, UnknownCowsAreAddedFromTheCowFileWhenTheFarmerSaysSo)
     const QString file = writeSet({
         {QStringLiteral("102"), {line102({.cowId = 20, .nationalId = QStringLiteral("AU0000020")}, QStringLiteral("20210801"), QStringLiteral("Newcomer")),
                                  line102({.cowId = 21, .nationalId = QStringLiteral("AU0000021")}, {}, {}, QStringLiteral("20240301"), QStringLiteral("S1")),
-                                 line102({.cowId = 22, .nationalId = QStringLiteral("AU0000022")})}},
+                                 line102({.cowId = 22, .nationalId = QStringLiteral("AU0000022")}),
+                                 line102({.herd = QStringLiteral("ELSEWH"), .cowId = 23, .nationalId = QStringLiteral("AU0000023")}),
+                                 line102({.herd = QStringLiteral("ELSEWH"), .cowId = 24, .nationalId = QStringLiteral("AU0000024")})}},
         {QStringLiteral("103"), {line103({.cowId = 20, .nationalId = QStringLiteral("AU0000020")}, QStringLiteral("20240101"), QStringLiteral("A")),
                                  line103({.cowId = 21, .nationalId = QStringLiteral("AU0000021")}, QStringLiteral("20230101"), {}, QStringLiteral("20240301"), QStringLiteral("S1")),
-                                 line103({.cowId = 22, .nationalId = QStringLiteral("AU0000022")}, QStringLiteral("20240101"))}}});
+                                 line103({.cowId = 22, .nationalId = QStringLiteral("AU0000022")}, QStringLiteral("20240101")),
+                                 line103({.herd = QStringLiteral("ELSEWH"), .cowId = 23, .nationalId = QStringLiteral("AU0000023")}, QStringLiteral("20240101")),
+                                 line103({.herd = QStringLiteral("ELSEWH"), .cowId = 24, .nationalId = QStringLiteral("AU0000024")}, QStringLiteral("20240101"))}}});
     prompts.expectYesNoNoToAll(question(20), Prompter::Answer::Yes)
         .expectYesNoNoToAll(question(21), Prompter::Answer::Yes)
-        .expectYesNoNoToAll(question(22), Prompter::Answer::NoToAll)
+        .expectYesNoNoToAll(question(22), Prompter::Answer::No)
+        .expectYesNoNoToAll(question(23), Prompter::Answer::Yes)
+        .expectError(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ELSEWH\n\nThis herd does not exists "
+                                    "in Quillowen.\n\nThe data will be ignored. Please contact Quillowen Support for more information."))
+        .expectYesNoNoToAll(question(24), Prompter::Answer::NoToAll)
         .expectInformation(noTestDays()).expectInformation(noAverages());
     EXPECT_TRUE(importSet(file));
     const QVariantMap newcomer = farm.cow(QStringLiteral("AU0000020"));
@@ -174,6 +182,7 @@ TEST_F(HerdTestImportTest, UnknownCowsAreAddedFromTheCowFileWhenTheFarmerSaysSo)
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation WHERE NationalID = 'AU0000020'")), 1);
     EXPECT_EQ(farm.cow(QStringLiteral("AU0000021")).value(QStringLiteral("Status")).toString(), QStringLiteral("Sold"));
     EXPECT_TRUE(farm.cow(QStringLiteral("AU0000022")).isEmpty());
+    EXPECT_TRUE(farm.cow(QStringLiteral("AU0000023")).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Pedigree WHERE NationalID = 'AU0000020'")), 1);
 }
 
