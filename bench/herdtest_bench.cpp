@@ -17,6 +17,7 @@
 #include "exchange/dif/DifReader.h"
 #include "exchange/dif/DifWriter.h"
 #include "platform/Clock.h"
+#include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 
@@ -53,6 +54,27 @@ void copyFolder(const QString &from, const QString &to)
     for (const QString &name : QDir(from).entryList(QDir::Files))
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
 }
+
+// Notes how long each status of the import window stood, for QW_BENCH_STEPS=1.
+class StepTimer : public SilentProgress {
+public:
+    void setStatus(const QString &text) override
+    {
+        finish();
+        current_ = text;
+        timer_.start();
+    }
+    void finish()
+    {
+        if (!current_.isEmpty() && timer_.elapsed() >= 50)
+            std::fprintf(stderr, "    %-40s %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0);
+        current_.clear();
+    }
+
+private:
+    QString current_;
+    QElapsedTimer timer_;
+};
 
 struct Figures {
     double import = 0, read = 0, create = 0;
@@ -93,12 +115,17 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
     dm.RunSQLParams(QStringLiteral("DELETE * FROM TestDay WHERE TestDate = ?"), {test});
     dm.RunSQLParams(QStringLiteral("DELETE * FROM HerdTestAvg WHERE TestDate = ?"), {test});
 
+    StepTimer steps;
+    if (qEnvironmentVariableIntValue("QW_BENCH_STEPS"))
+        dm.setImportProgress(&steps);
     HerdTestServices services = HerdTestServices::forProgram(dm);
     services.internalBackup = {};
     QElapsedTimer timer;
     timer.start();
     HerdTestImport(dm, services).ImportHT(base + QStringLiteral(".103"));
     f.import = timer.elapsed() / 1000.0;
+    steps.finish();
+    dm.setImportProgress(nullptr);
 
     const QString set = work.filePath(QStringLiteral("export/") + herd + QStringLiteral(".dif"));
     QDir().mkpath(work.filePath(QStringLiteral("export")));

@@ -240,7 +240,8 @@ bool HerdTestImport::ImportHT(const QString &fileName)
             for (const char *column : {"NLISID", "NLISRF"}) {
                 const QString c = QLatin1String(column);
                 dm_.RunSQL(QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
-                                          "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null)")
+                                          "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
+                                          "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
                                .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
             }
         }
