@@ -97,15 +97,15 @@ ReadValue decodeField(const QString &text, const FieldDef &field)
     ReadValue r;
     if (text.isEmpty())
         return r;
-    const QLocale c = QLocale::c();
+    // QString's own conversions read the C locale whatever the program's locale is.
     bool ok = false;
     switch (field.effectiveType()) {
     case Number: {
-        const qlonglong whole = c.toLongLong(text, &ok);
+        const qlonglong whole = text.toLongLong(&ok);
         if (ok) {
             r.value = whole;
         } else {
-            const double d = c.toDouble(text, &ok);
+            const double d = text.toDouble(&ok);
             if (!ok || !std::isfinite(d))
                 return {ReadValue::NotANumber, {}};
             r.value = d;
@@ -124,12 +124,12 @@ ReadValue decodeField(const QString &text, const FieldDef &field)
     }
     case Float: {
         if (field.modifier >= 1) {
-            const qlonglong whole = c.toLongLong(text, &ok);
+            const qlonglong whole = text.toLongLong(&ok);
             if (!ok)
                 return {ReadValue::BadFloat, {}};
             r.value = double(whole) / field.modifier;
         } else {
-            const double d = c.toDouble(text, &ok);
+            const double d = text.toDouble(&ok);
             if (!ok || !std::isfinite(d))
                 return {ReadValue::BadFloat, {}};
             r.value = d;

@@ -47,9 +47,9 @@ class Inserter {
 public:
     Inserter(Tdm &dm, QString table) : dm_(dm), table_(std::move(table)) {}
 
-    bool insert(const QStringList &columns, const QVariantList &values)
+    // key names the set of columns (the same key, the same columns in the same order).
+    bool insert(const QString &key, const QStringList &columns, const QVariantList &values)
     {
-        const QString key = columns.join(QLatin1Char(','));
         auto it = statements_.find(key);
         if (it == statements_.end()) {
             QStringList names;
@@ -160,15 +160,18 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
         ++count.lines;
         QStringList columns;
         QVariantList values;
+        QString key; // one character per column filled: its place among the used rows
         // The texts the made-up IDs are made from, as read.
         QString localBullText, bullText, cowText;
         bool hasBullText = false, hasCowText = false;
         bool wantBullId = false, wantBullNational = false, wantCowNational = false;
         bool skip = false;
-        for (const Used &u : used) {
+        for (int i = 0; i < used.size(); ++i) {
+            const Used &u = used.at(i);
             const QString text = fieldText(line, u.field);
             const ReadValue value = decodeField(text, u.field);
             if (value.status == ReadValue::Ok) {
+                key += QChar(ushort(i + 1));
                 columns << u.column;
                 values << value.value;
                 if (u.source == Used::LocalBullID)
@@ -204,6 +207,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (local.isEmpty()) {
                 skip = true;
             } else {
+                key += QLatin1Char('B');
                 columns << columnNamed("BullID");
                 values << digits;
                 bullText = digits;
@@ -214,6 +218,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (!hasBullText) {
                 skip = true;
             } else {
+                key += QLatin1Char('N');
                 columns << columnNamed("NationalID");
                 values << madeUpId(bullText);
             }
@@ -221,11 +226,12 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (!hasCowText) {
                 skip = true;
             } else {
+                key += QLatin1Char('N');
                 columns << columnNamed("NationalID");
                 values << madeUpId(cowText);
             }
         }
-        if (skip || columns.isEmpty() || !inserter.insert(columns, values))
+        if (skip || columns.isEmpty() || !inserter.insert(key, columns, values))
             ++count.skipped;
         else
             ++count.inserted;
