@@ -119,6 +119,35 @@ TEST_F(DifWriterTest, AHerdsLactationsAndTestsGoOutAndComeBackTheSame)
     EXPECT_EQ(SmallFarm::dateOf(tests.at(0).value(QStringLiteral("CalvingDate"))), QDate(2023, 8, 1));
 }
 
+TEST_F(DifWriterTest, TheLactationFileFromEventsTakesWhatHappenedSinceTheLastTest)
+{
+    farm.addHerd();
+    const QString daisy = farm.addCow({.nationalId = QStringLiteral("#00000012"), .cowId = 12});
+    const QString bella = farm.addCow({.nationalId = QStringLiteral("AU0000013"), .cowId = 13,
+                                       .calvingDate = QDate(2023, 9, 1), .calvingCode = QStringLiteral("N")});
+    dm.RunSQL(QStringLiteral("INSERT INTO HerdTestAvg (HerdCode, TestDate, TotalCows) VALUES ('1234567', #5/1/2024#, 2)"));
+    dm.RunSQL(QStringLiteral("INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES ('#00000012', #6/1/2023#, 'N')"));
+    dm.RunSQL(QStringLiteral("INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES ('AU0000013', #9/1/2023#, 'N')"));
+    // Dried off a week before the last test (counted), calved again after it; Bella sold in milk.
+    farm.addEvent({.nationalId = daisy, .date = QDate(2024, 4, 26), .code = QStringLiteral("D1")});
+    farm.addEvent({.nationalId = daisy, .date = QDate(2024, 5, 20), .code = QStringLiteral("CI")});
+    farm.addEvent({.nationalId = daisy, .date = QDate(2023, 6, 1), .code = QStringLiteral("CE")});
+    farm.addEvent({.nationalId = bella, .date = QDate(2024, 5, 10), .code = QStringLiteral("SD")});
+
+    const QString base = programPath(QStringLiteral("events.dif"));
+    ASSERT_EQ(CreateDIF(dm, base, {QStringLiteral("103")}, true, QStringLiteral("1234567")).size(), 1);
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103Event")));
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
+    ImportFile(dm, programPath(QStringLiteral("events.103")), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
+    const auto lactation = [&](const QString &id, const QString &calving) {
+        return farm.rows(QStringLiteral("SELECT * FROM 103 WHERE NationalID = '%1' AND CalvingDate = #%2#").arg(id, calving)).value(0);
+    };
+    // The made-up ID is kept, the old lactation ends at the dry-off, the new one is there.
+    EXPECT_EQ(SmallFarm::dateOf(lactation(daisy, QStringLiteral("6/1/2023")).value(QStringLiteral("TerminationDate"))), QDate(2024, 4, 26));
+    EXPECT_EQ(lactation(daisy, QStringLiteral("5/20/2024")).value(QStringLiteral("CalvingCode")).toString(), QStringLiteral("I"));
+    EXPECT_EQ(lactation(bella, QStringLiteral("9/1/2023")).value(QStringLiteral("TerminationCode")).toString(), QStringLiteral("SD"));
+}
+
 TEST_F(DifWriterTest, DataDefinitionsLoadIntoTablesAndRowsMoveBetweenTables)
 {
     writeDef(QStringLiteral("TestConvert"), {QStringLiteral("[Records]"), QStringLiteral("01=AI,MA"),
