@@ -690,6 +690,10 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::ShowChangeLog() {}
 
-void TfrmMain::CollectWorkabilities() {}
+void TfrmMain::CollectWorkabilities()
+{
+    if (onCollectWorkabilities)
+        onCollectWorkabilities();
+}
 
 } // namespace qw

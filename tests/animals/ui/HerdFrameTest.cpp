@@ -1,0 +1,70 @@
+#include "../herd/HerdFixture.h"
+
+#include "animals/ui/HerdFrame.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+class HerdFrameTest : public HerdFixture {
+protected:
+    void SetUp() override
+    {
+        HerdFixture::SetUp();
+        page = std::make_unique<TfraHerd>(&services, &farm.dm(), nullptr);
+        page->resize(1200, 800);
+        page->show();
+        services.GroupChange();
+    }
+    void TearDown() override { page.reset(); }
+
+    std::unique_ptr<TfraHerd> page;
+};
+
+} // namespace
+
+TEST_F(HerdFrameTest, ShowsTheGroupsAndTheCowListOfTheGroup)
+{
+    EXPECT_EQ(page->dbgGroups->model()->rowCount(), 14);
+    EXPECT_EQ(page->dbgGroups->model()->headerData(0, Qt::Horizontal).toString(), "Group Name");
+    EXPECT_EQ(page->dbgCowList->model()->rowCount(), 3);
+    EXPECT_EQ(page->dbgCowList->model()->headerData(0, Qt::Horizontal).toString(), "Cow ID");
+    // The print menu: the eight layouts and the CSV export.
+    EXPECT_EQ(page->pumReportLayout->actions().size(), 9);
+}
+
+TEST_F(HerdFrameTest, TheEditorBuildsAGroupFromItsBoxes)
+{
+    page->btnManageGroups->click();
+    ASSERT_TRUE(page->pnlGroupEditor->isVisible());
+    // The shown group's condition is marked on its field.
+    const int termination = page->groups().editor.rowOf("Termination Date");
+    EXPECT_TRUE(page->lbGroupFields->item(termination)->font().bold());
+
+    page->lbGroupFields->setCurrentRow(page->groups().editor.rowOf("Cow ID"));
+    EXPECT_EQ(page->cmbOperator->count(), 12);
+    page->cmbOperator->setCurrentIndex(OpGreater);
+    EXPECT_TRUE(page->edtValue[0]->isVisible());
+    EXPECT_FALSE(page->edtValue[1]->isVisible());
+    // A number box takes no letters.
+    QTest::keyClicks(page->edtValue[0], "x1");
+    EXPECT_EQ(page->edtValue[0]->text(), "1");
+    page->btnApply->click();
+    EXPECT_EQ(listedCowIds(), QStringList({"2", "3"}));
+
+    page->lbGroupFields->setCurrentRow(page->groups().editor.rowOf("Status"));
+    EXPECT_EQ(page->cmbOperator->count(), 4);
+    EXPECT_TRUE(page->clbItems->isVisible());
+    page->btnManageGroups->click();
+    EXPECT_FALSE(page->pnlGroupEditor->isVisible());
+}
