@@ -346,6 +346,17 @@ void TfraHerd::ShowCowList(const QString &groupName)
 {
     filling_ = true;
     LoadGridColumns(dbgCowList, kGroups, groupName);
+    // A column narrower than its title or its dates (the stored widths are for a smaller font)
+    // is widened on screen; the stored layout changes only when the farmer resizes.
+    QHeaderView *titles = dbgCowList->horizontalHeader();
+    titles->setResizeContentsPrecision(40);
+    for (int column = 0; column < cowModel_->columnCount(); ++column)
+        if (!titles->isSectionHidden(column)) {
+            const int stored = dbgCowList->columnWidth(column);
+            dbgCowList->resizeColumnToContents(column);
+            if (dbgCowList->columnWidth(column) < stored)
+                dbgCowList->setColumnWidth(column, stored);
+        }
     filling_ = false;
 }
 
