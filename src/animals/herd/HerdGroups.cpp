@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
+#include "shell/ListReport.h"
 #include "shell/MainServices.h"
 #include "shell/ReportDefinitionFile.h"
 #include "shell/report/ListPrinting.h"
@@ -252,15 +253,7 @@ void HerdGroups::SetCowListSQL(bool createReport)
         services_.ApplyGroupQuery();
         return;
     }
-    const QStringList lines = ReportLines();
-    {
-        SwallowedFailures::Expected expected(dm_.swallowed);
-        dm_.RunSQL(QStringLiteral("DROP TABLE Report"));
-    }
-    QString statement;
-    for (const QString &line : lines)
-        statement += QLatin1Char(' ') + line;
-    if (!dm_.RunSQL(statement))
+    if (!ListReport(kGroups, currentGroup()).fillReport(ReportLines()))
         throw DatabaseError(InvalidGroupMessage(currentGroup()));
     dm_.RunSQL(QStringLiteral("ALTER TABLE Report ADD COLUMN Sample AUTOINCREMENT"));
 }

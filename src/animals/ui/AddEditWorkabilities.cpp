@@ -20,7 +20,7 @@ QString letterOf(const QComboBox *box)
 } // namespace
 
 TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidget *parent)
-    : QDialog(parent), form_(form)
+    : EditDialog(parent), form_(form)
 {
     setWindowTitle(form.caption);
     const bool adding = form.adding();
@@ -30,6 +30,8 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    head->addWidget(titlePictureLabel());
     lblTitle = new QLabel(adding ? QStringLiteral("Add Workabilities.")
                                  : QStringLiteral("Edit Workabilities."),
                           this);
@@ -37,7 +39,9 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
     lblTitle->setFont(big);
-    layout->addWidget(lblTitle);
+    head->addWidget(lblTitle, 1);
+    layout->addLayout(head);
+    setTitlePicture(adding ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
     auto *fields = new QFormLayout;
     pnlID = new QLabel(form.cowId, this);
@@ -78,7 +82,6 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
             accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    cmbLikability->setFocus();
 }
 
 void TfrmAddEditWorkabilities::setClearVisible(bool visible) { btnClear->setVisible(visible); }
@@ -104,7 +107,7 @@ void TfrmAddEditWorkabilities::save()
     }
 }
 
-// Enter moves on and Esc back, as in every entry dialog; a score letter moves on too.
+// Releasing a score letter in a list moves on to the next box.
 bool TfrmAddEditWorkabilities::eventFilter(QObject *watched, QEvent *event)
 {
     auto *box = qobject_cast<QComboBox *>(watched);
@@ -116,18 +119,7 @@ bool TfrmAddEditWorkabilities::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (box && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            focusPreviousChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return EditDialog::eventFilter(watched, event);
 }
 
 } // namespace qw

@@ -2,7 +2,7 @@
 
 #include "animals/workability/Workability.h"
 
-#include <QDialog>
+#include "shell/ui/EditDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -12,7 +12,8 @@ namespace qw {
 
 // The scoring dialog: likability, temperament and milking speed of one cow. Its caption
 // ("Add Workabilities" or "Edit Workabilities") decides the mode; Save writes the scores whole.
-class TfrmAddEditWorkabilities : public QDialog {
+// A score letter A to E typed in a list chooses it and moves on.
+class TfrmAddEditWorkabilities : public EditDialog {
     Q_OBJECT
 public:
     TfrmAddEditWorkabilities(WorkabilityForm &form, QWidget *parent = nullptr);

@@ -5,8 +5,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/DateBox.h"
-#include "platform/IniFile.h"
+#include "shell/ui/DateBox.h"
 #include "shell/GroupFiles.h"
 #include "shell/MainServices.h"
 #include "shell/ReportDefinitionFile.h"
@@ -191,9 +190,7 @@ void TfraHerd::build()
     connect(clbColumns, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (filling_)
             return;
-        IniFile(ReportDefinitionPath(kGroups, currentGroup()))
-            .writeString(item->text(), QStringLiteral("Selected"),
-                         item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+        SetColumnSelected(kGroups, currentGroup(), item->text(), item->checkState() == Qt::Checked);
         ShowCowList(currentGroup());
     });
     connect(btnManageGroups, &QPushButton::clicked, this, [this] { OpenGroupsWindow(); });

@@ -69,7 +69,8 @@ TfrmWorkability::TfrmWorkability(QWidget *parent)
     connect(dbgWorkability, &QTableView::clicked, this,
             [this](const QModelIndex &index) { cowClicked(index.row()); });
     connect(btnPrint, &QPushButton::clicked, this, [this] {
-        list_->FillReport();
+        if (!list_->FillReport())
+            return;
         PrintGridReport(0, kReports, kDefinition, QStringLiteral("Workabilities Required"), QString());
     });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include "core/DateSerial.h"
 #include "core/Tdm.h"
 #include "platform/Prompter.h"
+#include "shell/ListReport.h"
 
 namespace qw {
 
@@ -74,13 +75,10 @@ void WorkabilityCollection::DisplayWorkabilityReport()
     qWorkability.open();
 }
 
-void WorkabilityCollection::FillReport()
+bool WorkabilityCollection::FillReport()
 {
-    {
-        SwallowedFailures::Expected expected(dm->swallowed);
-        dm->RunSQL(QStringLiteral("DROP TABLE Report"));
-    }
-    dm->RunSQL(WorkabilityDueLines(true).join(QLatin1Char(' ')));
+    return ListReport(QStringLiteral("Reports"), QStringLiteral("rptWorkability"))
+        .fillReport(WorkabilityDueLines(true));
 }
 
 const QStringList &LikabilityItems()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Dataset.h"
+#include "shell/EditForm.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,8 @@ public:
     db::Dataset qWorkability;
     // Builds and opens the list of cows due, in cow number order.
     void DisplayWorkabilityReport();
-    // Fills table Report for printing.
-    void FillReport();
+    // Fills table Report for printing; false when the statement failed.
+    bool FillReport();
 };
 
 // The three score lists: the stored value is an entry's first letter.
@@ -44,9 +45,8 @@ const QStringList &MilkingSpeedItems();
 int ScoreIndex(const QString &letter);
 
 // What the scoring dialog edits.
-struct WorkabilityForm {
-    QString caption = QStringLiteral("Add Workabilities");
-    bool adding() const { return caption.startsWith(QLatin1String("Add")); }
+struct WorkabilityForm : EditForm {
+    WorkabilityForm() { caption = QStringLiteral("Add Workabilities"); }
     QString cowId, name;
     QString nationalId;
     QString calvingDate;   // as text, in the local day-first form
