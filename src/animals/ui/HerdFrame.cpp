@@ -45,6 +45,28 @@ QTableView *newGrid(QWidget *parent)
     return grid;
 }
 
+bool isSampleColumn(const DatasetModel &model, int column)
+{
+    return column >= 0 && column < model.columns().size()
+        && model.columns().at(column).field.compare(QLatin1String("Sample"), Qt::CaseInsensitive) == 0;
+}
+
+// The cow list: the column "Sample" shows each row's number, as the printed list does.
+class CowListModel final : public DatasetModel {
+public:
+    using DatasetModel::DatasetModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !isSampleColumn(*this, index.column()))
+            return DatasetModel::data(index, role);
+        if (role == Qt::DisplayRole)
+            return index.row() + 1;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+};
+
 } // namespace
 
 TfraHerd::TfraHerd(QWidget *parent) : TfraHerd(mainServices, dm, parent) {}
@@ -136,15 +158,12 @@ void TfraHerd::build()
 
     auto *listRow = new QHBoxLayout;
     dbgCowList = newGrid(right);
-    cowModel_ = new DatasetModel(&dm_.qCow, dbgCowList);
+    cowModel_ = new CowListModel(&dm_.qCow, dbgCowList);
     dbgCowList->setModel(cowModel_);
     cowModel_->follow(dbgCowList);
     dbgCowList->horizontalHeader()->setSectionsMovable(true);
     dbgCowList->horizontalHeader()->setSectionsClickable(true);
     dbgCowList->horizontalHeader()->setSortIndicatorShown(true);
-    // The row number of the list, as printed.
-    dbgCowList->verticalHeader()->show();
-    dbgCowList->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     listRow->addWidget(dbgCowList, 1);
     clbColumns = new QListWidget(right);
     clbColumns->setFixedWidth(170);
@@ -368,9 +387,7 @@ void TfraHerd::fillColumnList()
 
 void TfraHerd::cowTitleClicked(int section)
 {
-    const int column = cowModel_->fieldColumn(section);
-    const QString field = column >= 0 ? dm_.qCow.fieldName(column) : QString();
-    if (field.compare(QLatin1String("Sample"), Qt::CaseInsensitive) == 0) {
+    if (isSampleColumn(*cowModel_, section)) {
         dm_.qCow.setIndexFieldNames(QStringLiteral("CowID:A"));
         dbgCowList->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder);
         return;

@@ -38,7 +38,7 @@ TEST_F(HerdFrameTest, ShowsTheGroupsAndTheCowListOfTheGroup)
     EXPECT_EQ(page->dbgGroups->model()->rowCount(), 14);
     EXPECT_EQ(page->dbgGroups->model()->headerData(0, Qt::Horizontal).toString(), "Group Name");
     EXPECT_EQ(page->dbgCowList->model()->rowCount(), 3);
-    EXPECT_EQ(page->dbgCowList->model()->headerData(0, Qt::Horizontal).toString(), "Cow ID");
+    EXPECT_EQ(page->dbgCowList->model()->headerData(1, Qt::Horizontal).toString(), "Cow ID");
     // The print menu: the eight layouts and the CSV export.
     EXPECT_EQ(page->pumReportLayout->actions().size(), 9);
 }
@@ -67,4 +67,16 @@ TEST_F(HerdFrameTest, TheEditorBuildsAGroupFromItsBoxes)
     EXPECT_TRUE(page->clbItems->isVisible());
     page->btnManageGroups->click();
     EXPECT_FALSE(page->pnlGroupEditor->isVisible());
+}
+
+TEST_F(HerdFrameTest, TheNumberColumnCountsTheRowsAndItsTitleSortsByCowId)
+{
+    QAbstractItemModel *model = page->dbgCowList->model();
+    ASSERT_EQ(model->headerData(0, Qt::Horizontal).toString(), "No");
+    EXPECT_EQ(model->index(2, 0).data().toInt(), 3);
+    page->dbgCowList->horizontalHeader()->sectionClicked(2);   // Name
+    EXPECT_EQ(model->index(0, 2).data().toString(), "Bella");
+    page->dbgCowList->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "1");
+    EXPECT_EQ(model->index(0, 0).data().toInt(), 1);
 }
