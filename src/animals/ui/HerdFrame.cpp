@@ -191,9 +191,16 @@ void TfraHerd::build()
         WriteConfig(kLayout, QStringLiteral("GroupListWidth"),
                     QString::number(splitter->sizes().value(0)));
     });
-    connect(btnMoveUp, &QPushButton::clicked, this, [this] { groups_->MoveGroup(currentGroup(), true); });
+    // The group moved is the list's current row.
+    auto rowGroup = [this] {
+        db::Dataset &list = dm_.qGroups;
+        return list.isOpen() && !list.isEmpty() ? list.asString(QStringLiteral("GroupName"))
+                                                : currentGroup();
+    };
+    connect(btnMoveUp, &QPushButton::clicked, this,
+            [this, rowGroup] { groups_->MoveGroup(rowGroup(), true); });
     connect(btnMoveDown, &QPushButton::clicked, this,
-            [this] { groups_->MoveGroup(currentGroup(), false); });
+            [this, rowGroup] { groups_->MoveGroup(rowGroup(), false); });
 
     fillPrintMenu(
         pumReportLayout, [this](int layout) { groups_->Print(layout); },

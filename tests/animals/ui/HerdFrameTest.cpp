@@ -3,6 +3,7 @@
 #include "animals/ui/HerdFrame.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,4 +80,24 @@ TEST_F(HerdFrameTest, TheNumberColumnCountsTheRowsAndItsTitleSortsByCowId)
     page->dbgCowList->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(model->index(0, 1).data().toString(), "1");
     EXPECT_EQ(model->index(0, 0).data().toInt(), 1);
+}
+
+TEST_F(HerdFrameTest, DatesTypedIntoTheBoxesBuildTheCondition)
+{
+    page->btnManageGroups->click();
+    page->lbGroupFields->setCurrentRow(page->groups().editor.rowOf("Calving Date"));
+    page->cmbOperator->setCurrentIndex(OpBetween);
+    ASSERT_TRUE(page->deValue[1]->isVisible());
+    page->deValue[0]->setFocus();
+    QTest::keyClicks(page->deValue[0], "01022024");
+    page->deValue[1]->setFocus();
+    QTest::keyClicks(page->deValue[1], "31032024");
+    EXPECT_EQ(page->deValue[0]->text(), "01/02/2024");
+    EXPECT_EQ(page->deValue[1]->text(), "31/03/2024");
+    page->btnApply->click();
+    const int row = page->groups().editor.rowOf("Calving Date");
+    EXPECT_EQ(page->groups().editor.rows()[std::size_t(row)].condition,
+              "(Cow.CalvingDate BETWEEN #2/1/2024# AND #3/31/2024#)");
+    // Shown again, the dates are back in their boxes.
+    EXPECT_EQ(page->deValue[0]->text(), "01/02/2024");
 }
