@@ -272,6 +272,10 @@ void TfraHerd::buildEditor(QWidget *panel)
     layout->addLayout(middle);
     clbItems = new QListWidget(panel);
     clbItems->setFixedWidth(200);
+    // The buttons stay where they are whether the list shows or not.
+    QSizePolicy keepPlace = clbItems->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    clbItems->setSizePolicy(keepPlace);
     layout->addWidget(clbItems);
 
     auto *actions = new QVBoxLayout;

@@ -128,6 +128,35 @@ WorkabilityForm NewWorkabilityForm(const db::Dataset &dueList)
     return form;
 }
 
+WorkabilityForm CowWorkabilityForm(const QString &nationalId, const QString &cowId,
+                                   const QString &name, const QDate &calvingDate,
+                                   const QString &lactationNo)
+{
+    WorkabilityForm form;
+    form.nationalId = nationalId;
+    form.cowId = cowId;
+    form.name = name;
+    form.calvingDate = calvingDate.isValid() ? LocalDateStr(calvingDate) : QString();
+    form.lactationNo = lactationNo;
+    auto q = dm->NewQuery();
+    q->setSql(QStringLiteral("SELECT * FROM Workability WHERE NationalID = ") + QuoteSQL(nationalId));
+    q->open();
+    if (!q->isEmpty()) {
+        form.likability = q->asString(QStringLiteral("Likability"));
+        form.temperament = q->asString(QStringLiteral("Temperament"));
+        form.milkingSpeed = q->asString(QStringLiteral("MilkingSpeed"));
+    }
+    const int total = ScoreIndex(form.likability) + ScoreIndex(form.temperament)
+        + ScoreIndex(form.milkingSpeed);
+    if (total < 0) {
+        form.likability = form.temperament = form.milkingSpeed = QStringLiteral("C");
+    } else {
+        form.caption = QStringLiteral("Edit Workabilities");
+        form.oldKey = nationalId;
+    }
+    return form;
+}
+
 ScoreBox SaveWorkability(const WorkabilityForm &form)
 {
     const struct {

@@ -56,6 +56,11 @@ struct WorkabilityForm : EditForm {
 
 // The form for a cow of the collection list: add mode, the three scores on C.
 WorkabilityForm NewWorkabilityForm(const db::Dataset &dueList);
+// The form for a cow from her card: her stored scores in edit mode; add mode (the scores on C)
+// when the stored scores, counted A = 0 to E = 4 and a missing one as -1, add up to less than 0.
+WorkabilityForm CowWorkabilityForm(const QString &nationalId, const QString &cowId,
+                                   const QString &name, const QDate &calvingDate,
+                                   const QString &lactationNo);
 
 enum class ScoreBox { None, Likability, Temperament, MilkingSpeed };
 // Saves the scores, whole or not at all: a cow with a row has it updated, else one is added. A

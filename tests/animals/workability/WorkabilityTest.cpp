@@ -132,3 +132,19 @@ TEST_F(WorkabilityTest, PromptEntriesMatchTheSetting)
     EXPECT_EQ(ScoreIndex("d"), 3);
     EXPECT_EQ(ScoreIndex(""), -1);
 }
+
+TEST_F(WorkabilityTest, TheCowCardEditsStoredScoresAndAddsWhenTheyAddUpBelowNothing)
+{
+    const QString cow = heifer(2, 61);
+    const auto formFor = [&] { return CowWorkabilityForm(cow, "2", "Two", farm.today(), "1"); };
+    EXPECT_TRUE(formFor().adding());
+    EXPECT_EQ(formFor().likability, "C");
+
+    farm.data().RunSQL("INSERT INTO Workability (NationalID, Likability) VALUES ('" + cow + "', 'B')");
+    // B (1) with two missing (-1 each) adds up to -1: still added.
+    EXPECT_TRUE(formFor().adding());
+    farm.data().RunSQL("UPDATE Workability SET Temperament = 'E'");
+    const WorkabilityForm edit = formFor();
+    EXPECT_EQ(edit.caption, "Edit Workabilities");
+    EXPECT_EQ(edit.likability + edit.temperament + edit.milkingSpeed, "BE");
+}
