@@ -129,25 +129,24 @@ void HerdGroups::FillGroupList()
     if (!herd.isEmpty()) {
         db::Transaction action(dm_.db);
         for (const QString &name : names) {
+            // A group whose file is missing or whose statement fails keeps its total; the
+            // others are still counted.
             QStringList count{QStringLiteral("SELECT Count(*) AS Total")};
-            bool counted = false;
             try {
                 for (const QString &line : GroupCowListLines(name, herd))
                     if (!startsWithWord(line, "SELECT"))
                         count << line;
-                qint64 total = -1;
-                {
-                    SwallowedFailures::Expected expected(dm_.swallowed);
-                    total = dm_.GetSQLInteger(count.join(QLatin1Char(' ')), QStringLiteral("Total"));
-                }
-                if (total >= 0)
-                    counted = dm_.RunSQLParams(
-                        QStringLiteral("UPDATE Groups SET Total = ? WHERE GroupName = ?"),
-                        {total, name});
             } catch (const InOutError &) {
-                // A group without its file keeps its total; the others are still counted.
+                count.clear();
             }
-            (void)counted;
+            if (!count.isEmpty()) {
+                SwallowedFailures::Expected expected(dm_.swallowed);
+                const qint64 total =
+                    dm_.GetSQLInteger(count.join(QLatin1Char(' ')), QStringLiteral("Total"));
+                if (total >= 0)
+                    dm_.RunSQLParams(QStringLiteral("UPDATE Groups SET Total = ? WHERE GroupName = ?"),
+                                     {total, name});
+            }
             gauge.step();
         }
         action.commit();

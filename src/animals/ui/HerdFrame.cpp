@@ -259,6 +259,9 @@ void TfraHerd::buildEditor(QWidget *panel)
             box->setText(t.toUpper());
             box->setCursorPosition(at);
         });
+        // A number box takes only what can make a number.
+        numberOnly_.at(std::size_t(i)) = new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edtValue[std::size_t(i)]);
         deValue[std::size_t(i)] = newDateBox(panel, true);
         boxes->addWidget(edtValue[std::size_t(i)], i, 0);
         boxes->addWidget(deValue[std::size_t(i)], i, 0);
@@ -483,14 +486,10 @@ void TfraHerd::showValueBoxes(int op, bool dates, const QString &type)
 {
     const int boxes = ValueBoxCount(op);
     const QString between = BoxSeparator(op);
-    // A number box takes only what can make a number.
-    static const QRegularExpression number(QStringLiteral("-?[0-9]*\\.?[0-9]*"));
     for (int i = 0; i < 10; ++i) {
         QLineEdit *text = edtValue[std::size_t(i)];
         text->setVisible(!dates && i < boxes);
-        text->setValidator(type == QLatin1String("Number")
-                               ? new QRegularExpressionValidator(number, text)
-                               : nullptr);
+        text->setValidator(type == QLatin1String("Number") ? numberOnly_.at(std::size_t(i)) : nullptr);
         deValue[std::size_t(i)]->setVisible(dates && i < boxes);
         if (i < 9) {
             lblBetween[std::size_t(i)]->setText(between);

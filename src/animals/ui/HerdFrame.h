@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QValidator;
 
 namespace qw {
 
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<HerdGroups> groups_;
     DatasetModel *groupModel_ = nullptr;
     DatasetModel *cowModel_ = nullptr;
+    std::array<QValidator *, 10> numberOnly_{};
     bool filling_ = false;
 };
 
