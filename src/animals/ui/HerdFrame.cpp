@@ -354,6 +354,12 @@ void TfraHerd::DisplayCowListReport() { groups_->DisplayCowListReport(); }
 
 void TfraHerd::OpenGroupsWindow() { groups_->OpenGroupsWindow(); }
 
+void TfraHerd::CloseGroupsWindow()
+{
+    if (groups_->editor.isOpen())
+        groups_->OpenGroupsWindow();
+}
+
 void TfraHerd::LoadQuery() { groups_->LoadQuery(); }
 
 void TfraHerd::GroupChanged()

@@ -44,6 +44,8 @@ public:
     void DisplayCowListReport();
     // "&Manage Groups": shows or hides the group editor.
     void OpenGroupsWindow();
+    // Hides the group editor when it shows (before a backup or restore replaces the database).
+    void CloseGroupsWindow();
     void LoadQuery();
     // The main window's group changed: the editor and the column list follow when shown.
     void GroupChanged() override;

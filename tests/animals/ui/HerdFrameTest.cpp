@@ -66,7 +66,9 @@ TEST_F(HerdFrameTest, TheEditorBuildsAGroupFromItsBoxes)
     page->lbGroupFields->setCurrentRow(page->groups().editor.rowOf("Status"));
     EXPECT_EQ(page->cmbOperator->count(), 4);
     EXPECT_TRUE(page->clbItems->isVisible());
-    page->btnManageGroups->click();
+    page->CloseGroupsWindow();
+    EXPECT_FALSE(page->pnlGroupEditor->isVisible());
+    page->CloseGroupsWindow();
     EXPECT_FALSE(page->pnlGroupEditor->isVisible());
 }
 
