@@ -84,6 +84,11 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
             page->ApplyLayout();
     };
     main.onCollectWorkabilities = [] { CollectWorkabilities(); };
+    // A backup or restore first closes the group editor, whose fields live in the database.
+    BackupArchiveHooks::BeforeArchiveWork = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->CloseGroupsWindow();
+    };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };
