@@ -1,6 +1,8 @@
 #include "HerdFixture.h"
 
 #include "shell/ReportDefinitionFile.h"
+#include "shell/report/ReportViewer.h"
+#include "support/RecordingViewer.h"
 
 #include <QFile>
 
@@ -93,4 +95,23 @@ TEST_F(GroupListTest, AClickShowsTheGroupsCowsWithItsLayout)
     EXPECT_EQ(listedCowIds(), QStringList({"1", "2"}));
     EXPECT_EQ(view.layouts.last(), "Milking Cows");
     EXPECT_EQ(services.GroupCount(), 2);
+}
+
+TEST_F(GroupListTest, PrintingShowsTheCowListNumberedUnderTheGroupsName)
+{
+    qw::test::RecordingViewer viewer;
+    report::setReportViewer(&viewer);
+    chooseGroup("Milking Cows");
+    herd.Print(1);
+    report::setReportViewer(nullptr);
+    ASSERT_EQ(viewer.shown.size(), 1);
+    QStringList numbers, titles;
+    for (const auto &item : viewer.shown[0].pages[0].items) {
+        if (item.name == "frd0")
+            numbers << item.text;
+        if (item.name == "frtTitle")
+            titles << item.text;
+    }
+    EXPECT_EQ(titles, QStringList({"Cow List"}));
+    EXPECT_EQ(numbers, QStringList({"1", "2"}));
 }
