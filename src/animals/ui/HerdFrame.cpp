@@ -299,6 +299,7 @@ void TfraHerd::buildEditor(QWidget *panel)
     layout->addStretch(1);
 
     connect(lbGroupFields, &QListWidget::currentRowChanged, this, [this](int row) {
+        markSelectedField(row);
         if (!filling_)
             showField(row);
     });
@@ -448,8 +449,25 @@ void TfraHerd::showFieldList()
     }
     int current = shown.isEmpty() ? 0 : groups_->editor.rowOf(shown);
     lbGroupFields->setCurrentRow(qMax(current, 0));
+    markSelectedField(lbGroupFields->currentRow());
     filling_ = false;
     showField(lbGroupFields->currentRow());
+}
+
+void TfraHerd::markSelectedField(int row)
+{
+    // A field with a condition stays green when selected, in a lighter shade.
+    const auto &rows = groups_->editor.rows();
+    const bool marked = row >= 0 && row < int(rows.size()) && !rows[std::size_t(row)].condition.isEmpty();
+    QPalette p = lbGroupFields->palette();
+    const QPalette standard = QApplication::palette(lbGroupFields);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight,
+                   marked ? QColor(0x90, 0xEE, 0x90) : standard.color(group, QPalette::Highlight));
+        p.setColor(group, QPalette::HighlightedText,
+                   marked ? QColor(Qt::black) : standard.color(group, QPalette::HighlightedText));
+    }
+    lbGroupFields->setPalette(p);
 }
 
 void TfraHerd::showField(int row)

@@ -92,6 +92,7 @@ private:
     // The editor's field list and the field shown.
     void showFieldList();
     void showField(int row);
+    void markSelectedField(int row);
     void showValueBoxes(int op, bool dates, const QString &type);
     QStringList enteredValues() const;
     int currentField() const;
