@@ -77,7 +77,7 @@ private:
 };
 
 struct Figures {
-    double import = 0, read = 0, create = 0;
+    double import = 0, read = 0, create = 0, createSet = 0;
     int testDays = 0;
 };
 
@@ -129,6 +129,10 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
 
     const QString set = work.filePath(QStringLiteral("export/") + herd + QStringLiteral(".dif"));
     QDir().mkpath(work.filePath(QStringLiteral("export")));
+    timer.restart();
+    dif::CreateDIF(dm, set, {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104"), QStringLiteral("107")},
+                   false, herd);
+    f.createSet = timer.elapsed() / 1000.0;
     timer.restart();
     dif::CreateDIF(dm, set, dif::difSetTypes(), false, herd);
     f.create = timer.elapsed() / 1000.0;
@@ -188,6 +192,7 @@ int main(int argc, char **argv)
     };
     row("ImportHT, largest herd's last test (no backup)", [](const Figures &f) { return f.import; });
     row("ImportFile, test-day file into its work table", [](const Figures &f) { return f.read; });
+    row("CreateDIF, largest herd, 102 103 104 107", [](const Figures &f) { return f.createSet; });
     row("CreateDIF, largest herd, every record type", [](const Figures &f) { return f.create; });
     std::printf("%-52s", "  lines of that test-day file");
     for (const Figures &f : figures)
