@@ -618,9 +618,10 @@ std::vector<db::Dataset *> TfraCalendar::datasets() const { return presenter_->d
 void TfraCalendar::ToggleReproTab()
 {
     const bool show = !pcCalendar->isTabVisible(3);
-    pcCalendar->setTabVisible(3, show);
+    // Hidden while it shows, the page goes back to the calendar.
     if (!show && pcCalendar->currentIndex() == 3)
         pcCalendar->setCurrentIndex(0);
+    pcCalendar->setTabVisible(3, show);
 }
 
 bool TfraCalendar::eventFilter(QObject *watched, QEvent *event)
