@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <utility>
 
 namespace qw {
 
@@ -191,12 +193,31 @@ void ReproductionStats::DisplayReproStats()
                                                QStringLiteral("MatingStart"));
     if (firstService != 0)
         t.matingStart = LocalDateStr(dateFromSerial(firstService));
-    for (int i = 1; i <= 8; ++i) {
-        const QString join = QStringLiteral("SELECT ReproStats.NationalID FROM ReproStats INNER JOIN Bull ON "
-                                            "ReproStats.Sire%1 = Bull.BullID WHERE Bull.LocalBullID Is %2")
-                                 .arg(i);
-        t.artificial += qMax(0, GetSQLRecordCount(join.arg(QStringLiteral("Null"))));
-        t.natural += qMax(0, GetSQLRecordCount(join.arg(QStringLiteral("Not Null"))));
+    // Each service's sire looked up among the bulls on file: the farm's own bulls (with a local
+    // ID) are natural, the rest artificial; a sire not on file counts in neither.
+    QHash<QString, std::pair<int, int>> bulls; // BullID -> artificial rows, natural rows
+    {
+        auto query = dm->NewQuery();
+        query->setSql(QStringLiteral("SELECT BullID, LocalBullID FROM Bull WHERE BullID Is Not Null"));
+        query->open();
+        for (int row = 0; row < query->recordCount(); ++row) {
+            auto &kind = bulls[query->value(row, 0).toString().toUpper()];
+            (query->value(row, 1).isNull() ? kind.first : kind.second) += 1;
+        }
+        query->close();
+        query->setSql(QStringLiteral("SELECT Sire1, Sire2, Sire3, Sire4, Sire5, Sire6, Sire7, Sire8 FROM ReproStats"));
+        query->open();
+        for (int row = 0; row < query->recordCount(); ++row)
+            for (int i = 0; i < 8; ++i) {
+                const QVariant sire = query->value(row, i);
+                if (sire.isNull())
+                    continue;
+                const auto found = bulls.constFind(sire.toString().toUpper());
+                if (found != bulls.constEnd()) {
+                    t.artificial += found->first;
+                    t.natural += found->second;
+                }
+            }
     }
     t.joinings = qMax<int>(0, int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Joinings) AS Total FROM ReproStats"),
                                                      QStringLiteral("Total"))));
