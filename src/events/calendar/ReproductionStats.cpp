@@ -88,11 +88,13 @@ QString ReproductionStats::Subtitle() const
 
 void ReproductionStats::OpenQueries()
 {
-    for (db::Dataset *query : {&qReproStats, &qSireStats, &qTechStats}) {
+    for (db::Dataset *query : {&qSireStats, &qTechStats}) {
         query->close();
         query->open();
     }
-    SortQuery(qReproStats, report().folder(), report().reportName());
+    // The report opens on its full statement from the start, so that the "Confirmed" column its
+    // definitions show is there before the first filter or change of kind.
+    report().open(qReproStats, reportLines(false));
 }
 
 void ReproductionStats::Generate()

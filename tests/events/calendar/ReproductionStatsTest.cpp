@@ -114,6 +114,7 @@ TEST_F(ReproductionStatsTest, GenerateListsTheSeasonsCowsWithTheirServices)
     EXPECT_EQ(repro().techTotals.joinings, 3);
     EXPECT_EQ(repro().techTotals.conception, "33");
     EXPECT_EQ(repro().qReproStats.recordCount(), 4);
+    EXPECT_EQ(repro().qReproStats.lookup("CowID", 1, "Confirmed"), "Yes");
 }
 
 TEST_F(ReproductionStatsTest, ConceptionRatesRoundAndAreEmptyWithoutJoinings)
