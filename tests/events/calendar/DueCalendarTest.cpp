@@ -190,3 +190,15 @@ TEST_F(DueCalendarTest, PrintsTheListAndTheCalendar)
     EXPECT_EQ(printed(1, "frtTitle"), QStringList{"Quillowen Calendar"});
     EXPECT_EQ(printed(1, "frtSubTitle"), QStringList{"Lead Feed 2024"});
 }
+
+TEST_F(DueCalendarTest, AListThatCannotBeMadeReadyIsNotPrinted)
+{
+    addDue(1, QDate(2024, 7, 10));
+    cal().MousePressed(7, 32, false);
+    // Something named Report that no statement can drop or replace.
+    page.herdStats.Generate();
+    dm->db.exec("CREATE VIEW Report AS SELECT 1 AS Old");
+    EXPECT_THROW(cal().Print(0), DatabaseError);
+    EXPECT_THROW(page.herdStats.Print(), DatabaseError);
+    EXPECT_TRUE(viewer.shown.isEmpty());
+}
