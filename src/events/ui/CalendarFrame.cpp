@@ -37,6 +37,9 @@ namespace qw {
 
 namespace {
 
+// The printed calendar's size in pixels: a page's width, with room for every day's count.
+const QSize kCalendarPictureSize(1000, 420);
+
 const char *const kTabs[] = {"Calendar", "Herd Stats", "Fertility", "Reproduction Stats"};
 
 // The list's alternate-row colour of each display kind: light green, pink, yellow.
@@ -732,7 +735,18 @@ void TfraCalendar::ShowReproStats()
 
 QByteArray TfraCalendar::CalendarPicture(QSize &size)
 {
+    // Drawn at a size that reads well on a page, whatever the window's size; the grid goes back
+    // to its place before anything is painted on screen.
+    const QSize minimum = sgCalvingDry->minimumSize();
+    const QSize maximum = sgCalvingDry->maximumSize();
+    const QSize shown = sgCalvingDry->size();
+    sgCalvingDry->setFixedSize(kCalendarPictureSize);
     const QPixmap picture = sgCalvingDry->grab();
+    sgCalvingDry->setMinimumSize(minimum);
+    sgCalvingDry->setMaximumSize(maximum);
+    sgCalvingDry->resize(shown);
+    if (layout())
+        layout()->activate();
     size = picture.size();
     QByteArray png;
     QBuffer buffer(&png);
