@@ -1,7 +1,118 @@
 #include "animals/ui/LactFrame.h"
 
+#include "animals/lact/LactPresenter.h"
+#include "animals/ui/AddEditReceipt.h"
+#include "animals/ui/HerdTestAvgTab.h"
+#include "animals/ui/LactationCowTab.h"
+#include "animals/ui/ReceiptTab.h"
+#include "core/Tdm.h"
+#include "events/MainWindowHost.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 namespace qw {
 
-TfraLact::TfraLact(QWidget *parent) : PageFrame(parent) {}
+TfraLact::TfraLact(QWidget *parent) : TfraLact(nullptr, parent) {}
+
+TfraLact::TfraLact(EventHost *host, QWidget *parent) : PageFrame(parent)
+{
+    if (!host) {
+        ownHost_ = std::make_unique<MainWindowHost>();
+        host = ownHost_.get();
+    }
+    presenter_ = std::make_unique<LactPresenter>(*this, *this, *host);
+
+    pcLact = new QTabWidget(this);
+    tsProduction = new QWidget(pcLact);
+    tsLactation = new LactationCowTab(presenter_->lactation, pcLact);
+    tsTestDayAvg = new HerdTestAvgTab(presenter_->testDayAverages, pcLact);
+    tsReceipts = new ReceiptTab(presenter_->receipts, pcLact);
+    tsEndSeason = new QWidget(pcLact);
+    pcLact->addTab(tsProduction, QStringLiteral("Production Report"));
+    pcLact->addTab(tsLactation, QStringLiteral("Lactation"));
+    pcLact->addTab(tsTestDayAvg, QStringLiteral("Test Day Averages"));
+    pcLact->addTab(tsReceipts, QStringLiteral("Factory Receipts"));
+    pcLact->addTab(tsEndSeason, QStringLiteral("Season End Report"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pcLact);
+
+    connect(pcLact, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            ChangePage();
+    });
+    connect(&dm->qLife, &db::Dataset::afterOpen, tsLactation, &LactationCowTab::ShowLife);
+    connect(&dm->qLife, &db::Dataset::afterClose, tsLactation, &LactationCowTab::ShowLife);
+    connect(&dm->qLife, &db::Dataset::dataReset, tsLactation, &LactationCowTab::ShowLife);
+}
+
+TfraLact::~TfraLact() = default;
+
+QString TfraLact::ActiveTab() const
+{
+    return pcLact->tabText(pcLact->currentIndex());
+}
+
+std::vector<db::Dataset *> TfraLact::datasets() const
+{
+    return LactPresenter::SharedDatasets();
+}
+
+void TfraLact::ChangePage()
+{
+    if (!dm || !dm->DatabaseOpen())
+        return;
+    presenter_->ChangePage(ActiveTab());
+    if (ActiveTab() == QLatin1String("Lactation")) {
+        tsLactation->ShowColumns();
+        tsLactation->ShowLife();
+    }
+}
+
+void TfraLact::HerdChanging()
+{
+    dm->qLactation.close();
+    dm->qTestDay.close();
+    dm->qLife.close();
+}
+
+void TfraLact::HerdChanged()
+{
+    ChangePage();
+}
+
+void TfraLact::GroupChanged()
+{
+    ChangePage();
+}
+
+void TfraLact::ShowTestDayAverages()
+{
+    tsTestDayAvg->ShowList();
+}
+
+void TfraLact::ShowReceipts()
+{
+    tsReceipts->ShowList();
+}
+
+void TfraLact::SetBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool TfraLact::EditReceipt(const ReceiptForm &form)
+{
+    TfrmAddEditReceipt dialog(form, this);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 } // namespace qw

@@ -1,14 +1,59 @@
 #pragma once
 
+#include "animals/lact/LactPorts.h"
 #include "shell/ui/PageFrame.h"
+
+#include <memory>
+
+class QTabWidget;
 
 namespace qw {
 
-// The Lactation page: herd-test production, season end, test-day averages and receipts.
-class TfraLact : public PageFrame {
+class EventHost;
+class HerdTestAvgTab;
+class LactPresenter;
+class LactationCowTab;
+class ReceiptTab;
+
+// The Lactation page: herd-test production, the cow's lactations, test-day averages, factory
+// receipts and the season-end report, one tab each.
+class TfraLact : public PageFrame, public LactView, public LactDialogs {
     Q_OBJECT
 public:
     explicit TfraLact(QWidget *parent = nullptr);
+    // With the main window's services given (tests).
+    TfraLact(EventHost *host, QWidget *parent);
+    ~TfraLact() override;
+
+    // --- PageFrame ---
+    void ChangePage() override;
+    void HerdChanging() override;
+    void HerdChanged() override;
+    void GroupChanged() override;
+    std::vector<db::Dataset *> datasets() const override;
+    QString ActiveTab() const override;
+
+    // --- LactView ---
+    void ShowTestDayAverages() override;
+    void ShowReceipts() override;
+    void SetBusy(bool busy) override;
+
+    // --- LactDialogs ---
+    bool EditReceipt(const ReceiptForm &form) override;
+
+    LactPresenter &presenter() { return *presenter_; }
+
+    QTabWidget *pcLact = nullptr;
+    QWidget *tsProduction = nullptr;
+    LactationCowTab *tsLactation = nullptr;
+    HerdTestAvgTab *tsTestDayAvg = nullptr;
+    ReceiptTab *tsReceipts = nullptr;
+    QWidget *tsEndSeason = nullptr;
+
+private:
+    std::unique_ptr<EventHost> ownHost_;
+    std::unique_ptr<LactPresenter> presenter_;
+    bool busy_ = false;
 };
 
 } // namespace qw

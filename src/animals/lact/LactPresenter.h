@@ -1,0 +1,36 @@
+#pragma once
+
+#include "animals/lact/LactPorts.h"
+#include "animals/lact/LactationTab.h"
+#include "animals/lact/ReceiptsTab.h"
+#include "animals/lact/TestDayAveragesTab.h"
+
+#include <QString>
+#include <vector>
+
+namespace qw {
+
+class EventHost;
+namespace db {
+class Dataset;
+}
+
+// The Lactation page without its widgets: one part per tab, and the tab switch.
+class LactPresenter {
+public:
+    LactPresenter(LactView &view, LactDialogs &dialogs, EventHost &host);
+
+    LactationTab lactation;
+    TestDayAveragesTab testDayAverages;
+    ReceiptsTab receipts;
+
+    // Closes what every tab shows, then opens what the tab of that caption shows.
+    void ChangePage(const QString &activeTab);
+    // The data module's datasets the page opens.
+    static std::vector<db::Dataset *> SharedDatasets();
+
+private:
+    LactView &view_;
+};
+
+} // namespace qw
