@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "animals/ui/MilkPrice.h"
 #include "app/LongLivedWindows.h"
 #include "core/recalc/Recalc.h"
 #include "core/ui/Connection.h"
@@ -43,6 +44,11 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
+
+    main.setOptionsAction(OptionsItem::FactoryPricing, [&main] {
+        TfrmMilkPrice prices(&main);
+        prices.exec();
+    });
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

@@ -1,0 +1,150 @@
+#include "animals/lact/LactFixture.h"
+#include "animals/lact/LactPresenter.h"
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/db/Dataset.h"
+#include "events/EventPorts.h"
+
+#include <functional>
+
+namespace qw::test {
+namespace {
+
+class CountingView final : public LactView {
+public:
+    void ShowTestDayAverages() override { ++averagesShown; }
+    void ShowReceipts() override { ++receiptsShown; }
+    int averagesShown = 0;
+    int receiptsShown = 0;
+};
+
+// The receipt dialog as a script: what the farmer changes before Save, or Cancel.
+class ScriptedDialogs final : public LactDialogs {
+public:
+    bool EditReceipt(const ReceiptForm &form) override
+    {
+        offered << form;
+        if (!fill)
+            return false;
+        ReceiptForm f = form;
+        fill(f);
+        return SaveReceipt(f) == ReceiptBox::None;
+    }
+    std::function<void(ReceiptForm &)> fill;
+    QList<ReceiptForm> offered;
+};
+
+class Host final : public EventHost {
+public:
+    QString CurrentHerd() const override { return QStringLiteral("1234567"); }
+    db::Dataset &Cows() override { return dm->qCow; }
+    bool LocateCow(const QString &herdCode, const QString &field, const QString &id) override
+    {
+        located << id;
+        return herdCode == CurrentHerd() && dm->qCow.locate(field, id);
+    }
+    void DisableControls() override {}
+    void EnableControls() override {}
+    void ShowGroupCount() override {}
+    QStringList located;
+};
+
+class LactTabs : public LactTest {
+protected:
+    LactTabs() { LastReceiptDate = {}, LastReceiptCows = 0, LastReceiptPickupDays = 0; }
+    ~LactTabs() override { LastReceiptDate = {}, LastReceiptCows = 0, LastReceiptPickupDays = 0; }
+    CountingView view;
+    ScriptedDialogs dialogs;
+    Host host;
+    LactPresenter page{view, dialogs, host};
+};
+
+TEST_F(LactTabs, StartDatesSurviveInTheSettingsAndABadOneIsIgnored)
+{
+    addHerdTest("1234567", QDate(2024, 1, 10), 100, 20, 4, 3, 150);
+    addHerdTest("1234567", QDate(2024, 3, 10), 100, 20, 4, 3, 150);
+    page.testDayAverages.start = QDate(2024, 2, 1);
+    page.testDayAverages.end = QDate(2024, 2, 2); // not kept, and an end alone filters nothing
+    page.testDayAverages.Apply();
+    EXPECT_EQ(ReadConfig("Settings", "HerdTestStart", "?"), "1/02/2024");
+
+    LactPresenter again{view, dialogs, host};
+    again.ChangePage("Test Day Averages");
+    EXPECT_EQ(again.testDayAverages.start, QDate(2024, 2, 1));
+    EXPECT_EQ(dm->qHerdTestAvg.recordCount(), 1);
+    EXPECT_EQ(again.testDayAverages.panels.cows, "100");
+
+    WriteConfig("Settings", "FactoryReceiptStart", "31/02/2024");
+    again.ChangePage("Factory Receipts");
+    EXPECT_FALSE(again.receipts.start.isValid());
+    EXPECT_FALSE(dm->qHerdTestAvg.isOpen()); // the other tabs' lists are closed
+
+    again.testDayAverages.Clear();
+    EXPECT_EQ(ReadConfig("Settings", "HerdTestStart", "?"), "");
+    EXPECT_EQ(dm->qHerdTestAvg.recordCount(), 2);
+}
+
+TEST_F(LactTabs, AReceiptAddedInTheDialogIsListedAndItsDetailsOfferedNext)
+{
+    page.ChangePage("Factory Receipts");
+    dialogs.fill = [](ReceiptForm &f) {
+        f.date = QDate(2024, 3, 3);
+        f.milk = "12000";
+        f.cows = "320";
+        f.pickupDays = "2";
+    };
+    page.receipts.Add();
+    EXPECT_EQ(dm->qReceipt.recordCount(), 1);
+    EXPECT_EQ(page.receipts.summary.totals.milk, "12,000");
+
+    dialogs.fill = nullptr; // Cancel
+    page.receipts.Add();
+    ASSERT_EQ(dialogs.offered.size(), 2);
+    EXPECT_EQ(dialogs.offered[1].date, QDate(2024, 3, 3));
+    EXPECT_EQ(dialogs.offered[1].cows, "320");
+    EXPECT_EQ(dialogs.offered[1].caption, "Add Factory Receipt");
+
+    page.receipts.Edit();
+    EXPECT_EQ(dialogs.offered.last().caption, "Edit Factory Receipt");
+    EXPECT_EQ(dialogs.offered.last().milk, "12000");
+
+    prompts.expectYesNo("Are You Sure?", Prompter::Answer::Yes);
+    page.receipts.Delete();
+    EXPECT_EQ(dm->qReceipt.recordCount(), 0);
+    EXPECT_EQ(page.receipts.summary.totals.milk, "");
+
+    page.receipts.SetTotalAvg(1);
+    EXPECT_EQ(ReadConfig("Settings", "ReceiptDisplayAvgTotal", "?"), "1");
+}
+
+TEST_F(LactTabs, TheLactationTabFollowsTheCowAndMovesHerLactation)
+{
+    const QString daisy = farm.addCow({.cowId = 10});
+    farm.addCow({.cowId = 20});
+    addLactation({.cow = daisy, .calving = QDate(2023, 1, 10)});
+    addLactation({.cow = daisy, .calving = QDate(2024, 1, 10), .lactationNo = 2});
+    addTest(daisy, QDate(2023, 1, 10), QDate(2023, 3, 10), 20.0);
+    addTest(daisy, QDate(2024, 1, 10), QDate(2024, 3, 10), 25.0);
+    addTest(daisy, QDate(2024, 1, 10), QDate(2024, 4, 10), 24.0);
+    dm->qCow.setSql(QStringLiteral("SELECT * FROM Cow ORDER BY CowID"));
+    dm->qCow.open();
+
+    page.ChangePage("Lactation");
+    EXPECT_EQ(dm->qLactation.recordCount(), 2);
+    EXPECT_EQ(dm->qTestDay.recordCount(), 2); // the newest lactation's
+    EXPECT_DOUBLE_EQ(dm->qLife.asDouble("LifeMilk"), 12000);
+    page.lactation.SetAllLactations(true);
+    EXPECT_EQ(dm->qTestDay.recordCount(), 3);
+    page.lactation.SetAllLactations(false);
+    EXPECT_EQ(dm->qTestDay.recordCount(), 2);
+
+    prompts.expectInput("Enter Cow ID to move to", QString("20"));
+    page.lactation.MoveCurrent();
+    EXPECT_EQ(host.located, QStringList{"10"});
+    EXPECT_EQ(dm->qLactation.recordCount(), 1); // Daisy keeps her first lactation
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = '" + daisy + "'").toInt(),
+              1);
+}
+
+} // namespace
+} // namespace qw::test
