@@ -1,0 +1,126 @@
+#include "animals/lact/LactFixture.h"
+#include "animals/lact/LactPresenter.h"
+#include "animals/ui/AddEditReceipt.h"
+#include "animals/ui/BandCombo.h"
+#include "animals/ui/HerdTestAvgTab.h"
+#include "animals/ui/LactFrame.h"
+#include "animals/ui/LactationCowTab.h"
+#include "animals/ui/MilkPrice.h"
+#include "animals/ui/ReceiptTab.h"
+#include "core/ui/DatasetModel.h"
+#include "events/MainWindowHost.h"
+
+#include <QLabel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace qw::test {
+namespace {
+
+class Host final : public EventHost {
+public:
+    QString CurrentHerd() const override { return QStringLiteral("1234567"); }
+    db::Dataset &Cows() override { return dm->qCow; }
+    bool LocateCow(const QString &, const QString &, const QString &) override { return true; }
+    void DisableControls() override {}
+    void EnableControls() override {}
+    void ShowGroupCount() override {}
+};
+
+using LactFrame = LactTest;
+
+TEST_F(LactFrame, EachTabShowsItsListWhenChosen)
+{
+    addHerdTest("1234567", QDate(2024, 3, 10), 100, 20.0, 4.0, 3.0, 150);
+    addReceipt(QDate(2024, 3, 3), 10000, 4.0, 3.0, 400, 2, 4.0);
+    Host host;
+    TfraLact frame(&host, nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    EXPECT_EQ(frame.ActiveTab(), "Production Report");
+    QStringList captions;
+    for (int i = 0; i < frame.pcLact->count(); ++i)
+        captions << frame.pcLact->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"Production Report", "Lactation", "Test Day Averages",
+                                     "Factory Receipts", "Season End Report"}));
+
+    frame.pcLact->setCurrentWidget(frame.tsTestDayAvg);
+    EXPECT_EQ(frame.tsTestDayAvg->dbgHTAvg->model()->rowCount(), 1);
+    EXPECT_EQ(frame.tsTestDayAvg->avgPanels.at(0)->text(), "100");
+    EXPECT_EQ(frame.tsTestDayAvg->herdBoxes.at(0)->text(), "");
+
+    frame.pcLact->setCurrentWidget(frame.tsReceipts);
+    EXPECT_FALSE(dm->qHerdTestAvg.isOpen());
+    EXPECT_EQ(frame.tsReceipts->dbgReceipts->model()->rowCount(), 1);
+    frame.tsReceipts->cmbTotalAvg->activated(1);
+    EXPECT_EQ(frame.tsReceipts->pnlTotalAvg->currentIndex(), 1);
+    EXPECT_EQ(frame.tsReceipts->averagePanels.at(9)->text(), "12.5"); // litres per cow per day
+
+    // "305 Day" shows the 305-day columns in place of the totals.
+    frame.pcLact->setCurrentWidget(frame.tsLactation);
+    QTableView *grid = frame.tsLactation->dbgLactation;
+    auto *model = static_cast<DatasetModel *>(grid->model());
+    EXPECT_FALSE(grid->isColumnHidden(model->gridColumn("TotalMilk")));
+    EXPECT_TRUE(grid->isColumnHidden(model->gridColumn("StandardMilk")));
+    frame.tsLactation->tabTotals->setCurrentIndex(1);
+    EXPECT_TRUE(grid->isColumnHidden(model->gridColumn("TotalMilk")));
+    EXPECT_FALSE(grid->isColumnHidden(model->gridColumn("StandardMilk")));
+}
+
+void whenShown(QWidget *dialog, std::function<void()> work)
+{
+    QTimer::singleShot(0, dialog, [dialog, work] {
+        if (QTest::qWaitForWindowExposed(dialog))
+            work();
+    });
+}
+
+TEST_F(LactFrame, TheReceiptDialogWorksOutKgAndSavesWhatWasTyped)
+{
+    ReceiptForm form;
+    form.date = QDate(2024, 3, 3);
+    TfrmAddEditReceipt dialog(form);
+    EXPECT_EQ(dialog.windowTitle(), "Add Factory Receipt");
+    EXPECT_EQ(dialog.lblTitle->text(), "Add Factory Receipt.");
+    whenShown(&dialog, [&] {
+        dialog.edtMilk->setFocus();
+        QTest::keyClicks(dialog.edtMilk, "10000");
+        QTest::keyClick(dialog.edtMilk, Qt::Key_Return); // to Fat %
+        QTest::keyClicks(QApplication::focusWidget(), "4.25");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(dialog.edtFatKg->text(), "425.00");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // back, not closed
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.edtNotes->setText("O'Brien's tanker");
+        dialog.btnSave->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    const auto rows = farm.rows("SELECT * FROM FactoryReceipt");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["Milk"].toInt(), 10000);
+    EXPECT_DOUBLE_EQ(rows[0]["FatPercent"].toDouble(), 4.25);
+    EXPECT_EQ(rows[0]["Notes"].toString(), "O'Brien's tanker");
+}
+
+TEST_F(LactFrame, ARenamedBandShowsInThePriceDialogAtOnce)
+{
+    TfrmAddEditMilkPrice dialog(NewMilkPriceForm());
+    TfrmBands bands;
+    bands.edtBands.at(2)->setText("Premium");
+    bands.Save();
+    dialog.dblcBand->reload();
+    dialog.dblcBand->setBandId(3);
+    EXPECT_EQ(dialog.dblcBand->currentText(), "Premium");
+    EXPECT_EQ(dialog.windowTitle(), "Add Milk Price");
+}
+
+} // namespace
+} // namespace qw::test
