@@ -60,6 +60,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     ColourColumn(dbgReceipts, "Milk", columnColours::milk());
     dm->qReceipt.setDisplayFormat(QStringLiteral("Dollars"), QStringLiteral("$#,##0.00"));
     dm->qReceipt.setDisplayFormat(QStringLiteral("CentsPerLitre"), QStringLiteral("#0.0"));
+    dm->qReceipt.setDisplayFormat(QStringLiteral("Milk"), QStringLiteral("#,##0"));
+    dm->qReceipt.setDisplayFormat(QStringLiteral("MilkTemp"), QStringLiteral("#0.0"));
 
     pnlTotalAvg = new QStackedWidget(this);
     auto *totals = new QWidget(pnlTotalAvg);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "animals/lact/LactPorts.h"
+#include "animals/lact/ProductionFigures.h"
+#include "core/db/Dataset.h"
+#include "core/Tdm.h"
+
+#include <QDate>
+
+namespace qw {
+
+class EventHost;
+
+// The "Production Report" tab: the cows of the current herd and group tested on one herd-test
+// date, with the day's income at the chosen band's prices, and their averages.
+class ProductionReport {
+public:
+    ProductionReport(LactView &view, EventHost &host);
+
+    db::Dataset qProdRep{&dm->db, QStringLiteral("qProdRep")};
+    db::Dataset qTestDates{&dm->db, QStringLiteral("qTestDates")};
+    db::Dataset qBands{&dm->db, QStringLiteral("qBands")};
+
+    // The herd-test date chosen (null for none) and the band whose prices value the milk.
+    QDate testDate;
+    int band = 1;
+    ProductionPanels panels;
+
+    // The current herd's herd-test dates, newest first; the newest is chosen, band 1 too.
+    void SetTestDates();
+    // The prices of the chosen band on the chosen date.
+    FactoryPrices GetFactoryPrice() const;
+    // The statement lines between the opening words and the group's conditions, and after them.
+    QString Fields() const;
+    QStringList OwnConditions() const;
+
+private:
+    LactView &view_;
+    EventHost &host_;
+};
+
+} // namespace qw
