@@ -1,5 +1,6 @@
 #include "animals/lact/LactFixture.h"
 #include "animals/lact/LactPresenter.h"
+#include "animals/lact/ProductionReport.h"
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Dataset.h"
@@ -144,6 +145,23 @@ TEST_F(LactTabs, TheLactationTabFollowsTheCowAndMovesHerLactation)
     EXPECT_EQ(dm->qLactation.recordCount(), 1); // Daisy keeps her first lactation
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = '" + daisy + "'").toInt(),
               1);
+}
+
+TEST_F(LactTabs, TheNewestHerdTestOfTheHerdIsChosenAndNoneLeavesNoDate)
+{
+    ProductionReport report(view, host);
+    report.band = 3;
+    report.SetTestDates();
+    EXPECT_FALSE(report.testDate.isValid());
+    EXPECT_EQ(report.band, 1);
+    EXPECT_EQ(report.qBands.recordCount(), 5);
+
+    addHerdTest("1234567", QDate(2024, 1, 10), 100, 20, 4, 3, 150);
+    addHerdTest("1234567", QDate(2024, 3, 10), 100, 20, 4, 3, 150);
+    addHerdTest("7654321", QDate(2024, 5, 10), 100, 20, 4, 3, 150);
+    report.SetTestDates();
+    EXPECT_EQ(report.testDate, QDate(2024, 3, 10));
+    EXPECT_EQ(report.qTestDates.recordCount(), 2);
 }
 
 } // namespace
