@@ -4,7 +4,7 @@
 
 namespace qw {
 
-LactPresenter::LactPresenter(LactView &view, LactDialogs &dialogs, EventHost &host)
+LactPresenter::LactPresenter(LactView &view, LactDialogs &dialogs, PageHost &host)
     : lactation(host), testDayAverages(view, host), receipts(view, dialogs), view_(view)
 {
 }

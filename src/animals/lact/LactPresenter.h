@@ -10,7 +10,7 @@
 
 namespace qw {
 
-class EventHost;
+class PageHost;
 namespace db {
 class Dataset;
 }
@@ -18,7 +18,7 @@ class Dataset;
 // The Lactation page without its widgets: one part per tab, and the tab switch.
 class LactPresenter {
 public:
-    LactPresenter(LactView &view, LactDialogs &dialogs, EventHost &host);
+    LactPresenter(LactView &view, LactDialogs &dialogs, PageHost &host);
 
     LactationTab lactation;
     TestDayAveragesTab testDayAverages;

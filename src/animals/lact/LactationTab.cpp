@@ -1,11 +1,11 @@
 #include "animals/lact/LactationTab.h"
 
 #include "core/Tdm.h"
-#include "events/EventPorts.h"
+#include "shell/PageHost.h"
 
 namespace qw {
 
-LactationTab::LactationTab(EventHost &host) : host_(host) {}
+LactationTab::LactationTab(PageHost &host) : host_(host) {}
 
 void LactationTab::Open()
 {

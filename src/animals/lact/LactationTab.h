@@ -6,14 +6,14 @@
 
 namespace qw {
 
-class EventHost;
+class PageHost;
 
 // The "Lactation" tab: the current cow's lactations, lifetime totals and test days (the data
 // module's qLactation, qLife and qTestDay, which follow the current cow), which figures the grid
 // and the charts show, and the corrections of a lactation.
 class LactationTab {
 public:
-    explicit LactationTab(EventHost &host);
+    explicit LactationTab(PageHost &host);
 
     // "305 Day" rather than "Totals".
     bool standardDays = false;
@@ -37,7 +37,7 @@ public:
 
 private:
     void showCowAgain(qint64 cowId);
-    EventHost &host_;
+    PageHost &host_;
 };
 
 } // namespace qw

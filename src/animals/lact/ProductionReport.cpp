@@ -1,11 +1,11 @@
 #include "animals/lact/ProductionReport.h"
 
 #include "core/Common.h"
-#include "events/EventPorts.h"
+#include "shell/PageHost.h"
 
 namespace qw {
 
-ProductionReport::ProductionReport(LactView &view, EventHost &host) : view_(view), host_(host)
+ProductionReport::ProductionReport(LactView &view, PageHost &host) : view_(view), host_(host)
 {
     qBands.setSql(QStringLiteral("SELECT * FROM FactoryBands ORDER BY BandID"));
 }

@@ -9,13 +9,13 @@
 
 namespace qw {
 
-class EventHost;
+class PageHost;
 
 // The "Production Report" tab: the cows of the current herd and group tested on one herd-test
 // date, with the day's income at the chosen band's prices, and their averages.
 class ProductionReport {
 public:
-    ProductionReport(LactView &view, EventHost &host);
+    ProductionReport(LactView &view, PageHost &host);
 
     db::Dataset qProdRep{&dm->db, QStringLiteral("qProdRep")};
     db::Dataset qTestDates{&dm->db, QStringLiteral("qTestDates")};
@@ -36,7 +36,7 @@ public:
 
 private:
     LactView &view_;
-    EventHost &host_;
+    PageHost &host_;
 };
 
 } // namespace qw

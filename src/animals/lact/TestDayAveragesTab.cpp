@@ -4,7 +4,7 @@
 #include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
 #include "animals/lact/QueryFiles.h"
-#include "events/EventPorts.h"
+#include "shell/PageHost.h"
 #include "shell/report/ListPrinting.h"
 
 namespace qw {
@@ -25,7 +25,7 @@ QString dateText(const QDate &date)
 
 } // namespace
 
-TestDayAveragesTab::TestDayAveragesTab(LactView &view, EventHost &host) : view_(view), host_(host) {}
+TestDayAveragesTab::TestDayAveragesTab(LactView &view, PageHost &host) : view_(view), host_(host) {}
 
 void TestDayAveragesTab::LoadStartDate()
 {

@@ -8,14 +8,14 @@
 
 namespace qw {
 
-class EventHost;
+class PageHost;
 
 // The "Test Day Averages" tab: the current herd's herd-test averages from a start date (kept in
 // Config.Ini as HerdTestStart) to an end date (kept for the run only), their averages, deleting
 // one and printing the list or the chart.
 class TestDayAveragesTab {
 public:
-    TestDayAveragesTab(LactView &view, EventHost &host);
+    TestDayAveragesTab(LactView &view, PageHost &host);
 
     QDate start, end;
     HerdTestPanels panels;
@@ -35,7 +35,7 @@ public:
 
 private:
     LactView &view_;
-    EventHost &host_;
+    PageHost &host_;
 };
 
 } // namespace qw

@@ -1,8 +1,8 @@
 #include "animals/ui/AddEditReceipt.h"
 
 #include "animals/ui/BandCombo.h"
-#include "events/ui/DateBox.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DateBox.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -15,7 +15,7 @@
 namespace qw {
 
 TfrmAddEditReceipt::TfrmAddEditReceipt(const ReceiptForm &form, QWidget *parent)
-    : EntryDialog(parent), form_(form)
+    : EditDialog(parent), form_(form)
 {
     setWindowTitle(form.caption);
     lblTitle = newHeading(this, form.title());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animals/lact/FactoryReceipts.h"
-#include "events/ui/EntryDialog.h"
+#include "shell/ui/EditDialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -14,7 +14,7 @@ class BandCombo;
 
 // The receipt dialog ("Add Factory Receipt" / "Edit Factory Receipt"): Save checks and writes the
 // receipt and closes; a refused value keeps the dialog open on its box.
-class TfrmAddEditReceipt : public EntryDialog {
+class TfrmAddEditReceipt : public EditDialog {
     Q_OBJECT
 public:
     explicit TfrmAddEditReceipt(const ReceiptForm &form, QWidget *parent = nullptr);

@@ -5,7 +5,7 @@
 #include "animals/ui/PanelRow.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/DateBox.h"
+#include "shell/ui/DateBox.h"
 
 #include <QApplication>
 #include <QComboBox>

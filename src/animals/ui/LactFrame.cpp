@@ -6,7 +6,7 @@
 #include "animals/ui/LactationCowTab.h"
 #include "animals/ui/ReceiptTab.h"
 #include "core/Tdm.h"
-#include "events/MainWindowHost.h"
+#include "shell/MainWindowHost.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -16,7 +16,7 @@ namespace qw {
 
 TfraLact::TfraLact(QWidget *parent) : TfraLact(nullptr, parent) {}
 
-TfraLact::TfraLact(EventHost *host, QWidget *parent) : PageFrame(parent)
+TfraLact::TfraLact(PageHost *host, QWidget *parent) : PageFrame(parent)
 {
     if (!host) {
         ownHost_ = std::make_unique<MainWindowHost>();

@@ -9,7 +9,7 @@ class QTabWidget;
 
 namespace qw {
 
-class EventHost;
+class PageHost;
 class HerdTestAvgTab;
 class LactPresenter;
 class LactationCowTab;
@@ -22,7 +22,7 @@ class TfraLact : public PageFrame, public LactView, public LactDialogs {
 public:
     explicit TfraLact(QWidget *parent = nullptr);
     // With the main window's services given (tests).
-    TfraLact(EventHost *host, QWidget *parent);
+    TfraLact(PageHost *host, QWidget *parent);
     ~TfraLact() override;
 
     // --- PageFrame ---
@@ -51,7 +51,7 @@ public:
     QWidget *tsEndSeason = nullptr;
 
 private:
-    std::unique_ptr<EventHost> ownHost_;
+    std::unique_ptr<PageHost> ownHost_;
     std::unique_ptr<LactPresenter> presenter_;
     bool busy_ = false;
 };

@@ -3,8 +3,8 @@
 #include "animals/ui/BandCombo.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/DateBox.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DateBox.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -93,7 +93,7 @@ void TfrmMilkPrice::Delete()
 }
 
 TfrmAddEditMilkPrice::TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *parent)
-    : EntryDialog(parent), form_(form)
+    : EditDialog(parent), form_(form)
 {
     setWindowTitle(form.caption);
     deStart = newDateBox(this, true);
@@ -162,7 +162,7 @@ void TfrmAddEditMilkPrice::EditBands()
     dblcBand->reload(); // a renamed band shows at once
 }
 
-TfrmBands::TfrmBands(QWidget *parent) : EntryDialog(parent)
+TfrmBands::TfrmBands(QWidget *parent) : EditDialog(parent)
 {
     setWindowTitle(QStringLiteral("Milk Quality Bands"));
     auto *boxes = new QFormLayout;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animals/lact/MilkPrices.h"
-#include "events/ui/EntryDialog.h"
+#include "shell/ui/EditDialog.h"
 
 #include <QDialog>
 
@@ -40,7 +40,7 @@ private:
 };
 
 // "Add Milk Price" / "Edit Milk Price".
-class TfrmAddEditMilkPrice : public EntryDialog {
+class TfrmAddEditMilkPrice : public EditDialog {
     Q_OBJECT
 public:
     explicit TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *parent = nullptr);
@@ -64,7 +64,7 @@ private:
 };
 
 // "Milk Quality Bands": the names of bands 1 to 5.
-class TfrmBands : public EntryDialog {
+class TfrmBands : public EditDialog {
     Q_OBJECT
 public:
     explicit TfrmBands(QWidget *parent = nullptr);

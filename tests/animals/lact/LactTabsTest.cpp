@@ -4,7 +4,7 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Dataset.h"
-#include "events/EventPorts.h"
+#include "support/FakeHost.h"
 
 #include <functional>
 
@@ -35,20 +35,6 @@ public:
     QList<ReceiptForm> offered;
 };
 
-class Host final : public EventHost {
-public:
-    QString CurrentHerd() const override { return QStringLiteral("1234567"); }
-    db::Dataset &Cows() override { return dm->qCow; }
-    bool LocateCow(const QString &herdCode, const QString &field, const QString &id) override
-    {
-        located << id;
-        return herdCode == CurrentHerd() && dm->qCow.locate(field, id);
-    }
-    void DisableControls() override {}
-    void EnableControls() override {}
-    void ShowGroupCount() override {}
-    QStringList located;
-};
 
 class LactTabs : public LactTest {
 protected:
@@ -56,7 +42,7 @@ protected:
     ~LactTabs() override { LastReceiptDate = {}, LastReceiptCows = 0, LastReceiptPickupDays = 0; }
     CountingView view;
     ScriptedDialogs dialogs;
-    Host host;
+    FakeHost host;
     LactPresenter page{view, dialogs, host};
 };
 
@@ -141,7 +127,7 @@ TEST_F(LactTabs, TheLactationTabFollowsTheCowAndMovesHerLactation)
 
     prompts.expectInput("Enter Cow ID to move to", QString("20"));
     page.lactation.MoveCurrent();
-    EXPECT_EQ(host.located, QStringList{"10"});
+    EXPECT_EQ(host.lastLocated, "10");
     EXPECT_EQ(dm->qLactation.recordCount(), 1); // Daisy keeps her first lactation
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = '" + daisy + "'").toInt(),
               1);

@@ -8,7 +8,8 @@
 #include "animals/ui/MilkPrice.h"
 #include "animals/ui/ReceiptTab.h"
 #include "core/ui/DatasetModel.h"
-#include "events/MainWindowHost.h"
+#include "support/FakeHost.h"
+#include "support/WhenShown.h"
 
 #include <QLabel>
 #include <QApplication>
@@ -25,15 +26,6 @@
 namespace qw::test {
 namespace {
 
-class Host final : public EventHost {
-public:
-    QString CurrentHerd() const override { return QStringLiteral("1234567"); }
-    db::Dataset &Cows() override { return dm->qCow; }
-    bool LocateCow(const QString &, const QString &, const QString &) override { return true; }
-    void DisableControls() override {}
-    void EnableControls() override {}
-    void ShowGroupCount() override {}
-};
 
 using LactFrame = LactTest;
 
@@ -41,7 +33,7 @@ TEST_F(LactFrame, EachTabShowsItsListWhenChosen)
 {
     addHerdTest("1234567", QDate(2024, 3, 10), 100, 20.0, 4.0, 3.0, 150);
     addReceipt(QDate(2024, 3, 3), 10000, 4.0, 3.0, 400, 2, 4.0);
-    Host host;
+    FakeHost host;
     TfraLact frame(&host, nullptr);
     frame.resize(1200, 800);
     frame.show();
@@ -73,14 +65,6 @@ TEST_F(LactFrame, EachTabShowsItsListWhenChosen)
     frame.tsLactation->tabTotals->setCurrentIndex(1);
     EXPECT_TRUE(grid->isColumnHidden(model->gridColumn("TotalMilk")));
     EXPECT_FALSE(grid->isColumnHidden(model->gridColumn("StandardMilk")));
-}
-
-void whenShown(QWidget *dialog, std::function<void()> work)
-{
-    QTimer::singleShot(0, dialog, [dialog, work] {
-        if (QTest::qWaitForWindowExposed(dialog))
-            work();
-    });
 }
 
 TEST_F(LactFrame, TheReceiptDialogWorksOutKgAndSavesWhatWasTyped)
