@@ -1,7 +1,9 @@
 #pragma once
 
 #include "animals/lact/LactPorts.h"
+#include "animals/lact/EndSeasonReport.h"
 #include "animals/lact/LactationTab.h"
+#include "animals/lact/ProductionReport.h"
 #include "animals/lact/ReceiptsTab.h"
 #include "animals/lact/TestDayAveragesTab.h"
 
@@ -20,14 +22,16 @@ class LactPresenter {
 public:
     LactPresenter(LactView &view, LactDialogs &dialogs, PageHost &host);
 
+    ProductionReport production;
     LactationTab lactation;
     TestDayAveragesTab testDayAverages;
     ReceiptsTab receipts;
+    EndSeasonReport endSeason;
 
     // Closes what every tab shows, then opens what the tab of that caption shows.
     void ChangePage(const QString &activeTab);
-    // The data module's datasets the page opens.
-    static std::vector<db::Dataset *> SharedDatasets();
+    // The data module's datasets and the page's own queries that a page switch closes.
+    std::vector<db::Dataset *> Datasets();
 
 private:
     LactView &view_;

@@ -8,6 +8,7 @@ namespace qw {
 ProductionReport::ProductionReport(LactView &view, PageHost &host) : view_(view), host_(host)
 {
     qBands.setSql(QStringLiteral("SELECT * FROM FactoryBands ORDER BY BandID"));
+    qProdRep.setDateDisplayFormat(QStringLiteral("dd/mm/yy"));
 }
 
 void ProductionReport::SetTestDates()
@@ -27,14 +28,54 @@ FactoryPrices ProductionReport::GetFactoryPrice() const
     return qw::GetFactoryPrice(band, testDate);
 }
 
-QString ProductionReport::Fields() const
+ListParts ProductionReport::parts() const
 {
-    return ProductionFields(GetFactoryPrice());
+    ListParts p;
+    p.fields = QStringList{ProductionFields(GetFactoryPrice())};
+    p.from = ProductionFrom();
+    p.conditions = QStringList{ProductionDateLine(testDate)};
+    p.herd = host_.CurrentHerd();
+    return p;
 }
 
-QStringList ProductionReport::OwnConditions() const
+QStringList ProductionReport::SetProductionSQL(bool createReport)
 {
-    return {ProductionDateLine(testDate)};
+    const QStringList lines = list.lines(parts(), host_.CurrentGroup(), createReport);
+    if (!createReport)
+        list.open(qProdRep, lines);
+    return lines;
+}
+
+void ProductionReport::DisplayProductionReport()
+{
+    if (!testDate.isValid()) {
+        qProdRep.close();
+        panels = {};
+        view_.ShowProductionList();
+        return;
+    }
+    view_.SetBusy(true);
+    try {
+        SetProductionSQL(false);
+    } catch (...) {
+        view_.SetBusy(false);
+        throw;
+    }
+    panels = DisplayProductionAverages(qProdRep);
+    view_.SetBusy(false);
+    view_.ShowProductionList();
+}
+
+QString ProductionReport::Title() const
+{
+    return QStringLiteral("Production Report ") + LocalDateStr(testDate);
+}
+
+void ProductionReport::Print(int layout)
+{
+    if (!testDate.isValid())
+        return;
+    list.print(layout, SetProductionSQL(true), Title(), host_.CurrentGroup());
 }
 
 } // namespace qw

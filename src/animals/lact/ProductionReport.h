@@ -2,8 +2,9 @@
 
 #include "animals/lact/LactPorts.h"
 #include "animals/lact/ProductionFigures.h"
-#include "core/db/Dataset.h"
 #include "core/Tdm.h"
+#include "core/db/Dataset.h"
+#include "shell/ListReport.h"
 
 #include <QDate>
 
@@ -17,6 +18,7 @@ class ProductionReport {
 public:
     ProductionReport(LactView &view, PageHost &host);
 
+    ListReport list{QStringLiteral("Reports"), QStringLiteral("rptProduction")};
     db::Dataset qProdRep{&dm->db, QStringLiteral("qProdRep")};
     db::Dataset qTestDates{&dm->db, QStringLiteral("qTestDates")};
     db::Dataset qBands{&dm->db, QStringLiteral("qBands")};
@@ -30,11 +32,17 @@ public:
     void SetTestDates();
     // The prices of the chosen band on the chosen date.
     FactoryPrices GetFactoryPrice() const;
-    // The statement lines between the opening words and the group's conditions, and after them.
-    QString Fields() const;
-    QStringList OwnConditions() const;
+    // The statement of the list (createReport false: shown in qProdRep) or of the printout.
+    QStringList SetProductionSQL(bool createReport);
+    // Runs the list and its averages; without a test date the list is closed and the panels
+    // emptied.
+    void DisplayProductionReport();
+    // A layout of the Print menu.
+    void Print(int layout);
+    QString Title() const;
 
 private:
+    ListParts parts() const;
     LactView &view_;
     PageHost &host_;
 };

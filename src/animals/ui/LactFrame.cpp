@@ -2,9 +2,12 @@
 
 #include "animals/lact/LactPresenter.h"
 #include "animals/ui/AddEditReceipt.h"
+#include "animals/ui/EndSeasonTab.h"
 #include "animals/ui/HerdTestAvgTab.h"
 #include "animals/ui/LactationCowTab.h"
+#include "animals/ui/ProductionTab.h"
 #include "animals/ui/ReceiptTab.h"
+#include "shell/ui/ListReportPanel.h"
 #include "core/Tdm.h"
 #include "shell/MainWindowHost.h"
 
@@ -22,14 +25,15 @@ TfraLact::TfraLact(PageHost *host, QWidget *parent) : PageFrame(parent)
         ownHost_ = std::make_unique<MainWindowHost>();
         host = ownHost_.get();
     }
+    host_ = host;
     presenter_ = std::make_unique<LactPresenter>(*this, *this, *host);
 
     pcLact = new QTabWidget(this);
-    tsProduction = new QWidget(pcLact);
+    tsProduction = new ProductionTab(presenter_->production, *host, pcLact);
     tsLactation = new LactationCowTab(presenter_->lactation, pcLact);
     tsTestDayAvg = new HerdTestAvgTab(presenter_->testDayAverages, pcLact);
     tsReceipts = new ReceiptTab(presenter_->receipts, pcLact);
-    tsEndSeason = new QWidget(pcLact);
+    tsEndSeason = new EndSeasonTab(presenter_->endSeason, *host, pcLact);
     pcLact->addTab(tsProduction, QStringLiteral("Production Report"));
     pcLact->addTab(tsLactation, QStringLiteral("Lactation"));
     pcLact->addTab(tsTestDayAvg, QStringLiteral("Test Day Averages"));
@@ -57,15 +61,27 @@ QString TfraLact::ActiveTab() const
 
 std::vector<db::Dataset *> TfraLact::datasets() const
 {
-    return LactPresenter::SharedDatasets();
+    return presenter_->Datasets();
 }
 
 void TfraLact::ChangePage()
 {
     if (!dm || !dm->DatabaseOpen())
         return;
-    presenter_->ChangePage(ActiveTab());
-    if (ActiveTab() == QLatin1String("Lactation")) {
+    const QString tab = ActiveTab();
+    // The filter fields are read afresh at every showing; a chosen field is dropped with them.
+    if (tab == QLatin1String("Production Report")) {
+        tsProduction->panel->loadFilterFields();
+        tsProduction->panel->readBoxes();
+    } else if (tab == QLatin1String("Season End Report")) {
+        tsEndSeason->panel->loadFilterFields();
+        tsEndSeason->panel->readBoxes();
+        tsEndSeason->ReadDates();
+    }
+    presenter_->ChangePage(tab);
+    if (tab == QLatin1String("Production Report"))
+        tsProduction->ShowTestDates();
+    if (tab == QLatin1String("Lactation")) {
         tsLactation->ShowColumns();
         tsLactation->ShowLife();
     }
@@ -86,6 +102,16 @@ void TfraLact::HerdChanged()
 void TfraLact::GroupChanged()
 {
     ChangePage();
+}
+
+void TfraLact::ShowProductionList()
+{
+    tsProduction->ShowList();
+}
+
+void TfraLact::ShowEndSeasonList()
+{
+    tsEndSeason->ShowList();
 }
 
 void TfraLact::ShowTestDayAverages()

@@ -10,9 +10,12 @@ class QTabWidget;
 namespace qw {
 
 class PageHost;
+class EndSeasonTab;
 class HerdTestAvgTab;
 class LactPresenter;
 class LactationCowTab;
+class PageHost;
+class ProductionTab;
 class ReceiptTab;
 
 // The Lactation page: herd-test production, the cow's lactations, test-day averages, factory
@@ -34,6 +37,8 @@ public:
     QString ActiveTab() const override;
 
     // --- LactView ---
+    void ShowProductionList() override;
+    void ShowEndSeasonList() override;
     void ShowTestDayAverages() override;
     void ShowReceipts() override;
     void SetBusy(bool busy) override;
@@ -44,14 +49,15 @@ public:
     LactPresenter &presenter() { return *presenter_; }
 
     QTabWidget *pcLact = nullptr;
-    QWidget *tsProduction = nullptr;
+    ProductionTab *tsProduction = nullptr;
     LactationCowTab *tsLactation = nullptr;
     HerdTestAvgTab *tsTestDayAvg = nullptr;
     ReceiptTab *tsReceipts = nullptr;
-    QWidget *tsEndSeason = nullptr;
+    EndSeasonTab *tsEndSeason = nullptr;
 
 private:
     std::unique_ptr<PageHost> ownHost_;
+    PageHost *host_ = nullptr;
     std::unique_ptr<LactPresenter> presenter_;
     bool busy_ = false;
 };
