@@ -3,6 +3,8 @@
 #include "animals/lact/TestDayAveragesTab.h"
 #include "animals/ui/ColumnColours.h"
 #include "animals/ui/PanelRow.h"
+#include "animals/ui/ProductionChart.h"
+#include "shell/ui/ChartView.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
 #include "shell/ui/DateBox.h"
@@ -79,6 +81,10 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
     chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
     chartBar->addWidget(cmbValues);
     chartPlace = new QVBoxLayout;
+    chtHTAvg = new ChartView(this);
+    chtHTAvg->setTitle(QStringLiteral("Herd Test Averages"));
+    chtHTAvg->setMinimumHeight(220);
+    chartPlace->addWidget(chtHTAvg);
 
     auto *listSide = new QVBoxLayout;
     listSide->addLayout(top);
@@ -110,7 +116,14 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         if ((mods & Qt::ControlModifier) && (mods & Qt::AltModifier))
             logic_.DeleteCurrent();
     });
-    connect(tabChartLines, &QTabBar::currentChanged, this, [this] { showLines(); });
+    connect(tabChartLines, &QTabBar::currentChanged, this, [this] {
+        showLines();
+        RefreshChart();
+    });
+    connect(cmbValues, qOverload<int>(&QComboBox::activated), this, [this] { RefreshChart(); });
+    connect(btnHTGraph, &QPushButton::clicked, this, [this] {
+        chtHTAvg->print(QStringLiteral("Test Day Averages"), logic_.Subtitle());
+    });
     showLines();
 }
 
@@ -144,6 +157,17 @@ void HerdTestAvgTab::ShowList()
         herdBoxes[i]->setText(herds.isOpen() ? herds.asString(QString::fromLatin1(fields[i]))
                                              : QString());
     dbgHTAvg->resizeColumnsToContents();
+    RefreshChart();
+}
+
+void HerdTestAvgTab::RefreshChart()
+{
+    FillProductionChart(chtHTAvg, dm->qHerdTestAvg,
+                        {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                         .fatPercent = QStringLiteral("FatPercent"),
+                         .proteinPercent = QStringLiteral("ProteinPercent"),
+                         .cellCount = QStringLiteral("CellCount")},
+                        tabChartLines->currentIndex() == 1, cmbValues->currentText());
 }
 
 } // namespace qw

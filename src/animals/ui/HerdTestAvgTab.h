@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace qw {
 
+class ChartView;
 class DatasetModel;
 class TestDayAveragesTab;
 
@@ -39,6 +40,9 @@ public:
     QTabBar *tabChartLines = nullptr; // "Fat / Protein", "Cell Count"
     QComboBox *cmbValues = nullptr;
     QVBoxLayout *chartPlace = nullptr;
+    ChartView *chtHTAvg = nullptr;
+    // Draws the chart afresh from the list.
+    void RefreshChart();
 
 private:
     void showLines();

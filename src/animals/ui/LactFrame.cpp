@@ -50,9 +50,29 @@ TfraLact::TfraLact(PageHost *host, QWidget *parent) : PageFrame(parent)
     connect(&dm->qLife, &db::Dataset::afterOpen, tsLactation, &LactationCowTab::ShowLife);
     connect(&dm->qLife, &db::Dataset::afterClose, tsLactation, &LactationCowTab::ShowLife);
     connect(&dm->qLife, &db::Dataset::dataReset, tsLactation, &LactationCowTab::ShowLife);
+
+    // The two charts follow the current cow while the "Lactation" tab shows.
+    auto lactationChart = [this] {
+        if (isVisible() && ActiveTab() == QLatin1String("Lactation"))
+            tsLactation->RefreshLactationChart();
+    };
+    auto testDayChart = [this] {
+        if (isVisible() && ActiveTab() == QLatin1String("Lactation"))
+            tsLactation->RefreshTestDayChart();
+    };
+    dm->onLactationChartRefresh = lactationChart;
+    dm->onTestDayChartRefresh = testDayChart;
+    connect(&dm->qLactation, &db::Dataset::dataReset, this, lactationChart);
+    connect(&dm->qTestDay, &db::Dataset::dataReset, this, testDayChart);
 }
 
-TfraLact::~TfraLact() = default;
+TfraLact::~TfraLact()
+{
+    if (dm) {
+        dm->onLactationChartRefresh = nullptr;
+        dm->onTestDayChartRefresh = nullptr;
+    }
+}
 
 QString TfraLact::ActiveTab() const
 {
@@ -84,6 +104,8 @@ void TfraLact::ChangePage()
     if (tab == QLatin1String("Lactation")) {
         tsLactation->ShowColumns();
         tsLactation->ShowLife();
+        tsLactation->RefreshLactationChart();
+        tsLactation->RefreshTestDayChart();
     }
 }
 

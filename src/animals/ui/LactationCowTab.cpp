@@ -3,6 +3,8 @@
 #include "animals/lact/LactationTab.h"
 #include "animals/ui/ColumnColours.h"
 #include "animals/ui/PanelRow.h"
+#include "animals/ui/ProductionChart.h"
+#include "shell/ui/ChartView.h"
 #include "core/DisplayFormat.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
@@ -96,6 +98,12 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
 
     lactationChartPlace = new QVBoxLayout;
     testDayChartPlace = new QVBoxLayout;
+    chtLactation = new ChartView(this);
+    chtLactation->setTitle(QStringLiteral("Lifetime Lactations"));
+    chtTestDay = new ChartView(this);
+    chtTestDay->setTitle(QStringLiteral("Test Days"));
+    lactationChartPlace->addWidget(chtLactation);
+    testDayChartPlace->addWidget(chtTestDay);
     auto *testBar = new QHBoxLayout;
     testBar->addWidget(tabLactations);
     testBar->addStretch();
@@ -117,14 +125,14 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
     connect(tabTotals, &QTabBar::currentChanged, this, [this](int index) {
         logic_.standardDays = index == 1;
         ShowColumns();
-        emit lactationChartChanged();
+        RefreshLactationChart();
     });
     connect(tabLactations, &QTabBar::currentChanged, this,
             [this](int index) { logic_.SetAllLactations(index == 1); });
     connect(tabTestLines, &QTabBar::currentChanged, this, [this](int index) {
         logic_.cellCount = index == 1;
         ShowColumns();
-        emit testDayChartChanged();
+        RefreshTestDayChart();
     });
     connect(dbgLactation, &QTableView::clicked, this, [this] {
         const auto mods = QApplication::keyboardModifiers();
@@ -133,7 +141,7 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
         else if ((mods & Qt::ControlModifier) && (mods & Qt::AltModifier))
             logic_.DeleteCurrent();
         else
-            emit testDayChartChanged();
+            RefreshTestDayChart();
     });
     ShowColumns();
 }
@@ -170,6 +178,29 @@ void LactationCowTab::ShowLife()
             shown ? formatFloat(QString::fromLatin1(figures[i].mask),
                                 life.asDouble(QString::fromLatin1(figures[i].field)))
                   : QString());
+}
+
+} // namespace qw
+
+namespace qw {
+
+void LactationCowTab::RefreshLactationChart()
+{
+    FillProductionChart(chtLactation, dm->qLactation,
+                        {.x = QStringLiteral("LactationNo"), .milk = logic_.MilkField(),
+                         .fatPercent = logic_.FatPercentField(),
+                         .proteinPercent = logic_.ProteinPercentField(), .thickLines = true},
+                        false);
+}
+
+void LactationCowTab::RefreshTestDayChart()
+{
+    FillProductionChart(chtTestDay, dm->qTestDay,
+                        {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                         .fatPercent = QStringLiteral("FatPercent"),
+                         .proteinPercent = QStringLiteral("ProteinPercent"),
+                         .cellCount = QStringLiteral("CellCount")},
+                        logic_.cellCount);
 }
 
 } // namespace qw

@@ -9,6 +9,7 @@ class QVBoxLayout;
 
 namespace qw {
 
+class ChartView;
 class DatasetModel;
 class LactationTab;
 
@@ -32,11 +33,11 @@ public:
     QList<QLabel *> lifePanels;         // Milk, F%, FKg, P%, PKg
     QVBoxLayout *lactationChartPlace = nullptr;
     QVBoxLayout *testDayChartPlace = nullptr;
-
-signals:
-    // The figures a chart shows changed.
-    void lactationChartChanged();
-    void testDayChartChanged();
+    ChartView *chtLactation = nullptr;
+    ChartView *chtTestDay = nullptr;
+    // Draw the charts afresh from the cow's lactations and test days.
+    void RefreshLactationChart();
+    void RefreshTestDayChart();
 
 private:
     LactationTab &logic_;

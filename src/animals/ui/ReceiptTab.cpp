@@ -3,6 +3,8 @@
 #include "animals/lact/ReceiptsTab.h"
 #include "animals/ui/ColumnColours.h"
 #include "animals/ui/PanelRow.h"
+#include "animals/ui/ProductionChart.h"
+#include "shell/ui/ChartView.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
 #include "shell/ui/DateBox.h"
@@ -89,6 +91,10 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
     chartBar->addWidget(cmbValues);
     chartPlace = new QVBoxLayout;
+    chtReceipts = new ChartView(this);
+    chtReceipts->setTitle(QStringLiteral("Factory Receipts"));
+    chtReceipts->setMinimumHeight(220);
+    chartPlace->addWidget(chtReceipts);
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(top);
@@ -124,7 +130,14 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     });
     connect(cmbTotalAvg, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { logic_.SetTotalAvg(index); });
-    connect(tabChartLines, &QTabBar::currentChanged, this, [this] { showLines(); });
+    connect(tabChartLines, &QTabBar::currentChanged, this, [this] {
+        showLines();
+        RefreshChart();
+    });
+    connect(cmbValues, qOverload<int>(&QComboBox::activated), this, [this] { RefreshChart(); });
+    connect(btnFRGraph, &QPushButton::clicked, this, [this] {
+        chtReceipts->print(QStringLiteral("Factory Receipts"), logic_.Subtitle());
+    });
     showLines();
 }
 
@@ -160,6 +173,17 @@ void ReceiptTab::ShowList()
     for (int i = 0; i < averagePanels.size(); ++i)
         averagePanels[i]->setText(averages.value(i));
     dbgReceipts->resizeColumnsToContents();
+    RefreshChart();
+}
+
+void ReceiptTab::RefreshChart()
+{
+    FillProductionChart(chtReceipts, dm->qReceipt,
+                        {.x = QStringLiteral("ReceiptDate"), .milk = QStringLiteral("Milk"),
+                         .fatPercent = QStringLiteral("FatPercent"),
+                         .proteinPercent = QStringLiteral("ProteinPercent"),
+                         .cellCount = QStringLiteral("BMCC"), .cellCountName = QStringLiteral("BMCC")},
+                        tabChartLines->currentIndex() == 1, cmbValues->currentText());
 }
 
 } // namespace qw

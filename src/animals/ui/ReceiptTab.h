@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace qw {
 
+class ChartView;
 class DatasetModel;
 class ReceiptsTab;
 
@@ -42,6 +43,8 @@ public:
     QTabBar *tabChartLines = nullptr;
     QComboBox *cmbValues = nullptr;
     QVBoxLayout *chartPlace = nullptr;
+    ChartView *chtReceipts = nullptr;
+    void RefreshChart();
 
 private:
     void showLines();
