@@ -148,6 +148,9 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
 
 void LactationCowTab::ShowColumns()
 {
+    for (const char *date : {"CalvingDate", "TerminationDate"})
+        dbgLactation->setColumnWidth(lactations_->gridColumn(QString::fromLatin1(date)), 72);
+    dbgTestDay->setColumnWidth(tests_->gridColumn(QStringLiteral("TestDate")), 72);
     for (int i = 0; i < 6; ++i) {
         const int totals = lactations_->gridColumn(QString::fromLatin1(kTotals[i]));
         const int standard = lactations_->gridColumn(QString::fromLatin1(kStandard[i]));

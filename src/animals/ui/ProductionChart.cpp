@@ -33,6 +33,16 @@ void milkAsArea(ChartView *chart, const QString &name)
         chart->chart()->addSeries(area);
         for (QAbstractAxis *axis : axes)
             area->attachAxis(axis);
+        // The lines go back on top of the area.
+        for (QAbstractSeries *other : chart->chart()->series()) {
+            if (other == area)
+                continue;
+            const QList<QAbstractAxis *> otherAxes = other->attachedAxes();
+            chart->chart()->removeSeries(other);
+            chart->chart()->addSeries(other);
+            for (QAbstractAxis *axis : otherAxes)
+                other->attachAxis(axis);
+        }
         return;
     }
 }
@@ -75,6 +85,18 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
         });
     }
     milkAsArea(chart, QStringLiteral("Milk"));
+    // The area stands on nothing: milk is measured from 0.
+    if (QValueAxis *left = chart->leftAxis()) {
+        left->setMin(0);
+        left->applyNiceNumbers();
+        left->setLabelFormat(QStringLiteral("%.0f"));
+    }
+    if (auto *x = qobject_cast<QValueAxis *>(chart->xAxis())) {
+        x->setLabelFormat(QStringLiteral("%.0f"));
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(0);
+        x->setTickInterval(1);
+    }
     if (QValueAxis *right = chart->rightAxis())
         right->setTitleText(cellCount && !f.cellCount.isEmpty() ? QStringLiteral("Cell Count")
                                                                 : QStringLiteral("Fat & Protein %"));
