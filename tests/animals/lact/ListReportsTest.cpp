@@ -1,7 +1,9 @@
 #include "animals/lact/EndSeasonReport.h"
 #include "animals/lact/LactFixture.h"
 #include "animals/lact/ProductionReport.h"
+#include "shell/ReportDefinitionFile.h"
 #include "shell/ReportTestSupport.h"
+#include "shell/report/ReportLayout.h"
 #include "shell/report/ReportViewer.h"
 #include "support/FakeHost.h"
 #include "support/RecordingViewer.h"
@@ -125,6 +127,20 @@ TEST_F(LactLists, TheSeasonEndReportTakesItsRangeOnTheChosenDate)
     ASSERT_EQ(viewer.shown.size(), 1);
     EXPECT_EQ(texts(viewer.shown[0].pages.at(0), "frtTitle"),
               QStringList{"Season End 1/01/2024 -> 15/06/2024"});
+}
+
+// The receipts and test-day averages print in portrait; the production list should fit it too.
+TEST_F(LactLists, TheShippedListsFitThePaperTheyPrintOn)
+{
+    const struct {
+        const char *report;
+        int layout;
+    } lists[] = {{"rptProduction", 0}, {"rptTestDayAvg", 0}, {"rptFactoryReceipt", 0},
+                 {"rptEndSeason", 1}};
+    for (const auto &l : lists) {
+        const int width = GetReportWidth("Reports", QString::fromLatin1(l.report));
+        EXPECT_TRUE(report::layoutsAllowed(width)[std::size_t(l.layout)]) << l.report << " " << width;
+    }
 }
 
 } // namespace
