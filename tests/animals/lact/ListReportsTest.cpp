@@ -101,6 +101,8 @@ TEST_F(LactLists, TheProductionPrintoutSaysItsDateAndOrder)
     EXPECT_EQ(texts(page, "frtSubTitle"),
               QStringList{"All Animals Currently In Herd   Order: Milk Descending"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 20);
+    // The averages row under the list: milk 11 to 30 litres.
+    EXPECT_TRUE(texts(page, "fre5").contains("20.5")) << texts(page, "fre5").join('|').toStdString();
 }
 
 TEST_F(LactLists, TheSeasonEndReportTakesItsRangeOnTheChosenDate)
