@@ -4,7 +4,10 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Dataset.h"
+#include "shell/ReportTestSupport.h"
+#include "shell/report/ReportViewer.h"
 #include "support/FakeHost.h"
+#include "support/RecordingViewer.h"
 
 #include <functional>
 
@@ -148,6 +151,39 @@ TEST_F(LactTabs, TheNewestHerdTestOfTheHerdIsChosenAndNoneLeavesNoDate)
     report.SetTestDates();
     EXPECT_EQ(report.testDate, QDate(2024, 3, 10));
     EXPECT_EQ(report.qTestDates.recordCount(), 2);
+}
+
+TEST_F(LactTabs, TheReceiptAndAverageListsPrintTheirRangeFromTheirFiles)
+{
+    RecordingViewer viewer;
+    report::setReportViewer(&viewer);
+    addPrice(1, QDate(2024, 1, 1), QDate(2024, 12, 31), 6.0, 12.0, 0.05);
+    addPrice(1, QDate(2024, 3, 1), QDate(2024, 12, 31), 1.0, 1.0, 0.0); // newer, and wins
+    addReceipt(QDate(2024, 2, 1), 1000);
+    addReceipt(QDate(2024, 3, 3), 1000);
+    addHerdTest("1234567", QDate(2024, 3, 10), 100, 20, 4, 3, 150);
+    page.receipts.start = QDate(2024, 3, 1);
+    page.receipts.FactoryReceiptReport();
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 1);
+    EXPECT_NEAR(farm.scalar("SELECT Dollars FROM Report").toDouble(), 40 + 30, 1e-9);
+    page.testDayAverages.start = QDate(2024, 3, 1);
+    page.testDayAverages.end = QDate(2024, 3, 31);
+    page.testDayAverages.TestDayAvgReport();
+    report::setReportViewer(nullptr);
+
+    ASSERT_EQ(viewer.shown.size(), 2);
+    auto text = [&](int doc, const char *name) {
+        QStringList out;
+        for (const auto &item : itemsNamed(viewer.shown[doc].pages.at(0), name))
+            out << item.text;
+        return out.join('|');
+    };
+    EXPECT_EQ(text(0, "frtTitle"), "Factory Receipt Report");
+    EXPECT_EQ(text(0, "frtSubTitle"), "1/03/2024 -> 15/06/2024");
+    EXPECT_EQ(text(1, "frtTitle"), "Herd Test Avg Report");
+    EXPECT_EQ(text(1, "frtSubTitle"), "1/03/2024 -> 31/03/2024");
+    EXPECT_FALSE(viewer.shown[0].landscape);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 1); // the averages now
 }
 
 } // namespace
