@@ -5,11 +5,13 @@
 // On each farm (read, never changed): the production report of the newest herd test of the
 // largest herd with its averages, the season-end report of the last twelve months of dry-offs
 // with its averages, and one step to the next cow with the "Lactation" tab's lactations, test
-// days and lifetime totals following her (the mean of 200 steps). The shortest of
+// days and lifetime totals following her and its two charts drawn afresh (the mean of 200
+// steps; the charts are drawn off screen). The shortest of
 // QW_BENCH_ROUNDS rounds (default 3) is shown, in seconds.
 
 #include "animals/lact/EndSeasonFigures.h"
 #include "animals/lact/ProductionFigures.h"
+#include "animals/ui/ProductionChart.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
@@ -17,8 +19,9 @@
 #include "core/db/NewFarm.h"
 #include "platform/Clock.h"
 #include "shell/GroupFiles.h"
+#include "shell/ui/ChartView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -81,9 +84,27 @@ void runFarm(const QString &farm, Figures &best)
     data.qTestDay.open();
     data.qLife.open();
     const int steps = std::min(200, data.qCow.recordCount() - 1);
+    ChartView lactations, tests;
+    lactations.resize(500, 300);
+    tests.resize(500, 300);
     timer.start();
-    for (int i = 0; i < steps; ++i)
+    for (int i = 0; i < steps; ++i) {
         data.qCow.next();
+        FillProductionChart(&lactations, data.qLactation,
+                            {.x = QStringLiteral("LactationNo"), .milk = QStringLiteral("TotalMilk"),
+                             .fatPercent = QStringLiteral("TotalFatPercent"),
+                             .proteinPercent = QStringLiteral("TotalProteinPercent"),
+                             .thickLines = true},
+                            false);
+        FillProductionChart(&tests, data.qTestDay,
+                            {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                             .fatPercent = QStringLiteral("FatPercent"),
+                             .proteinPercent = QStringLiteral("ProteinPercent"),
+                             .cellCount = QStringLiteral("CellCount")},
+                            false);
+        lactations.grab();
+        tests.grab();
+    }
     best.cowStep = std::min(best.cowStep, timer.nsecsElapsed() / 1e9 / std::max(1, steps));
     data.CloseDatabase();
     dm = nullptr;
@@ -93,7 +114,9 @@ void runFarm(const QString &farm, Figures &best)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
     if (farms.isEmpty()) {
         std::fprintf(stderr, "usage: lact_bench FARMFOLDER...\n");
