@@ -71,8 +71,8 @@ void LactationTab::MoveCurrent()
     const LactationRef lactation = Current();
     if (lactation.nationalId.isEmpty())
         return;
-    MoveLactation(host_.CurrentHerd(), lactation);
-    showCowAgain(lactation.cowId);
+    if (MoveLactation(host_.CurrentHerd(), lactation))
+        showCowAgain(lactation.cowId);
 }
 
 void LactationTab::DeleteCurrent()

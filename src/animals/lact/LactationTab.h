@@ -31,7 +31,8 @@ public:
 
     // The current lactation of the current cow; empty when there is none.
     LactationRef Current() const;
-    // Ctrl+Shift and Ctrl+Alt on the lactation grid; the cow is made current again afterwards.
+    // Ctrl+Shift and Ctrl+Alt on the lactation grid; after a move or a deletion the cow is made
+    // current again.
     void MoveCurrent();
     void DeleteCurrent();
 

@@ -1,6 +1,7 @@
 #include "animals/ui/ProductionChart.h"
 
 #include "animals/ui/ColumnColours.h"
+#include "core/db/Dataset.h"
 #include "shell/ui/ChartView.h"
 
 #include <QAreaSeries>
@@ -53,6 +54,8 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
                          bool cellCount, const QString &valueLabels)
 {
     chart->clear();
+    if (!data.isOpen() || data.isEmpty())
+        return; // no axes over nothing
     QList<ChartView::Series> series{{.field = f.milk, .name = QStringLiteral("Milk")}};
     if (cellCount && !f.cellCount.isEmpty()) {
         series << ChartView::Series{.field = f.cellCount, .name = f.cellCountName,
@@ -72,6 +75,7 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
             QPen pen = line->pen();
             pen.setWidth(3);
             line->setPen(pen);
+            line->setPointsVisible(true); // one lactation is a point, not a line
         }
         line->setPointLabelsVisible(!valueLabels.isEmpty() && valueLabels != QLatin1String("None")
                                     && line->name() == valueLabels);

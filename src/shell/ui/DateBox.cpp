@@ -4,6 +4,7 @@
 
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -76,6 +77,10 @@ protected:
         const bool separator = key == QLatin1String("/") || key == QLatin1String(".")
                                || key == QLatin1String("-");
         QLineEdit *edit = lineEdit();
+        if (event->matches(QKeySequence::SelectAll)) {
+            edit->selectAll();
+            return;
+        }
         // Free typing begins over the whole text (as the box is entered) or an empty box, and
         // lasts until the box is left; a single section chosen by the farmer is typed over as a
         // date box does.

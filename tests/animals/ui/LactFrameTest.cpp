@@ -8,6 +8,9 @@
 #include "animals/ui/MilkPrice.h"
 #include "animals/ui/ReceiptTab.h"
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/ChartView.h"
+#include <QChart>
+#include <QValueAxis>
 #include "support/FakeHost.h"
 #include "support/WhenShown.h"
 
@@ -104,6 +107,32 @@ TEST_F(LactFrame, ARenamedBandShowsInThePriceDialogAtOnce)
     dialog.dblcBand->setBandId(3);
     EXPECT_EQ(dialog.dblcBand->currentText(), "Premium");
     EXPECT_EQ(dialog.windowTitle(), "Add Milk Price");
+}
+
+TEST_F(LactFrame, TheChartsFollowTheCowsLactationsWithOneSetOfAxes)
+{
+    const QString daisy = farm.addCow({.cowId = 10});
+    addLactation({.cow = daisy, .calving = QDate(2023, 1, 10)});
+    addLactation({.cow = daisy, .calving = QDate(2024, 1, 10), .lactationNo = 2});
+    addTest(daisy, QDate(2023, 1, 10), QDate(2023, 3, 10), 20.0);
+    addTest(daisy, QDate(2023, 1, 10), QDate(2023, 4, 10), 21.0);
+    addTest(daisy, QDate(2024, 1, 10), QDate(2024, 3, 10), 25.0);
+    dm->qCow.setSql(QStringLiteral("SELECT * FROM Cow ORDER BY CowID"));
+    dm->qCow.open();
+    FakeHost host;
+    TfraLact frame(&host, nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    frame.pcLact->setCurrentWidget(frame.tsLactation);
+    ChartView *tests = frame.tsLactation->chtTestDay;
+    EXPECT_EQ(tests->chart()->axes().size(), 3);
+    dm->qLactation.last(); // the first lactation: its test days follow
+    EXPECT_EQ(dm->qTestDay.recordCount(), 2);
+    EXPECT_EQ(tests->chart()->axes().size(), 3);
+    EXPECT_EQ(tests->chart()->series().size(), 3);
+    frame.tsLactation->tabTestLines->setCurrentIndex(1); // cell count
+    EXPECT_EQ(tests->chart()->series().size(), 2);
+    EXPECT_EQ(tests->rightAxis()->titleText(), "Cell Count");
 }
 
 } // namespace

@@ -25,10 +25,16 @@ QDate typed(bool mayBeEmpty, const QDate &shown, const QString &text)
         return {};
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
-    if (text.isEmpty())
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    else
-        QTest::keyClicks(QApplication::focusWidget(), text);
+    QWidget *focused = QApplication::focusWidget();
+    if (text.isEmpty()) {
+        QTest::keyClick(focused, Qt::Key_Delete);
+    } else if (text.startsWith(QChar(1))) { // the cursor put into the year, then Ctrl+A
+        box->findChild<QLineEdit *>()->setCursorPosition(8);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused, text.mid(1));
+    } else {
+        QTest::keyClicks(focused, text);
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     return dateBoxValue(box);
 }
@@ -47,6 +53,7 @@ TEST(DateBox, ADateIsTypedAsTheFarmerWritesIt)
         {false, QDate(2023, 1, 1), "20/07/24", QDate(2024, 7, 20)},
         {true, QDate(2023, 1, 1), "", QDate()},                  // emptied with Delete
         {false, QDate(2023, 1, 1), "31/02/24", QDate(2023, 1, 1)}, // no such day: kept
+        {true, QDate(2023, 1, 1), "\x01" "01/01/22", QDate(2022, 1, 1)}, // Ctrl+A first
     };
     for (const auto &c : cases)
         EXPECT_EQ(typed(c.mayBeEmpty, c.shown, QString::fromLatin1(c.text)), c.expected)
