@@ -121,9 +121,20 @@ void TfraLact::HerdChanged()
     ChangePage();
 }
 
+// Only the two lists of the herd's cows depend on the group; the chosen test date stays.
 void TfraLact::GroupChanged()
 {
-    ChangePage();
+    if (!dm || !dm->DatabaseOpen())
+        return;
+    const QString tab = ActiveTab();
+    if (tab == QLatin1String("Production Report")) {
+        tsProduction->panel->readBoxes();
+        presenter_->production.DisplayProductionReport();
+    } else if (tab == QLatin1String("Season End Report")) {
+        tsEndSeason->ReadDates();
+        tsEndSeason->panel->readBoxes();
+        presenter_->endSeason.DisplayEndSeasonReport();
+    }
 }
 
 void TfraLact::ShowProductionList()
