@@ -6,12 +6,15 @@
 #include "animals/ui/LactFrame.h"
 #include "animals/ui/LactationCowTab.h"
 #include "animals/ui/MilkPrice.h"
+#include "animals/ui/ProductionTab.h"
 #include "animals/ui/ReceiptTab.h"
 #include "core/ui/DatasetModel.h"
 #include "shell/ui/ChartView.h"
 #include <QChart>
 #include <QValueAxis>
+#include "shell/report/ReportViewer.h"
 #include "support/FakeHost.h"
+#include "support/RecordingViewer.h"
 #include "support/WhenShown.h"
 
 #include <QLabel>
@@ -133,6 +136,53 @@ TEST_F(LactFrame, TheChartsFollowTheCowsLactationsWithOneSetOfAxes)
     frame.tsLactation->tabTestLines->setCurrentIndex(1); // cell count
     EXPECT_EQ(tests->chart()->series().size(), 2);
     EXPECT_EQ(tests->rightAxis()->titleText(), "Cell Count");
+}
+
+TEST_F(LactFrame, TheChartPrintsAsAPictureUnderTheFarmsHeading)
+{
+    addHerdTest("1234567", QDate(2024, 2, 10), 100, 21.0, 4.2, 3.3, 140);
+    addHerdTest("1234567", QDate(2024, 3, 10), 100, 20.0, 4.0, 3.0, 150);
+    dm->qHerdList.open();
+    FakeHost host;
+    TfraLact frame(&host, nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    frame.pcLact->setCurrentWidget(frame.tsTestDayAvg);
+    EXPECT_EQ(frame.tsTestDayAvg->chtHTAvg->chart()->series().size(), 3);
+    RecordingViewer viewer;
+    report::setReportViewer(&viewer);
+    frame.tsTestDayAvg->btnHTGraph->click();
+    report::setReportViewer(nullptr);
+    ASSERT_EQ(viewer.shown.size(), 1);
+    bool picture = false, title = false;
+    for (const report::ReportItem &item : viewer.shown[0].pages.at(0).items) {
+        picture = picture || (item.kind == report::ReportItem::Kind::Picture && !item.picture.isEmpty());
+        title = title || item.text == QLatin1String("Test Day Averages");
+    }
+    EXPECT_TRUE(picture);
+    EXPECT_TRUE(title);
+}
+
+TEST_F(LactFrame, AChangeOfGroupKeepsTheChosenTestDate)
+{
+    const QString cow = farm.addCow({.cowId = 5});
+    addLactation({.cow = cow, .calving = QDate(2024, 1, 10)});
+    addTest(cow, QDate(2024, 1, 10), QDate(2024, 2, 10), 20.0);
+    addTest(cow, QDate(2024, 1, 10), QDate(2024, 3, 10), 22.0);
+    addHerdTest("1234567", QDate(2024, 2, 10), 1, 20, 4, 3, 100);
+    addHerdTest("1234567", QDate(2024, 3, 10), 1, 22, 4, 3, 100);
+    FakeHost host;
+    TfraLact frame(&host, nullptr);
+    frame.show();
+    frame.ChangePage();
+    ProductionTab *tab = frame.tsProduction;
+    EXPECT_EQ(tab->dblcTestDate->count(), 2);
+    tab->dblcTestDate->setCurrentIndex(1);
+    tab->dblcTestDate->activated(1);
+    EXPECT_EQ(tab->avgPanels.at(3)->text(), "20.0"); // Milk of the February test
+    frame.GroupChanged();
+    EXPECT_EQ(frame.presenter().production.testDate, QDate(2024, 2, 10));
+    EXPECT_EQ(tab->avgPanels.at(3)->text(), "20.0");
 }
 
 } // namespace
