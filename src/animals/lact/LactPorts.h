@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QSize>
 #include <QString>
 
 namespace qw {
@@ -19,12 +17,6 @@ public:
     virtual void ShowReceipts() {}
     // The hourglass cursor while a list runs.
     virtual void SetBusy(bool busy) { (void)busy; }
-};
-
-// A chart as a picture for printing (PNG bytes and its size).
-struct ChartPicture {
-    QByteArray png;
-    QSize size;
 };
 
 // The dialogs the page opens; each shows itself modally.

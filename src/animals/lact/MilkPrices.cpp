@@ -18,14 +18,6 @@ const char *const kPriceOrder = "ORDER BY P.DateFrom DESC, P.ID DESC";
 
 } // namespace
 
-QString PriceSubSelect(const QString &priceColumn, const QString &bandExpression,
-                       const QString &dateExpression)
-{
-    return QStringLiteral("(SELECT P.%1 FROM FactoryPrice AS P WHERE P.BandID = %2 "
-                          "AND P.DateFrom <= %3 AND P.DateTo >= %3 %4)")
-        .arg(priceColumn, bandExpression, dateExpression, QLatin1String(kPriceOrder));
-}
-
 FactoryPrices GetFactoryPrice(int band, const QDate &priceDate)
 {
     FactoryPrices prices;

@@ -22,13 +22,6 @@ struct FactoryPrices {
 // The prices of a band on a date; all three 0 when no price row covers it.
 FactoryPrices GetFactoryPrice(int band, const QDate &priceDate);
 
-// A sub-select giving one price column (Fat, Protein or Volume) of the band and date named by
-// two expressions of the outer statement, by the rule above; Null when no row covers the date.
-// The sub-select gives the first of its ordered rows (a TOP inside a sub-select that refers to
-// the outer statement is not translated).
-QString PriceSubSelect(const QString &priceColumn, const QString &bandExpression,
-                       const QString &dateExpression);
-
 // What the price dialog edits.
 struct MilkPriceForm {
     QString caption = QStringLiteral("Add Milk Price");

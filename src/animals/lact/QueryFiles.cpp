@@ -6,6 +6,8 @@
 #include "core/SharedGlobals.h"
 #include "platform/Clock.h"
 #include "platform/TextCodec.h"
+#include "shell/ListReport.h"
+#include "shell/report/ListPrinting.h"
 
 namespace qw {
 
@@ -39,6 +41,15 @@ QString DateRangeCondition(const QString &field, const QDate &start, const QDate
     if (end.isValid())
         line += QStringLiteral(" AND (%1 <= %2)").arg(field, SQLDate(end));
     return line;
+}
+
+void PrintQueryList(const QStringList &lines, const QString &reportName, const QString &title,
+                    const QString &subTitle)
+{
+    if (!ListReport(QStringLiteral("Reports"), reportName).fillReport(lines))
+        throw DatabaseError(
+            QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
+    PrintGridReport(0, QStringLiteral("Reports"), reportName, title, subTitle);
 }
 
 QString DateRangeSubtitle(const QString &startText, const QString &endText)

@@ -16,6 +16,12 @@ QStringList ReadReportQuery(const QString &fileName, bool forReport);
 // empty without a start (an end alone is ignored).
 QString DateRangeCondition(const QString &field, const QDate &start, const QDate &end);
 
+// Prints a list made from one of these files in layout 0 under its title and subtitle: table
+// Report is filled first, and a statement that fails raises DatabaseError rather than printing
+// what an earlier list left there.
+void PrintQueryList(const QStringList &lines, const QString &reportName, const QString &title,
+                    const QString &subTitle);
+
 // The print subtitle of a date range: start + " -> " + end, today standing in for no end.
 QString DateRangeSubtitle(const QString &startText, const QString &endText);
 

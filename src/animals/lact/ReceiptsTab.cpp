@@ -2,9 +2,7 @@
 
 #include "animals/lact/QueryFiles.h"
 #include "core/Common.h"
-#include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
-#include "shell/report/ListPrinting.h"
 
 namespace qw {
 
@@ -93,19 +91,9 @@ QString ReceiptsTab::Subtitle() const
 
 void ReceiptsTab::FactoryReceiptReport()
 {
-    const QStringList lines = ReceiptViewLines(start, end, true);
-    {
-        SwallowedFailures::Expected missingTable(dm->swallowed);
-        dm->RunSQL(QStringLiteral("DROP TABLE Report"));
-    }
-    dm->RunSQL(lines.join(QLatin1Char(' ')));
-    PrintGridReport(0, QStringLiteral("Reports"), QStringLiteral("rptFactoryReceipt"),
-                    QStringLiteral("Factory Receipt Report"), Subtitle());
+    PrintQueryList(ReceiptViewLines(start, end, true), QStringLiteral("rptFactoryReceipt"),
+                   QStringLiteral("Factory Receipt Report"), Subtitle());
 }
 
-void ReceiptsTab::PrintGraph(const ChartPicture &chart)
-{
-    PrintImageReport(chart.png, chart.size, QStringLiteral("Factory Receipts"), QString());
-}
 
 } // namespace qw

@@ -30,7 +30,6 @@ public:
     void Edit();
     void Delete();
     void FactoryReceiptReport();
-    void PrintGraph(const ChartPicture &chart);
     QString Subtitle() const;
 
 private:

@@ -1,11 +1,9 @@
 #include "animals/lact/TestDayAveragesTab.h"
 
 #include "core/Common.h"
-#include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
 #include "animals/lact/QueryFiles.h"
 #include "shell/PageHost.h"
-#include "shell/report/ListPrinting.h"
 
 namespace qw {
 
@@ -74,19 +72,10 @@ QString TestDayAveragesTab::Subtitle() const
 
 void TestDayAveragesTab::TestDayAvgReport()
 {
-    const QStringList lines = AvgViewLines(host_.CurrentHerd(), start, end, true);
-    {
-        SwallowedFailures::Expected missingTable(dm->swallowed);
-        dm->RunSQL(QStringLiteral("DROP TABLE Report"));
-    }
-    dm->RunSQL(lines.join(QLatin1Char(' ')));
-    PrintGridReport(0, QStringLiteral("Reports"), QStringLiteral("rptTestDayAvg"),
-                    QStringLiteral("Herd Test Avg Report"), Subtitle());
+    PrintQueryList(AvgViewLines(host_.CurrentHerd(), start, end, true),
+                   QStringLiteral("rptTestDayAvg"), QStringLiteral("Herd Test Avg Report"),
+                   Subtitle());
 }
 
-void TestDayAveragesTab::PrintGraph(const ChartPicture &chart)
-{
-    PrintImageReport(chart.png, chart.size, QStringLiteral("Test Day Averages"), QString());
-}
 
 } // namespace qw

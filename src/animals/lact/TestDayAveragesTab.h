@@ -30,7 +30,6 @@ public:
     void DeleteCurrent();
     // " &Print Report": the printed list with its date range.
     void TestDayAvgReport();
-    void PrintGraph(const ChartPicture &chart);
     QString Subtitle() const;
 
 private:

@@ -2,6 +2,8 @@
 #include "animals/lact/LactPresenter.h"
 #include "animals/lact/ProductionReport.h"
 #include "core/Common.h"
+#include "core/Errors.h"
+#include "support/TempFolders.h"
 #include "core/SharedGlobals.h"
 #include "core/db/Dataset.h"
 #include "shell/ReportTestSupport.h"
@@ -184,6 +186,14 @@ TEST_F(LactTabs, TheReceiptAndAverageListsPrintTheirRangeFromTheirFiles)
     EXPECT_EQ(text(1, "frtSubTitle"), "1/03/2024 -> 31/03/2024");
     EXPECT_FALSE(viewer.shown[0].landscape);
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 1); // the averages now
+
+    // A statement that cannot run prints nothing, not the averages left in table Report.
+    TempFolders::writeFile(farm.folders().programFile("Queries/FactoryReceipt.SQL"),
+                           "SELECT NoSuchColumn\r\nINTO Report\r\nFROM FactoryReceipt\r\n");
+    report::setReportViewer(&viewer);
+    EXPECT_THROW(page.receipts.FactoryReceiptReport(), DatabaseError);
+    report::setReportViewer(nullptr);
+    EXPECT_EQ(viewer.shown.size(), 2);
 }
 
 } // namespace
