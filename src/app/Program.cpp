@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "animals/ui/HerdFrame.h"
+#include "animals/ui/MilkPrice.h"
 #include "animals/ui/Workability.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
@@ -73,6 +74,11 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
+
+    main.setOptionsAction(OptionsItem::FactoryPricing, [&main] {
+        TfrmMilkPrice prices(&main);
+        prices.exec();
+    });
 
     // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
     main.startupHooks.FillGroupList = [&main] {
