@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/DonorSelection.h"
+#include "events/EventCorrections.h"
 #include "events/EventCodeTree.h"
 #include "events/EventEntry.h"
 #include "events/EventPorts.h"
@@ -78,6 +79,15 @@ public:
     // --- saving ---
     void SaveClicked();
 
+    // --- the cow's event list ---
+    // Delete: the event asked about, deleted with its effects undone, the page refreshed.
+    void DeleteClicked(qint64 eventId);
+    // The hidden corrections of the event list.
+    EventCorrections &corrections() { return corrections_; }
+    // After a deletion or a correction: the cow list reopened, the cow in the cow box found
+    // again, her events shown, the cow box (or the date box in group entry) focused.
+    void RefreshAfterListChange();
+
     // The next free cow ("Cow") or bull ("Bull") number of the current herd at or above lastId
     // (from the herd's last number when empty); empty when there is no start.
     QString CheckID(const QString &cowBull, const QString &lastId) const;
@@ -150,6 +160,7 @@ private:
     EventEntry entry_;
     EventCodeTree tree_;
     DonorSelection donor_;
+    EventCorrections corrections_{host_};
 };
 
 } // namespace qw

@@ -8,6 +8,7 @@
 #include "events/MainWindowHost.h"
 #include "events/ui/DateBox.h"
 #include "events/ui/EventDialogsUi.h"
+#include "events/CowListPicker.h"
 #include "events/ui/GroupEvent.h"
 #include "events/ui/LookupCombo.h"
 #include "shell/ui/Main.h"
@@ -143,8 +144,6 @@ void TfraEvent::build()
     btnGroupEntry = new QPushButton(QStringLiteral("G&roup Event"), eventsTab);
     btnSave = new QPushButton(QStringLiteral("&Save"), eventsTab);
     btnDelete = new QPushButton(QStringLiteral("&Delete"), eventsTab);
-    // Deleting an event with its effects undone comes with the event deletion work.
-    btnDelete->setEnabled(false);
     dbgEvents = new QTableView(eventsTab);
     dbgEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -330,6 +329,9 @@ void TfraEvent::bindBoxes()
     connect(btnSave, &QPushButton::clicked, this,
             [this] { handle([this] { presenter_->SaveClicked(); }); });
     connect(btnGroupEntry, &QPushButton::clicked, this, &TfraEvent::btnGroupEntryClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfraEvent::btnDeleteClick);
+    dbgEvents->installEventFilter(this);
+    dbgEvents->viewport()->installEventFilter(this);
     // Back on the "Events" tab the entry is prepared as when the page is shown.
     connect(pcEvent, &QTabWidget::currentChanged, this, [this] {
         if (ActiveTab() == QLatin1String("Events"))
@@ -406,8 +408,12 @@ void TfraEvent::btnGroupEntryClick()
 {
     if (frmGroupEvent) {
         frmGroupEvent->setStyleSheet(QStringLiteral("QDialog { background-color: #E6E6FA; }"));
-        frmGroupEvent->setWindowTitle(QStringLiteral("Group Event"));
-        frmGroupEvent->exec();
+        frmGroupEvent->setTitle(QStringLiteral("Group Event"));
+        const bool ok = frmGroupEvent->exec() == QDialog::Accepted;
+        const CowListPicker::Entry chosen =
+            ok ? frmGroupEvent->picker().btnOKClick() : CowListPicker::Entry::Single;
+        if (chosen != CowListPicker::Entry::Unchanged)
+            CowDetailsONOFF(chosen == CowListPicker::Entry::Single);
     }
     handle([this] { presenter_->AfterGroupPicker(); });
 }
@@ -652,6 +658,8 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
 
 bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == dbgEvents || watched == dbgEvents->viewport()) && eventListEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (filterKey(watched, static_cast<QKeyEvent *>(event)))

@@ -114,6 +114,13 @@ private:
     bool codeKey(QKeyEvent *key);
     bool filterKey(QObject *watched, QKeyEvent *key);
     void btnGroupEntryClick();
+    void btnDeleteClick();
+    // The event list's hidden corrections (right click, Ctrl+Shift click, Ctrl+Shift+M and S).
+    bool eventListEvent(QEvent *event);
+    // The ID of the event selected in the list, or of the row at a point of its viewport; 0 for
+    // none.
+    qint64 selectedEventId() const;
+    qint64 eventIdAt(const QPoint &point) const;
     // Runs a handler of the entry, with its focus moves not counted as the farmer leaving a box.
     void handle(const std::function<void()> &handler);
 
