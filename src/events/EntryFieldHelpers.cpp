@@ -150,6 +150,20 @@ void EventPresenter::VetCheckExited(EntryField towards)
 
 // --- calf sex, fate and numbers ----------------------------------------------------------------
 
+void EventPresenter::ChoiceMade(EntryField field)
+{
+    if (field != F::Sex && field != F::Fate)
+        return;
+    if (field == F::Sex)
+        SexExited();
+    // Only a choice that fits the other box: a mismatch is told when the box is left.
+    const QString sex = entry_.text(F::Sex);
+    const QString fate = entry_.text(F::Fate);
+    if (!sex.isEmpty() && sex.size() == fate.size())
+        FateExited();
+    show();
+}
+
 void EventPresenter::SexListClosed()
 {
     SexExited();

@@ -61,6 +61,9 @@ public:
     void SessionClicked(bool am);
     // The focus left a box towards another place (only moves the farmer makes count).
     void FieldExited(EntryField field, EntryField towards);
+    // A choice made in a box that other boxes depend on (the calf's sex and fate): the boxes it
+    // enables follow at once, not only when the focus leaves it.
+    void ChoiceMade(EntryField field);
     // A lookup's list closed on a choice.
     void SexListClosed();
     void SireListClosed();

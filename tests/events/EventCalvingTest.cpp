@@ -95,6 +95,31 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_TRUE(entry().text(F::CalfId).isEmpty());
 }
 
+TEST_F(EventCalving, TheCalfNumbersFollowSexAndFateAsSoonAsTheyAreChosen)
+{
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    set(F::Sire, "AIBULL");
+    leave(F::Sire, F::Sex);
+    ASSERT_FALSE(entry().enabled(F::CalfId));
+    // A heifer chosen: her fate and her number come without leaving the box.
+    set(F::Sex, "F");
+    page.ChoiceMade(F::Sex);
+    EXPECT_EQ(entry().text(F::Fate), "L");
+    EXPECT_TRUE(entry().enabled(F::CalfId));
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    // Born dead: no number.
+    set(F::Fate, "D");
+    page.ChoiceMade(F::Fate);
+    EXPECT_FALSE(entry().enabled(F::CalfId));
+    // Twins with one fate so far: nothing said until the box is left.
+    set(F::Sex, "FM");
+    set(F::Fate, "L");
+    page.ChoiceMade(F::Fate);
+    EXPECT_FALSE(entry().enabled(F::CalfId2));
+}
+
 TEST_F(EventCalving, TheBullCalfAdvancesTheCowNumbersWithSequenceID)
 {
     WriteConfig("Settings", "SequenceID", "Y");

@@ -3,11 +3,10 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "events/DonorSelection.h"
-#include "events/ui/DateBox.h"
+#include "shell/ui/DateEntry.h"
 #include "events/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -37,7 +36,8 @@ TfrmDonor::TfrmDonor(QWidget *parent)
     edtName = new QLineEdit(this);
     edtName->setReadOnly(true);
     edtName->setFocusPolicy(Qt::NoFocus);
-    deDate = newDateBox(this, true);
+    deDate = new DateEntry(this, true);
+    deDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Donor Herd"), dblcDonorHerd);
@@ -78,7 +78,7 @@ void TfrmDonor::pull()
 {
     donor_->herd = dblcDonorHerd->key();
     donor_->cowId = edtDonorID->text().trimmed();
-    donor_->recovery = dateBoxValue(deDate);
+    donor_->recovery = deDate->date();
 }
 
 void TfrmDonor::push()
@@ -86,7 +86,7 @@ void TfrmDonor::push()
     dblcDonorHerd->setKey(donor_->herd);
     edtDonorID->setText(donor_->cowId);
     edtName->setText(donor_->name);
-    setDateBoxValue(deDate, donor_->recovery);
+    deDate->setDate(donor_->recovery);
 }
 
 void TfrmDonor::focusOn(int donorFocus)

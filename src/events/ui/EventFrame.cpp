@@ -6,7 +6,7 @@
 #include "core/ui/DatasetModel.h"
 #include "events/EventPresenter.h"
 #include "events/MainWindowHost.h"
-#include "events/ui/DateBox.h"
+#include "shell/ui/DateEntry.h"
 #include "events/ui/EventDialogsUi.h"
 #include "events/CowListPicker.h"
 #include "events/ui/GroupEvent.h"
@@ -14,7 +14,6 @@
 #include "shell/ui/Main.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -116,9 +115,7 @@ void TfraEvent::build()
         p.setColor(QPalette::Inactive, QPalette::Base, lightYellow);
         shown->setPalette(p);
     }
-    deDate = newDateBox(eventsTab, false);
-    // Event dates are typed with a two-digit year, kept in the century of the date shown.
-    deDate->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    deDate = new DateEntry(eventsTab, false);
     edtEvent = lineEdit(eventsTab, 5);
     dblcDisease = new LookupCombo(eventsTab);
     dblcDrug = new LookupCombo(eventsTab);
@@ -275,7 +272,7 @@ void TfraEvent::bindBoxes()
         });
     }
     deDate->installEventFilter(this);
-    connect(deDate, &QDateEdit::dateChanged, this,
+    connect(deDate, &DateEntry::dateChanged, this,
             [this](const QDate &date) { presenter_->DateEdited(date); });
 
     dblcDisease->setLookup(dm ? &dm->tbDisease : nullptr, QStringLiteral("DiseaseID"),
@@ -301,8 +298,11 @@ void TfraEvent::bindBoxes()
     for (LookupCombo *combo : {dblcDisease, dblcDrug, dblcTreatedBy, dblcSire, dblcSex, dblcFate,
                                dblcSize, dblcTechnician, dblcTransferHerd, dblcVetCheck}) {
         const EntryField field = fields_.value(combo);
-        connect(combo, &LookupCombo::keyChosen, this,
-                [this, field](const QString &key) { presenter_->FieldEdited(field, key); });
+        connect(combo, &LookupCombo::keyChosen, this, [this, field](const QString &key) {
+            presenter_->FieldEdited(field, key);
+            if (field == F::Sex || field == F::Fate)
+                handle([this, field] { presenter_->ChoiceMade(field); });
+        });
         connect(combo, &LookupCombo::deletePressed, this,
                 [this, field] { handle([this, field] { presenter_->DeleteKey(field); }); });
     }
@@ -326,8 +326,12 @@ void TfraEvent::bindBoxes()
         const int node = int(treeItems_.indexOf(item));
         handle([this, node] { presenter_->TreeNodeClicked(node); });
     });
-    connect(btnSave, &QPushButton::clicked, this,
-            [this] { handle([this] { presenter_->SaveClicked(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        // A date typed but not a date saves nothing under another date.
+        if (!deDate->commit())
+            return;
+        handle([this] { presenter_->SaveClicked(); });
+    });
     connect(btnGroupEntry, &QPushButton::clicked, this, &TfraEvent::btnGroupEntryClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfraEvent::btnDeleteClick);
     dbgEvents->installEventFilter(this);
@@ -428,7 +432,9 @@ void TfraEvent::ShowEntry()
         const EntryField field = it.value();
         const EventEntry::Box &box = entry.box(field);
         const QSignalBlocker blocker(widget);
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (widget == deDate) {
+            // The date box shows the entry's date, below.
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (edit->text() != box.text)
                 edit->setText(box.text);
         } else if (auto *combo = qobject_cast<LookupCombo *>(widget)) {
@@ -444,7 +450,8 @@ void TfraEvent::ShowEntry()
     }
     {
         const QSignalBlocker blocker(deDate);
-        if (entry.date.isValid())
+        // A text being typed that is not a date yet stays for the farmer to mend.
+        if (entry.date.isValid() && entry.date != deDate->date())
             deDate->setDate(entry.date);
     }
     rbAM->setChecked(entry.am);
@@ -630,12 +637,9 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
 {
     if (watched == edtEvent)
         return codeKey(key);
-    // Tab leaves the date box, as it leaves every other box, rather than stepping through the
-    // day, month and year.
-    if (watched == deDate && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-        focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-    }
+    // The date box reads what is typed itself.
+    if (watched == deDate)
+        return false;
     // Only typed characters are filtered: Tab, Enter, Escape and Backspace move and edit as ever.
     const QString text = key->text();
     if (text.size() != 1 || !text.at(0).isPrint())
@@ -670,10 +674,9 @@ bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, edtCowID, [this] { edtCowID->selectAll(); });
         break;
     case QEvent::FocusIn:
-        // Entering the date box selects the day, so that a date typed replaces the one shown.
+        // Entering the date box selects it, so that a date typed replaces the one shown.
         if (watched == deDate)
-            QTimer::singleShot(0, deDate,
-                               [this] { deDate->setSelectedSection(QDateTimeEdit::DaySection); });
+            QTimer::singleShot(0, deDate, [this] { deDate->selectAll(); });
         break;
     default:
         break;

@@ -7,7 +7,6 @@
 #include <QList>
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +19,7 @@ class QTreeWidgetItem;
 namespace qw {
 
 class DatasetModel;
+class DateEntry;
 class EventPresenter;
 class LookupCombo;
 class MainWindowHost;
@@ -76,7 +76,7 @@ public:
     QLineEdit *edtCowID = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtStatus = nullptr;
-    QDateEdit *deDate = nullptr;
+    DateEntry *deDate = nullptr;
     QLineEdit *edtEvent = nullptr;
     LookupCombo *dblcDisease = nullptr;
     LookupCombo *dblcDrug = nullptr;
