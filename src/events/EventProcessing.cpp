@@ -333,14 +333,17 @@ void EventProcessing::ProcessPregInCalf(const TCowData &cow)
                                cow.LastMatingDate, cow.CalvingDate, true, donor, donorHerd, donorId,
                                donorName, recovery, true, false);
     } else {
-        bool whole = false;
-        const int weeks = entry_.text(F::Weeks).toInt(&whole);
-        if (!whole) {
+        const QString typed = entry_.text(F::Weeks).trimmed();
+        const std::optional<int> days = DaysOfWeeks(typed);
+        if (!days) {
             page_.Focus(F::Weeks);
-            throw EMistakeByUser(QStringLiteral("Weeks In Calf Can Not Be Left Blank"));
+            throw EMistakeByUser(typed.isEmpty()
+                                     ? QStringLiteral("Weeks In Calf Can Not Be Left Blank")
+                                     : QStringLiteral("Weeks In Calf must be a number of weeks, "
+                                                      "such as 6 or 6.5."));
         }
         serviceCode = QStringLiteral("M") + sire_.type;
-        const QDate serviceDate = date_.addDays(-7 * qint64(weeks));
+        const QDate serviceDate = date_.addDays(-*days);
         entry_.conceptionDate = serviceDate;
         donor = ev_.DonorNationalID;
         TTransactions::MatingEvent(cow.NationalID, serviceDate, serviceCode, sire_.nationalId,
