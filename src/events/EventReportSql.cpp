@@ -52,8 +52,9 @@ QStringList BuildCowEventsSQL(bool intoReport, const QString &nationalId,
                          : QStringLiteral("WHERE Event.NationalID = :NationalID"));
     if (!familyFilter.isEmpty())
         lines << QStringLiteral("AND (") + familyFilter + QLatin1Char(')');
-    if (intoReport)
-        lines << QStringLiteral("ORDER BY Event.EventDate DESC");
+    // Newest first; on one day the event entered last first.
+    lines << (intoReport ? QStringLiteral("ORDER BY Event.EventDate DESC")
+                         : QStringLiteral("ORDER BY Event.EventDate DESC, Event.ID DESC"));
     return lines;
 }
 

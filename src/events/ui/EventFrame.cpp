@@ -9,6 +9,7 @@
 #include "shell/ui/DateEntry.h"
 #include "events/ui/EventDialogsUi.h"
 #include "events/CowListPicker.h"
+#include "events/ui/CowEventList.h"
 #include "events/ui/GroupEvent.h"
 #include "events/ui/LookupCombo.h"
 #include "shell/ui/Main.h"
@@ -141,10 +142,8 @@ void TfraEvent::build()
     btnGroupEntry = new QPushButton(QStringLiteral("G&roup Event"), eventsTab);
     btnSave = new QPushButton(QStringLiteral("&Save"), eventsTab);
     btnDelete = new QPushButton(QStringLiteral("&Delete"), eventsTab);
-    dbgEvents = new QTableView(eventsTab);
-    dbgEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgEvents->verticalHeader()->hide();
+    cowEvents = new CowEventList(eventsTab);
+    dbgEvents = cowEvents->dbgEvent;
 
     // A disabled box is painted in the button-face colour.
     for (QWidget *box : std::initializer_list<QWidget *>{
@@ -209,7 +208,7 @@ void TfraEvent::build()
     auto *right = new QVBoxLayout;
     right->addLayout(grid);
     right->addLayout(buttons);
-    right->addWidget(dbgEvents, 1);
+    right->addWidget(cowEvents, 1);
     auto *tabLayout = new QHBoxLayout(eventsTab);
     tabLayout->addWidget(tvEventList);
     tabLayout->addLayout(right, 1);
@@ -558,25 +557,7 @@ bool TfraEvent::PageVisible() const
     return isVisible() && ActiveTab() == QLatin1String("Events");
 }
 
-void TfraEvent::RefreshCowEvents()
-{
-    if (!dm)
-        return;
-    if (!eventsModel_) {
-        eventsModel_ = new DatasetModel(&dm->qEvent, this);
-        eventsModel_->setColumns({{QStringLiteral("EventDate"), QStringLiteral("Date")},
-                                  {QStringLiteral("Event"), QStringLiteral("Event")},
-                                  {QStringLiteral("Description"), QStringLiteral("Description")},
-                                  {QStringLiteral("SireID"), QStringLiteral("Sire")},
-                                  {QStringLiteral("ShortName"), QStringLiteral("Drug")},
-                                  {QStringLiteral("Notes"), QStringLiteral("Notes")}});
-        dbgEvents->setModel(eventsModel_);
-    }
-    dm->qEvent.close();
-    if (dm->qCow.isOpen() && dm->qCow.currentRow() >= 0)
-        dm->qEvent.open();
-    dbgEvents->resizeColumnsToContents();
-}
+void TfraEvent::RefreshCowEvents() { cowEvents->DisplayCowEvents(); }
 
 void TfraEvent::SetBusy(bool busy)
 {

@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 
 namespace qw {
 
+class CowEventList;
 class DatasetModel;
 class DateEntry;
 class EventPresenter;
@@ -101,6 +102,8 @@ public:
     QPushButton *btnGroupEntry = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnDelete = nullptr;
+    CowEventList *cowEvents = nullptr;
+    // The grid of the cow's event list.
     QTableView *dbgEvents = nullptr;
 
 protected:
@@ -128,7 +131,6 @@ private:
     std::unique_ptr<MainWindowHost> ownHost_;
     std::unique_ptr<EventPresenter> presenter_;
     std::unique_ptr<db::Dataset> qSex_, qFate_, qSize_, qHerds_;
-    DatasetModel *eventsModel_ = nullptr;
     QHash<const QWidget *, EntryField> fields_;
     QList<QTreeWidgetItem *> treeItems_;
     QStringList treeTexts_;

@@ -1,10 +1,13 @@
 #include "../EventFixture.h"
 
+#include "events/ui/CowEventList.h"
 #include "events/ui/EventFrame.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTableView>
 #include "shell/ui/DateEntry.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +110,33 @@ TEST_F(EventFrameTest, DatesAreTypedAsFarmersTypeThem)
     QTest::keyClick(frame->deDate, Qt::Key_Tab);
     EXPECT_EQ(entry().date, QDate(2024, 5, 20));
     EXPECT_EQ(frame->deDate->text(), "20/05/24");
+}
+
+TEST_F(EventFrameTest, TheCowsEventsAreListedByFamilyInTheirColours)
+{
+    farm.folders().copyShippedDataFiles();
+    eventColours(1) = {"clRed", "clYellow"};   // calvings
+    dm->qCow.locate("CowID", 4);
+    frame->RefreshCowEvents();
+    QTableView *grid = frame->dbgEvents;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    // The columns of rptCowEvents, newest first.
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "MA");
+    // The calving in the calving colours.
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    EventColourDelegate().initStyleOption(&option, grid->model()->index(1, 1));
+    EXPECT_EQ(option.backgroundBrush.color(), QColor(Qt::yellow));
+    EXPECT_EQ(option.palette.color(QPalette::Text), QColor(Qt::red));
+
+    // Only heats (with moves, sales and deaths): none of hers; none ticked: all of them.
+    for (QCheckBox *box : frame->cowEvents->chkFamilies)
+        box->setChecked(box->text() == "Heat");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    frame->cowEvents->chkFamilies[3]->setChecked(false);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    eventColours(1) = {};
 }
 
 TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
