@@ -1,10 +1,10 @@
 #pragma once
 
+#include "events/EventPorts.h"
+
 #include <QString>
 
 namespace qw {
-
-class EventHost;
 
 // The corrections the farmer reaches from the cow's event list without a button: when an event
 // was entered, moving an event to another cow, correcting the service a calf came from by picking

@@ -3,8 +3,8 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "events/DonorSelection.h"
-#include "shell/ui/DateEntry.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DateBox.h"
+#include "shell/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QFormLayout>
@@ -36,8 +36,7 @@ TfrmDonor::TfrmDonor(QWidget *parent)
     edtName = new QLineEdit(this);
     edtName->setReadOnly(true);
     edtName->setFocusPolicy(Qt::NoFocus);
-    deDate = new DateEntry(this, true);
-    deDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    deDate = newDateBox(this, true);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Donor Herd"), dblcDonorHerd);

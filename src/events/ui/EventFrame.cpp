@@ -5,7 +5,7 @@
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
 #include "events/EventPresenter.h"
-#include "events/MainWindowHost.h"
+#include "shell/MainWindowHost.h"
 #include "shell/ui/DateEntry.h"
 #include "events/ui/EventDialogsUi.h"
 #include "events/CowListPicker.h"

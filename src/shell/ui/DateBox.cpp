@@ -1,0 +1,16 @@
+#include "shell/ui/DateBox.h"
+
+namespace qw {
+
+DateEntry *newDateBox(QWidget *parent, bool mayBeEmpty)
+{
+    auto *box = new DateEntry(parent, mayBeEmpty);
+    box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return box;
+}
+
+QDate dateBoxValue(const DateEntry *box) { return box->date(); }
+
+void setDateBoxValue(DateEntry *box, const QDate &date) { box->setDate(date); }
+
+} // namespace qw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "shell/ui/DateEntry.h"
+
+#include <QDate>
+
+class QWidget;
+
+namespace qw {
+
+// A date box of a page or dialog (DateEntry): typed day first as farmers type dates, with a
+// calendar drop-down; shown as dd/MM/yyyy. One that may be empty shows "  /  /  " for no date.
+DateEntry *newDateBox(QWidget *parent, bool mayBeEmpty);
+// Its date; null for an empty box.
+QDate dateBoxValue(const DateEntry *box);
+void setDateBoxValue(DateEntry *box, const QDate &date);
+
+} // namespace qw
