@@ -10,6 +10,7 @@
 #include "events/ui/EventDialogsUi.h"
 #include "events/CowListPicker.h"
 #include "events/ui/CowEventList.h"
+#include "events/ui/EventReportTab.h"
 #include "events/ui/GroupEvent.h"
 #include "events/ui/LookupCombo.h"
 #include "shell/ui/Main.h"
@@ -95,7 +96,8 @@ void TfraEvent::build()
 
     auto *eventsTab = new QWidget(pcEvent);
     pcEvent->addTab(eventsTab, QStringLiteral("Events"));
-    pcEvent->addTab(new QWidget(pcEvent), QStringLiteral("Event Report"));
+    reportTab = new EventReportTab(presenter_->host(), pcEvent);
+    pcEvent->addTab(reportTab, QStringLiteral("Event Report"));
 
     tvEventList = new QTreeWidget(eventsTab);
     tvEventList->setHeaderHidden(true);
@@ -336,15 +338,43 @@ void TfraEvent::bindBoxes()
     dbgEvents->installEventFilter(this);
     dbgEvents->viewport()->installEventFilter(this);
     // Back on the "Events" tab the entry is prepared as when the page is shown.
-    connect(pcEvent, &QTabWidget::currentChanged, this, [this] {
+    connect(pcEvent, &QTabWidget::currentChanged, this, [this](int index) {
+        // Leaving the report with changes asks whether to keep them.
+        if (shownTab_ == pcEvent->indexOf(reportTab))
+            reportTab->ReportChanged();
+        shownTab_ = index;
         if (ActiveTab() == QLatin1String("Events"))
             ChangePage();
+        else
+            showReportTab();
     });
     connect(dbgEvents, &QTableView::clicked, this,
             [this] { handle([this] { presenter_->EventListClicked(); }); });
 }
 
 // --- the page ----------------------------------------------------------------------------------
+
+void TfraEvent::showReportTab()
+{
+    if (reportTab->reports().items.isEmpty())
+        reportTab->SetERepList();
+    reportTab->FillReports();
+    reportTab->DisplayEventReport();
+}
+
+void TfraEvent::BeforePageSwitch()
+{
+    if (ActiveTab() == QLatin1String("Event Report"))
+        reportTab->ReportChanged();
+}
+
+void TfraEvent::HerdChanged()
+{
+    if (ActiveTab() == QLatin1String("Event Report"))
+        reportTab->DisplayEventReport();
+}
+
+void TfraEvent::GroupChanged() { HerdChanged(); }
 
 void TfraEvent::SetDefaults()
 {

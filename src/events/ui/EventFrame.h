@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace qw {
 
 class CowEventList;
+class EventReportTab;
 class DatasetModel;
 class DateEntry;
 class EventPresenter;
@@ -46,6 +47,9 @@ public:
     void ChangePage() override;
     std::vector<db::Dataset *> datasets() const override;
     QString ActiveTab() const override;
+    void BeforePageSwitch() override;
+    void HerdChanged() override;
+    void GroupChanged() override;
     bool CowIdEnabled() const override;
     void PutCow(const QString &cowId, const QString &name, const QString &status) override;
     void FocusCowId() override;
@@ -102,6 +106,7 @@ public:
     QPushButton *btnGroupEntry = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnDelete = nullptr;
+    EventReportTab *reportTab = nullptr;
     CowEventList *cowEvents = nullptr;
     // The grid of the cow's event list.
     QTableView *dbgEvents = nullptr;
@@ -117,6 +122,8 @@ private:
     bool codeKey(QKeyEvent *key);
     bool filterKey(QObject *watched, QKeyEvent *key);
     void btnGroupEntryClick();
+    // The "Event Report" tab shown: its lists filled, the report run.
+    void showReportTab();
     void btnDeleteClick();
     // The event list's hidden corrections (right click, Ctrl+Shift click, Ctrl+Shift+M and S).
     bool eventListEvent(QEvent *event);
@@ -136,6 +143,7 @@ private:
     QStringList treeTexts_;
     int handling_ = 0;
     bool busy_ = false;
+    int shownTab_ = 0;
 };
 
 } // namespace qw
