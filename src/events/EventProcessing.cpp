@@ -96,6 +96,9 @@ void EventProcessing::recordAll(int eventNumber)
         cows.append({current.asString(QStringLiteral("NationalID")),
                      int(current.asInteger(QStringLiteral("CowID")))});
     }
+    touched_.clear();
+    for (const Listed &cow : std::as_const(cows))
+        touched_ << cow.nationalId;
 
     ev_ = GetEventData(entry_, page_.donor());
     ev_.EventNumber = eventNumber;
@@ -192,9 +195,18 @@ void EventProcessing::closingSteps()
     host.DisableControls();
     bool resumed = false;
     try {
-        cows.close();
-        if (!cows.sql().isEmpty())
-            cows.open();
+        // Only the cows the event was recorded for are read again: the rest of the herd's list
+        // did not change. A long group, or a list not open, is read whole.
+        QVariantList keys;
+        for (const QString &id : std::as_const(touched_))
+            keys << id;
+        const bool few = !keys.isEmpty() && keys.size() <= 50;
+        if (!(few && cows.refreshRows(QStringLiteral("NationalID"), keys))) {
+            cows.close();
+            if (!cows.sql().isEmpty())
+                cows.open();
+        }
+        touched_.clear();
         if (!typed.isEmpty()) {
             resumed = true;
             if (host.LocateCow(host.CurrentHerd(), field, typed)) {
