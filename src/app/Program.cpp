@@ -8,6 +8,8 @@
 #include "core/recalc/Recalc.h"
 #include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
+#include "events/ui/EventFrame.h"
+#include "events/ui/EventReportTab.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -71,6 +73,12 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
+
+    // The Events page's report lists the event codes of this farm.
+    main.startupHooks.SetERepList = [&main] {
+        if (auto *page = qobject_cast<TfraEvent *>(main.FEventFrame))
+            page->reportTab->SetERepList();
+    };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };
