@@ -24,7 +24,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -60,6 +63,29 @@ QPushButton *clearButton(QWidget *parent, QComboBox *box, const std::function<vo
     });
     return button;
 }
+
+// While the report is grouped by cow, the columns of the group header are drawn bold on the
+// button face.
+class GroupColumnDelegate final : public QStyledItemDelegate {
+public:
+    GroupColumnDelegate(const QSet<QString> &captions, QObject *parent)
+        : QStyledItemDelegate(parent), captions_(captions) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString caption = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        if (!captions_.contains(caption))
+            return;
+        option->font.setBold(true);
+        if (!(option->state & QStyle::State_Selected))
+            option->backgroundBrush = option->palette.button();
+    }
+
+private:
+    const QSet<QString> &captions_;
+};
 
 } // namespace
 
@@ -137,6 +163,7 @@ void EventReportTab::build()
     panel = new ListReportPanel(report_, qEventRep_,
                                 ListReportPanel::Print | ListReportPanel::Count, this);
     panel->setCountCaption(QStringLiteral("Events Listed"));
+    panel->grid->setItemDelegate(new GroupColumnDelegate(lbGroup_, panel->grid));
     auto *body = new QHBoxLayout;
     body->addWidget(pnlRepGen);
     body->addWidget(panel, 1);
@@ -382,11 +409,15 @@ void EventReportTab::LoadReportColumnLists()
     clbGroupFields->setVisible(grouped);
     clbFields->clear();
     clbGroupFields->clear();
+    lbGroup_.clear();
     for (const ReportColumn &column : definition.columns) {
-        QListWidget *list = grouped && column.groupBy ? clbGroupFields : clbFields;
+        const bool groupColumn = grouped && column.groupBy;
+        QListWidget *list = groupColumn ? clbGroupFields : clbFields;
         auto *item = new QListWidgetItem(column.section, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(column.selected ? Qt::Checked : Qt::Unchecked);
+        if (groupColumn && column.selected)
+            lbGroup_.insert(column.name);
     }
     filling_ = false;
     (void)path;
@@ -397,8 +428,10 @@ void EventReportTab::columnTicked(QListWidgetItem *item, bool groupColumn)
     IniFile definition(ReportDefinitionPath(kReports, EventReports::WorkingName));
     definition.writeString(item->text(), QStringLiteral("Selected"),
                            item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
-    if (groupColumn)
+    if (groupColumn) {
+        LoadReportColumnLists();
         DisplayEventReport();
+    }
     else if (qEventRep_.isOpen())
         panel->showList();
 }

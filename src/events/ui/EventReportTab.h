@@ -4,6 +4,7 @@
 #include "events/EventReports.h"
 #include "shell/ListReport.h"
 
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -89,6 +90,8 @@ private:
     ListReport report_{QStringLiteral("Reports"), EventReports::WorkingName};
     db::Dataset qEventRep_;
     bool filling_ = false;
+    // The captions of the group columns ticked, drawn bold while grouped by cow.
+    QSet<QString> lbGroup_;
 };
 
 } // namespace qw
