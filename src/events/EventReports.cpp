@@ -33,6 +33,21 @@ QString EventReports::ReportFile(const QString &name, const QString &extension)
     return resolvePath(dataFile(QStringLiteral("Reports")), name + QLatin1Char('.') + extension);
 }
 
+QStringList EventReports::SavedReports()
+{
+    QStringList names;
+    const QDir folder(dataFile(QStringLiteral("Reports")));
+    for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden))
+        if (matchesFileMask(file, QStringLiteral("*.rpt"))) {
+            const QString name = file.left(file.size() - 4);
+            if (name.compare(WorkingName, Qt::CaseInsensitive) != 0
+                && name.compare(TemplateName, Qt::CaseInsensitive) != 0)
+                names << name;
+        }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 EventReportQuery EventReports::query(const QString &groupConditions, const QString &herd) const
 {
     EventReportQuery q;

@@ -20,6 +20,9 @@ public:
     static const QString TemplateName;  // "rptEventsTemplate"
     // <data folder>/Reports/<name>.<extension>, in the letter case of a file that exists.
     static QString ReportFile(const QString &name, const QString &extension);
+    // The saved reports: the names of Reports/*.rpt but the working pair and the template,
+    // sorted without regard to letter case.
+    static QStringList SavedReports();
 
     // --- what the tab shows ---
     QString reportName;             // the report box; empty when none is chosen

@@ -305,7 +305,7 @@ void EventReportTab::SetERepList()
 
 void EventReportTab::FillReports()
 {
-    const QStringList names = mainServices ? mainServices->FillReports() : QStringList();
+    const QStringList names = EventReports::SavedReports();
     const QSignalBlocker blocker(cmbReports);
     cmbReports->clear();
     cmbReports->addItems(names);
@@ -374,8 +374,10 @@ void EventReportTab::filterChanged()
 
 void EventReportTab::reportChosen()
 {
-    ReportChanged();
-    reports_.ChooseReport(cmbReports->currentText());
+    // The name chosen, before the question about the report shown so far refills the box.
+    const QString chosen = cmbReports->currentText();
+    reports_.ReportChanged();
+    reports_.ChooseReport(chosen);
 }
 
 void EventReportTab::ReportChanged()

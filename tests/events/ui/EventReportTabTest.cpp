@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,6 +82,22 @@ TEST_F(EventReportTabTest, ANewReportListsTheTickedEventsAndIsDroppedWhenDiscard
     EXPECT_TRUE(askedNew);
     EXPECT_TRUE(tab().reports().reportName.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(EventReports::ReportFile("Calvings", "rpt")));
+}
+
+TEST_F(EventReportTabTest, ASavedReportIsChosenInTheReportBox)
+{
+    WriteReportFilter(EventReports::ReportFile("Heats", "rpt"), tab().reports().items,
+                      EventReportFilter{.ticked = {tab().clbEvents->item(0)->text()}});
+    QFile::copy(EventReports::ReportFile("rptEventsTemplate", "Ini"), EventReports::ReportFile("Heats", "Ini"));
+    frame->pcEvent->setCurrentIndex(0);
+    frame->pcEvent->setCurrentWidget(frame->reportTab);
+    ASSERT_EQ(tab().cmbReports->count(), 1);
+    tab().cmbReports->setCurrentIndex(0);
+    emit tab().cmbReports->activated(0);
+    EXPECT_EQ(tab().reports().reportName, "Heats");
+    EXPECT_EQ(tab().cmbReports->currentText(), "Heats");
+    EXPECT_EQ(tab().clbEvents->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(rows(), 2);   // the two calvings of the herd's current cows
 }
 
 } // namespace
