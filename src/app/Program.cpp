@@ -11,6 +11,8 @@
 #include "core/recalc/Recalc.h"
 #include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
+#include "events/ui/EventFrame.h"
+#include "events/ui/EventReportTab.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -80,6 +82,11 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         prices.exec();
     });
 
+    // The Events page's report lists the event codes of this farm.
+    main.startupHooks.SetERepList = [&main] {
+        if (auto *page = qobject_cast<TfraEvent *>(main.FEventFrame))
+            page->reportTab->SetERepList();
+    };
     // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
     main.startupHooks.FillGroupList = [&main] {
         if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))

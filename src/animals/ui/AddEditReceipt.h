@@ -3,7 +3,7 @@
 #include "animals/lact/FactoryReceipts.h"
 #include "shell/ui/EditDialog.h"
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +23,7 @@ public:
     void Save();
 
     QLabel *lblTitle = nullptr;
-    QDateEdit *deDate = nullptr;
+    qw::DateEntry *deDate = nullptr;
     QLineEdit *edtMilk = nullptr;
     QLineEdit *edtFatPercent = nullptr;
     QLineEdit *edtFatKg = nullptr;

@@ -7,7 +7,7 @@
 #include "shell/ui/ListReportPanel.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

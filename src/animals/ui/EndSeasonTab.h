@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 
 namespace qw {
@@ -22,8 +22,8 @@ public:
     void ReadDates();
     void ShowList();
 
-    QDateEdit *deEOSStart = nullptr;
-    QDateEdit *deEOSEnd = nullptr;
+    qw::DateEntry *deEOSStart = nullptr;
+    qw::DateEntry *deEOSEnd = nullptr;
     QComboBox *cmbDateKind = nullptr; // "Dry Off", "Calving"
     ListReportPanel *panel = nullptr;
     QList<QLabel *> avgPanels; // TMilk, TP%, TPKg, TF%, TFKg, Days, SMilk, SP%, SPKg, SF%, SFKg

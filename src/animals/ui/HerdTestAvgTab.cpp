@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>

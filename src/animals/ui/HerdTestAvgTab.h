@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,8 +28,8 @@ public:
     // Shows the list's figures after a run.
     void ShowList();
 
-    QDateEdit *deHTStart = nullptr;
-    QDateEdit *deHTEnd = nullptr;
+    qw::DateEntry *deHTStart = nullptr;
+    qw::DateEntry *deHTEnd = nullptr;
     QPushButton *btnHTApply = nullptr;
     QPushButton *btnHTClear = nullptr;
     QPushButton *btnHTPrint = nullptr;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,8 +49,8 @@ public:
     void Save();
     void EditBands();
 
-    QDateEdit *deStart = nullptr;
-    QDateEdit *deEnd = nullptr;
+    qw::DateEntry *deStart = nullptr;
+    qw::DateEntry *deEnd = nullptr;
     QLineEdit *edtProtein = nullptr;
     QLineEdit *edtFat = nullptr;
     QLineEdit *edtVolume = nullptr;

@@ -10,7 +10,7 @@
 #include "shell/ui/DateBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -26,8 +26,8 @@ public:
     void ReadDates();
     void ShowList();
 
-    QDateEdit *deFRStart = nullptr;
-    QDateEdit *deFREnd = nullptr;
+    qw::DateEntry *deFRStart = nullptr;
+    qw::DateEntry *deFREnd = nullptr;
     QPushButton *btnFRApply = nullptr;
     QPushButton *btnFRClear = nullptr;
     QPushButton *btnAddReceipt = nullptr;

@@ -1,7 +1,7 @@
 #include "shell/ui/DateBox.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ QDate typed(bool mayBeEmpty, const QDate &shown, const QString &text)
 {
     QWidget window;
     auto *before = new QLineEdit(&window);
-    QDateEdit *box = newDateBox(&window, mayBeEmpty);
+    DateEntry *box = newDateBox(&window, mayBeEmpty);
     auto *after = new QLineEdit(&window);
     before->move(0, 0);
     box->move(0, 30);
@@ -29,7 +29,7 @@ QDate typed(bool mayBeEmpty, const QDate &shown, const QString &text)
     if (text.isEmpty()) {
         QTest::keyClick(focused, Qt::Key_Delete);
     } else if (text.startsWith(QChar(1))) { // the cursor put into the year, then Ctrl+A
-        box->findChild<QLineEdit *>()->setCursorPosition(8);
+        box->setCursorPosition(8);
         QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focused, text.mid(1));
     } else {
@@ -55,6 +55,8 @@ TEST(DateBox, ADateIsTypedAsTheFarmerWritesIt)
         {false, QDate(2023, 1, 1), "31/02/24", QDate(2023, 1, 1)}, // no such day: kept
         {true, QDate(2023, 1, 1), "\x01" "01/01/22", QDate(2022, 1, 1)}, // Ctrl+A first
     };
+    test::ScriptedPrompter prompts;
+    prompts.expectWarning("'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
     for (const auto &c : cases)
         EXPECT_EQ(typed(c.mayBeEmpty, c.shown, QString::fromLatin1(c.text)), c.expected)
             << c.text << " over " << c.shown.toString().toStdString();
