@@ -199,6 +199,9 @@ void writeZip(const QString &zipPath, const QList<Source> &files, const PercentP
     Writer a(archive_write_new());
     archive_write_set_format_zip(a.get());
     archive_write_zip_set_compression_deflate(a.get());
+    // The fastest deflate: a farm database compresses about four to one at any level, and the
+    // higher ones take several times as long for a few percent less.
+    archive_write_set_format_option(a.get(), "zip", "compression-level", "1");
     if (archive_write_open_filename(a.get(), QFile::encodeName(temporary).constData())
         != ARCHIVE_OK)
         throw ArchiveError(QStringLiteral("Cannot write %1: %2").arg(native(zipPath), errorOf(a.get())));

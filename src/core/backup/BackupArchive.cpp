@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qw {
 
@@ -101,6 +104,27 @@ archive::PercentProgress gauge(Progress &progress)
     };
 }
 
+// Work on a thread of its own, joined when the object goes (also when the code around it
+// raises). The work must catch what it raises.
+class Worker {
+public:
+    explicit Worker(std::function<void()> work)
+        : thread_([this, work = std::move(work)] {
+              work();
+              done_ = true;
+          })
+    {
+    }
+    ~Worker() { thread_.join(); }
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+    bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // A restore that cannot go on: the farm was not touched.
 class Refused : public Error {
 public:
@@ -136,7 +160,7 @@ QString stagedDatabase(const FarmFiles &farm, const QString &archiveName, Progre
         throw Refused(QStringLiteral("The database in %1 is not a Quillowen database.")
                           .arg(native(archiveName)));
     }
-    const db::ProbeResult check = db::probeDatabase(database);
+    const db::ProbeResult check = db::probeDatabase(database, false, 2);
     if (!check.sound)
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
                           .arg(native(archiveName), check.problem));
@@ -152,7 +176,6 @@ QString stagedBundle(const FarmFiles &farm, const QString &bundleName, const QSt
         return {};
     const QString target = QDir(farm.staging).filePath(folderName);
     try {
-        archive::verify(bundle);
         archive::extract(bundle, target);
     } catch (const archive::ArchiveError &e) {
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
@@ -166,7 +189,8 @@ void unpackArchive(const FarmFiles &farm, const QString &fName, Progress &progre
 {
     QDir(farm.staging).removeRecursively();
     try {
-        archive::verify(fName);
+        // Extraction checks every entry's checksum as it goes, and refuses an unsafe archive
+        // before it writes anything.
         archive::extract(fName, farm.staging, QStringLiteral("*"), gauge(progress));
     } catch (const archive::ArchiveError &e) {
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2").arg(native(fName), e.message()));
@@ -224,8 +248,7 @@ struct Staged {
     QList<QPair<QString, QString>> folders;
 };
 
-bool restore(Tdm &data, Progress &progress, const QString &fName,
-             const std::function<Staged(const FarmFiles &)> &prepare)
+bool restore(Tdm &data, Progress &progress, const std::function<Staged(const FarmFiles &)> &prepare)
 {
     progress.setStatus(QStringLiteral("Restoring Data."));
     progress.setPosition(0);
@@ -239,12 +262,22 @@ bool restore(Tdm &data, Progress &progress, const QString &fName,
     }
     bool restored = false;
     try {
-        // The day's dated copy keeps the farm as it was. A database the internal backup could not
-        // copy and compact (a damaged one) is also set aside whole.
-        const bool copied = InternalBackup(data, false);
+        // The day's dated copy keeps the farm as it was; it is made while the archive is
+        // unpacked and checked, a core for each. A database the internal backup could not copy
+        // and compact (a damaged one) is also set aside whole.
+        InternalBackupSteps steps(data);
+        Staged staged;
+        {
+            // The live file is about to be replaced: it is copied and checked, not compacted.
+            Worker backingUp([&] {
+                steps.job().copyLive();
+                steps.job().checkLive();
+            });
+            staged = prepare(farm);
+        }
+        const bool copied = steps.finish();
         if (db::heldByAnotherProcess(farm.database))
             throw Refused(RestoreRefusedMessage());
-        const Staged staged = prepare(farm);
         swapIn(farm, staged.database, staged.folders, !copied);
         restored = true;
         progress.setStatus(QStringLiteral("Checking Groups."));
@@ -278,32 +311,56 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
     if (BackupArchiveHooks::BeforeArchiveWork)
         BackupArchiveHooks::BeforeArchiveWork();
 
-    const QString temporaryCopy = programFile(QStringLiteral("Temp.db"));
     const auto reopen = [&] {
-        db::removeDatabaseFiles(temporaryCopy);
         progress.setPosition(0);
         data.OpenDatabase();
         openDatasets(data);
     };
     try {
-        // The compacted live file, closed while it is archived; when the internal backup could
-        // not compact it, a consistent copy of it.
-        QString database = farm.database;
-        if (!InternalBackup(data, false)) {
-            db::snapshotDatabase(farm.database, temporaryCopy);
-            database = temporaryCopy;
+        // The internal backup's copy of the day is what goes into the archive: the database as
+        // it stands, closed. A database another program holds is copied consistently.
+        InternalBackupSteps steps(data);
+        const QString database = steps.job().copyLive();
+        if (database.isEmpty()) {
+            steps.finish();
+            throw InOutError(steps.job().error());
         }
         const QString groupsZip = programFile(QStringLiteral("Groups.zip"));
         const QString reportsZip = programFile(QStringLiteral("Reports.zip"));
         ZipFileList(progress, groupsZip, filesIn(farm.groups));
         ZipFileList(progress, reportsZip, filesIn(farm.reports));
         progress.setStatus(QStringLiteral("Backing Up Data."));
+
+        // The archive is written while the live file is compacted, a core for each.
+        std::atomic<int> percent{0};
+        QString zipError;
+        {
+            Worker zipping([&] {
+                try {
+                    archive::writeZip(fName,
+                                      QList<archive::Source>{{database, QStringLiteral("Master.db")},
+                                                             {groupsZip, QStringLiteral("Groups.zip")},
+                                                             {reportsZip, QStringLiteral("Reports.zip")}},
+                                      [&percent](int p) { percent = p; });
+                } catch (const archive::ArchiveError &e) {
+                    zipError = e.message();
+                }
+            });
+            Worker compacting([&] { steps.job().compact(); });
+            progress.setMaximum(100);
+            while (!zipping.done() || !compacting.done()) {
+                progress.setPosition(percent);
+                progress.breathe();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+        }
+        steps.finish();
+        // A failing compaction is shown; the archive is written all the same.
+        if (!steps.job().error().isEmpty())
+            prompter().error(steps.job().error());
+        if (!zipError.isEmpty())
+            throw InOutError(zipError);
         try {
-            archive::writeZip(fName,
-                              QList<archive::Source>{{database, QStringLiteral("Master.db")},
-                                                     {groupsZip, QStringLiteral("Groups.zip")},
-                                                     {reportsZip, QStringLiteral("Reports.zip")}},
-                              gauge(progress));
             // Read back whole before the uses are counted afresh.
             archive::verify(fName);
             if (archive::listEntries(fName).size() != 3)
@@ -321,7 +378,7 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
 
 bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
 {
-    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+    return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);
@@ -337,7 +394,7 @@ bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
 
 bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName)
 {
-    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+    return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace qw::db {
@@ -36,6 +39,9 @@ public:
         } else {
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, 5000);
+            // Checks and copies read the whole file, much of it more than once: mapped, it is
+            // read without a system call a page.
+            sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
         }
     }
     ~RawConnection() { close(); }
@@ -198,7 +204,74 @@ void snapshotDatabase(Database &source, const QString &dest)
     snapshotFrom(source.handle(), source.path(), dest);
 }
 
-ProbeResult probeDatabase(const QString &path, bool quick)
+namespace {
+
+// The full check of a database file without a log, table by table (each with its indexes) on
+// several connections at once, the largest tables first. Empty when sound.
+QString parallelIntegrityCheck(const QString &uri, int workers)
+{
+    QStringList tables;
+    {
+        RawConnection db(uri, SQLITE_OPEN_READONLY);
+        if (!db.ok())
+            return db.error();
+        sqlite3_stmt *st = nullptr;
+        // By size where SQLite can tell it, else by name.
+        if (sqlite3_prepare_v2(db.handle(),
+                               "SELECT m.name FROM sqlite_master AS m LEFT JOIN dbstat('main', 1) AS s "
+                               "ON s.name = m.name WHERE m.type = 'table' ORDER BY s.pageno DESC, m.name",
+                               -1, &st, nullptr) != SQLITE_OK
+            && sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'",
+                                  -1, &st, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        sqlite3_finalize(st);
+        if (!why.isEmpty())
+            return why;
+    }
+    std::mutex lock;
+    qsizetype next = 0;
+    QString problem;
+    const auto work = [&] {
+        RawConnection db(uri, SQLITE_OPEN_READONLY);
+        if (!db.ok()) {
+            const std::lock_guard<std::mutex> guard(lock);
+            problem = db.error();
+            return;
+        }
+        for (;;) {
+            QString table;
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (!problem.isEmpty() || next >= tables.size())
+                    return;
+                table = tables.at(next++);
+            }
+            bool failed = false;
+            const QString check = db.scalar(QStringLiteral("PRAGMA integrity_check(\"%1\")")
+                                                .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+                                            {}, &failed);
+            if (failed || check != QLatin1String("ok")) {
+                const std::lock_guard<std::mutex> guard(lock);
+                problem = failed ? db.error() : check;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+    for (std::thread &t : threads)
+        t.join();
+    return problem;
+}
+
+} // namespace
+
+ProbeResult probeDatabase(const QString &path, bool quick, int workers)
 {
     const QFileInfo info(path);
     const QString where = native(info.absoluteFilePath());
@@ -241,13 +314,19 @@ ProbeResult probeDatabase(const QString &path, bool quick)
     if (!db.ok())
         return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
     bool failed = false;
-    const QString check = db.scalar(quick ? QStringLiteral("PRAGMA quick_check")
-                                          : QStringLiteral("PRAGMA integrity_check"),
-                                    {}, &failed);
-    if (failed)
-        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, db.error())};
-    if (check != QLatin1String("ok"))
-        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
+    if (!quick && workers > 1 && target == path) {
+        const QString problem = parallelIntegrityCheck(uri, workers);
+        if (!problem.isEmpty())
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, problem)};
+    } else {
+        const QString check = db.scalar(quick ? QStringLiteral("PRAGMA quick_check")
+                                              : QStringLiteral("PRAGMA integrity_check"),
+                                        {}, &failed);
+        if (failed)
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, db.error())};
+        if (check != QLatin1String("ok"))
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
+    }
     const QString options = db.scalar(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Options' COLLATE NOCASE"),
         {}, &failed);
@@ -257,12 +336,25 @@ ProbeResult probeDatabase(const QString &path, bool quick)
     return {true, {}};
 }
 
-void compactDatabase(const QString &source, const QString &dest)
+void compactDatabase(const QString &source, const QString &dest, bool quick)
 {
-    publishDatabase(prepareCompaction(source, dest), dest);
+    publishDatabase(prepareCompaction(source, dest, quick), dest);
 }
 
-QString prepareCompaction(const QString &source, const QString &dest)
+void linkOrCopyDatabase(const QString &source, const QString &dest)
+{
+    if (!hasCompanionFiles(source)) {
+        const QString building = buildingName(dest, QStringLiteral("link"));
+        QFile::remove(building);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(building).constData()) == 0) {
+            publishDatabase(building, dest);
+            return;
+        }
+    }
+    snapshotDatabase(source, dest);
+}
+
+QString prepareCompaction(const QString &source, const QString &dest, bool quick)
 {
     const QString building = buildingName(dest, QStringLiteral("compact"));
     removeDatabaseFiles(building);
@@ -286,7 +378,7 @@ QString prepareCompaction(const QString &source, const QString &dest)
         removeDatabaseFiles(building);
         throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
     }
-    const ProbeResult check = probeDatabase(building);
+    const ProbeResult check = probeDatabase(building, quick);
     if (!check.sound) {
         removeDatabaseFiles(building);
         throw DatabaseError(QStringLiteral("The compacted copy of %1 failed its check: %2")

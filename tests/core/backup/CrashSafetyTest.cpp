@@ -44,8 +44,8 @@ void copyTree(const QString &from, const QString &to)
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
         if (QFileInfo(path).isDir())
             QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
+        else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
+            ADD_FAILURE() << "cannot copy " << path.toStdString();
     }
 }
 
