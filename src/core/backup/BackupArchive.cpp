@@ -267,18 +267,27 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
         // and compact (a damaged one) is also set aside whole.
         InternalBackupSteps steps(data);
         Staged staged;
-        {
+        try {
             // The live file is about to be replaced: it is copied and checked, not compacted.
             Worker backingUp([&] {
                 steps.job().copyLive();
                 steps.job().checkLive();
             });
             staged = prepare(farm);
+        } catch (...) {
+            steps.finish();
+            steps.job().separateFromLive();
+            throw;
         }
         const bool copied = steps.finish();
-        if (db::heldByAnotherProcess(farm.database))
-            throw Refused(RestoreRefusedMessage());
-        swapIn(farm, staged.database, staged.folders, !copied);
+        try {
+            if (db::heldByAnotherProcess(farm.database))
+                throw Refused(RestoreRefusedMessage());
+            swapIn(farm, staged.database, staged.folders, !copied);
+        } catch (...) {
+            steps.job().separateFromLive();
+            throw;
+        }
         restored = true;
         progress.setStatus(QStringLiteral("Checking Groups."));
         progress.breathe();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <sys/stat.h>
 #include <algorithm>
 
 namespace qw {
@@ -147,6 +148,22 @@ void DatedCopyAndCompaction::checkLive()
         error_ = check.problem;
 }
 
+void DatedCopyAndCompaction::separateFromLive()
+{
+    struct stat live {}, dated {};
+    if (::stat(QFile::encodeName(live_).constData(), &live) != 0
+        || ::stat(QFile::encodeName(dated_).constData(), &dated) != 0
+        || live.st_ino != dated.st_ino || live.st_dev != dated.st_dev)
+        return;
+    try {
+        db::copyFileDurably(live_, dated_);
+    } catch (const std::exception &e) {
+        // A copy that cannot stand alone is no copy.
+        QFile::remove(dated_);
+        error_ = errorText(e);
+    }
+}
+
 bool DatedCopyAndCompaction::finish()
 {
     try {
@@ -157,8 +174,10 @@ bool DatedCopyAndCompaction::finish()
             else
                 db::removeDatabaseFiles(copy_);
         }
-        if (!compacted)
+        if (!compacted) {
+            separateFromLive();
             return false;
+        }
         if (!checkedOnly_)
             db::publishDatabase(compacted_, live_);
         return true;

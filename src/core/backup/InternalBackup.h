@@ -63,6 +63,11 @@ public:
     // Step 3: the copy takes the dated name (replacing an earlier one of the day only when the
     // compaction succeeded), then the compacted file replaces the live one. True when compacted.
     bool finish();
+    // The day's copy made a file of its own when it is still a second name for the live file
+    // (the live file was not replaced after all), so that work on the live file never reaches
+    // it. finish() does this itself when it compacted nothing; a restore refused after
+    // checkLive() calls it.
+    void separateFromLive();
     // What went wrong, for a message; empty when nothing did.
     const QString &error() const { return error_; }
 

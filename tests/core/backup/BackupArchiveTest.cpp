@@ -21,6 +21,7 @@
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qw;
 using qw::test::TempFolders;
@@ -56,6 +57,14 @@ struct ArchiveFarm : TestFarm {
     }
     SilentProgress progress;
 };
+
+// Two names of one file: a change to one would show in the other.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_ino == sb.st_ino;
+}
 
 QStringList entryNames(const QString &zip)
 {
@@ -185,6 +194,9 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
         EXPECT_TRUE(farm.dm().DatabaseOpen()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(farm.folders().dataFolder() + "/../escaped.txt")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(farm.file("Data/Restore.staging"))) << c.what;
+        // The day's copy stands apart from the live file that stays.
+        EXPECT_TRUE(QFileInfo::exists(farm.file("Data/2024-06-15.db"))) << c.what;
+        EXPECT_FALSE(sameFile(farm.file("Data/2024-06-15.db"), farm.file("Data/Master.db"))) << c.what;
     }
 }
 

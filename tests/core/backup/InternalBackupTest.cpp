@@ -113,6 +113,17 @@ TEST(InternalBackup, ADatabaseThatCannotBeCompactedStaysLive)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
     EXPECT_TRUE(QDir(farm.data()).entryList({"Backup-*"}, QDir::Files).isEmpty());
+    // The day's copy is a file of its own, not a second name for the live file.
+    QFile dated(farm.data() + "/2024-06-15.db");
+    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dated.readAll(), bytes);
+    dated.close();
+    QFile live(farm.live());
+    ASSERT_TRUE(live.open(QIODevice::ReadWrite));
+    live.write("changed");
+    live.close();
+    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dated.readAll(), bytes);
 }
 
 TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)
