@@ -4,6 +4,7 @@
 #include "core/backup/InternalBackup.h"
 #include "core/db/DatabaseFiles.h"
 #include "platform/Archive.h"
+#include "platform/Registry.h"
 #include "support/RecordingPrompter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TableDump.h"
@@ -145,6 +146,18 @@ TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)
     EXPECT_EQ(test::dumpDatabaseFile(farm.data() + "/2024-06-15.db"), test::dumpDatabaseFile(farm.live()));
     other.kill();
     other.waitForFinished();
+}
+
+TEST(DBVersion, ARegistryValueOfTheProgramIsDeleted)
+{
+    test::TempFolders folders;
+    const QString key = Registry::programKey() + "\\Update";
+    ASSERT_TRUE(Registry::writeString(key, "Step", "3"));
+    ASSERT_TRUE(Registry::writeString(key, "Keep", "1"));
+    EXPECT_TRUE(DeleteRegistryValue("\\Update", "Step"));
+    EXPECT_FALSE(Registry::valueExists(key, "Step"));
+    EXPECT_TRUE(Registry::valueExists(key, "Keep"));
+    EXPECT_TRUE(DeleteRegistryValue("\\Missing", "Step"));
 }
 
 TEST(DBVersion, OlderEndsTheProgramWithTheUpdateUnpackedNewerOnlySaysSo)
