@@ -169,7 +169,10 @@ bool DatedCopyAndCompaction::finish()
     try {
         const bool compacted = (checkedOnly_ || !compacted_.isEmpty()) && error_.isEmpty() && !held_;
         if (!copy_.isEmpty() && QFileInfo::exists(copy_)) {
-            if (compacted || held_ || !QFileInfo::exists(dated_))
+            // A file about to be replaced that failed its check is not kept as the day's copy (a
+            // restore sets it aside whole); one that failed its compaction is, when the day has
+            // no copy yet.
+            if (compacted || held_ || (!checkedOnly_ && !QFileInfo::exists(dated_)))
                 db::moveDatabaseFiles(copy_, dated_);
             else
                 db::removeDatabaseFiles(copy_);

@@ -294,3 +294,21 @@ TEST(BackupArchive, UnzipFileFindsTheExchangeFileItUnpacked)
     ZipFiles(progress, dir.filePath("all.zip"), "HERD.*");
     EXPECT_EQ(entryNames(dir.filePath("all.zip")), (QStringList{"HERD.103", "HERD.DIF"}));
 }
+
+TEST(BackupArchive, ARestoreWorksOnADamagedFarmAndSetsTheDamagedFileAside)
+{
+    ArchiveFarm farm;
+    const QString backup = farm.folders().programFile("Backup.QWX");
+    Backup(farm.dm(), farm.progress, backup);
+    const QString backedUp = farm.state();
+    QFile::remove(farm.file("Data/2024-06-15.db"));
+    farm.dm().CloseDatabase();
+    TempFolders::writeFile(farm.file("Data/Master.db"), "what a power cut left");
+
+    test::RecordingPrompter prompts;
+    ASSERT_TRUE(RestoreQWX(farm.dm(), farm.progress, backup));
+    EXPECT_EQ(farm.state(), backedUp);
+    EXPECT_EQ(TempFolders::readFile(farm.file("Data/Master_Damaged.bak")), "what a power cut left");
+    // The damaged file is not kept as the day's copy as well.
+    EXPECT_FALSE(QFileInfo::exists(farm.file("Data/2024-06-15.db")));
+}
