@@ -108,6 +108,20 @@ TEST(BackupArchive, ABackupHoldsItsThreeEntriesAndRestoresToAFreshFolderAsItWas)
     EXPECT_FALSE(QFileInfo::exists(fresh.folders().dataFile("Data/Restore.staging")));
 }
 
+TEST(BackupArchive, AFarmWithoutGroupOrReportFilesIsBackedUpAndRestored)
+{
+    TestFarm farm;
+    farm.addHerd("H1");
+    QDir(farm.folders().dataFile("Groups")).removeRecursively();
+    QDir().mkpath(farm.folders().dataFile("Groups"));
+    SilentProgress progress;
+    const QString backup = farm.folders().programFile("Empty.QWX");
+    Backup(farm.dm(), progress, backup);
+    farm.addHerd("H2");
+    ASSERT_TRUE(RestoreQWX(farm.dm(), progress, backup));
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Herd"), "1");
+}
+
 TEST(BackupArchive, ARestoreTakesTheFarmBackInTimeAndKeepsTodaysCopyOfIt)
 {
     ArchiveFarm farm;
