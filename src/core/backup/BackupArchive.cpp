@@ -223,6 +223,11 @@ void swapIn(const FarmFiles &farm, const QString &database,
         const QString damaged = QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
         db::removeDatabaseFiles(damaged);
         MoveFileOver(staged, damaged);
+        // Its log goes with it.
+        const QStringList damagedCompanions = db::companionFiles(damaged);
+        for (int i = 0; i < oldCompanions.size(); ++i)
+            if (QFileInfo::exists(oldCompanions.at(i)))
+                MoveFileOver(oldCompanions.at(i), damagedCompanions.at(i));
     }
     QDir(farm.staging).removeRecursively();
 }

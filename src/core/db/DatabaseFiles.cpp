@@ -343,7 +343,25 @@ void compactDatabase(const QString &source, const QString &dest, bool quick)
 
 void linkOrCopyDatabase(const QString &source, const QString &dest)
 {
-    if (!hasCompanionFiles(source)) {
+    if (hasCompanionFiles(source)) {
+        // A log left beside a closed file by a broken-off run is read on a private copy: SQLite
+        // removes a log when it closes a file, also one whose file it found damaged, and the
+        // log may be all that is left of the last work.
+        const QString privateCopy = buildingName(dest, QStringLiteral("private"));
+        removeDatabaseFiles(privateCopy);
+        try {
+            copyFileDurably(source, privateCopy);
+            if (QFileInfo::exists(source + QStringLiteral("-wal")))
+                copyFileDurably(source + QStringLiteral("-wal"), privateCopy + QStringLiteral("-wal"));
+            snapshotDatabase(privateCopy, dest);
+        } catch (...) {
+            removeDatabaseFiles(privateCopy);
+            throw;
+        }
+        removeDatabaseFiles(privateCopy);
+        return;
+    }
+    {
         const QString building = buildingName(dest, QStringLiteral("link"));
         QFile::remove(building);
         if (::link(QFile::encodeName(source).constData(), QFile::encodeName(building).constData()) == 0) {

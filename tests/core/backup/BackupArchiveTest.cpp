@@ -318,11 +318,13 @@ TEST(BackupArchive, ARestoreWorksOnADamagedFarmAndSetsTheDamagedFileAside)
     QFile::remove(farm.file("Data/2024-06-15.db"));
     farm.dm().CloseDatabase();
     TempFolders::writeFile(farm.file("Data/Master.db"), "what a power cut left");
+    TempFolders::writeFile(farm.file("Data/Master.db-wal"), "and its log");
 
     test::RecordingPrompter prompts;
     ASSERT_TRUE(RestoreQWX(farm.dm(), farm.progress, backup));
     EXPECT_EQ(farm.state(), backedUp);
     EXPECT_EQ(TempFolders::readFile(farm.file("Data/Master_Damaged.bak")), "what a power cut left");
+    EXPECT_EQ(TempFolders::readFile(farm.file("Data/Master_Damaged.bak-wal")), "and its log");
     // The damaged file is not kept as the day's copy as well.
     EXPECT_FALSE(QFileInfo::exists(farm.file("Data/2024-06-15.db")));
 }

@@ -49,11 +49,14 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
-// The files of a farm's Groups and Reports folders with their content.
+// The files of a farm's Groups and Reports folders with their content, the folders separated
+// by a line "--".
 QString foldersState(const QString &farm)
 {
     QString out;
     for (const char *folder : {"Groups", "Reports"}) {
+        if (!out.isEmpty())
+            out += QStringLiteral("--\n");
         const QDir dir(farm + QLatin1Char('/') + QLatin1String(folder));
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
             out += QStringLiteral("%1/%2: %3\n").arg(QLatin1String(folder), name,
@@ -197,9 +200,14 @@ protected:
             EXPECT_TRUE(isBefore || isAfter) << what << ", killed at " << at << " us: another farm";
             before += isBefore;
             after += isAfter && !isBefore;
-            const QString folders = foldersState(work());
-            EXPECT_TRUE(folders == pristineFolders_ || folders == afterFolders)
-                << what << ", killed at " << at << " us: " << folders.toStdString();
+            // Each folder is whole: as it was or as the job makes it.
+            const QStringList folders = foldersState(work()).split(QStringLiteral("--\n"));
+            const QStringList was = pristineFolders_.split(QStringLiteral("--\n"));
+            const QStringList becomes = afterFolders.split(QStringLiteral("--\n"));
+            ASSERT_EQ(folders.size(), 2);
+            for (int f = 0; f < 2; ++f)
+                EXPECT_TRUE(folders.at(f) == was.at(f) || folders.at(f) == becomes.at(f))
+                    << what << ", killed at " << at << " us: " << folders.at(f).toStdString();
             if (extraCheck)
                 extraCheck();
         }
