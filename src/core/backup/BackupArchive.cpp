@@ -217,7 +217,7 @@ void swapIn(const FarmFiles &farm, const QString &database,
     swap.add(farm.database, staged);
     for (const auto &[live, replacement] : folders)
         swap.add(live, replacement);
-    swap.commit(true);
+    swap.commit(true, QDir(farm.staging).filePath(QStringLiteral("swap.journal")));
     // The old database now sits at the staged name.
     if (keepLiveAsDamaged && QFileInfo::exists(staged)) {
         const QString damaged = QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
@@ -260,6 +260,7 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
     progress.breathe();
     const FarmFiles farm(data);
     closeAll(data);
+    FinishInterruptedRestore(farm.dataDir);
     if (db::heldByAnotherProcess(farm.database)) {
         prompter().warning(RestoreRefusedMessage());
         reopenAfterRestore(data, progress);
@@ -309,6 +310,15 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
 }
 
 } // namespace
+
+bool FinishInterruptedRestore(const QString &dataDir)
+{
+    const QString staging = QDir(dataDir).filePath(QStringLiteral("Restore.staging"));
+    if (!db::StagedSwap::resume(QDir(staging).filePath(QStringLiteral("swap.journal"))))
+        return false;
+    QDir(staging).removeRecursively();
+    return true;
+}
 
 QString RestoreRefusedMessage()
 {

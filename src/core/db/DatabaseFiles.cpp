@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -500,14 +501,43 @@ void StagedSwap::add(const QString &live, const QString &replacement)
     pairs_.append({live, replacement});
 }
 
-void StagedSwap::commit(bool keepOld)
+namespace {
+
+// The identity of a file or folder, to tell whether a path holds the replacement yet.
+QString identityOf(const QString &path)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+}
+
+} // namespace
+
+void StagedSwap::commit(bool keepOld, const QString &journal)
+{
+    for (const auto &[live, replacement] : pairs_)
+        if (!QFileInfo::exists(replacement))
+            throw InOutError(QStringLiteral("%1 is missing.").arg(native(replacement)));
+    if (!journal.isEmpty()) {
+        QStringList lines;
+        for (const auto &[live, replacement] : pairs_)
+            lines << live + QLatin1Char('\t') + replacement + QLatin1Char('\t') + identityOf(replacement);
+        const QString building = journal + QStringLiteral(".tmp");
+        QFile out(building);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n") < 0)
+            throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
+        out.close();
+        if (!syncPath(building, false)
+            || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(journal).constData()) != 0)
+            throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
+        syncFolder(QFileInfo(journal).absolutePath());
+    }
     QList<bool> existed;
     int swapped = 0;
     try {
         for (const auto &[live, replacement] : pairs_) {
-            if (!QFileInfo::exists(replacement))
-                throw InOutError(QStringLiteral("%1 is missing.").arg(native(replacement)));
             existed.append(QFileInfo::exists(live));
             exchangePaths(replacement, live);
             ++swapped;
@@ -521,7 +551,13 @@ void StagedSwap::commit(bool keepOld)
                 // Nothing more can be done for this pair; the others are still put back.
             }
         }
+        if (!journal.isEmpty())
+            QFile::remove(journal);
         throw;
+    }
+    if (!journal.isEmpty()) {
+        QFile::remove(journal);
+        syncFolder(QFileInfo(journal).absolutePath());
     }
     if (keepOld)
         return;
@@ -534,6 +570,29 @@ void StagedSwap::commit(bool keepOld)
         else
             QFile::remove(old);
     }
+}
+
+bool StagedSwap::resume(const QString &journal)
+{
+    QFile in(journal);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    in.close();
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3)
+            continue;
+        const QString &live = parts.at(0);
+        const QString &replacement = parts.at(1);
+        // Swapped already when the live path holds the replacement.
+        if (identityOf(live) == parts.at(2) || identityOf(replacement) != parts.at(2))
+            continue;
+        exchangePaths(replacement, live);
+    }
+    QFile::remove(journal);
+    syncFolder(QFileInfo(journal).absolutePath());
+    return true;
 }
 
 } // namespace qw::db

@@ -83,8 +83,14 @@ public:
     // A live path (which need not exist yet) and its prepared replacement.
     void add(const QString &live, const QString &replacement);
     // Swaps every pair, then removes the old contents (keepOld: leaves them at the replacement
-    // paths instead).
-    void commit(bool keepOld = false);
+    // paths instead). With a journal file, the plan is written there (whole, and on disk) before
+    // the first exchange and removed after the last, so that a swap cut off by a crash can be
+    // finished by resume().
+    void commit(bool keepOld = false, const QString &journal = {});
+    // Finishes a swap whose journal is still there: every pair not swapped yet is swapped, then
+    // the journal is removed. The old contents stay at the replacement paths. False when there
+    // was no journal.
+    static bool resume(const QString &journal);
 
 private:
     QList<QPair<QString, QString>> pairs_;

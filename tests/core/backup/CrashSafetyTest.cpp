@@ -200,14 +200,11 @@ protected:
             EXPECT_TRUE(isBefore || isAfter) << what << ", killed at " << at << " us: another farm";
             before += isBefore;
             after += isAfter && !isBefore;
-            // Each folder is whole: as it was or as the job makes it.
-            const QStringList folders = foldersState(work()).split(QStringLiteral("--\n"));
-            const QStringList was = pristineFolders_.split(QStringLiteral("--\n"));
-            const QStringList becomes = afterFolders.split(QStringLiteral("--\n"));
-            ASSERT_EQ(folders.size(), 2);
-            for (int f = 0; f < 2; ++f)
-                EXPECT_TRUE(folders.at(f) == was.at(f) || folders.at(f) == becomes.at(f))
-                    << what << ", killed at " << at << " us: " << folders.at(f).toStdString();
+            // The folders go with the database: all as they were, or all as the job makes them
+            // (a swap cut off is finished when the farm is next opened).
+            const QString folders = foldersState(work());
+            EXPECT_TRUE(isAfter ? folders == afterFolders : folders == pristineFolders_)
+                << what << ", killed at " << at << " us: " << folders.toStdString();
             if (extraCheck)
                 extraCheck();
         }
