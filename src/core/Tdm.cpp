@@ -8,6 +8,7 @@
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
+#include "core/backup/BackupArchive.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "platform/Progress.h"
@@ -388,6 +389,7 @@ void Tdm::OpenDatabase()
 {
     if (databaseFile_.isEmpty())
         throw DatabaseError(QStringLiteral("No database file has been set."));
+    FinishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
         db.open(databaseFile_, false);
