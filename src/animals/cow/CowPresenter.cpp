@@ -1,0 +1,100 @@
+#include "animals/cow/CowPresenter.h"
+
+#include "animals/cow/CowPorts.h"
+#include "core/Tdm.h"
+
+namespace qw {
+
+CowPresenter::CowPresenter(CowView &view, CowHost &host)
+    : qDaughters(&dm->db, QStringLiteral("qDaughters")), qABV(&dm->db, QStringLiteral("qABV")),
+      qWork(&dm->db, QStringLiteral("qWork")), qHerds(&dm->db, QStringLiteral("qHerds")),
+      qWeightReport(&dm->db, QStringLiteral("qWeightReport")),
+      qAvgWeight(&dm->db, QStringLiteral("qAvgWeight")), view_(view), host_(host), card_(host)
+{
+    qDaughters.setSql(QStringList{QStringLiteral("SELECT * FROM Cow"),
+                                  QStringLiteral("WHERE Cow.DamNationalID = :NationalID"),
+                                  QStringLiteral("ORDER BY CowID")});
+    qABV.setSql(QStringLiteral("SELECT * FROM ABV WHERE NationalID = :NationalID"));
+    qWork.setSql(QStringLiteral("SELECT * FROM Workability WHERE NationalID = :NationalID"));
+    for (db::Dataset *detail : {&qDaughters, &qABV, &qWork})
+        detail->setMaster(&dm->qCow, QStringList{QStringLiteral("NationalID")});
+    qHerds.setSql(QStringLiteral(
+        "SELECT * FROM Herd WHERE (Hidden = FALSE) or (Hidden = Null) ORDER BY Herdcode"));
+    qAvgWeight.setSql(QStringList{
+        QStringLiteral("SELECT ROUND(Liveweight.AgeInMonths * 10)/10 As AgeInMonths, "
+                       "Avg(Liveweight.Weight) AS AvgOfWeight"),
+        QStringLiteral("FROM Liveweight"), QStringLiteral("GROUP BY Liveweight.AgeInMonths")});
+}
+
+std::vector<db::Dataset *> CowPresenter::datasets()
+{
+    return {&dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact, &dm->qPGMDLact, &dm->qPedigree,
+            &dm->qLife,      &dm->qPDamLife, &dm->qPGPDLife, &dm->qPGMDLife, &dm->qUserStatus,
+            &dm->qWHDrug,    &dm->tbClass,   &dm->qDefects,  &dm->qLiveweight, &dm->qWeightTarget,
+            &qHerds,         &qDaughters,    &qABV,          &qWork,         &qWeightReport,
+            &qAvgWeight};
+}
+
+void CowPresenter::ChangePage(const QString &page, const QString &detailsSub,
+                              const QString &weightSub)
+{
+    for (db::Dataset *d : datasets())
+        d->close();
+    if (page == QLatin1String(DetailsPage)) {
+        dm->qUserStatus.open();
+        qHerds.open();
+        DetailsSubChanged(detailsSub);
+    } else if (page == QLatin1String(PedigreePage)) {
+        for (db::Dataset *d : {&dm->qPedigree, &dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact,
+                               &dm->qPGMDLact, &dm->qLife, &dm->qPDamLife, &dm->qPGPDLife,
+                               &dm->qPGMDLife})
+            d->open();
+    } else if (page == QLatin1String(ClassificationPage)) {
+        dm->tbClass.open();
+        dm->qDefects.open();
+    } else if (page == QLatin1String(LiveweightPage)) {
+        dm->qWeightTarget.open();
+        if (weightSub == QLatin1String(WeightReportSub))
+            qAvgWeight.open();
+        else
+            OpenCowWeighings();
+    }
+}
+
+void CowPresenter::DetailsSubChanged(const QString &detailsSub)
+{
+    for (db::Dataset *d : {&qDaughters, &qABV, &qWork})
+        d->close();
+    if (detailsSub == QLatin1String(StatisticsSub))
+        dm->qWHDrug.open();
+    else if (detailsSub == QLatin1String(DaughtersSub))
+        qDaughters.open();
+    else if (detailsSub == QLatin1String(AbvSub)) {
+        qABV.open();
+        qWork.open();
+    }
+}
+
+void CowPresenter::OpenCowWeighings()
+{
+    dm->qLiveweight.close();
+    dm->qLiveweight.open();
+    view_.ShowWeights();
+}
+
+void CowPresenter::DisplayWeightReport(const QString &group, const WeightReportFilter &filter)
+{
+    view_.SetBusy(true);
+    qWeightReport.close();
+    qWeightReport.setSql(Liveweights::SetWeightSQL(false, group, host_.CurrentHerd(), filter));
+    try {
+        qWeightReport.open();
+    } catch (...) {
+        view_.SetBusy(false);
+        throw;
+    }
+    view_.SetBusy(false);
+    view_.ShowWeights();
+}
+
+} // namespace qw
