@@ -133,6 +133,16 @@ TEST_F(LiveweightsTest, TheReportStatementTakesTheDatesHerdAndFilter)
     report.open();
     EXPECT_EQ(report.recordCount(), 1);
     EXPECT_EQ(Liveweights::AverageDailyGain(report), QString());
+    // A filter on a calculated column runs through the shipped definition.
+    filter.filterField = QStringLiteral("Daily Weight Gain");
+    filter.filterOperator = 1;
+    filter.filterStart = QStringLiteral("0.5");
+    report.close();
+    report.setSql(Liveweights::SetWeightSQL(false, QString(), QStringLiteral("1234567"), filter));
+    report.open();
+    EXPECT_EQ(report.recordCount(), 0);
+    EXPECT_EQ(Liveweights::PrintSubtitle(QStringLiteral("All Cows"), filter),
+              QStringLiteral("All Cows   Filter: Daily Weight Gain Is Greater Than 0.5"));
     EXPECT_EQ(Liveweights::PrintTitle(QStringLiteral("Weights"), filter),
               QStringLiteral("Weights 1/03/2024 -> 1/05/2024"));
 }
