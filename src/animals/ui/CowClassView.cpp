@@ -56,16 +56,15 @@ CowClassView::CowClassView(QWidget *parent) : QWidget(parent), binder_(new Field
     int row = 0;
     int column = 0;
     for (const ClassSection &section : classSections()) {
-        auto *group = new QGroupBox(QString::fromLatin1(section.heading).replace(
-                                        QStringLiteral("&&"), QStringLiteral("&")),
-                                    this);
+        // A group box title, like a caption, shows "&&" as one "&".
+        auto *group = new QGroupBox(QString::fromLatin1(section.heading), this);
         auto *grid = new QGridLayout(group);
         grid->setVerticalSpacing(2);
         int line = 0;
         for (const ClassTrait &t : section.traits) {
             auto *bar = new QProgressBar(group);
             bar->setRange(0, 9);
-            bar->setFormat(QStringLiteral("%v"));
+            bar->setTextVisible(false);
             bar->setFixedHeight(16);
             bar->setMinimumWidth(90);
             bars.insert(QString::fromLatin1(t.column), bar);

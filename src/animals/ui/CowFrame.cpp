@@ -64,8 +64,9 @@ public:
         : grid_(grid), parent_(parent), binder_(binder), data_(data), row_(startRow)
     {
     }
+    // A box per field; a lone field spans `span` columns (a long name).
     QList<QLineEdit *> row(const QString &caption, const QStringList &fields,
-                           const QString &after = {})
+                           const QString &after = {}, int span = 1)
     {
         grid_->addWidget(new QLabel(caption, parent_), row_, 0);
         QList<QLineEdit *> boxes;
@@ -73,7 +74,10 @@ public:
         for (const QString &field : fields) {
             QLineEdit *box = readOnlyBox(parent_, QStringLiteral("edt") + field);
             binder_->bind(box, data_, field);
-            grid_->addWidget(box, row_, column++);
+            if (span == 1)
+                box->setMaximumWidth(150);
+            grid_->addWidget(box, row_, column, 1, span);
+            column += span;
             boxes << box;
         }
         if (!after.isEmpty())
@@ -174,12 +178,12 @@ QWidget *TfraCow::buildDetails()
     grid->addWidget(new QLabel(QStringLiteral("Herd Code"), left), herdRow, 0);
     grid->addWidget(dblcHerdCode, herdRow, 1, 1, 3);
     BoxRows more(grid, left, binder_, cow, herdRow + 1);
-    more.row(QStringLiteral("Name"), {QStringLiteral("Name")});
+    more.row(QStringLiteral("Name"), {QStringLiteral("Name")}, {}, 2);
     more.row(QStringLiteral("Birth Date"), {QStringLiteral("DateOfBirth")});
     more.row(QStringLiteral("Age In Months"), {QStringLiteral("AgeInMonths")});
     more.row(QStringLiteral("Breed"), {QStringLiteral("Breed")});
     more.row(QStringLiteral("Herd Book"), {QStringLiteral("Herdbook")});
-    more.row(QStringLiteral("Stud Name"), {QStringLiteral("StudName")});
+    more.row(QStringLiteral("Stud Name"), {QStringLiteral("StudName")}, {}, 3);
     more.row(QStringLiteral("NLIS VID"), {QStringLiteral("NLISID")});
     edtNLISRF = more.row(QStringLiteral("NLIS EID"), {QStringLiteral("NLISRF")}).first();
     more.row(QStringLiteral("Sire"), {QStringLiteral("SireBullID"), QStringLiteral("SireName")});
@@ -218,7 +222,6 @@ QWidget *TfraCow::buildDetails()
 
     memNotes = new QPlainTextEdit(page);
     memNotes->setObjectName(QStringLiteral("memNotes"));
-    memNotes->setMaximumHeight(70);
     binder_->bind(memNotes, cow, QStringLiteral("Notes"));
     connect(memNotes, &QPlainTextEdit::textChanged, this, &TfraCow::notesEdited);
 
@@ -286,6 +289,8 @@ QWidget *TfraCow::buildDetails()
     statsLayout->addWidget(reproGroup);
     statsLayout->addWidget(cowGroup);
     statsLayout->addStretch();
+    for (QGridLayout *g : {lactGrid, reproGrid, cowGrid})
+        g->setColumnStretch(g->columnCount(), 1);
     pcDetails->addTab(stats, QString::fromLatin1(CowPresenter::StatisticsSub));
 
     auto *daughters = new QWidget(pcDetails);
@@ -438,7 +443,7 @@ QWidget *TfraCow::buildDetails()
     auto *leftColumn = new QVBoxLayout;
     leftColumn->addWidget(left);
     leftColumn->addWidget(new QLabel(QStringLiteral("Notes"), page));
-    leftColumn->addWidget(memNotes);
+    leftColumn->addWidget(memNotes, 1);
     leftColumn->addLayout(buttons);
     auto *layout = new QHBoxLayout(page);
     layout->addLayout(leftColumn, 2);
@@ -576,8 +581,15 @@ void TfraCow::ChangePage()
         if (btnWeightReport->isChecked()) {
             DisplayWeightReport();
         } else {
-            edtWCowID->setText(dm->qCow.isOpen() ? dm->qCow.asString(QStringLiteral("CowID"))
-                                                 : QString());
+            const db::Dataset &cow = dm->qCow;
+            const bool row = cow.isOpen() && !cow.isEmpty();
+            auto text = [&](const char *f) {
+                return row ? cow.asString(QString::fromLatin1(f)) : QString();
+            };
+            edtWCowID->setText(text("CowID"));
+            edtWCowID2->setText(text("CowID"));
+            edtWName->setText(text("Name"));
+            edtWStatus->setText(text("Status"));
             edtWCowID->setFocus();
         }
     } else if (tab == QLatin1String(CowPresenter::ClassificationPage)) {

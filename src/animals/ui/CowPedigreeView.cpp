@@ -103,7 +103,7 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
             grid->setModel(model);
             grid->verticalHeader()->hide();
             grid->verticalHeader()->setDefaultSectionSize(18);
-            grid->horizontalHeader()->setDefaultSectionSize(52);
+            grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
             grid->setMinimumHeight(p == 1 || p == 3 ? 120 : 80);
             lines->addWidget(grid, 1);
         }
