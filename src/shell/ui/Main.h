@@ -159,6 +159,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The close-down: the backup question or the internal backup; Cancel keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,4 +1,4 @@
-#include "events/ui/DateBox.h"
+#include "shell/ui/DateBox.h"
 
 #include <QDateEdit>
 
