@@ -10,13 +10,12 @@
 #include "platform/Prompter.h"
 
 #include "core/Errors.h"
+#include "core/KeyRenames.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qw {
-
-std::function<void(const QString &, const QString &)> CowCard::changeCowNationalId;
 
 namespace {
 
@@ -30,11 +29,14 @@ bool yes(const QString &question)
     return prompter().yesNo(question) == Prompter::Answer::Yes;
 }
 
+// Carries a new national ID into every table that refers to the cow; the callers have made sure
+// no other cow holds it, so a refusal means another action took it meanwhile.
 void renameNationalId(const QString &oldId, const QString &newId)
 {
-    if (!CowCard::changeCowNationalId)
-        throw Error(QStringLiteral("Renaming a cow's national ID is not available."));
-    CowCard::changeCowNationalId(oldId, newId);
+    if (!ChangeCowNationalID(*dm, oldId, newId))
+        throw EMistakeByUser(
+            QStringLiteral("National ID %1 is already used by another cow; nothing was changed.")
+                .arg(newId));
 }
 
 } // namespace

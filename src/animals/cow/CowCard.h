@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 
 namespace qw {
 
@@ -53,10 +52,6 @@ public:
     void ChangeNationalID();
     void ChangeRFID();
     void ChangeStatus();
-
-    // Renames a cow's national ID in every table that refers to her. Filled by the program with
-    // the key renames of the data core.
-    static std::function<void(const QString &oldId, const QString &newId)> changeCowNationalId;
 
 private:
     QString nationalId() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/EditForm.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,10 +14,8 @@ class Dataset;
 
 // The boxes of the cow editor "Add Cow" / "Edit Cow", with the hidden national IDs and breeds of
 // the sire and dam the lookups found, and the two flags that make the lookups run.
-struct CowEditorForm {
-    QString caption;                // "Add Cow" or "Edit Cow": decides what Save does
-    bool adding() const { return caption.startsWith(QLatin1String("Add")); }
-    QString oldKey;                 // the edited cow's NationalID
+// The caption is "Add Cow" or "Edit Cow"; the old key is the edited cow's NationalID.
+struct CowEditorForm : EditForm {
     QString storedName, storedStudName; // the edited cow's, not tested for duplicates
 
     QString cowId, herdCode, name, status, breed, studName, herdbook, tattoo, earTag, appendix;

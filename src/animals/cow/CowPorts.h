@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/EventPorts.h"
+#include "shell/PageHost.h"
 
 #include <QString>
 
@@ -9,9 +9,9 @@ namespace qw {
 struct CowEditorForm;
 struct AwardForm;
 
-// What the Cows page's logic asks of the main window: the Events page's host (current herd,
+// What the Cows page's logic asks of the main window: the pages' host (current herd and group,
 // cow list, LocateCow) plus the group refresh after a delete.
-class CowHost : public EventHost {
+class CowHost : public PageHost {
 public:
     // Reruns the current group's cow list (the main window's GroupChange).
     virtual void GroupChange() = 0;

@@ -82,19 +82,35 @@ void CowPresenter::OpenCowWeighings()
     view_.ShowWeights();
 }
 
-void CowPresenter::DisplayWeightReport(const QString &group, const WeightReportFilter &filter)
+QStringList CowPresenter::SetWeightSQL(bool createReport) const
+{
+    return Liveweights::SetWeightSQL(weightList, createReport, host_.CurrentGroup(),
+                                     host_.CurrentHerd(), weightDates);
+}
+
+void CowPresenter::DisplayWeightReport()
 {
     view_.SetBusy(true);
-    qWeightReport.close();
-    qWeightReport.setSql(Liveweights::SetWeightSQL(false, group, host_.CurrentHerd(), filter));
     try {
-        qWeightReport.open();
+        weightList.open(qWeightReport, SetWeightSQL(false));
     } catch (...) {
         view_.SetBusy(false);
         throw;
     }
     view_.SetBusy(false);
     view_.ShowWeights();
+}
+
+void CowPresenter::PrintWeights(int layout)
+{
+    weightList.print(layout, SetWeightSQL(true),
+                     Liveweights::PrintTitle(QStringLiteral("Weights"), weightDates),
+                     host_.CurrentGroup());
+}
+
+QString CowPresenter::WeightSubtitle() const
+{
+    return weightList.subtitle(host_.CurrentGroup());
 }
 
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "animals/cow/CowCard.h"
 #include "animals/cow/Liveweights.h"
 #include "core/db/Dataset.h"
+#include "shell/ListReport.h"
 
 #include <QString>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     CowPresenter(CowView &view, CowHost &host);
 
     db::Dataset qDaughters, qABV, qWork, qHerds, qWeightReport, qAvgWeight;
+    // The weight report's display and filters, and the weighing dates it is limited to.
+    ListReport weightList{QStringLiteral("Reports"), QString::fromLatin1(Liveweights::reportName)};
+    WeightDates weightDates;
     // Every dataset this page opens, its own and the data module's.
     std::vector<db::Dataset *> datasets();
 
@@ -40,8 +44,13 @@ public:
     void DetailsSubChanged(const QString &detailsSub);
     // The weighings of the current cow, with the sum for the average panel.
     void OpenCowWeighings();
-    // The weight report of the group and herd with the filters given.
-    void DisplayWeightReport(const QString &group, const WeightReportFilter &filter);
+    // The weight report of the current group and herd with the dates and filters set.
+    void DisplayWeightReport();
+    QStringList SetWeightSQL(bool createReport) const;
+    // The weight report printed in a layout (0 to 7).
+    void PrintWeights(int layout);
+    // The subtitle of the printed report and graph.
+    QString WeightSubtitle() const;
 
     CowCard &card() { return card_; }
     CowHost &host() { return host_; }

@@ -10,17 +10,13 @@
 #include "core/transactions/Transactions.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "shell/FilterSQL.h"
-#include "shell/GroupFiles.h"
-#include "shell/ReportDefinitionFile.h"
+#include "shell/ListReport.h"
 
 #include <QRegularExpression>
 
 namespace qw {
 
 namespace {
-
-const QString reportsFolder = QStringLiteral("Reports");
 
 // A number typed by the farmer, read the same way whatever the locale: "12.5" or "12,5".
 bool readNumber(const QString &text, double *value)
@@ -34,19 +30,13 @@ bool readNumber(const QString &text, double *value)
 
 } // namespace
 
-const QStringList &Liveweights::filterFields()
+QStringList Liveweights::SetWeightSQL(const ListReport &list, bool createReport,
+                                      const QString &group, const QString &herd,
+                                      const WeightDates &dates)
 {
-    static const QStringList fields{QStringLiteral("Cow ID"), QStringLiteral("Age In Months"),
-                                    QStringLiteral("Weight"), QStringLiteral("Days"),
-                                    QStringLiteral("Gain"),   QStringLiteral("Daily Weight Gain")};
-    return fields;
-}
-
-QStringList Liveweights::SetWeightSQL(bool createReport, const QString &group, const QString &herd,
-                                      const WeightReportFilter &filter)
-{
-    QStringList lines{
-        QStringLiteral("SELECT WeightDate-PrevDate AS Days, Weight-PrevWeight AS Gain, "
+    ListParts parts;
+    parts.fields = QStringList{
+        QStringLiteral("WeightDate-PrevDate AS Days, Weight-PrevWeight AS Gain, "
                        "IIF(WeightDate-PrevDate>0,(Weight-PrevWeight)/(WeightDate-PrevDate),Null) "
                        "AS DailyWeightGain,"),
         QStringLiteral("Cow.CowID, Cow.HerdCode, Cow.Status, Cow.Breed, Cow.DateOfBirth, Cow.Name, "
@@ -54,48 +44,25 @@ QStringList Liveweights::SetWeightSQL(bool createReport, const QString &group, c
                        "Liveweight.ID, Liveweight.NationalID,"),
         QStringLiteral("Liveweight.WeightDate, Liveweight.Weight, Liveweight.PrevDate, "
                        "Liveweight.PrevWeight, Liveweight.AgeInMonths")};
-    if (createReport)
-        lines << QStringLiteral("INTO Report");
-    lines << QStringLiteral("FROM Liveweight INNER JOIN Cow ON Liveweight.NationalID = Cow.NationalID");
-    if (!group.isEmpty())
-        lines << GroupSQL(group);
-    lines << QStringLiteral("AND (Cow.HerdCode = %1)").arg(QuoteSQL(herd));
-    if (filter.start.isValid()) {
-        lines << QStringLiteral("AND (LiveWeight.WeightDate >= %1)").arg(SQLDate(filter.start));
-        if (filter.end.isValid())
-            lines << QStringLiteral("AND (LiveWeight.WeightDate <= %1)").arg(SQLDate(filter.end));
+    parts.from = QStringLiteral("FROM Liveweight INNER JOIN Cow ON Liveweight.NationalID = Cow.NationalID");
+    if (dates.start.isValid()) {
+        parts.conditions << QStringLiteral("AND (LiveWeight.WeightDate >= %1)").arg(SQLDate(dates.start));
+        if (dates.end.isValid())
+            parts.conditions
+                << QStringLiteral("AND (LiveWeight.WeightDate <= %1)").arg(SQLDate(dates.end));
     }
-    if (!filter.filterField.isEmpty() && filter.filterOperator >= 0)
-        lines << FilterSQL(reportsFolder, QString::fromLatin1(reportName), filter.filterField,
-                           filter.filterOperator, filter.filterStart, filter.filterEnd);
-    if (createReport)
-        lines << QStringLiteral("ORDER BY ") + GetOrderSQL(reportsFolder, QString::fromLatin1(reportName));
-    return lines;
+    parts.herd = herd;
+    parts.herdField = QStringLiteral("Cow.HerdCode");
+    return list.lines(parts, group, createReport);
 }
 
-QString Liveweights::PrintTitle(const QString &title, const WeightReportFilter &filter)
+QString Liveweights::PrintTitle(const QString &title, const WeightDates &dates)
 {
     QString text = title;
-    if (filter.start.isValid())
-        text += QLatin1Char(' ') + LocalDateStr(filter.start);
-    if (filter.end.isValid())
-        text += QStringLiteral(" -> ") + LocalDateStr(filter.end);
-    return text;
-}
-
-QString Liveweights::PrintSubtitle(const QString &group, const WeightReportFilter &filter)
-{
-    static const char *const operators[] = {"Is Equal To",  "Is Greater Than",
-                                            "Is Greater Or Equal To", "Is Less Than",
-                                            "Is Less Or Equal To", "Is Between"};
-    QString text = group;
-    if (!filter.filterField.isEmpty() && filter.filterOperator >= 0 && filter.filterOperator < 6) {
-        text += QStringLiteral("   Filter: %1 %2 %3")
-                    .arg(filter.filterField, QString::fromLatin1(operators[filter.filterOperator]),
-                         filter.filterStart);
-        if (!filter.filterEnd.isEmpty())
-            text += QStringLiteral(" And ") + filter.filterEnd;
-    }
+    if (dates.start.isValid())
+        text += QLatin1Char(' ') + LocalDateStr(dates.start);
+    if (dates.end.isValid())
+        text += QStringLiteral(" -> ") + LocalDateStr(dates.end);
     return text;
 }
 

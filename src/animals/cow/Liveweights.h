@@ -7,6 +7,7 @@
 namespace qw {
 
 class CowHost;
+class ListReport;
 namespace db {
 class Dataset;
 }
@@ -23,30 +24,26 @@ struct WeightEntry {
 
 enum class WeightField { None, CowId, Date, Age, Weight };
 
-// The filters of the weight report.
-struct WeightReportFilter {
+// The weighing dates the weight report is limited to (null: not limited). An end date counts
+// only with a start date.
+struct WeightDates {
     QDate start, end;
-    QString filterField;    // the caption chosen in the filter list; empty: none
-    int filterOperator = -1;
-    QString filterStart, filterEnd;
 };
 
 // The Liveweight page's rules, without its window: the weight report's statement, the average
 // daily gain, and entering and deleting a weighing.
 class Liveweights {
 public:
-    static constexpr const char *reportName = "rptLiveweight";
+    static constexpr const char *reportName = "rptLiveWeight";
     static constexpr const char *cowGridReportName = "rptLiveweightCow";
 
-    // The filter list's captions.
-    static const QStringList &filterFields();
-    // The report statement, as lines; with createReport it fills table Report for printing.
-    static QStringList SetWeightSQL(bool createReport, const QString &group, const QString &herd,
-                                    const WeightReportFilter &filter);
+    // The report statement of the list's display and filters, as lines; with createReport it
+    // fills table Report for printing.
+    static QStringList SetWeightSQL(const ListReport &list, bool createReport,
+                                    const QString &group, const QString &herd,
+                                    const WeightDates &dates);
     // The "Weights" / "Weight Graph" print title with the dates entered.
-    static QString PrintTitle(const QString &title, const WeightReportFilter &filter);
-    // The print subtitle: the group, then the filter when one is chosen.
-    static QString PrintSubtitle(const QString &group, const WeightReportFilter &filter);
+    static QString PrintTitle(const QString &title, const WeightDates &dates);
     // "Average Daily Weight Gain :" of a list's Days and Gain columns: "%1.1f", or empty.
     static QString AverageDailyGain(const db::Dataset &weighings);
 

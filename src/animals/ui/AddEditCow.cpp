@@ -4,8 +4,8 @@
 #include "animals/ui/BullSearchDialog.h"
 #include "core/Common.h"
 #include "core/Tdm.h"
-#include "events/ui/DateBox.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DateBox.h"
+#include "shell/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QDateEdit>
@@ -60,7 +60,7 @@ public:
 } // namespace
 
 TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *parent)
-    : EntryDialog(parent), qDamHerds(&dm->db, QStringLiteral("qDamHerds")), form_(form),
+    : EditDialog(parent), qDamHerds(&dm->db, QStringLiteral("qDamHerds")), form_(form),
       host_(host)
 {
     setObjectName(QStringLiteral("frmAddEditCow"));
@@ -69,6 +69,7 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     const bool adding = form.adding();
     lblTitle = newHeading(this, form.caption);
     lblTitle->setStyleSheet(adding ? QStringLiteral("color: #1b7a2b") : QStringLiteral("color: #1f4fa0"));
+    setTitlePicture(adding ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
     edtCowID = textBox(this, "edtCowID", 6, true);
     edtCowID->installEventFilter(new NumberKeys(edtCowID));
@@ -151,8 +152,11 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
+    auto *title = new QHBoxLayout;
+    title->addWidget(titlePictureLabel());
+    title->addWidget(lblTitle, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
+    layout->addLayout(title);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 }
@@ -167,7 +171,7 @@ void TfrmAddEditCow::showEvent(QShowEvent *event)
     dblcDamHerdCode->reload();
     form_.sireChanged = form_.damChanged = false;
     showForm();
-    EntryDialog::showEvent(event);
+    EditDialog::showEvent(event);
     moveFocus(form_.adding() ? edtCowID : edtName);
 }
 
@@ -175,7 +179,7 @@ void TfrmAddEditCow::hideEvent(QHideEvent *event)
 {
     dm->qBreed.close();
     qDamHerds.close();
-    EntryDialog::hideEvent(event);
+    EditDialog::hideEvent(event);
 }
 
 void TfrmAddEditCow::readForm()

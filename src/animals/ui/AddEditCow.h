@@ -2,7 +2,7 @@
 
 #include "animals/cow/CowEditor.h"
 #include "core/db/Dataset.h"
-#include "events/ui/EntryDialog.h"
+#include "shell/ui/EditDialog.h"
 
 class QDateEdit;
 class QLabel;
@@ -17,7 +17,7 @@ class LookupCombo;
 
 // "Add Cow" / "Edit Cow": the cow editor on a prepared form. Save stores through the cow
 // editor's rules and closes with OK only when they accepted the cow.
-class TfrmAddEditCow : public EntryDialog {
+class TfrmAddEditCow : public EditDialog {
     Q_OBJECT
 public:
     TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *parent = nullptr);

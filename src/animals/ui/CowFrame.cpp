@@ -9,9 +9,12 @@
 #include "animals/ui/CowUiPorts.h"
 #include "animals/ui/FieldBinder.h"
 #include "core/Common.h"
+#include "core/KeyRenames.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/DateBox.h"
+#include "shell/ui/ChartView.h"
+#include "shell/ui/ListReportPanel.h"
+#include "shell/ui/DateBox.h"
 #include "events/ui/LookupCombo.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -126,6 +130,24 @@ TfraCow::TfraCow(CowDialogs *dialogs, CowHost *host, QWidget *parent)
     for (auto signal : {&db::Dataset::afterScroll, &db::Dataset::afterOpen,
                         &db::Dataset::afterRefresh})
         connect(&dm->qCow, signal, this, &TfraCow::cowScrolled);
+    connect(&dm->qLiveweight, &db::Dataset::afterOpen, this, [this] {
+        if (isVisible())
+            ShowWeights();
+    });
+    // A key rename closes and reopens every open query, the page's own among them.
+    addOpenTablesHook([page = QPointer<TfraCow>(this)](bool closeTables) {
+        if (!page)
+            return;
+        for (db::Dataset *own : {&page->presenter_->qDaughters, &page->presenter_->qABV,
+                                 &page->presenter_->qWork, &page->presenter_->qHerds,
+                                 &page->presenter_->qWeightReport, &page->presenter_->qAvgWeight}) {
+            if (!own->isOpen())
+                continue;
+            own->close();
+            if (!closeTables)
+                own->open();
+        }
+    });
 }
 
 TfraCow::~TfraCow() = default;
@@ -512,18 +534,61 @@ QWidget *TfraCow::buildWeights()
     entryLayout->addWidget(dbgLiveweight, 1);
     entryLayout->addWidget(lblCowAvgGain);
 
-    weightReportPage = new QWidget(page);
+    weightReport = new ListReportPanel(presenter_->weightList, presenter_->qWeightReport,
+                                       ListReportPanel::AllParts, page);
+    weightReport->setObjectName(QStringLiteral("weightReport"));
+    weightReport->setCountCaption(QStringLiteral("Weighings Listed"));
+    deWStart = newDateBox(weightReport, true);
+    deWEnd = newDateBox(weightReport, true);
+    weightReport->topRow()->addWidget(new QLabel(QStringLiteral("Weighed From"), weightReport));
+    weightReport->topRow()->addWidget(deWStart);
+    weightReport->topRow()->addWidget(new QLabel(QStringLiteral("To"), weightReport));
+    weightReport->topRow()->addWidget(deWEnd);
+    weightReport->topRow()->addStretch();
+    lblReportAvgGain = new QLabel(weightReport);
+    weightReport->addBelowGrid(lblReportAvgGain);
+    connect(weightReport, &ListReportPanel::applied, this, &TfraCow::DisplayWeightReport);
+    connect(weightReport->btnClear, &QPushButton::clicked, this, [this] {
+        setDateBoxValue(deWStart, QDate());
+        setDateBoxValue(deWEnd, QDate());
+    });
+    connect(weightReport, &ListReportPanel::printRequested, this, [this](int layout) {
+        presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
+        presenter_->PrintWeights(layout);
+    });
+    connect(weightReport, &ListReportPanel::rowClicked, this, [this] {
+        host_->LocateCow(host_->CurrentHerd(), QStringLiteral("CowID"),
+                         presenter_->qWeightReport.asString(QStringLiteral("CowID")));
+    });
     pcWeights = new QStackedWidget(page);
     pcWeights->addWidget(entry);
-    pcWeights->addWidget(weightReportPage);
+    pcWeights->addWidget(weightReport);
+
+    chtWeight = new ChartView(page);
+    chtWeight->setObjectName(QStringLiteral("chtWeight"));
+    chtWeight->setTitle(QStringLiteral("Weight Vs Target"));
+    chtWeight->setMinimumWidth(380);
+    btnPrintGraph = new QPushButton(QStringLiteral("Print Graph"), page);
+    connect(btnPrintGraph, &QPushButton::clicked, this, [this] {
+        presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
+        chtWeight->print(Liveweights::PrintTitle(QStringLiteral("Weight Graph"),
+                                                 presenter_->weightDates),
+                         presenter_->WeightSubtitle());
+    });
+    auto *chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(chtWeight, 1);
+    chartColumn->addWidget(btnPrintGraph, 0, Qt::AlignRight);
 
     auto *subButtons = new QHBoxLayout;
     subButtons->addWidget(btnAddWeights);
     subButtons->addWidget(btnWeightReport);
     subButtons->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addWidget(pcWeights, 3);
+    body->addLayout(chartColumn, 2);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(subButtons);
-    layout->addWidget(pcWeights, 1);
+    layout->addLayout(body, 1);
     return page;
 }
 
@@ -579,6 +644,7 @@ void TfraCow::ChangePage()
             loadImage();
     } else if (tab == QLatin1String(CowPresenter::LiveweightPage)) {
         if (btnWeightReport->isChecked()) {
+            weightReport->loadFilterFields();
             DisplayWeightReport();
         } else {
             const db::Dataset &cow = dm->qCow;
@@ -627,8 +693,24 @@ void TfraCow::showWeightSub(bool report)
 
 void TfraCow::DisplayWeightReport()
 {
-    const QString group = mainServices ? mainServices->CurrentGroup() : QString();
-    presenter_->DisplayWeightReport(group, WeightReportFilter{});
+    presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
+    presenter_->DisplayWeightReport();
+}
+
+void TfraCow::RefreshWeightChart()
+{
+    chtWeight->clear();
+    if (!dm->qWeightTarget.isOpen())
+        return;
+    chtWeight->fill(dm->qWeightTarget, QStringLiteral("AgeInMonths"),
+                    {{QStringLiteral("Holstein"), QStringLiteral("Holstein Target"), {}, false, {}},
+                     {QStringLiteral("Jersey"), QStringLiteral("Jersey Target"), {}, false, {}}});
+    if (btnWeightReport->isChecked())
+        chtWeight->fill(presenter_->qAvgWeight, QStringLiteral("AgeInMonths"),
+                        {{QStringLiteral("AvgOfWeight"), QStringLiteral("Avg Weight"), {}, false, {}}});
+    else
+        chtWeight->fill(dm->qLiveweight, QStringLiteral("AgeInMonths"),
+                        {{QStringLiteral("Weight"), QStringLiteral("Selected Animal"), {}, false, {}}});
 }
 
 // --- following the current cow ----------------------------------------------------------------
@@ -847,6 +929,12 @@ void TfraCow::ShowWeights()
 {
     lblCowAvgGain->setText(QStringLiteral("Average Daily Weight Gain : ")
                            + Liveweights::AverageDailyGain(dm->qLiveweight));
+    if (presenter_->qWeightReport.isOpen()) {
+        weightReport->showList();
+        lblReportAvgGain->setText(QStringLiteral("Average Daily Weight Gain : ")
+                                  + Liveweights::AverageDailyGain(presenter_->qWeightReport));
+    }
+    RefreshWeightChart();
 }
 
 void TfraCow::SetBusy(bool busy)

@@ -19,7 +19,9 @@ class QToolButton;
 
 namespace qw {
 
+class ChartView;
 class CowClassView;
+class ListReportPanel;
 class CowPedigreeView;
 class CowPresenter;
 class FieldBinder;
@@ -99,7 +101,14 @@ public:
     QPushButton *btnWDelete = nullptr;
     QTableView *dbgLiveweight = nullptr;
     QLabel *lblCowAvgGain = nullptr;
-    QWidget *weightReportPage = nullptr;
+    ListReportPanel *weightReport = nullptr;  // the "Weight Report" list
+    QDateEdit *deWStart = nullptr;
+    QDateEdit *deWEnd = nullptr;
+    QLabel *lblReportAvgGain = nullptr;
+    ChartView *chtWeight = nullptr;           // "Weight Vs Target"
+    QPushButton *btnPrintGraph = nullptr;
+    // Draws the targets and, by the sub-page, the cow's weighings or the average curve.
+    void RefreshWeightChart();
 
     // "Edit &Workabilities" for a calved cow: the workabilities dialog, filled by the
     // workability collection. Empty until then.

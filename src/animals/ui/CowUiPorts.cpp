@@ -3,7 +3,7 @@
 #include "animals/ui/AddEditCow.h"
 #include "animals/ui/AwardDialog.h"
 #include "animals/ui/ImageViewer.h"
-#include "events/MainWindowHost.h"
+#include "shell/MainWindowHost.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
 #include "shell/ui/Main.h"
@@ -22,6 +22,7 @@ MainWindowHost &mainHost()
 } // namespace
 
 QString CowMainWindowHost::CurrentHerd() const { return mainHost().CurrentHerd(); }
+QString CowMainWindowHost::CurrentGroup() const { return mainHost().CurrentGroup(); }
 db::Dataset &CowMainWindowHost::Cows() { return mainHost().Cows(); }
 bool CowMainWindowHost::LocateCow(const QString &herdCode, const QString &searchField,
                                   const QString &searchId)

@@ -11,6 +11,7 @@ namespace qw {
 class CowMainWindowHost final : public CowHost {
 public:
     QString CurrentHerd() const override;
+    QString CurrentGroup() const override;
     db::Dataset &Cows() override;
     bool LocateCow(const QString &herdCode, const QString &searchField,
                    const QString &searchId) override;

@@ -9,17 +9,15 @@ using Answer = Prompter::Answer;
 
 class CowCardTest : public CowPageTest {
 protected:
-    CowCardTest()
+    // The national IDs of the herd's cows with that number.
+    QStringList idsOf(int cowId)
     {
-        CowCard::changeCowNationalId = [this](const QString &oldId, const QString &newId) {
-            renames << QStringList{oldId, newId};
-            dm->RunSQLParams(QStringLiteral("UPDATE Cow SET NationalID = ? WHERE NationalID = ?"),
-                             {newId, oldId});
-        };
+        QStringList ids;
+        for (const QVariantMap &row : farm.rows(QStringLiteral("SELECT NationalID FROM Cow WHERE "
+                                                               "CowID = %1").arg(cowId)))
+            ids << row.value(QStringLiteral("NationalID")).toString();
+        return ids;
     }
-    ~CowCardTest() override { CowCard::changeCowNationalId = nullptr; }
-
-    QList<QStringList> renames;
     CowCard card{host};
 };
 
@@ -150,7 +148,6 @@ TEST_F(CowCardTest, AnOfficialNationalIdKeepsItsCalfEventsWhileAMadeUpOneIsRenam
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("44"));
     card.ChangeCowID();
     EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("CowID")).toInt(), 44);
-    EXPECT_TRUE(renames.isEmpty());
     EXPECT_EQ(dm->qCow.asInteger(QStringLiteral("CowID")), 44);
 
     const QString madeUp = farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
@@ -160,10 +157,10 @@ TEST_F(CowCardTest, AnOfficialNationalIdKeepsItsCalfEventsWhileAMadeUpOneIsRenam
     select(50);
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("51"));
     card.ChangeCowID();
-    ASSERT_EQ(renames.size(), 1);
-    EXPECT_EQ(renames.first(), (QStringList{madeUp, QStringLiteral("#67000051")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT CalfID FROM Event WHERE CalfNationalID = '#67000050'")), 51);
+    EXPECT_TRUE(farm.cow(madeUp).isEmpty());
     EXPECT_EQ(farm.cow(QStringLiteral("#67000051")).value(QStringLiteral("CowID")).toInt(), 51);
+    // Her calving record names her by her new number and her new identifier.
+    EXPECT_EQ(count(QStringLiteral("SELECT CalfID FROM Event WHERE CalfNationalID = '#67000051'")), 51);
 }
 
 TEST_F(CowCardTest, AMadeUpIdThatClashesFallsBackToTwoOtherDigits)
@@ -175,10 +172,13 @@ TEST_F(CowCardTest, AMadeUpIdThatClashesFallsBackToTwoOtherDigits)
     select(50);
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("52"));
     card.ChangeCowID();
-    ASSERT_EQ(renames.size(), 1);
-    const QString newId = renames.first().at(1);
+    const QStringList ids = idsOf(52);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_TRUE(ids.contains(QStringLiteral("#67000052")));
+    const QString newId = ids.at(0) == QStringLiteral("#67000052") ? ids.at(1) : ids.at(0);
     EXPECT_TRUE(newId.startsWith(QLatin1Char('#')) && newId.endsWith(QLatin1String("000052")));
     EXPECT_NE(newId, QStringLiteral("#67000052"));
+    EXPECT_TRUE(farm.cow(QStringLiteral("#67000050")).isEmpty());
 }
 
 TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
@@ -193,9 +193,11 @@ TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
     prompts.expectInput(QStringLiteral("Enter New National ID"), QStringLiteral("982000123"));
     prompts.expectInformation(QStringLiteral("National ID already used by Cow : 60 in Herd : 1234567"));
     card.ChangeNationalID();
+    const int events = farm.events(sample.inMilk).size();
     prompts.expectInput(QStringLiteral("Enter New National ID"), QStringLiteral("982000999"));
     card.ChangeNationalID();
-    EXPECT_EQ(renames.size(), 1);
+    EXPECT_GT(events, 0); // her events follow her
+    EXPECT_EQ(farm.events(QStringLiteral("982000999")).size(), events);
     EXPECT_EQ(farm.cow(QStringLiteral("982000999")).value(QStringLiteral("CowID")).toInt(), 4);
 
     select(4);

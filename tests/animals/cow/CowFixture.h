@@ -17,6 +17,7 @@ namespace qw::test {
 class FakeCowHost final : public CowHost {
 public:
     QString CurrentHerd() const override { return herd; }
+    QString CurrentGroup() const override { return group; }
     db::Dataset &Cows() override { return dm->qCow; }
     bool LocateCow(const QString &herdCode, const QString &searchField,
                    const QString &searchId) override
@@ -35,6 +36,7 @@ public:
     }
 
     QString herd = QStringLiteral("1234567");
+    QString group;
     QStringList located;
     int groupCounts = 0;
     int groupChanges = 0;

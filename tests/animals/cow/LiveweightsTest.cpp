@@ -1,5 +1,7 @@
 #include "animals/cow/Liveweights.h"
 #include "core/db/Dataset.h"
+#include "shell/GroupFiles.h"
+#include "shell/ListReport.h"
 #include "animals/cow/CowFixture.h"
 
 namespace qw::test {
@@ -111,39 +113,33 @@ TEST_F(LiveweightsTest, ADateAfterTodayIsRefusedOnLeavingTheBox)
 
 TEST_F(LiveweightsTest, TheReportStatementTakesTheDatesHerdAndFilter)
 {
-    WeightReportFilter filter;
-    filter.end = QDate(2024, 5, 1); // an end without a start does not limit the report
-    QStringList lines = Liveweights::SetWeightSQL(false, QString(), QStringLiteral("12'4"), filter);
-    EXPECT_TRUE(lines.contains(QStringLiteral("AND (Cow.HerdCode = '12''4')")));
+    ListReport list(QStringLiteral("Reports"), QStringLiteral("rptLiveWeight"));
+    WeightDates dates;
+    dates.end = QDate(2024, 5, 1); // an end without a start does not limit the report
+    QStringList lines = Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("12'4"), dates);
+    EXPECT_TRUE(lines.contains(QStringLiteral("WHERE (Cow.HerdCode = '12''4')"))) << qPrintable(lines.join('\n'));
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("WeightDate <=")));
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("INTO Report")));
 
-    filter.start = QDate(2024, 3, 1);
-    lines = Liveweights::SetWeightSQL(true, QString(), QStringLiteral("1234567"), filter);
-    EXPECT_TRUE(lines.contains(QStringLiteral("AND (LiveWeight.WeightDate >= #3/1/2024#)")));
+    dates.start = QDate(2024, 3, 1);
+    lines = Liveweights::SetWeightSQL(list, true, QString(), QStringLiteral("1234567"), dates);
+    EXPECT_TRUE(lines.contains(QStringLiteral("WHERE (LiveWeight.WeightDate >= #3/1/2024#)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("AND (LiveWeight.WeightDate <= #5/1/2024#)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("INTO Report")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("ORDER BY ")));
 
-    // The statement runs on the farm.
+    // The statement runs on the farm, with a group and with a filter on a calculated column.
     WeightEntry entry = entryFor(QStringLiteral("4"), QDate(2024, 3, 15), QStringLiteral("420"));
     Liveweights::SaveWeight(entry, host);
     db::Dataset report(&dm->db, QStringLiteral("qWeightReport"));
-    report.setSql(Liveweights::SetWeightSQL(false, QString(), QStringLiteral("1234567"), filter));
-    report.open();
+    list.open(report, Liveweights::SetWeightSQL(list, false, AllAnimalsCurrentlyInHerd(),
+                                                QStringLiteral("1234567"), dates));
     EXPECT_EQ(report.recordCount(), 1);
     EXPECT_EQ(Liveweights::AverageDailyGain(report), QString());
-    // A filter on a calculated column runs through the shipped definition.
-    filter.filterField = QStringLiteral("Daily Weight Gain");
-    filter.filterOperator = 1;
-    filter.filterStart = QStringLiteral("0.5");
-    report.close();
-    report.setSql(Liveweights::SetWeightSQL(false, QString(), QStringLiteral("1234567"), filter));
-    report.open();
+    list.filter1 = {QStringLiteral("Daily Weight Gain"), 1, QStringLiteral("0.5"), QString()};
+    list.open(report, Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("1234567"), dates));
     EXPECT_EQ(report.recordCount(), 0);
-    EXPECT_EQ(Liveweights::PrintSubtitle(QStringLiteral("All Cows"), filter),
-              QStringLiteral("All Cows   Filter: Daily Weight Gain Is Greater Than 0.5"));
-    EXPECT_EQ(Liveweights::PrintTitle(QStringLiteral("Weights"), filter),
+    EXPECT_EQ(Liveweights::PrintTitle(QStringLiteral("Weights"), dates),
               QStringLiteral("Weights 1/03/2024 -> 1/05/2024"));
 }
 

@@ -3,7 +3,7 @@
 #include "animals/cow/CowPresenter.h"
 #include "animals/ui/CowClassView.h"
 #include "animals/ui/CowFrame.h"
-#include "events/ui/DateBox.h"
+#include "shell/ui/DateBox.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QApplication>
