@@ -12,15 +12,19 @@
 #include "core/KeyRenames.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "core/SharedGlobals.h"
 #include "shell/ui/ChartView.h"
+#include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
 #include "shell/ui/DateBox.h"
 #include "events/ui/LookupCombo.h"
+#include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -493,7 +497,8 @@ QWidget *TfraCow::buildWeights()
     edtWCowID2 = readOnlyBox(entry, QStringLiteral("edtWCowID2"));
     edtWName = readOnlyBox(entry, QStringLiteral("edtWName"));
     edtWStatus = readOnlyBox(entry, QStringLiteral("edtWStatus"));
-    deWDate = newDateBox(entry, true);
+    // The weighing date starts at today: a box the farmer types over section by section.
+    deWDate = newDateBox(entry, false);
     deWDate->setObjectName(QStringLiteral("deWDate"));
     edtWAge = new QLineEdit(entry);
     edtWAge->setObjectName(QStringLiteral("edtWAge"));
@@ -656,6 +661,8 @@ void TfraCow::ChangePage()
             edtWCowID2->setText(text("CowID"));
             edtWName->setText(text("Name"));
             edtWStatus->setText(text("Status"));
+            if (!dateBoxValue(deWDate).isValid() || deWDate->date() == QDate(2000, 1, 1))
+                setDateBoxValue(deWDate, clock().today());
             edtWCowID->setFocus();
         }
     } else if (tab == QLatin1String(CowPresenter::ClassificationPage)) {
@@ -927,6 +934,12 @@ void TfraCow::leaveWeightDate()
 
 void TfraCow::ShowWeights()
 {
+    // The cow's weighings are laid out by their definition when the data folder has it.
+    if (dm->qLiveweight.isOpen()
+        && QFile::exists(dataFile(QStringLiteral("Reports/%1.Ini")
+                                      .arg(QLatin1String(Liveweights::cowGridReportName)))))
+        LoadGridColumns(dbgLiveweight, QStringLiteral("Reports"),
+                        QString::fromLatin1(Liveweights::cowGridReportName));
     lblCowAvgGain->setText(QStringLiteral("Average Daily Weight Gain : ")
                            + Liveweights::AverageDailyGain(dm->qLiveweight));
     if (presenter_->qWeightReport.isOpen()) {
