@@ -181,6 +181,21 @@ TEST_F(CowCardTest, AMadeUpIdThatClashesFallsBackToTwoOtherDigits)
     EXPECT_TRUE(farm.cow(QStringLiteral("#67000050")).isEmpty());
 }
 
+TEST_F(CowCardTest, ANumberWhoseMadeUpIdsAreAllTakenIsRefusedWithNothingChanged)
+{
+    farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
+    for (int prefix = 0; prefix < 100; ++prefix)
+        farm.addCow({.nationalId = QLatin1Char('#')
+                                       + QString::number(prefix).rightJustified(2, QLatin1Char('0'))
+                                       + QStringLiteral("000053"),
+                     .herdCode = QStringLiteral("7777777"), .cowId = 53});
+    dm->qCow.refresh();
+    select(50);
+    prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("53"));
+    EXPECT_THROW(card.ChangeCowID(), EMistakeByUser);
+    EXPECT_EQ(farm.cow(QStringLiteral("#67000050")).value(QStringLiteral("CowID")).toInt(), 50);
+}
+
 TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
 {
     farm.addCow({.nationalId = QStringLiteral("982000123"), .cowId = 60,
