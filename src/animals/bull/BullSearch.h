@@ -12,7 +12,8 @@ struct BullSearch {
 
     // The "Search In" entries, in order; index i searches expression(i).
     static const QStringList &searchInEntries();
-    // The Jet expression searched and sorted by for an entry (0 to 6).
+    // The Jet expression searched and sorted by for an entry (0 to 6): its columns joined by
+    // blanks.
     static QString expression(int searchIn);
 
     Kind kind = Kind::Artificial;
