@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -92,6 +93,27 @@ TEST_F(CowFrameTest, TheEditorOpensOnTheCowAndTheAwardIsShownAfterwards)
     EXPECT_EQ(frame->classification->bars.value(QStringLiteral("TeatLength"))->value(), 0);
     frame->classification->btnAward->click();
     EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("Award")), QStringLiteral("GOLD"));
+}
+
+TEST_F(CowFrameTest, NotesAreStoredAsTypedAndAnUnreadablePictureLeavesAWord)
+{
+    frame->memNotes->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(frame->memNotes, QStringLiteral("Lame O'Neill"));
+    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("Notes")), QStringLiteral("Lame O'Neill"));
+
+    const QString notAPicture = farm.folders().dataFile(QStringLiteral("cow.png"));
+    TempFolders::writeFile(notAPicture, QStringLiteral("not a picture"));
+    prompts.expectOpenFile(QStringLiteral("Open"), notAPicture);
+    frame->pcDetails->setCurrentIndex(3); // "Image"
+    frame->btnAddImage->click();
+    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("ImagePath")), notAPicture);
+    EXPECT_TRUE(frame->pnlImage->text().contains(QStringLiteral("cannot be read")));
+    EXPECT_FALSE(frame->imgCow->isVisible());
+    prompts.expectYesNo(QStringLiteral("Are You Sure You Wish To Clear This Image?"),
+                        Prompter::Answer::Yes);
+    frame->btnClearImage->click();
+    EXPECT_TRUE(farm.cow(sample.inMilk).value(QStringLiteral("ImagePath")).isNull());
 }
 
 TEST_F(CowFrameTest, AWeighingIsEnteredOnTheLiveweightPage)
