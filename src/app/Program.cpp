@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "animals/ui/HerdFrame.h"
+#include "animals/ui/Workability.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
 #include "core/Tdm.h"
@@ -71,6 +73,22 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
+
+    // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
+    main.startupHooks.FillGroupList = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->FillGroupList();
+    };
+    main.startupHooks.ApplyLayout = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->ApplyLayout();
+    };
+    main.onCollectWorkabilities = [] { CollectWorkabilities(); };
+    // A backup or restore first closes the group editor, whose fields live in the database.
+    BackupArchiveHooks::BeforeArchiveWork = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->CloseGroupsWindow();
+    };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

@@ -704,6 +704,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::ShowChangeLog() {}
 
-void TfrmMain::CollectWorkabilities() {}
+void TfrmMain::CollectWorkabilities()
+{
+    if (onCollectWorkabilities)
+        onCollectWorkabilities();
+}
 
 } // namespace qw

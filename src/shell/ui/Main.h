@@ -111,6 +111,8 @@ public:
     // workability collection.
     void ShowChangeLog();
     void CollectWorkabilities();
+    // The workability collection window (it comes with the animal records).
+    std::function<void()> onCollectWorkabilities;
 
     // Cow pickers (their windows come with the cow pickers); empty: the long-lived picker windows
     // are shown as they are.
