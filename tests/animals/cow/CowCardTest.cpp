@@ -123,6 +123,28 @@ TEST_F(CowCardTest, ADeleteThatFailsHalfWayKeepsEveryRecordOfHers)
     EXPECT_GT(farm.events(sample.dry).size(), 0);
 }
 
+TEST_F(CowCardTest, AMoveOrACowIdChangeThatFailsHalfWayChangesNothingAndSaysSo)
+{
+    farm.addHerd({.herdCode = QStringLiteral("7654321"), .name = QStringLiteral("Other")});
+    {
+        select(5);
+        auto failure = farm.failOn(QStringLiteral("UPDATE"), QStringLiteral("Cow"));
+        EXPECT_THROW(card.MoveToHerd(QStringLiteral("7654321")), DatabaseError);
+    }
+    EXPECT_EQ(farm.cow(sample.dry).value(QStringLiteral("HerdCode")), QStringLiteral("1234567"));
+
+    // A made-up identifier whose calf records cannot be rewritten keeps her old number too.
+    const QString madeUp = farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
+    farm.addEvent({.nationalId = sample.inMilk, .date = QDate(2024, 1, 1), .code = QStringLiteral("C1"),
+                   .more = {{QStringLiteral("CalfID"), 50}, {QStringLiteral("CalfNationalID"), madeUp}}});
+    dm->qCow.refresh();
+    select(50);
+    prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("51"));
+    auto failure = farm.failOn(QStringLiteral("UPDATE"), QStringLiteral("Event"));
+    EXPECT_THROW(card.ChangeCowID(), DatabaseError);
+    EXPECT_EQ(farm.cow(madeUp).value(QStringLiteral("CowID")).toInt(), 50);
+}
+
 TEST_F(CowCardTest, TheCowIdChangeRefusesBadAnswersAndNumbersInUse)
 {
     select(4);
