@@ -1,6 +1,7 @@
 #include "animals/cow/CowPresenter.h"
 
 #include "animals/cow/CowPorts.h"
+#include "core/Common.h"
 #include "core/Tdm.h"
 
 namespace qw {
@@ -106,6 +107,28 @@ void CowPresenter::PrintWeights(int layout)
     weightList.print(layout, SetWeightSQL(true),
                      Liveweights::PrintTitle(QStringLiteral("Weights"), weightDates),
                      host_.CurrentGroup());
+}
+
+void CowPresenter::PrintCowWeighings(int layout)
+{
+    const db::Dataset &cow = dm->qCow;
+    if (!cow.isOpen() || cow.isEmpty())
+        return;
+    ListParts parts;
+    parts.fields = QStringList{QStringLiteral(
+        "Liveweight.*, WeightDate-PrevDate AS Days, Weight-PrevWeight AS Gain, "
+        "IIF(WeightDate-PrevDate>0,(Weight-PrevWeight)/(WeightDate-PrevDate),Null) AS "
+        "DailyWeightGain")};
+    parts.from = QStringLiteral("FROM Liveweight");
+    parts.conditions << QStringLiteral("WHERE Liveweight.NationalID = %1")
+                            .arg(QuoteSQL(cow.asString(QStringLiteral("NationalID"))));
+    parts.herdField.clear();
+    parts.byGroup = false;
+    cowWeightList.print(layout, cowWeightList.lines(parts, QString(), true),
+                        QStringLiteral("Weights %1 %2")
+                            .arg(cow.asString(QStringLiteral("CowID")),
+                                 cow.asString(QStringLiteral("Name"))),
+                        QString());
 }
 
 QString CowPresenter::WeightSubtitle() const

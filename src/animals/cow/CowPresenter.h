@@ -35,6 +35,9 @@ public:
     // The weight report's display and filters, and the weighing dates it is limited to.
     ListReport weightList{QStringLiteral("Reports"), QString::fromLatin1(Liveweights::reportName)};
     WeightDates weightDates;
+    // The current cow's weighings as a printed list.
+    ListReport cowWeightList{QStringLiteral("Reports"),
+                             QString::fromLatin1(Liveweights::cowGridReportName)};
     // Every dataset this page opens, its own and the data module's.
     std::vector<db::Dataset *> datasets();
 
@@ -49,6 +52,8 @@ public:
     QStringList SetWeightSQL(bool createReport) const;
     // The weight report printed in a layout (0 to 7).
     void PrintWeights(int layout);
+    // The current cow's weighings printed in a layout (0 to 7).
+    void PrintCowWeighings(int layout);
     // The subtitle of the printed report and graph.
     QString WeightSubtitle() const;
 

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -519,6 +520,19 @@ QWidget *TfraCow::buildWeights()
     }
     entryGrid->addWidget(btnWSave, 1, boxes.size());
     entryGrid->addWidget(btnWDelete, 1, boxes.size() + 1);
+    btnWPrint = new QToolButton(entry);
+    btnWPrint->setText(QStringLiteral("&Print"));
+    btnWPrint->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(btnWPrint);
+    fillPrintMenu(
+        printMenu, [this](int layout) { presenter_->PrintCowWeighings(layout); },
+        [this] { ExportGridToChosenFile(dbgLiveweight); });
+    connect(printMenu, &QMenu::aboutToShow, this, [printMenu] {
+        SetLayoutMenu(QStringLiteral("Reports"),
+                      QString::fromLatin1(Liveweights::cowGridReportName), printMenu);
+    });
+    btnWPrint->setMenu(printMenu);
+    entryGrid->addWidget(btnWPrint, 1, boxes.size() + 2);
     connect(btnWSave, &QPushButton::clicked, this, &TfraCow::saveWeight);
     connect(btnWDelete, &QPushButton::clicked, this, &TfraCow::deleteWeight);
     dbgLiveweight = newGrid(entry, "dbgLiveweight");
@@ -533,6 +547,18 @@ QWidget *TfraCow::buildWeights()
                            {QStringLiteral("DailyWeightGain"), QStringLiteral("Daily Weight Gain"), {}}});
     dbgLiveweight->setModel(weighings);
     weighings->follow(dbgLiveweight);
+    // A column moved or resized by the farmer keeps its place and width.
+    auto saveLayout = [this] {
+        if (dm->qLiveweight.isOpen())
+            SaveGridLayout(dbgLiveweight, QStringLiteral("Reports"),
+                           QString::fromLatin1(Liveweights::cowGridReportName));
+    };
+    connect(dbgLiveweight->horizontalHeader(), &QHeaderView::sectionMoved, this, saveLayout);
+    connect(dbgLiveweight->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, saveLayout](int, int, int) {
+                if (dbgLiveweight->horizontalHeader()->underMouse())
+                    saveLayout();
+            });
     lblCowAvgGain = new QLabel(entry);
     auto *entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(entryGrid);

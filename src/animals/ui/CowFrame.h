@@ -99,6 +99,7 @@ public:
     QLineEdit *edtWeight = nullptr;
     QPushButton *btnWSave = nullptr;
     QPushButton *btnWDelete = nullptr;
+    QToolButton *btnWPrint = nullptr;
     QTableView *dbgLiveweight = nullptr;
     QLabel *lblCowAvgGain = nullptr;
     ListReportPanel *weightReport = nullptr;  // the "Weight Report" list

@@ -1,5 +1,6 @@
 #include "animals/cow/CowPresenter.h"
 #include "animals/cow/CowFixture.h"
+#include "support/RecordingViewer.h"
 
 namespace qw::test {
 namespace {
@@ -56,6 +57,33 @@ TEST_F(CowPresenterTest, TheDaughtersFollowTheCurrentCow)
     EXPECT_EQ(page.qDaughters.recordCount(), 1);
     select(5);
     EXPECT_EQ(page.qDaughters.recordCount(), 0);
+}
+
+TEST_F(CowPresenterTest, TheWeightListsPrintUnderTheirTitles)
+{
+    select(4);
+    WeightEntry entry;
+    entry.cowId = QStringLiteral("4");
+    entry.date = QDate(2024, 3, 15);
+    entry.weight = QStringLiteral("421");
+    Liveweights::SaveWeight(entry, host);
+
+    RecordingViewer viewer;
+    report::setReportViewer(&viewer);
+    page.PrintCowWeighings(0);
+    page.weightDates.start = QDate(2024, 3, 1);
+    page.PrintWeights(1);
+    report::setReportViewer(nullptr);
+    ASSERT_EQ(viewer.shown.size(), 2);
+    for (const report::ReportDocument &doc : viewer.shown) {
+        bool weightPrinted = false;
+        for (const report::ReportPage &p : doc.pages)
+            for (const report::ReportItem &item : p.items)
+                weightPrinted = weightPrinted || item.text == QStringLiteral("421");
+        EXPECT_TRUE(weightPrinted) << qPrintable(doc.title);
+    }
+    EXPECT_TRUE(viewer.shown.at(0).title.startsWith(QStringLiteral("Weights 4")));
+    EXPECT_EQ(viewer.shown.at(1).title, QStringLiteral("Weights 1/03/2024"));
 }
 
 } // namespace
