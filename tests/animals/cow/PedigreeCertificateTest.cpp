@@ -3,7 +3,11 @@
 #include "core/SharedGlobals.h"
 #include "animals/cow/CowFixture.h"
 
+#include "shell/ui/ReportPainter.h"
+
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace qw::test {
 namespace {
@@ -101,6 +105,25 @@ TEST_F(PedigreeCertificateTest, EmptyPositionsPrintOutlinesAndTheNoteAndAbvShowW
             ++outlines;
     EXPECT_EQ(outlines, 15 + 1);
     EXPECT_FALSE(printed(four, QStringLiteral("Test Farm")));
+}
+
+TEST_F(PedigreeCertificateTest, TheCertificateWritesAPdfThatReadsBack)
+{
+    addLactation(2022, QStringLiteral("#5/18/2023#"));
+    const report::ReportDocument doc = PedigreeCertificate::Build(
+        4, QStringLiteral("1234567"), positions, QStringLiteral("Bred at Green Acres"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pedigree.pdf"));
+    writePdf(doc, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &expected :
+         {QStringLiteral("4 Generation Pedigree"), QStringLiteral("ROSE O'HARA"),
+          QStringLiteral("AIBULL"), QStringLiteral("Bred at Green Acres"), QStringLiteral("290"),
+          QStringLiteral("Test Farm")})
+        EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
 }
 
 TEST_F(PedigreeCertificateTest, AMissingTemplateIsAnErrorThatNamesIt)
