@@ -149,6 +149,9 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     add(QStringLiteral("NLIS Electronic ID"), edtNLISRF, btnEditRF);
     grid->setColumnStretch(2, 1);
     grid->setColumnMinimumWidth(1, 180);
+    // The herd lists show the herd's name beside its code.
+    for (LookupCombo *herds : {dblcHerdCode, dblcDamHerdCode})
+        herds->setMinimumWidth(240);
     QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
