@@ -8,6 +8,7 @@ namespace qw {
 
 struct CowEditorForm;
 struct AwardForm;
+struct WorkabilityForm;
 
 // What the Cows page's logic asks of the main window: the pages' host (current herd and group,
 // cow list, LocateCow) plus the group refresh after a delete.
@@ -43,6 +44,8 @@ public:
     virtual bool EditAward(AwardForm &form) = 0;
     // The picture viewer on a file.
     virtual void ShowImage(const QString &path) { (void)path; }
+    // The workabilities dialog of the card (with its Clear button) on a prepared form.
+    virtual void EditWorkabilities(WorkabilityForm &form) { (void)form; }
 };
 
 } // namespace qw

@@ -4,6 +4,7 @@
 #include "animals/cow/CowPresenter.h"
 #include "animals/cow/Liveweights.h"
 #include "animals/cow/PedigreeCertificate.h"
+#include "animals/workability/Workability.h"
 #include "animals/ui/CowClassView.h"
 #include "animals/ui/CowPedigreeView.h"
 #include "animals/ui/CowUiPorts.h"
@@ -400,8 +401,12 @@ QWidget *TfraCow::buildDetails()
                                                   "workabilities to uncalved cows."));
             return;
         }
-        if (onEditWorkabilities)
-            onEditWorkabilities();
+        const db::Dataset &cow = dm->qCow;
+        WorkabilityForm form = CowWorkabilityForm(
+            cow.asString(QStringLiteral("NationalID")), cow.asString(QStringLiteral("CowID")),
+            cow.asString(QStringLiteral("Name")), cow.asDate(QStringLiteral("CalvingDate")),
+            cow.asString(QStringLiteral("LactationNo")));
+        dialogs_->EditWorkabilities(form);
         presenter_->qWork.close();
         presenter_->qWork.open();
     });

@@ -111,10 +111,6 @@ public:
     // Draws the targets and, by the sub-page, the cow's weighings or the average curve.
     void RefreshWeightChart();
 
-    // "Edit &Workabilities" for a calved cow: the workabilities dialog, filled by the
-    // workability collection. Empty until then.
-    std::function<void()> onEditWorkabilities;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

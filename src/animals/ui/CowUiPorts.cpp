@@ -1,6 +1,7 @@
 #include "animals/ui/CowUiPorts.h"
 
 #include "animals/ui/AddEditCow.h"
+#include "animals/ui/AddEditWorkabilities.h"
 #include "animals/ui/AwardDialog.h"
 #include "animals/ui/ImageViewer.h"
 #include "shell/MainWindowHost.h"
@@ -56,6 +57,13 @@ bool CowDialogsUi::EditAward(AwardForm &form)
 {
     TfrmAward dialog(form, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void CowDialogsUi::EditWorkabilities(WorkabilityForm &form)
+{
+    TfrmAddEditWorkabilities dialog(form, parent_);
+    dialog.setClearVisible(true);
+    dialog.exec();
 }
 
 void CowDialogsUi::ShowImage(const QString &path)

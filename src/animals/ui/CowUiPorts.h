@@ -30,6 +30,7 @@ public:
     bool EditCow(CowEditorForm &form) override;
     bool EditAward(AwardForm &form) override;
     void ShowImage(const QString &path) override;
+    void EditWorkabilities(WorkabilityForm &form) override;
 
 private:
     CowHost &host_;

@@ -3,6 +3,7 @@
 #include "animals/cow/CowPresenter.h"
 #include "animals/ui/CowClassView.h"
 #include "animals/ui/CowFrame.h"
+#include "animals/workability/Workability.h"
 #include "shell/ui/DateBox.h"
 #include "events/ui/LookupCombo.h"
 
@@ -31,7 +32,9 @@ public:
         CowCard::SaveAward(form);
         return true;
     }
+    void EditWorkabilities(WorkabilityForm &form) override { workabilities << form.nationalId; }
     QList<CowEditorForm> forms;
+    QStringList workabilities;
 };
 
 class CowFrameTest : public CowPageTest {
@@ -114,6 +117,17 @@ TEST_F(CowFrameTest, NotesAreStoredAsTypedAndAnUnreadablePictureLeavesAWord)
                         Prompter::Answer::Yes);
     frame->btnClearImage->click();
     EXPECT_TRUE(farm.cow(sample.inMilk).value(QStringLiteral("ImagePath")).isNull());
+}
+
+TEST_F(CowFrameTest, WorkabilitiesAreScoredOnlyForACalvedCow)
+{
+    select(3); // the heifer has not calved
+    prompts.expectInformation(QStringLiteral(
+        "This cow has not calved.\r\rYou can not add workabilities to uncalved cows."));
+    frame->btnEditWork->click();
+    select(4);
+    frame->btnEditWork->click();
+    EXPECT_EQ(dialogs.workabilities, QStringList{sample.inMilk});
 }
 
 TEST_F(CowFrameTest, AWeighingIsEnteredOnTheLiveweightPage)
