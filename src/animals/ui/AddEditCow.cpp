@@ -8,7 +8,7 @@
 #include "shell/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "core/db/Dataset.h"
 #include "shell/ui/EditDialog.h"
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,7 +27,7 @@ public:
     LookupCombo *dblcHerdCode = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtStatus = nullptr;
-    QDateEdit *deDoB = nullptr;
+    qw::DateEntry *deDoB = nullptr;
     QLineEdit *edtSireID = nullptr;
     QLabel *lblSireName = nullptr;
     QPushButton *btnSearch = nullptr;
@@ -40,7 +40,7 @@ public:
     QLineEdit *edtTattoo = nullptr;
     QLineEdit *edtEarTag = nullptr;
     QLineEdit *edtAppendix = nullptr;
-    QDateEdit *dePurchase = nullptr;
+    qw::DateEntry *dePurchase = nullptr;
     QLineEdit *edtNLISID = nullptr;
     QLineEdit *edtNLISRF = nullptr;
     QToolButton *btnEditRF = nullptr;

@@ -24,7 +24,7 @@
 #include "shell/MainServices.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>

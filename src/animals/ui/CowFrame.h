@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -94,7 +94,7 @@ public:
     QLineEdit *edtWCowID2 = nullptr;
     QLineEdit *edtWName = nullptr;
     QLineEdit *edtWStatus = nullptr;
-    QDateEdit *deWDate = nullptr;
+    qw::DateEntry *deWDate = nullptr;
     QLineEdit *edtWAge = nullptr;
     QLineEdit *edtWeight = nullptr;
     QPushButton *btnWSave = nullptr;
@@ -103,8 +103,8 @@ public:
     QTableView *dbgLiveweight = nullptr;
     QLabel *lblCowAvgGain = nullptr;
     ListReportPanel *weightReport = nullptr;  // the "Weight Report" list
-    QDateEdit *deWStart = nullptr;
-    QDateEdit *deWEnd = nullptr;
+    qw::DateEntry *deWStart = nullptr;
+    qw::DateEntry *deWEnd = nullptr;
     QLabel *lblReportAvgGain = nullptr;
     ChartView *chtWeight = nullptr;           // "Weight Vs Target"
     QPushButton *btnPrintGraph = nullptr;
