@@ -59,7 +59,13 @@ bool wholeNumber(sqlite3_context *ctx, sqlite3_value *v, qint64 *out)
     double d;
     if (!number(ctx, v, &d))
         return false;
-    *out = qint64(roundHalfEven(d));
+    const double whole = roundHalfEven(d);
+    // 2^63 itself does not fit; NaN fails both comparisons
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) {
+        sqlite3_result_error(ctx, "Overflow.", -1);
+        return false;
+    }
+    *out = qint64(whole);
     return true;
 }
 
