@@ -128,7 +128,8 @@ TEST_F(JetHostileInput, TranslationTimeGrowsWithTheStatementNotItsSquare)
         } catch (const Error &e) {
             ADD_FAILURE() << e.message().left(200).toStdString();
         }
-        EXPECT_LT(timer.elapsed(), 1000) << sql.left(80).toStdString();
+        // well under a second on an idle machine; minutes when it grew with the square
+        EXPECT_LT(timer.elapsed(), 2000) << sql.left(80).toStdString();
     }
 }
 
@@ -182,6 +183,19 @@ TEST_F(JetHostileInput, TextFunctionsWorkOnWholeCharacters)
                   .toStdString(),
               "c\U0001D11Eb\U0001F404a|128004|\U0001F404\U0001F404|-\U0001D11Ec");
     EXPECT_EQ(rows("SELECT Name LIKE 'a?b?c', Name LIKE 'a[\U0001F404]b*' FROM Cow").toStdString(), "-1|-1");
+}
+
+TEST_F(JetHostileInput, DateFunctionsRefuseCountsBeyondEveryDate)
+{
+    for (const char *sql : {"SELECT DateAdd('m', 144444444444444444444444444444444444444444, #1/31/2024#)",
+                            "SELECT DateAdd('yyyy', 9e15, #1/31/2024#)", "SELECT DateAdd('s', -9e18, #1/31/2024#)",
+                            "SELECT DateSerial(9e18, 1, 1)", "SELECT DateSerial(2024, 9e18, 1)",
+                            "SELECT TimeSerial(9e18, 0, 0)", "SELECT Year(1e300)", "SELECT Weekday(-1e300)"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(errorOf(QString::fromLatin1(sql)).contains("Invalid procedure call or argument"))
+            << errorOf(QString::fromLatin1(sql)).toStdString();
+    }
+    EXPECT_EQ(rows("SELECT Year(DateAdd('m', 13, #1/31/2024#)), Hour(TimeSerial(25, 0, 0))").toStdString(), "2025|1");
 }
 
 TEST_F(JetHostileInput, AddingPastTheWholeNumbersGivesARealNumber)

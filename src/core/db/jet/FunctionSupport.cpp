@@ -103,6 +103,8 @@ void invalidArgument(sqlite3_context *ctx, const char *function)
 
 DateParts split(double serial)
 {
+    if (!(std::fabs(serial) < 1e8)) // far past any date (NaN too): no date
+        return {QDate(), 0};
     double whole = std::trunc(serial);
     qint64 seconds = std::llround(std::fabs(serial - whole) * 86400.0);
     if (seconds >= 86400) {

@@ -56,8 +56,8 @@ constexpr QLatin1StringView collateNoCase(" COLLATE NOCASE");
 
 // An alias is written out as its item's expression wherever the list uses it, so aliases built
 // on aliases can multiply a short statement many times over: beyond these, it is refused.
-constexpr size_t maxExpansionDepth = 1000;
-constexpr qsizetype maxWrittenLength = 16 * 1024 * 1024;
+constexpr size_t maxExpansionDepth = 100;
+constexpr qsizetype maxWrittenLength = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -247,7 +247,20 @@ int SqlWriter::aliasTarget(const Expr &e) const
 {
     if (!aliasScope_ || e.kind != ExprKind::Column || !e.qualifier.isEmpty())
         return -1;
+    // asked again and again for one name as it is typed and written: kept per state
+    const auto known = targets_.find(&e);
+    if (known != targets_.end() && known->second.first == context_)
+        return known->second.second;
+    const int target = findAliasTarget(e);
+    targets_[&e] = {context_, target};
+    return target;
+}
+
+int SqlWriter::findAliasTarget(const Expr &e) const
+{
     const AliasIndex &index = aliasIndex(*aliasScope_);
+    if (index.isEmpty())
+        return -1;
     const auto named = index.constFind(e.text.toCaseFolded());
     if (named == index.constEnd())
         return -1;

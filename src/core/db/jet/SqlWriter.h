@@ -76,6 +76,7 @@ private:
         StaticType type;
     };
     mutable std::unordered_map<const Expr *, KnownType> types_;
+    mutable std::unordered_map<const Expr *, std::pair<int, int>> targets_; // context, item
     // The items of a select by their aliases (case-folded), in list order.
     using AliasIndex = QHash<QString, std::vector<int>>;
     mutable std::unordered_map<const Select *, AliasIndex> aliases_;
@@ -97,6 +98,7 @@ private:
     void setScope(const Select *scope, int item) const;
     const AliasIndex &aliasIndex(const Select &s) const;
     StaticType typeOfUncached(const Expr &e) const;
+    int findAliasTarget(const Expr &e) const;
     const std::vector<QString> *storeTypes_ = nullptr;
     // The items of a derived table or of a UNION are compared outside: text items get NOCASE.
     bool collateItems_ = false;
