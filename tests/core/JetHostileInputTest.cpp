@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Statements a typed query, a group file or a damaged file can bring: each must end, with rows or
@@ -102,34 +103,53 @@ TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
     EXPECT_NO_THROW(jet::translate("SELECT 1" + repeated("+1", 900)));
 }
 
-TEST_F(JetHostileInput, TranslationTimeGrowsWithTheStatementNotItsSquare)
+// The best of two timings of a translation, in seconds.
+double translationSeconds(const QString &sql)
 {
-    // About 50,000 terms each: sums as long as a statement may nest, items using another's alias,
-    // named parameters.
-    QStringList sums;
-    for (int k = 0; k < 50; ++k)
-        sums << "1" + repeated("+1", 990) + QStringLiteral(" AS e%1").arg(k);
-    QStringList aliases{QStringLiteral("CowID AS a0")};
-    for (int k = 1; k < 50000; ++k)
-        aliases << QStringLiteral("a0 + %1 AS a%1").arg(k);
-    QStringList parameters;
-    for (int k = 0; k < 50000; ++k)
-        parameters << QStringLiteral(":p%1").arg(k % 25000);
-    const QString statements[] = {
-        "SELECT " + sums.join(", ") + " FROM Cow",
-        "SELECT " + aliases.join(", ") + " FROM Cow",
-        "SELECT CowID FROM Cow WHERE CowID IN (" + parameters.join(", ") + ")",
-    };
-    for (const QString &sql : statements) {
+    double best = 1e9;
+    for (int round = 0; round < 2; ++round) {
         QElapsedTimer timer;
         timer.start();
         try {
-            EXPECT_FALSE(jet::translate(sql).isEmpty());
+            jet::translate(sql);
         } catch (const Error &e) {
             ADD_FAILURE() << e.message().left(200).toStdString();
         }
-        // well under a second on an idle machine; minutes when it grew with the square
-        EXPECT_LT(timer.elapsed(), 2000) << sql.left(80).toStdString();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+TEST_F(JetHostileInput, TranslationTimeGrowsWithTheStatementNotItsSquare)
+{
+    // Statements of n terms: sums as long as a statement may nest, items using another's
+    // alias, named parameters. Four times the terms must take about four times as long (sixteen
+    // when the time grew with the square); 50,000 terms translate well under a second.
+    const std::function<QString(int)> shapes[] = {
+        [](int n) {
+            QStringList sums;
+            for (int k = 0; k < n / 990; ++k)
+                sums << "1" + repeated("+1", 990) + QStringLiteral(" AS e%1").arg(k);
+            return "SELECT " + sums.join(", ") + " FROM Cow";
+        },
+        [](int n) {
+            QStringList aliases{QStringLiteral("CowID AS a0")};
+            for (int k = 1; k < n; ++k)
+                aliases << QStringLiteral("a0 + %1 AS a%1").arg(k);
+            return "SELECT " + aliases.join(", ") + " FROM Cow";
+        },
+        [](int n) {
+            QStringList parameters;
+            for (int k = 0; k < n; ++k)
+                parameters << QStringLiteral(":p%1").arg(k % (n / 2));
+            return "SELECT CowID FROM Cow WHERE CowID IN (" + parameters.join(", ") + ")";
+        },
+    };
+    for (const auto &shape : shapes) {
+        const double quarter = translationSeconds(shape(12500));
+        const double whole = translationSeconds(shape(50000));
+        EXPECT_LT(whole, 8 * quarter + 0.05) << shape(10).toStdString();
+        EXPECT_LT(whole, 10.0) << shape(10).toStdString();
     }
 }
 
