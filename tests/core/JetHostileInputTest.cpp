@@ -185,6 +185,7 @@ TEST_F(JetHostileInput, TextFunctionsSayWhatIsWrongWithTheirArguments)
     // a text longer than SQLite can hold is refused, not allocated
     EXPECT_FALSE(errorOf("SELECT Space(1e15)").isEmpty());
     EXPECT_FALSE(errorOf("SELECT String(9e15, 'x')").isEmpty());
+    EXPECT_FALSE(errorOf("SELECT String(9e18, '\U0001F404')").isEmpty());
 }
 
 TEST_F(JetHostileInput, TextFunctionsWorkOnWholeCharacters)

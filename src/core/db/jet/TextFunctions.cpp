@@ -40,10 +40,12 @@ char32_t firstCode(QStringView s)
     return s[0].unicode();
 }
 
-// A text of n copies: refused beyond what SQLite can hold rather than failing to allocate.
-bool fitsText(sqlite3_context *ctx, qint64 units)
+// A text of copies units long each: refused beyond what SQLite can hold rather than failing
+// to allocate.
+bool fitsText(sqlite3_context *ctx, qint64 copies, qint64 units = 1)
 {
-    if (units > sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) / 2) {
+    const qint64 limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) / 2;
+    if (copies > limit || copies * units > limit) {
         sqlite3_result_error_toobig(ctx);
         return false;
     }
@@ -234,7 +236,7 @@ void string(sqlite3_context *ctx, int, sqlite3_value **a)
             return invalidArgument(ctx, "String");
         c = s.left(unitOf(s, 1));
     }
-    if (!fitsText(ctx, n * c.size()))
+    if (!fitsText(ctx, n, c.size()))
         return;
     resultText(ctx, c.repeated(qsizetype(n)));
 }
