@@ -217,6 +217,8 @@ TEST_F(JetHostileInput, DateFunctionsRefuseCountsBeyondEveryDate)
             << errorOf(QString::fromLatin1(sql)).toStdString();
     }
     EXPECT_EQ(rows("SELECT Year(DateAdd('m', 13, #1/31/2024#)), Hour(TimeSerial(25, 0, 0))").toStdString(), "2025|1");
+    // a number past the largest has no digits to format
+    EXPECT_FALSE(rows("SELECT Format(1e308 * 10, '0.00E+00'), Format(1e308 * 10, '#,##0.00')").isEmpty());
 }
 
 TEST_F(JetHostileInput, AddingPastTheWholeNumbersGivesARealNumber)
