@@ -1,7 +1,14 @@
 #include "app/Program.h"
 
+#include "animals/ui/HerdFrame.h"
+#include "animals/ui/Workability.h"
 #include "app/LongLivedWindows.h"
+#include "core/ErrorHandler.h"
+#include "core/Tdm.h"
+#include "core/backup/BackupArchive.h"
+#include "core/backup/DBVersion.h"
 #include "core/recalc/Recalc.h"
+#include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
@@ -40,9 +47,48 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     };
 
+    // The database version: an older database ends the run before any housekeeping writes to it.
+    DBVersionHooks::EndProgram = [] {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    };
+    main.startupHooks.CheckDBVersion = [] {
+        try {
+            return CheckDBVersion(*dm) != DBVersionCheck::Older;
+        } catch (...) {
+            HandleApplicationException(std::current_exception());
+            return false;
+        }
+    };
+    installPleaseWaitWindow();
+    // After a restore the main window shows the restored farm's herds and groups.
+    BackupArchiveHooks::AfterRestore = [&main] {
+        main.services().OpenHerdList();
+        main.FillGroup();
+        if (main.startupHooks.FillGroupList)
+            main.startupHooks.FillGroupList();
+        main.SetGroup();
+        main.GroupChange();
+    };
+
     // A pedigree rebuild suspends the cow datasets' controls of the main window meanwhile.
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
+
+    // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
+    main.startupHooks.FillGroupList = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->FillGroupList();
+    };
+    main.startupHooks.ApplyLayout = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->ApplyLayout();
+    };
+    main.onCollectWorkabilities = [] { CollectWorkabilities(); };
+    // A backup or restore first closes the group editor, whose fields live in the database.
+    BackupArchiveHooks::BeforeArchiveWork = [&main] {
+        if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
+            page->CloseGroupsWindow();
+    };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

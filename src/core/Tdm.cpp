@@ -396,7 +396,11 @@ void Tdm::OpenDatabase()
     if (file.fileName().compare(QLatin1String("Master.db"), Qt::CaseInsensitive) == 0
         && dataDir.dirName().compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0) {
         const QString folder = QFileInfo(dataDir.absolutePath()).absolutePath();
-        switch (db::ensureFarmDatabase(folder, ProgramFolder)) {
+        QStringList notices;
+        const auto state = db::ensureFarmDatabase(folder, ProgramFolder, &notices);
+        for (const QString &notice : notices)
+            prompter().information(notice);
+        switch (state) {
         case db::FarmFolderState::OnlyDatedCopies:
             throw InvalidInput(QStringLiteral(
                 "There is no Master.db in %1, only dated copies of it: restore one of them.")
@@ -417,6 +421,14 @@ void Tdm::OpenDatabase()
     if (!QDir().mkpath(dataDir.absolutePath()))
         throw InOutError(QStringLiteral("Cannot create the folder %1.")
                              .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+    QStringList notices;
+    const bool wasEmpty = kind == db::Database::FileKind::Empty;
+    db::setAsideStaleLogs(databaseFile_, &notices);
+    if (wasEmpty)
+        notices << QStringLiteral("The database %1 was empty (0 bytes): a new, empty farm database "
+                                  "was made in its place.").arg(QDir::toNativeSeparators(databaseFile_));
+    for (const QString &notice : notices)
+        prompter().information(notice);
     db.open(databaseFile_, true);
     try {
         db::createFarmDatabase(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/EventEntry.h"
+#include "shell/PageHost.h"
 
 #include <QString>
 #include <optional>
@@ -51,24 +52,7 @@ public:
     virtual void EditDonor(DonorSelection &donor) = 0;
 };
 
-// What the Events page asks of the main window.
-class EventHost {
-public:
-    virtual ~EventHost() = default;
-    // The herd selector's herd.
-    virtual QString CurrentHerd() const = 0;
-    // The cow list whose current row is the current cow (the data module's qCow).
-    virtual db::Dataset &Cows() = 0;
-    // Makes a cow current (switching herd or group when needed); true when found. Ends a
-    // suspension of the main datasets' controls begun by DisableControls.
-    virtual bool LocateCow(const QString &herdCode, const QString &searchField,
-                           const QString &searchId) = 0;
-    virtual void DisableControls() = 0;
-    virtual void EnableControls() = 0;
-    // The group-count panel shows the cow list's rows.
-    virtual void ShowGroupCount() = 0;
-    // The focus is on the main window's cow list.
-    virtual bool CowListFocused() const { return false; }
-};
+// What the Events page asks of the main window: what every page asks of it.
+using EventHost = PageHost;
 
 } // namespace qw

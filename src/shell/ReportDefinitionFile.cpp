@@ -221,6 +221,14 @@ void SortQuery(db::Dataset &query, const QString &folder, const QString &reportN
         query.first();
 }
 
+void SetColumnSelected(const QString &folder, const QString &reportName, const QString &section,
+                       bool selected)
+{
+    IniDocument doc = load(folder, reportName);
+    doc.setValue(section, QStringLiteral("Selected"), selected ? QStringLiteral("1") : QStringLiteral("0"));
+    save(doc, folder, reportName);
+}
+
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName)
 {
     QList<std::pair<QString, bool>> choices;

@@ -81,6 +81,11 @@ void SaveGridSort(const QString &folder, const QString &reportName, const QStrin
 // own order rather than failing. An open query then stands on its first row.
 void SortQuery(db::Dataset &query, const QString &folder, const QString &reportName);
 
+// Shows or hides a column: writes its section's Selected (1 or 0). A file that cannot be written
+// raises InOutError.
+void SetColumnSelected(const QString &folder, const QString &reportName, const QString &section,
+                       bool selected);
+
 // The names of the column sections in file order, each with its Selected flag.
 QList<std::pair<QString, bool>> ColumnChoices(const QString &folder, const QString &reportName);
 

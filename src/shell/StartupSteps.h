@@ -19,7 +19,9 @@ struct StartupHooks {
     // The update scripts beside the program (only when Update.SQL or Update.SSQ is there), then
     // the database version check.
     std::function<void()> RunUpdateFiles;
-    std::function<void()> CheckDBVersion;
+    // False when the database is older than the program: the program ends, and no later step
+    // (none of the housekeeping that writes to the database) runs.
+    std::function<bool()> CheckDBVersion;
     // The Events page's event-code tree from Settings\TreeText.txt.
     std::function<void()> LoadEventCodeTree;
     // The Herd & Groups page's panel widths from the Layout section.

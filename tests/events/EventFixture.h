@@ -14,6 +14,7 @@
 #include "events/EventProcessing.h"
 #include "events/MatingPickers.h"
 #include "platform/Progress.h"
+#include "support/FakeHost.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallFarm.h"
 
@@ -85,32 +86,6 @@ public:
     // Fills the donor dialog and saves it (SaveDonor) or cancels it.
     std::function<void(DonorSelection &)> chooseDonor;
     int donorShown = 0;
-};
-
-// The main window: the current herd and the data module's cow list.
-class FakeHost final : public EventHost {
-public:
-    QString CurrentHerd() const override { return herd; }
-    db::Dataset &Cows() override { return dm->qCow; }
-    bool LocateCow(const QString &herdCode, const QString &searchField,
-                   const QString &searchId) override
-    {
-        ++located;
-        const bool found = herdCode == herd && dm->qCow.locate(searchField, searchId);
-        EnableControls();
-        return found;
-    }
-    void DisableControls() override { ++suspended; }
-    void EnableControls() override
-    {
-        if (suspended > 0)
-            --suspended;
-    }
-    void ShowGroupCount() override {}
-
-    QString herd = QStringLiteral("1234567");
-    int located = 0;
-    int suspended = 0;
 };
 
 // A calf dialog answer: saved with a name (a heifer's name, a bull calf's stud name).

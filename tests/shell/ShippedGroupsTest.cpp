@@ -138,7 +138,7 @@ TEST_F(ShippedGroupsTest, ColumnLayoutsMatchTheCowList)
     // Calculated fields of the cow list that the printed list computes too.
     const QSet<QString> calculated = {"AgeInMonths", "DaysInMilk", "CalvingToConception",
                                       "NextCycleDue", "ExCalvingDate", "WeeksInCalf",
-                                      "DaysInCalf", "DryOffDue"};
+                                      "DaysInCalf", "DryOffDue", "Sample"};
     QStringList layouts = shippedGroupNames();
     layouts << "Default";
     for (const QString &group : layouts) {

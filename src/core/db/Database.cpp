@@ -4,10 +4,12 @@
 #include "core/Errors.h"
 #include "core/db/Jet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <atomic>
+#include <unistd.h>
 #include <vector>
 
 namespace qw::db {
@@ -60,6 +62,9 @@ Database::FileKind Database::inspect(const QString &path)
 void Database::open(const QString &path, bool create)
 {
     close();
+    const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(path).isDir())
+        throw InvalidInput(QStringLiteral("%1 is a folder, not a database file.").arg(where));
     switch (inspect(path)) {
     case FileKind::Missing:
         if (!create)
@@ -87,6 +92,21 @@ void Database::open(const QString &path, bool create)
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
+    // The program writes to its database from the first minute, and the log it keeps beside the
+    // file needs a writable folder: a read-only file or folder is named as such here rather than
+    // failing later as a write refused during a plain read.
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (sqlite3_db_readonly(db_, "main") == 1
+        || (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0)) {
+        close();
+        throw InOutError(QStringLiteral("The database %1 is read-only: Quillowen must be able to "
+                                        "write to it.").arg(where));
+    }
+    if (::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0) {
+        close();
+        throw InOutError(QStringLiteral("The folder %1 is read-only: Quillowen must be able to "
+                                        "write its database's log beside %2.").arg(folder, where));
+    }
     try {
         // Safety first: the write-ahead log with full synchronisation means that a committed
         // action survives a power cut, and a cut mid-action loses only that action.
@@ -101,6 +121,14 @@ void Database::open(const QString &path, bool create)
         jet::registerFunctions(db_);
         for (const auto &hook : openHooks())
             hook(db_);
+    } catch (const DatabaseError &e) {
+        // Say which file, and whether it is damaged rather than busy.
+        const int code = sqlite3_errcode(db_) & 0xff;
+        close();
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            throw DatabaseError(QStringLiteral("The database %1 is damaged (%2); it cannot be "
+                                               "opened.").arg(where, e.message()));
+        throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(where, e.message()));
     } catch (...) {
         close();
         throw;

@@ -5,6 +5,7 @@
 #include "core/db/ReferenceRows.h"
 #include "core/db/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -135,7 +136,25 @@ void layOutDataFolder(const QString &dataFolder, const QString &programFolder)
     copyMissingTemplates(entryPath(templates, QStringLiteral("Groups")), groups);
 }
 
-FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &programFolder)
+void setAsideStaleLogs(const QString &databaseFile, QStringList *notices)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString log = databaseFile + QLatin1String(suffix);
+        if (!QFileInfo::exists(log))
+            continue;
+        const QString aside = log + QStringLiteral(".stale-") + stamp;
+        if (!QFile::rename(log, aside))
+            throw InOutError(QStringLiteral("Cannot move the stale file %1 aside.").arg(QDir::toNativeSeparators(log)));
+        if (notices)
+            *notices << QStringLiteral("%1 was left by an earlier run without its database. It was "
+                                       "set aside as %2 and not applied to the new farm database.")
+                            .arg(QDir::toNativeSeparators(log), QFileInfo(aside).fileName());
+    }
+}
+
+FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &programFolder,
+                                   QStringList *notices)
 {
     layOutDataFolder(dataFolder, programFolder);
     const QString data = entryPath(dataFolder, QStringLiteral("Data"));
@@ -158,7 +177,13 @@ FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &pro
     if (hasEntry(data, access))
         return FarmFolderState::AccessDatabase;
 
+    const bool wasEmpty = Database::inspect(master) == Database::FileKind::Empty;
+    setAsideStaleLogs(master, notices);
     removeIfExists(master);
+    if (wasEmpty && notices)
+        *notices << QStringLiteral("The farm database %1 was empty (0 bytes): a new, empty farm "
+                                   "database was made in its place.")
+                        .arg(QDir::toNativeSeparators(master));
     const QString building = master + QStringLiteral(".new");
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
                                   QStringLiteral("-journal")})

@@ -40,7 +40,16 @@ QStringList datedCopies(const QString &dataFolder);
 // restore or convert, creates a new one. The database is built beside its final name and
 // renamed into place, so an interrupted creation never leaves a half-made Master.db. Raises
 // InOutError when a folder or file cannot be made, DatabaseError when SQLite refuses.
-FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &programFolder = {});
+// What was done that the farmer must hear of (a zero-byte database replaced, a stale log set
+// aside) is added to notices.
+FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &programFolder = {},
+                                   QStringList *notices = nullptr);
+
+// Before a new database is made at databaseFile: a log ("-wal", "-shm", "-journal") that a
+// killed run left beside a missing or empty file belongs to no database the program will open,
+// and would be applied to the new one. Each is renamed aside ("Master.db-wal.stale-<date time>")
+// and a notice added saying so. Raises InOutError when one cannot be moved.
+void setAsideStaleLogs(const QString &databaseFile, QStringList *notices);
 
 // Creates Data/, Reports/ and Groups/ when absent and copies into Reports/ and Groups/ each
 // template of <program folder>/NewData/Reports and NewData/Groups that is not there yet (a

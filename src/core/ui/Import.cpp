@@ -1,6 +1,7 @@
 #include "core/ui/Import.h"
 
 #include "core/SharedGlobals.h"
+#include "core/ui/SettingsPicture.h"
 #include "platform/ui/BusyAnimation.h"
 
 #include <QFileInfo>
@@ -14,23 +15,6 @@
 namespace qw {
 
 TfrmImport *frmImport = nullptr;
-
-namespace {
-
-// "Herd.bmp" and "Settings\Herd.bmp" both name the picture in the program's Settings folder.
-QString settingsPicturePath(const QString &fileName)
-{
-    QString name = fileName.trimmed();
-    for (const QLatin1String prefix : {QLatin1String("Settings\\"), QLatin1String("Settings/")}) {
-        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
-            name.remove(0, prefix.size());
-            break;
-        }
-    }
-    return programFile(QStringLiteral("Settings\\") + name);
-}
-
-} // namespace
 
 TfrmImport::TfrmImport(QWidget *parent) : ProgressDialog(parent)
 {
@@ -77,21 +61,12 @@ void TfrmImport::setCaption(const QString &caption)
 
 void TfrmImport::setTitlePicture(const QString &fileName)
 {
-    QPixmap picture;
-    QString path;
-    if (!fileName.trimmed().isEmpty()) {
-        path = settingsPicturePath(fileName);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        picture = QPixmap::fromImageReader(&reader);
-    }
+    const QPixmap picture = loadSettingsPicture(fileName, &titlePictureFile_);
     if (picture.isNull()) {
-        titlePictureFile_.clear();
         Image1->clear();
         Image1->hide();
         return;
     }
-    titlePictureFile_ = path;
     Image1->setPixmap(picture);
     Image1->show();
 }

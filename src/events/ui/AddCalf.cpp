@@ -1,6 +1,6 @@
 #include "events/ui/AddCalf.h"
 
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "events/DonorSelection.h"
-#include "events/ui/DateBox.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DateBox.h"
+#include "shell/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "events/ui/Position.h"
 
 #include "events/LegsTreated.h"
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/backup/CloseDown.h"
 #include "core/ui/DatasetModel.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -690,8 +692,24 @@ void TfrmMain::showEvent(QShowEvent *event)
         startup_.run();
 }
 
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // A run that never opened its database (start-up failed) has nothing to back up.
+    if (dm && dm->DatabaseOpen()) {
+        if (!CloseMainWindow(*dm)) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TfrmMain::ShowChangeLog() {}
 
-void TfrmMain::CollectWorkabilities() {}
+void TfrmMain::CollectWorkabilities()
+{
+    if (onCollectWorkabilities)
+        onCollectWorkabilities();
+}
 
 } // namespace qw

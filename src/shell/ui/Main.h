@@ -111,6 +111,8 @@ public:
     // workability collection.
     void ShowChangeLog();
     void CollectWorkabilities();
+    // The workability collection window (it comes with the animal records).
+    std::function<void()> onCollectWorkabilities;
 
     // Cow pickers (their windows come with the cow pickers); empty: the long-lived picker windows
     // are shown as they are.
@@ -159,6 +161,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The close-down: the backup question or the internal backup; Cancel keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -35,7 +35,8 @@ void TfrmMain::AddStartupSteps()
             s.status(QStringLiteral("Quillowen Update Found... Updating"));
             run(startupHooks.RunUpdateFiles);
         }
-        run(startupHooks.CheckDBVersion);
+        if (startupHooks.CheckDBVersion && !startupHooks.CheckDBVersion())
+            s.stop();
     });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {

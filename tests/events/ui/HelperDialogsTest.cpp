@@ -6,6 +6,7 @@
 #include "events/ui/Donor.h"
 #include "events/ui/LookupCombo.h"
 #include "events/ui/Position.h"
+#include "support/WhenShown.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,15 +21,6 @@ using namespace qw;
 using namespace qw::test;
 
 namespace {
-
-// Runs work once the modal dialog is showing.
-void whenShown(QWidget *dialog, std::function<void()> work)
-{
-    QTimer::singleShot(0, dialog, [dialog, work] {
-        if (QTest::qWaitForWindowExposed(dialog))
-            work();
-    });
-}
 
 TEST(PositionDialog, KeysTickTheLegsAndTheTicksStay)
 {

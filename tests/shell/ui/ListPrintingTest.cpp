@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "shell/report/ReportViewer.h"
 #include "shell/ui/ReportPreview.h"
+#include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 #include "../ReportTestSupport.h"
@@ -18,14 +19,9 @@
 
 using namespace qw;
 using namespace qw::report;
+using qw::test::RecordingViewer;
 
 namespace {
-
-class RecordingViewer final : public ReportViewer {
-public:
-    QList<ReportDocument> shown;
-    void show(const ReportDocument &doc) override { shown << doc; }
-};
 
 QStringList texts(const ReportPage &page, const QString &name)
 {

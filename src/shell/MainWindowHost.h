@@ -1,14 +1,15 @@
 #pragma once
 
-#include "events/EventPorts.h"
+#include "shell/PageHost.h"
 
 namespace qw {
 
-// The Events page's host in the running program: the main window's services (mainServices) and
-// the data module's cow list.
-class MainWindowHost final : public EventHost {
+// The pages' host in the running program: the main window's services (mainServices) and the
+// data module's cow list.
+class MainWindowHost final : public PageHost {
 public:
     QString CurrentHerd() const override;
+    QString CurrentGroup() const override;
     db::Dataset &Cows() override;
     bool LocateCow(const QString &herdCode, const QString &searchField,
                    const QString &searchId) override;

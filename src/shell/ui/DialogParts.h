@@ -9,7 +9,7 @@ class QWidget;
 
 namespace qw {
 
-// Widgets and layout pieces the event helper dialogs share.
+// Widgets and layout pieces the add/edit and helper dialogs share.
 
 // The heading over a dialog's boxes: bold and larger than the text below.
 QLabel *newHeading(QWidget *parent, const QString &text);

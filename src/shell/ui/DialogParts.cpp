@@ -1,4 +1,4 @@
-#include "events/ui/DialogParts.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace qw {
 
-// A date box of event entry: day, month and year, with a calendar drop-down. One
+// A date box of a page or dialog: day, month and year, with a calendar drop-down. One
 // that may be empty shows "  /  /  " for no date.
 QDateEdit *newDateBox(QWidget *parent, bool mayBeEmpty);
 // Its date; null for an empty box.

@@ -1,4 +1,4 @@
-#include "events/MainWindowHost.h"
+#include "shell/MainWindowHost.h"
 
 #include "core/Errors.h"
 #include "core/Tdm.h"
@@ -9,6 +9,11 @@ namespace qw {
 QString MainWindowHost::CurrentHerd() const
 {
     return mainServices ? mainServices->CurrentHerd() : QString();
+}
+
+QString MainWindowHost::CurrentGroup() const
+{
+    return mainServices ? mainServices->CurrentGroup() : QString();
 }
 
 db::Dataset &MainWindowHost::Cows()

@@ -1,0 +1,379 @@
+#include "core/backup/BackupArchive.h"
+
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/FileUtils.h"
+#include "core/KeyRenames.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/backup/ArchiveOps.h"
+#include "core/backup/DBVersion.h"
+#include "core/backup/InternalBackup.h"
+#include "core/db/AccessImport.h"
+#include "core/db/Database.h"
+#include "core/db/DatabaseFiles.h"
+#include "core/db/NewFarm.h"
+#include "platform/Archive.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qw {
+
+std::function<void()> BackupArchiveHooks::AfterRestore;
+std::function<void()> BackupArchiveHooks::BeforeArchiveWork;
+
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    if (const auto *error = dynamic_cast<const archive::ArchiveError *>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Where the farm's files are.
+struct FarmFiles {
+    QString database; // Data/Master.db
+    QString dataDir;  // Data
+    QString groups;
+    QString reports;
+    QString staging;  // Data/Restore.staging
+
+    explicit FarmFiles(Tdm &data)
+    {
+        database = data.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : data.DatabaseFile();
+        dataDir = QFileInfo(database).absolutePath();
+        const QString folder = QFileInfo(dataDir).absolutePath();
+        groups = resolvePath(folder, QStringLiteral("Groups"));
+        reports = resolvePath(folder, QStringLiteral("Reports"));
+        staging = QDir(dataDir).filePath(QStringLiteral("Restore.staging"));
+    }
+};
+
+void closeAll(Tdm &data)
+{
+    if (BackupArchiveHooks::BeforeArchiveWork)
+        BackupArchiveHooks::BeforeArchiveWork();
+    ResetOpenTables(data, true);
+    data.CloseDatabase();
+}
+
+void openDatasets(Tdm &data)
+{
+    data.qHerdList.open();
+    data.qCow.open();
+    data.qGroups.open();
+}
+
+// The files directly in a folder (no folders, no hidden files).
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files, QDir::Name))
+        files << dir.filePath(entry);
+    return files;
+}
+
+// The entry of a folder called name, whatever its letter case; empty when there is none.
+QString findEntry(const QString &folder, const QString &name)
+{
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(entry);
+    return {};
+}
+
+archive::PercentProgress gauge(Progress &progress)
+{
+    progress.setMaximum(100);
+    return [&progress](int percent) {
+        progress.setPosition(percent);
+        progress.breathe();
+    };
+}
+
+// A restore that cannot go on: the farm was not touched.
+class Refused : public Error {
+public:
+    using Error::Error;
+};
+
+// The archive's database, unpacked into the staging folder, made an SQLite farm database there
+// (an Access database is converted) and checked. Returns its path.
+QString stagedDatabase(const FarmFiles &farm, const QString &archiveName, Progress &progress)
+{
+    QString found = findEntry(farm.staging, QStringLiteral("Master.db"));
+    if (found.isEmpty())
+        found = findEntry(farm.staging, QStringLiteral("Master.mdb"));
+    if (found.isEmpty() || QFileInfo(found).isDir())
+        throw Refused(QStringLiteral("%1 is not a Quillowen backup: it holds no farm database.")
+                          .arg(native(archiveName)));
+    QString database = found;
+    switch (db::Database::inspect(found)) {
+    case db::Database::FileKind::SQLite:
+        break;
+    case db::Database::FileKind::Access:
+        progress.setStatus(QStringLiteral("Converting Data."));
+        progress.breathe();
+        database = QDir(farm.staging).filePath(QStringLiteral("Converted.db"));
+        try {
+            db::convertAccessDatabase(found, database, &progress);
+        } catch (const std::exception &e) {
+            throw Refused(QStringLiteral("The database in %1 cannot be converted: %2")
+                              .arg(native(archiveName), errorText(e)));
+        }
+        break;
+    default:
+        throw Refused(QStringLiteral("The database in %1 is not a Quillowen database.")
+                          .arg(native(archiveName)));
+    }
+    const db::ProbeResult check = db::probeDatabase(database);
+    if (!check.sound)
+        throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
+                          .arg(native(archiveName), check.problem));
+    return database;
+}
+
+// Unpacks a group or report bundle into its own staging folder; empty when the archive has none.
+QString stagedBundle(const FarmFiles &farm, const QString &bundleName, const QString &folderName,
+                     const QString &archiveName)
+{
+    const QString bundle = findEntry(farm.staging, bundleName);
+    if (bundle.isEmpty())
+        return {};
+    const QString target = QDir(farm.staging).filePath(folderName);
+    try {
+        archive::verify(bundle);
+        archive::extract(bundle, target);
+    } catch (const archive::ArchiveError &e) {
+        throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
+                          .arg(native(archiveName), e.message()));
+    }
+    QDir().mkpath(target);
+    return target;
+}
+
+void unpackArchive(const FarmFiles &farm, const QString &fName, Progress &progress)
+{
+    QDir(farm.staging).removeRecursively();
+    try {
+        archive::verify(fName);
+        archive::extract(fName, farm.staging, QStringLiteral("*"), gauge(progress));
+    } catch (const archive::ArchiveError &e) {
+        throw Refused(QStringLiteral("The backup %1 cannot be restored: %2").arg(native(fName), e.message()));
+    }
+}
+
+// Puts the staged database (and folders) in place, all or none. The live database was closed
+// and checkpointed; a log still beside it belongs to it and goes with it. When the internal
+// backup could not copy the live database it is kept as Master_Damaged.bak.
+void swapIn(const FarmFiles &farm, const QString &database,
+            const QList<QPair<QString, QString>> &folders, bool keepLiveAsDamaged)
+{
+    const QString staged = QDir(farm.staging).filePath(QStringLiteral("New.db"));
+    if (database != staged)
+        db::moveDatabaseFiles(database, staged);
+    const QString oldLogs = QDir(farm.staging).filePath(QStringLiteral("Old.db"));
+    const QStringList liveCompanions = db::companionFiles(farm.database);
+    const QStringList oldCompanions = db::companionFiles(oldLogs);
+    for (int i = 0; i < liveCompanions.size(); ++i)
+        if (QFileInfo::exists(liveCompanions.at(i)))
+            MoveFileOver(liveCompanions.at(i), oldCompanions.at(i));
+
+    db::StagedSwap swap;
+    swap.add(farm.database, staged);
+    for (const auto &[live, replacement] : folders)
+        swap.add(live, replacement);
+    swap.commit(true);
+    // The old database now sits at the staged name.
+    if (keepLiveAsDamaged && QFileInfo::exists(staged)) {
+        const QString damaged = QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
+        db::removeDatabaseFiles(damaged);
+        MoveFileOver(staged, damaged);
+    }
+    QDir(farm.staging).removeRecursively();
+}
+
+// After a restore, whatever happened: the connection reopened, the version checked, the
+// datasets and the main window's groups refilled. False when the program is to end.
+bool reopenAfterRestore(Tdm &data, Progress &progress)
+{
+    progress.setPosition(0);
+    data.OpenDatabase();
+    if (CheckDBVersion(data) == DBVersionCheck::Older)
+        return false;
+    openDatasets(data);
+    if (BackupArchiveHooks::AfterRestore)
+        BackupArchiveHooks::AfterRestore();
+    return true;
+}
+
+// The common course of both restores; prepare fills the staging folder and returns what is to
+// be swapped in.
+struct Staged {
+    QString database;
+    QList<QPair<QString, QString>> folders;
+};
+
+bool restore(Tdm &data, Progress &progress, const QString &fName,
+             const std::function<Staged(const FarmFiles &)> &prepare)
+{
+    progress.setStatus(QStringLiteral("Restoring Data."));
+    progress.setPosition(0);
+    progress.breathe();
+    const FarmFiles farm(data);
+    closeAll(data);
+    if (db::heldByAnotherProcess(farm.database)) {
+        prompter().warning(RestoreRefusedMessage());
+        reopenAfterRestore(data, progress);
+        return false;
+    }
+    bool restored = false;
+    try {
+        // The day's dated copy keeps the farm as it was. A database the internal backup could not
+        // copy and compact (a damaged one) is also set aside whole.
+        const bool copied = InternalBackup(data, false);
+        if (db::heldByAnotherProcess(farm.database))
+            throw Refused(RestoreRefusedMessage());
+        const Staged staged = prepare(farm);
+        swapIn(farm, staged.database, staged.folders, !copied);
+        restored = true;
+        progress.setStatus(QStringLiteral("Checking Groups."));
+        progress.breathe();
+    } catch (const Refused &e) {
+        QDir(farm.staging).removeRecursively();
+        prompter().warning(e.message());
+    } catch (...) {
+        QDir(farm.staging).removeRecursively();
+        reopenAfterRestore(data, progress);
+        throw;
+    }
+    reopenAfterRestore(data, progress);
+    return restored;
+}
+
+} // namespace
+
+QString RestoreRefusedMessage()
+{
+    return QStringLiteral(
+        "Database Opened On Another Computer or Corvanta running, Can not restore backup.");
+}
+
+void Backup(Tdm &data, Progress &progress, const QString &fName)
+{
+    progress.setStatus(QStringLiteral("Backing Up Data."));
+    progress.setPosition(0);
+    progress.breathe();
+    const FarmFiles farm(data);
+    if (BackupArchiveHooks::BeforeArchiveWork)
+        BackupArchiveHooks::BeforeArchiveWork();
+
+    const QString temporaryCopy = programFile(QStringLiteral("Temp.db"));
+    const auto reopen = [&] {
+        db::removeDatabaseFiles(temporaryCopy);
+        progress.setPosition(0);
+        data.OpenDatabase();
+        openDatasets(data);
+    };
+    try {
+        // The compacted live file, closed while it is archived; when the internal backup could
+        // not compact it, a consistent copy of it.
+        QString database = farm.database;
+        if (!InternalBackup(data, false)) {
+            db::snapshotDatabase(farm.database, temporaryCopy);
+            database = temporaryCopy;
+        }
+        const QString groupsZip = programFile(QStringLiteral("Groups.zip"));
+        const QString reportsZip = programFile(QStringLiteral("Reports.zip"));
+        ZipFileList(progress, groupsZip, filesIn(farm.groups));
+        ZipFileList(progress, reportsZip, filesIn(farm.reports));
+        progress.setStatus(QStringLiteral("Backing Up Data."));
+        try {
+            archive::writeZip(fName,
+                              QList<archive::Source>{{database, QStringLiteral("Master.db")},
+                                                     {groupsZip, QStringLiteral("Groups.zip")},
+                                                     {reportsZip, QStringLiteral("Reports.zip")}},
+                              gauge(progress));
+            // Read back whole before the uses are counted afresh.
+            archive::verify(fName);
+            if (archive::listEntries(fName).size() != 3)
+                throw archive::ArchiveError(QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
+        } catch (const archive::ArchiveError &e) {
+            throw InOutError(e.message());
+        }
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UsesSinceBackup"), QStringLiteral("0"));
+}
+
+bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
+{
+    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+        unpackArchive(farm, fName, progress);
+        Staged staged;
+        staged.database = stagedDatabase(farm, fName, progress);
+        const QString groups = stagedBundle(farm, QStringLiteral("Groups.zip"), QStringLiteral("Groups"), fName);
+        const QString reports = stagedBundle(farm, QStringLiteral("Reports.zip"), QStringLiteral("Reports"), fName);
+        if (!groups.isEmpty())
+            staged.folders.append({farm.groups, groups});
+        if (!reports.isEmpty())
+            staged.folders.append({farm.reports, reports});
+        return staged;
+    });
+}
+
+bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName)
+{
+    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+        unpackArchive(farm, fName, progress);
+        Staged staged;
+        staged.database = stagedDatabase(farm, fName, progress);
+        const QDir unpacked(farm.staging);
+        for (const char *name : {".ini", "desktop.ini", ".txt"}) {
+            const QString f = findEntry(farm.staging, QString::fromLatin1(name));
+            if (!f.isEmpty())
+                QFile::remove(f);
+        }
+        QStringList inis, texts;
+        for (const QString &entry : unpacked.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            if (matchesFileMask(entry, QStringLiteral("*.Ini")))
+                inis << unpacked.filePath(entry);
+            else if (matchesFileMask(entry, QStringLiteral("*.txt")))
+                texts << unpacked.filePath(entry);
+        }
+        if (inis.isEmpty() && texts.isEmpty())
+            return staged;
+        // The new Groups folder: the archive's group files alone when it has layouts, else the
+        // folder as it is with the archive's group files added.
+        const QString groups = unpacked.filePath(QStringLiteral("Groups"));
+        QDir().mkpath(groups);
+        if (inis.isEmpty())
+            for (const QString &f : filesIn(farm.groups))
+                CopyFileOver(f, QDir(groups).filePath(QFileInfo(f).fileName()));
+        for (const QString &f : inis + texts) {
+            const QString name = QFileInfo(f).fileName();
+            QString target = findEntry(groups, name);
+            if (target.isEmpty())
+                target = QDir(groups).filePath(name);
+            ClearReadOnly(f);
+            MoveFileOver(f, target);
+        }
+        staged.folders.append({farm.groups, groups});
+        return staged;
+    });
+}
+
+} // namespace qw

@@ -1,0 +1,429 @@
+#include "core/db/DatabaseFiles.h"
+
+#include "core/Errors.h"
+#include "core/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sqlite3.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qw::db {
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A connection of its own to a database file, closed however the work ends.
+class RawConnection {
+public:
+    RawConnection(const QString &nameOrUri, int flags)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(nameOrUri).constData(), &db_,
+                                       flags | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            error_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        } else {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, 5000);
+        }
+    }
+    ~RawConnection() { close(); }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool ok() const { return db_ != nullptr; }
+    const QString &error() const { return error_; }
+    sqlite3 *handle() const { return db_; }
+    void close()
+    {
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    // Runs a statement; returns the first column of its first row, or sets error and returns a
+    // null string.
+    QString scalar(const QString &sql, const QString &bound = {}, bool *failed = nullptr)
+    {
+        sqlite3_stmt *st = nullptr;
+        QString result;
+        bool bad = false;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            bad = true;
+        } else {
+            if (!bound.isNull()) {
+                const QByteArray utf8 = bound.toUtf8();
+                sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            }
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            else if (rc != SQLITE_DONE)
+                bad = true;
+        }
+        if (bad)
+            error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(st);
+        if (failed)
+            *failed = bad;
+        return result;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString error_;
+};
+
+QString uriOf(const QString &path, const QString &query)
+{
+    return QStringLiteral("file:")
+        + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + QLatin1Char('?') + query;
+}
+
+// The temporary name a file is built under beside its final name.
+QString buildingName(const QString &dest, const QString &what)
+{
+    return QFileInfo(dest).absolutePath() + QStringLiteral("/Backup-") + what
+        + QLatin1Char('-') + QFileInfo(dest).fileName() + QStringLiteral(".tmp");
+}
+
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void removeOrRaise(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw InOutError(QStringLiteral("Cannot delete %1.").arg(native(path)));
+}
+
+} // namespace
+
+// Publishes a finished file under its final name: flushed, the final name's companions removed
+// (they belong to the file being replaced), renamed, the folder flushed.
+void publishDatabase(const QString &building, const QString &dest)
+{
+    if (!syncPath(building, false)) {
+        QFile::remove(building);
+        throw InOutError(QStringLiteral("Cannot write %1.").arg(native(dest)));
+    }
+    for (const QString &c : companionFiles(dest))
+        removeOrRaise(c);
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData()) != 0) {
+        const QString why = systemError();
+        QFile::remove(building);
+        throw InOutError(QStringLiteral("Cannot write %1: %2").arg(native(dest), why));
+    }
+    syncFolder(QFileInfo(dest).absolutePath());
+}
+
+namespace {
+
+void snapshotFrom(sqlite3 *source, const QString &sourceName, const QString &dest)
+{
+    const QString building = buildingName(dest, QStringLiteral("copy"));
+    removeDatabaseFiles(building);
+    {
+        RawConnection out(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!out.ok())
+            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(native(dest), out.error()));
+        sqlite3_backup *backup = sqlite3_backup_init(out.handle(), "main", source, "main");
+        if (!backup) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(out.handle()));
+            out.close();
+            removeDatabaseFiles(building);
+            throw DatabaseError(QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
+        }
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errstr(rc));
+            out.close();
+            removeDatabaseFiles(building);
+            throw DatabaseError(QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
+        }
+        // The copy stands alone: no log of its own.
+        out.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    publishDatabase(building, dest);
+}
+
+} // namespace
+
+QStringList companionFiles(const QString &databaseFile)
+{
+    return {databaseFile + QStringLiteral("-wal"), databaseFile + QStringLiteral("-shm"),
+            databaseFile + QStringLiteral("-journal")};
+}
+
+bool hasCompanionFiles(const QString &databaseFile)
+{
+    for (const QString &c : companionFiles(databaseFile))
+        if (QFileInfo::exists(c))
+            return true;
+    return false;
+}
+
+void snapshotDatabase(const QString &source, const QString &dest)
+{
+    if (!QFileInfo(source).isFile())
+        throw InOutError(QStringLiteral("The database %1 does not exist.").arg(native(source)));
+    RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE);
+    if (!in.ok())
+        throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
+    snapshotFrom(in.handle(), source, dest);
+}
+
+void snapshotDatabase(Database &source, const QString &dest)
+{
+    if (!source.isOpen())
+        throw DatabaseError(QStringLiteral("The database is not open."));
+    snapshotFrom(source.handle(), source.path(), dest);
+}
+
+ProbeResult probeDatabase(const QString &path, bool quick)
+{
+    const QFileInfo info(path);
+    const QString where = native(info.absoluteFilePath());
+    if (info.isDir())
+        return {false, QStringLiteral("%1 is a folder, not a database file.").arg(where)};
+    switch (Database::inspect(path)) {
+    case Database::FileKind::Missing:
+        return {false, QStringLiteral("The database %1 does not exist.").arg(where)};
+    case Database::FileKind::Empty:
+        return {false, QStringLiteral("The database %1 is empty (0 bytes).").arg(where)};
+    case Database::FileKind::Access:
+        return {false, QStringLiteral("%1 is an Access database of the earlier program; it must be "
+                                      "converted before it can be opened.").arg(where)};
+    case Database::FileKind::Other:
+        if (!QFile(path).open(QIODevice::ReadOnly))
+            return {false, QStringLiteral("The database %1 cannot be read.").arg(where)};
+        return {false, QStringLiteral("%1 is not a Quillowen database (it is not an SQLite "
+                                      "database file).").arg(where)};
+    case Database::FileKind::SQLite:
+        break;
+    }
+
+    // A log beside the file is part of its content; it is read on a private copy so that nothing
+    // beside the original is created or changed.
+    QTemporaryDir privateCopy;
+    QString target = path;
+    QString uri;
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        if (!privateCopy.isValid())
+            return {false, QStringLiteral("Cannot check %1: no temporary folder.").arg(where)};
+        target = privateCopy.filePath(QStringLiteral("probe.db"));
+        if (!QFile::copy(path, target) || !QFile::copy(path + QStringLiteral("-wal"), target + QStringLiteral("-wal")))
+            return {false, QStringLiteral("Cannot check %1: it cannot be copied.").arg(where)};
+        uri = uriOf(target, QStringLiteral("mode=rw"));
+    } else {
+        uri = uriOf(target, QStringLiteral("mode=ro&immutable=1"));
+    }
+    RawConnection db(uri, privateCopy.isValid() && target != path ? SQLITE_OPEN_READWRITE
+                                                                  : SQLITE_OPEN_READONLY);
+    if (!db.ok())
+        return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
+    bool failed = false;
+    const QString check = db.scalar(quick ? QStringLiteral("PRAGMA quick_check")
+                                          : QStringLiteral("PRAGMA integrity_check"),
+                                    {}, &failed);
+    if (failed)
+        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, db.error())};
+    if (check != QLatin1String("ok"))
+        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
+    const QString options = db.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Options' COLLATE NOCASE"),
+        {}, &failed);
+    if (failed || options != QLatin1String("1"))
+        return {false, QStringLiteral("%1 is not a Quillowen farm database (it has no Options "
+                                      "table).").arg(where)};
+    return {true, {}};
+}
+
+void compactDatabase(const QString &source, const QString &dest)
+{
+    publishDatabase(prepareCompaction(source, dest), dest);
+}
+
+QString prepareCompaction(const QString &source, const QString &dest)
+{
+    const QString building = buildingName(dest, QStringLiteral("compact"));
+    removeDatabaseFiles(building);
+    {
+        RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE);
+        if (!in.ok())
+            throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
+        bool failed = false;
+        in.scalar(QStringLiteral("VACUUM INTO ?"), building, &failed);
+        if (failed) {
+            const QString why = in.error();
+            in.close();
+            removeDatabaseFiles(building);
+            throw DatabaseError(QStringLiteral("Cannot compact the database %1: %2").arg(native(source), why));
+        }
+    }
+    // The source's own connection is closed now: a log still beside it holds work that the
+    // compacted copy may not have, so it is not replaced.
+    const bool inPlace = QFileInfo(source).absoluteFilePath() == QFileInfo(dest).absoluteFilePath();
+    if (inPlace && hasCompanionFiles(source)) {
+        removeDatabaseFiles(building);
+        throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
+    }
+    const ProbeResult check = probeDatabase(building);
+    if (!check.sound) {
+        removeDatabaseFiles(building);
+        throw DatabaseError(QStringLiteral("The compacted copy of %1 failed its check: %2")
+                                .arg(native(source), check.problem));
+    }
+    return building;
+}
+
+bool heldByAnotherProcess(const QString &databaseFile)
+{
+    // SQLite locks bytes of the database file from 1 GiB up (pending, reserved and shared locks),
+    // and a connection in log mode holds a read lock on byte 128 of the "-shm" file for as long
+    // as it is open. A lock of another process on either shows that it has the file open.
+    const auto lockedByOther = [](const QString &file, off_t start, off_t length) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
+        if (fd < 0)
+            return false;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = start;
+        probe.l_len = length;
+        const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        return held;
+    };
+    return lockedByOther(databaseFile, 0x40000000, 512)
+        || lockedByOther(databaseFile + QStringLiteral("-shm"), 120, 16);
+}
+
+void moveDatabaseFiles(const QString &from, const QString &to)
+{
+    for (const QString &c : companionFiles(to))
+        removeOrRaise(c);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw InOutError(QStringLiteral("Cannot move %1 to %2: %3")
+                             .arg(native(from), native(to), systemError()));
+    const QStringList fromCompanions = companionFiles(from);
+    const QStringList toCompanions = companionFiles(to);
+    for (int i = 0; i < fromCompanions.size(); ++i)
+        if (QFileInfo::exists(fromCompanions.at(i))
+            && ::rename(QFile::encodeName(fromCompanions.at(i)).constData(),
+                        QFile::encodeName(toCompanions.at(i)).constData()) != 0)
+            throw InOutError(QStringLiteral("Cannot move %1: %2").arg(native(fromCompanions.at(i)), systemError()));
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+void removeDatabaseFiles(const QString &databaseFile)
+{
+    removeOrRaise(databaseFile);
+    for (const QString &c : companionFiles(databaseFile))
+        removeOrRaise(c);
+}
+
+void copyFileDurably(const QString &source, const QString &dest)
+{
+    const QString building = buildingName(dest, QStringLiteral("file"));
+    QFile::remove(building);
+    if (!QFile::copy(source, building))
+        throw InOutError(QStringLiteral("Cannot copy %1 to %2.").arg(native(source), native(dest)));
+    QFile(building).setPermissions(QFile(building).permissions() | QFileDevice::WriteOwner);
+    if (!syncPath(building, false)
+        || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData()) != 0) {
+        QFile::remove(building);
+        throw InOutError(QStringLiteral("Cannot copy %1 to %2.").arg(native(source), native(dest)));
+    }
+    syncFolder(QFileInfo(dest).absolutePath());
+}
+
+void syncFolder(const QString &folder) { syncPath(folder, true); }
+
+void exchangePaths(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (!QFileInfo::exists(to) && !QFileInfo(to).isSymLink()) {
+        if (::rename(a.constData(), b.constData()) != 0)
+            throw InOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(native(from), native(to), systemError()));
+    } else if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            throw InOutError(QStringLiteral("Cannot put %1 in place of %2: %3")
+                                 .arg(native(from), native(to), systemError()));
+        // A file system without atomic exchange: three renames.
+        const QByteArray aside = QFile::encodeName(to + QStringLiteral(".swapping"));
+        if (::rename(b.constData(), aside.constData()) != 0)
+            throw InOutError(QStringLiteral("Cannot move %1: %2").arg(native(to), systemError()));
+        if (::rename(a.constData(), b.constData()) != 0) {
+            const QString why = systemError();
+            ::rename(aside.constData(), b.constData());
+            throw InOutError(QStringLiteral("Cannot put %1 in place of %2: %3").arg(native(from), native(to), why));
+        }
+        ::rename(aside.constData(), a.constData());
+    }
+    syncFolder(QFileInfo(to).absolutePath());
+    if (QFileInfo(from).absolutePath() != QFileInfo(to).absolutePath())
+        syncFolder(QFileInfo(from).absolutePath());
+}
+
+void StagedSwap::add(const QString &live, const QString &replacement)
+{
+    pairs_.append({live, replacement});
+}
+
+void StagedSwap::commit(bool keepOld)
+{
+    QList<bool> existed;
+    int swapped = 0;
+    try {
+        for (const auto &[live, replacement] : pairs_) {
+            if (!QFileInfo::exists(replacement))
+                throw InOutError(QStringLiteral("%1 is missing.").arg(native(replacement)));
+            existed.append(QFileInfo::exists(live));
+            exchangePaths(replacement, live);
+            ++swapped;
+        }
+    } catch (...) {
+        for (int i = swapped - 1; i >= 0; --i) {
+            const auto &[live, replacement] = pairs_.at(i);
+            try {
+                exchangePaths(live, replacement);
+            } catch (...) {
+                // Nothing more can be done for this pair; the others are still put back.
+            }
+        }
+        throw;
+    }
+    if (keepOld)
+        return;
+    for (int i = 0; i < pairs_.size(); ++i) {
+        if (!existed.at(i))
+            continue;
+        const QString &old = pairs_.at(i).second;
+        if (QFileInfo(old).isDir())
+            QDir(old).removeRecursively();
+        else
+            QFile::remove(old);
+    }
+}
+
+} // namespace qw::db

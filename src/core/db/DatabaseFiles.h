@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The farm database as files on disk: copies, compaction, checks and swaps that never leave the
+// farm without a sound database. A database file in write-ahead-log mode may have a "-wal" and a
+// "-shm" file beside it; they belong to that file alone, so every move, copy and probe here takes
+// them into account and a stale log is never applied to another file. Every file made here is
+// built under a temporary name beside its final one (a name beginning "Backup-" in the Data
+// folder, which a later internal backup clears) and renamed into place only when complete and
+// on disk.
+namespace qw::db {
+
+class Database;
+
+// The "-wal" and "-shm" files of a database file.
+QStringList companionFiles(const QString &databaseFile);
+bool hasCompanionFiles(const QString &databaseFile);
+
+// A consistent copy of the database as it stands (committed work only), through SQLite's backup
+// API, written whole to dest (replaced) as a file without companions. Raises DatabaseError or
+// InOutError; dest is then left as it was.
+void snapshotDatabase(const QString &source, const QString &dest);
+void snapshotDatabase(Database &source, const QString &dest);
+
+// What a read-only look at a database file found.
+struct ProbeResult {
+    bool sound = false;
+    QString problem; // what is wrong, naming the file, when not sound
+};
+// Opens the file read-only and checks it: an SQLite database that passes integrity_check and has
+// the Options table. Creates and changes no file, not even a "-wal" or "-shm" (a file with a log
+// beside it is checked on a private copy). quick uses SQLite's quicker check of the structure.
+ProbeResult probeDatabase(const QString &path, bool quick = false);
+
+// Compacts source into dest (replaced) with VACUUM INTO and checks the result before it is put
+// in place; source is not changed. Raises DatabaseError (with what is wrong) or InOutError;
+// dest is then left as it was.
+void compactDatabase(const QString &source, const QString &dest);
+// The two halves of compactDatabase: the checked compacted file built beside dest (its path
+// returned), and putting such a file in place of dest.
+QString prepareCompaction(const QString &source, const QString &dest);
+void publishDatabase(const QString &prepared, const QString &dest);
+
+// True when another process has the database open (it holds a lock on the file or on its
+// shared-memory file). This process's own connections do not count.
+bool heldByAnotherProcess(const QString &databaseFile);
+
+// Moves a database file with its companions to another name, replacing what was there (the
+// target's own companions are removed first, so no old log is applied to the moved file).
+// Raises InOutError; when the main file cannot be moved nothing has changed.
+void moveDatabaseFiles(const QString &from, const QString &to);
+// Deletes a database file with its companions.
+void removeDatabaseFiles(const QString &databaseFile);
+
+// Copies a file whole under a temporary name and renames it into place (flushed to disk).
+void copyFileDurably(const QString &source, const QString &dest);
+
+// A swap of live files or folders for prepared replacements, all or none. Each replacement
+// takes its live path's place in one atomic exchange, so the live path never stands empty; the
+// old contents sit at the replacement's path until commit() has swapped every pair, and are
+// then removed. When a step fails the pairs already swapped are swapped back and InOutError is
+// raised.
+class StagedSwap {
+public:
+    StagedSwap() = default;
+    StagedSwap(const StagedSwap &) = delete;
+    StagedSwap &operator=(const StagedSwap &) = delete;
+
+    // A live path (which need not exist yet) and its prepared replacement.
+    void add(const QString &live, const QString &replacement);
+    // Swaps every pair, then removes the old contents (keepOld: leaves them at the replacement
+    // paths instead).
+    void commit(bool keepOld = false);
+
+private:
+    QList<QPair<QString, QString>> pairs_;
+};
+
+// Exchanges two paths (files or folders) in one step; when to does not exist, renames. Raises
+// InOutError.
+void exchangePaths(const QString &from, const QString &to);
+// Flushes a folder's entries (new names, renames) to disk.
+void syncFolder(const QString &folder);
+
+} // namespace qw::db

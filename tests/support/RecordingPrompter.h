@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Prompter.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qw::test {
+
+// A Prompter for messages whose exact text a test cannot know beforehand (a system error
+// message inside it): it keeps every text shown, answers every question with one answer and
+// every file dialog with one name. Constructing one installs it; destroying it puts back the
+// prompter installed before.
+class RecordingPrompter final : public Prompter {
+public:
+    explicit RecordingPrompter(Answer answer = Answer::No, QString fileName = {})
+        : answer_(answer), fileName_(std::move(fileName)), previous_(&prompter())
+    {
+        setPrompter(this);
+    }
+    ~RecordingPrompter() override { setPrompter(previous_); }
+    RecordingPrompter(const RecordingPrompter &) = delete;
+    RecordingPrompter &operator=(const RecordingPrompter &) = delete;
+
+    void information(const QString &text) override { shown << text; }
+    void warning(const QString &text) override { shown << text; }
+    void error(const QString &text) override { shown << text; }
+    Answer yesNo(const QString &text) override { return ask(text); }
+    Answer yesNoCancel(const QString &text) override { return ask(text); }
+    Answer yesNoNoToAll(const QString &text) override { return ask(text); }
+    std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
+    {
+        shown << prompt;
+        return std::nullopt;
+    }
+    QString openFile(const QString &caption, const QString &, const QString &) override { return file(caption); }
+    QString saveFile(const QString &caption, const QString &, const QString &) override { return file(caption); }
+    QString chooseFolder(const QString &caption, const QString &) override { return file(caption); }
+
+    QStringList shown;
+
+private:
+    Answer ask(const QString &text)
+    {
+        shown << text;
+        return answer_;
+    }
+    QString file(const QString &caption)
+    {
+        shown << caption;
+        return fileName_;
+    }
+    Answer answer_;
+    QString fileName_;
+    Prompter *previous_;
+};
+
+} // namespace qw::test
