@@ -69,11 +69,11 @@ run() {
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
       "$build/corpus/$target" "$build/seeds/$target" >"$build/logs/$target.log" 2>&1; then
-    echo "$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$target.log" \
+    echo "$target: $(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$target.log" \
       | grep -o '[0-9]*$') runs, $(ls "$build/corpus/$target" | wc -l) inputs in corpus, nothing found"
   else
     echo "$target: FOUND A FAULT, see $build/logs/$target.log and $build/findings/$target/"
-    grep -m3 -E 'ERROR|runtime error|SUMMARY' "$build/logs/$target.log" || true
+    grep -a -m3 -E 'ERROR|runtime error|SUMMARY' "$build/logs/$target.log" || true
     return 1
   fi
 }
