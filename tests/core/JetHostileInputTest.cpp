@@ -60,6 +60,9 @@ TEST_F(JetHostileInput, AnAliasThatNamesItsOwnColumnMeansTheColumn)
     EXPECT_EQ(rows("SELECT CowID AS CowID, CowID+1 AS Nxt FROM Cow").toStdString(), "7|8");
     EXPECT_EQ(rows("SELECT DISTINCT CowID, CowID AS CowID FROM Cow").toStdString(), "7|7");
     EXPECT_EQ(rows("SELECT D D, D+D FROM Cow").toStdString(), "3|6");
+    // each part of a union has its own aliases: D of the second part is the column
+    EXPECT_EQ(rows("SELECT 1 AS x, 2 AS D, 3 AS z FROM Cow UNION ALL SELECT D, 5, 6 FROM Cow").toStdString(),
+              "1|2|3;3|5|6");
 }
 
 TEST_F(JetHostileInput, WholeNumberDivisionCannotOverflow)

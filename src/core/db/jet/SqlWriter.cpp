@@ -872,9 +872,9 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
                 writeSelectBody(out, *part, true);
                 out += u')';
             } else {
-                Select copy = *part;
-                copy.orderBy.clear();
-                writeSelectBody(out, copy, true);
+                // the union's ORDER BY comes after its last part; the writer's caches know a
+                // select by its place, so the part is written where it is, not from a copy
+                writeSelectBody(out, *part, true, false);
             }
             if (part->unionNext)
                 out += part->unionAll ? QLatin1StringView(" UNION ALL ") : QLatin1StringView(" UNION ");
@@ -938,7 +938,7 @@ QString SqlWriter::distinctRowKey(const Select &s) const
     return {};
 }
 
-void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
+void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems, bool withOrder)
 {
     const std::vector<QString> *storeTypes = storeTypes_;
     storeTypes_ = nullptr;
@@ -1012,7 +1012,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
     }
     if (!withItems)
         return;
-    if (!s.orderBy.empty()) {
+    if (withOrder && !s.orderBy.empty()) {
         out += QLatin1StringView(" ORDER BY ");
         for (size_t k = 0; k < s.orderBy.size(); ++k) {
             if (k)

@@ -114,7 +114,7 @@ private:
     void writeLike(QString &out, const Expr &e);
     void writeCall(QString &out, const Expr &e);
     void writeSelect(QString &out, const Select &s, bool nested);
-    void writeSelectBody(QString &out, const Select &s, bool withItems);
+    void writeSelectBody(QString &out, const Select &s, bool withItems, bool withOrder = true);
     void writeFrom(QString &out, const std::vector<TableRef *> &from);
     void writeTableRef(QString &out, const TableRef &t, bool inJoinRight);
     void writeOrderKey(QString &out, const Select &s, const OrderItem &o);
