@@ -55,9 +55,14 @@ int startOnce(int &argc, char **argv, const QString &programFolder)
     report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, CommandLine{});
     qint64 elapsed = -1;
+    if (qEnvironmentVariableIsSet("QW_BENCH_TRACE"))
+        frmMain->startup().onStatus = [](const QString &status) {
+            std::fprintf(stderr, "step: %s\n", qPrintable(status));
+        };
     frmMain->startup().onFinished = [&] {
         elapsed = timer.elapsed();
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        // exit, not quit: quitting asks the windows to close, and closing asks about a backup
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     };
     frmMain->showMaximized();
     QCoreApplication::exec();
