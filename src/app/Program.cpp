@@ -10,6 +10,7 @@
 #include "core/recalc/Recalc.h"
 #include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
+#include "events/ui/Diary.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -130,6 +131,10 @@ int runProgram(int &argc, char **argv)
     report::PreviewViewer preview(frmMain);
     report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, commandLine);
+    frmMain->setOptionsAction(OptionsItem::Diary, [] {
+        TfrmDiary diary(frmMain);
+        diary.exec();
+    });
     frmMain->showMaximized();
 
     const int exitCode = QCoreApplication::exec();
