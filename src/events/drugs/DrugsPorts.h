@@ -23,8 +23,9 @@ public:
 class DrugsDialogs {
 public:
     virtual ~DrugsDialogs() = default;
-    // TfrmDrugList, "Add Drug To Stock": search the drug list and take a drug into stock.
-    virtual void DrugList() = 0;
+    // TfrmDrugList, "Add Drug To Stock": search the drug list and take a drug into stock; the
+    // ProductID of the drug taken in, 0 when none was.
+    virtual int DrugList() = 0;
     // TfrmAddEditDrug on a form; true when the farmer saved it.
     virtual bool EditDrug(DrugForm &form) = 0;
     // TfrmAddEditDrugReceipt on a form; true when the farmer saved it.

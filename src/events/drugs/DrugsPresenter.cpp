@@ -49,8 +49,9 @@ bool DrugsPresenter::haveDrug() const
 
 void DrugsPresenter::AddNewDrug()
 {
-    dialogs_.DrugList();
-    reopen(haveDrug() ? int(dm->qDrugStock.asInteger(QStringLiteral("ProductID"))) : 0);
+    const int current = haveDrug() ? int(dm->qDrugStock.asInteger(QStringLiteral("ProductID"))) : 0;
+    const int added = dialogs_.DrugList();
+    reopen(added ? added : current);
 }
 
 void DrugsPresenter::EditDrug()

@@ -248,8 +248,10 @@ bool TfrmDiary::editLine(DiaryEntryForm &form)
 void TfrmDiary::add()
 {
     DiaryEntryForm form = book.NewEntry();
-    editLine(form);
+    const bool saved = editLine(form);
     book.Reopen();
+    if (saved && form.date == book.selected)
+        book.qDiary.last(); // the new line goes last in its day
 }
 
 void TfrmDiary::edit()

@@ -91,9 +91,11 @@ void DiaryTimeline::paintEvent(QPaintEvent *)
     for (int i = 0; i < shown; ++i) {
         const QDate day = start_.addDays(i);
         const QRect r = dayRect(i);
-        if (i == 0 || day.day() == 1)
+        if (i == 0 || day.day() == 1) {
+            p.setPen(palette().text().color());
             p.drawText(QRect(r.left() + 2, 0, 200, kMonthHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        english.toString(day, QStringLiteral("MMMM yyyy")));
+        }
         const bool weekend = day.dayOfWeek() >= 6;
         if (day == selected_)
             p.fillRect(r, palette().highlight());

@@ -207,10 +207,19 @@ bool TfraDrugs::eventFilter(QObject *watched, QEvent *event)
     return PageFrame::eventFilter(watched, event);
 }
 
-void TfraDrugs::DrugList()
+int TfraDrugs::DrugList()
 {
-    TfrmDrugList dialog([this](DrugForm &form) { return EditDrug(form); }, this);
+    int added = 0;
+    TfrmDrugList dialog(
+        [this, &added](DrugForm &form) {
+            const bool saved = EditDrug(form);
+            if (saved)
+                added = form.productId;
+            return saved;
+        },
+        this);
     dialog.exec();
+    return added;
 }
 
 bool TfraDrugs::EditDrug(DrugForm &form)

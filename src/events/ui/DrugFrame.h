@@ -41,7 +41,7 @@ public:
     void SetBusy(bool busy) override;
 
     // --- DrugsDialogs ---
-    void DrugList() override;
+    int DrugList() override;
     bool EditDrug(DrugForm &form) override;
     bool EditDrugReceipt(DrugReceiptForm &form) override;
 

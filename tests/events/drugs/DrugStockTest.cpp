@@ -261,3 +261,17 @@ TEST_F(DrugsTest, PrintingTheDrugStockShowsEveryDrug)
     EXPECT_TRUE(texts.contains("ZINC"));
     EXPECT_TRUE(texts.contains("ALPHA"));
 }
+
+TEST_F(DrugsTest, TheDrugGridStandsOnTheDrugJustTakenIntoStock)
+{
+    farm.addDrug({.productId = 1001, .shortName = "ALPHA"});
+    farm.addDrug({.productId = 1002, .shortName = "ZULU"});
+    openOn(1001);
+    dialogs.drugListAdds = 1002;
+    page.AddNewDrug();
+    EXPECT_EQ(dialogs.drugListShown, 1);
+    EXPECT_EQ(dm->qDrugStock.asInteger("ProductID"), 1002);
+    dialogs.drugListAdds = 0; // nothing taken in: the grid stays where it was
+    page.AddNewDrug();
+    EXPECT_EQ(dm->qDrugStock.asInteger("ProductID"), 1002);
+}

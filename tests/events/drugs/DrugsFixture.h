@@ -31,7 +31,11 @@ public:
 // The dialogs as a script: each answer fills the form and says whether it was saved.
 class FakeDrugsDialogs final : public DrugsDialogs {
 public:
-    void DrugList() override { ++drugListShown; }
+    int DrugList() override
+    {
+        ++drugListShown;
+        return drugListAdds;
+    }
     bool EditDrug(DrugForm &form) override
     {
         drugForms << form;
@@ -43,6 +47,7 @@ public:
         return receipt ? receipt(form) : false;
     }
     int drugListShown = 0;
+    int drugListAdds = 0;
     QList<DrugForm> drugForms;
     QList<DrugReceiptForm> receiptForms;
     std::function<bool(DrugForm &)> drug;
