@@ -1,15 +1,23 @@
 // farmgen: writes a deterministic farm into a new data folder, for benchmarks and trials.
 //
 //     farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] [--program-folder DIR]
-//             DATAFOLDER
+//             [--herd-test-files DIR] DATAFOLDER
 //
 // The same seed and size give the same farm. DATAFOLDER/Data/Master.db must not exist yet. With
 // a program folder, the data folder receives the report and group templates of its NewData.
+// With --herd-test-files (and a program folder, whose record definitions write them), the last
+// herd test of every herd is also written into DIR as the centre sends it: <herd>.102, .103,
+// .104 and .107.
 
 #include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/DateSerial.h"
+#include "exchange/HerdTestFiles.h"
 #include "tools/farmgen/FarmGenerator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -22,8 +30,30 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] "
-                 "[--program-folder DIR] DATAFOLDER\n");
+                 "[--program-folder DIR] [--herd-test-files DIR] DATAFOLDER\n");
     return 2;
+}
+
+// The last herd test of every herd, written through the program's own definitions and writer.
+void writeHerdTests(const QString &dataFolder, const QString &programFolder, const QString &outFolder)
+{
+    ProgramFolder = programFolder;
+    QDir().mkpath(outFolder);
+    Tdm data;
+    data.SetDB(QDir(dataFolder).filePath(QStringLiteral("Data/Master.db")));
+    data.OpenDatabase();
+    db::Statement herds = data.db.prepare(QStringLiteral(
+        "SELECT HerdCode, Max(TestDate) FROM HerdTestAvg GROUP BY HerdCode ORDER BY HerdCode"));
+    QList<QPair<QString, QDate>> tests;
+    while (herds.step())
+        tests.append({herds.value(0).toString(), dateFromSerial(herds.value(1).toDouble())});
+    for (const auto &[herd, day] : tests) {
+        const QStringList files = WriteHerdTestFiles(data, herd, day, QDir(outFolder).filePath(herd));
+        std::printf("  herd test of %s on %s: %lld files in %s\n", qPrintable(herd),
+                    qPrintable(day.toString(Qt::ISODate)), static_cast<long long>(files.size()),
+                    qPrintable(outFolder));
+    }
+    data.CloseDatabase();
 }
 
 } // namespace
@@ -34,6 +64,7 @@ int main(int argc, char **argv)
     farmgen::FarmSpec shape;
     QString folder;
     QString programFolder;
+    QString herdTestFolder;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
@@ -50,6 +81,8 @@ int main(int argc, char **argv)
             ok = shape.endDate.isValid();
         } else if (a == QLatin1String("--program-folder") && hasValue) {
             programFolder = args.at(++i);
+        } else if (a == QLatin1String("--herd-test-files") && hasValue) {
+            herdTestFolder = args.at(++i);
         } else if (!a.startsWith(QLatin1String("--")) && folder.isEmpty())
             folder = a;
         else
@@ -57,7 +90,8 @@ int main(int argc, char **argv)
         if (!ok)
             return usage();
     }
-    if (folder.isEmpty() || shape.milkingCows < 10 || shape.years < 1)
+    if (folder.isEmpty() || shape.milkingCows < 10 || shape.years < 1
+        || (!herdTestFolder.isEmpty() && programFolder.isEmpty()))
         return usage();
 
     try {
@@ -73,6 +107,9 @@ int main(int argc, char **argv)
                     static_cast<long long>(s.events), s.lactations,
                     static_cast<long long>(s.testDays), s.herdTests);
         std::printf("  generated in %.1f s\n", s.seconds);
+        if (!herdTestFolder.isEmpty())
+            writeHerdTests(QFileInfo(folder).absoluteFilePath(), QFileInfo(programFolder).absoluteFilePath(),
+                           QFileInfo(herdTestFolder).absoluteFilePath());
     } catch (const Error &e) {
         std::fprintf(stderr, "farmgen: %s\n", qPrintable(e.message()));
         return 1;

@@ -455,6 +455,13 @@ TEST_F(DatasetTest, DisplayTextUsesFormats)
     EXPECT_EQ(cows.displayText(0, weight), "410.50");
     EXPECT_EQ(cows.displayText(0, born), "01/08/20");
     EXPECT_EQ(cows.displayText(1, weight), "");
+
+    // A date worked out by an expression shows as a date through a date mask.
+    Dataset due(&db, "qDue");
+    due.setSql("SELECT DateOfBirth + 1 AS NextDay FROM Cow ORDER BY NationalID");
+    due.open();
+    due.setDisplayFormat("NextDay", "dd/mm/yy");
+    EXPECT_EQ(due.displayText(0, 0), "02/08/20");
 }
 
 TEST_F(DatasetTest, HoldsAHundredThousandRowsQuickly)

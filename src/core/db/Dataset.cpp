@@ -939,7 +939,11 @@ QString Dataset::displayText(int row, int column) const
     if (isYesNoField(column) && isNumber(v))
         return v.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     if (isNumber(v)) {
-        if (!mask.isEmpty() && !isDateMask(mask))
+        // A date worked out by an expression (LastMatingDate + 282) has no declared type: its
+        // date mask tells that the number is a day serial.
+        if (!mask.isEmpty() && isDateMask(mask))
+            return formatDateTime(mask, variantToDateTime(v));
+        if (!mask.isEmpty())
             return formatFloat(mask, v.toDouble());
         return isInteger(v) ? QString::number(v.toLongLong()) : displayNumber(v.toDouble());
     }

@@ -1,0 +1,5 @@
+/ Herd-test import: the cows' breeding values (work table 202) merged into ABV, one row per cow.
+UPDATE ABV INNER JOIN 202 ON ABV.NationalID = [202].NationalID SET ABV.ABVDate = [202].ABVDate, ABV.Milk = [202].Milk, ABV.Fat = [202].Fat, ABV.Protein = [202].Protein, ABV.FatPercent = [202].FatPercent, ABV.ProteinPercent = [202].ProteinPercent, ABV.ASI = [202].ASI, ABV.BPI = [202].BPI, ABV.Reliability = [202].Reliability WHERE ([202].ABVDate >= ABV.ABVDate) OR (ABV.ABVDate Is Null)
+INSERT INTO ABV ( NationalID, ABVDate, Milk, Fat, Protein, FatPercent, ProteinPercent, ASI, BPI, Reliability ) SELECT [202].NationalID, [202].ABVDate, [202].Milk, [202].Fat, [202].Protein, [202].FatPercent, [202].ProteinPercent, [202].ASI, [202].BPI, [202].Reliability FROM (202 INNER JOIN Cow ON [202].NationalID = Cow.NationalID) LEFT JOIN ABV ON [202].NationalID = ABV.NationalID WHERE ABV.NationalID Is Null
+/ The cow card shows the latest breeding value of the cow herself.
+UPDATE Cow INNER JOIN 202 ON Cow.NationalID = [202].NationalID SET Cow.ASI = [202].ASI, Cow.BPI = [202].BPI WHERE [202].ASI Is Not Null Or [202].BPI Is Not Null

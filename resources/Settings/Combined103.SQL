@@ -1,0 +1,8 @@
+/ The 103 file built from events (CreateDIF with made-up IDs kept): table 103Event holds the calvings, dry-offs, sales
+/ and deaths since the test before the last, table 103 the herd's lactations. Each lactation takes what the events say
+/ of it, and a calving the lactations do not have yet becomes a row of its own.
+/ A dry-off, sale or death whose calving the events do not name ends the cow's latest lactation calved before it.
+UPDATE 103Event SET CalvingDate = (SELECT Max(Lactation.CalvingDate) FROM Lactation WHERE (Lactation.NationalID = [103Event].NationalID) AND (Lactation.CalvingDate < [103Event].TerminationDate)) WHERE (CalvingDate Is Null) AND (TerminationDate Is Not Null)
+UPDATE 103 INNER JOIN 103Event ON ([103].NationalID = [103Event].NationalID) AND ([103].CalvingDate = [103Event].CalvingDate) SET [103].TerminationDate = [103Event].TerminationDate, [103].TerminationCode = [103Event].TerminationCode WHERE ([103Event].TerminationDate Is Not Null) AND ([103].TerminationDate Is Null)
+UPDATE 103 INNER JOIN 103Event ON ([103].NationalID = [103Event].NationalID) AND ([103].CalvingDate = [103Event].CalvingDate) SET [103].CalvingCode = [103Event].CalvingCode WHERE ([103Event].CalvingCode Is Not Null) AND ([103].CalvingCode Is Null)
+INSERT INTO 103 ( RecordType, HerdCode, CowID, NationalID, CalvingDate, CalvingCode, TerminationDate, TerminationCode ) SELECT "103", [103Event].HerdCode, [103Event].CowID, [103Event].NationalID, [103Event].CalvingDate, [103Event].CalvingCode, [103Event].TerminationDate, [103Event].TerminationCode FROM 103Event LEFT JOIN 103 ON ([103Event].NationalID = [103].NationalID) AND ([103Event].CalvingDate = [103].CalvingDate) WHERE ([103].NationalID Is Null) AND ([103Event].CalvingDate Is Not Null)

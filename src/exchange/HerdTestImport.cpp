@@ -1,0 +1,455 @@
+#include "exchange/HerdTestImport.h"
+
+#include "core/Common.h"
+#include "core/DateSerial.h"
+#include "core/Errors.h"
+#include "core/FileUtils.h"
+#include "core/KeyRenames.h"
+#include "core/backup/InternalBackup.h"
+#include "shell/MainServices.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/csv/CsvImport.h"
+#include "core/db/Jet.h"
+#include "core/recalc/Recalc.h"
+#include "exchange/dif/DifReader.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+const char *const workTables[] = {"102", "103", "104", "107", "202"};
+
+using Row = QVariantList;
+
+QList<Row> query(Tdm &dm, const QString &sql, const QVariantList &params = {})
+{
+    db::Statement st = db::jet::prepare(dm.db, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params.at(i));
+    QList<Row> rows;
+    while (st.step()) {
+        Row row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row << st.value(c);
+        rows << row;
+    }
+    return rows;
+}
+
+QString setFile(const QString &fileName, const char *type)
+{
+    const QFileInfo info(fileName);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    // The extension is matched whatever its letter case.
+    const QString path = base + QLatin1Char('.') + QLatin1String(type);
+    return resolvePath(info.path(), QFileInfo(path).fileName());
+}
+
+bool isMadeUp(const QString &nationalId) { return nationalId.startsWith(QLatin1Char('#')); }
+
+QDate dateOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    return dateFromSerial(v.toDouble());
+}
+
+struct CorrectionTable {
+    const char *table;
+    const char *file;
+    const char *status;
+    const char *create;
+};
+
+const CorrectionTable correctionTables[] = {
+    {"PICFAge", "Settings\\CFAge.csv", "Creating PI Age Correction Table",
+     "CREATE TABLE PICFAge (AgeInDays INTEGER, HolMilk FLOAT4,HolFat FLOAT4,HolProt FLOAT4,JerMilk "
+     "FLOAT4,JerFat FLOAT4,JerProt FLOAT4,RedMilk FLOAT4, RedFat FLOAT4, RedProt FLOAT4, AgeInYears "
+     "FLOAT4)"},
+    {"PICFStage", "Settings\\CFStage.csv", "Creating PI Lactation Stage Correction Table",
+     "CREATE TABLE PICFStage (DaysInMilk INTEGER, HolMilk FLOAT4,HolFat FLOAT4,HolProt "
+     "FLOAT4,JerMilk FLOAT4,JerFat FLOAT4,JerProt FLOAT4,RedMilk FLOAT4, RedFat FLOAT4, RedProt "
+     "FLOAT4)"},
+    {"PIIntercept", "Settings\\PIIntercept.csv", "Creating PI Intercept Table",
+     "CREATE TABLE PIIntercept (NoOfTestDays INTEGER, TestDayNo INTEGER, InterceptMilk INTEGER, "
+     "CoefficientMilk FLOAT4, InterceptFat INTEGER, CoefficientFat FLOAT4, InterceptProtein "
+     "INTEGER, CoefficientProtein FLOAT4)"},
+};
+
+} // namespace
+
+HerdTestServices HerdTestServices::forProgram(Tdm &dm)
+{
+    HerdTestServices s;
+    s.changeHerdcode = [&dm](const QString &newCode, const QString &oldCode) {
+        return ChangeHerdcode(dm, newCode, oldCode, dm.importProgress());
+    };
+    s.changeCowNationalID = [&dm](const QString &oldId, const QString &newId) {
+        return ChangeCowNationalID(dm, oldId, newId);
+    };
+    s.internalBackup = [&dm] { InternalBackup(dm, false); };
+    s.selectHerd = [](const QString &herdCode) {
+        if (mainServices)
+            mainServices->SetHerd(herdCode);
+    };
+    s.reopenDatasets = [&dm] {
+        dm.qHerdList.open();
+        dm.qGroups.open();
+        if (mainServices) {
+            mainServices->SetHerd(mainServices->CurrentHerd());
+            mainServices->GroupChange();
+        } else {
+            dm.qCow.open();
+        }
+    };
+    return s;
+}
+
+HerdTestImport::HerdTestImport(Tdm &dm, HerdTestServices services)
+    : dm_(dm), services_(std::move(services))
+{
+}
+
+bool HerdTestImport::tableExists(const QString &name) const { return dm_.TableExists(name); }
+
+void HerdTestImport::dropWorkTables()
+{
+    SwallowedFailures::Expected missing(dm_.swallowed);
+    for (const char *t : workTables)
+        dm_.RunSQL(QStringLiteral("DROP TABLE [%1]").arg(QLatin1String(t)));
+}
+
+bool HerdTestImport::ImportHT(const QString &fileName)
+{
+    Progress &progress = dm_.importProgress();
+    const QString file102 = setFile(fileName, "102");
+    const QString file103 = setFile(fileName, "103");
+    const QString file104 = setFile(fileName, "104");
+    const QString file107 = setFile(fileName, "107");
+    const QString file202 = setFile(fileName, "202");
+
+    DeleteIfExists(programFile(QStringLiteral("ImportHTLactation Errors.txt")));
+    DeleteIfExists(programFile(QStringLiteral("ImportHTTestDay Errors.txt")));
+
+    // The lactation file is the one the import cannot do without: nothing changes without it.
+    if (!QFileInfo(file103).isFile()) {
+        prompter().information(QStringLiteral("No lactation file (103) found.  Test can not be processed."));
+        progress.hide();
+        return false;
+    }
+
+    dm_.qLactation.close();
+    dm_.qTestDay.close();
+    dm_.qHerdTestAvg.close();
+    HerdRecalc recalc(dm_, progress);
+
+    dropWorkTables();
+    {
+        db::Transaction transaction(dm_.db);
+        struct DropAtExit {
+            HerdTestImport *self;
+            ~DropAtExit() { self->dropWorkTables(); }
+        } dropAtExit{this};
+
+        bool cowFileRead = false;
+        if (QFileInfo(file102).isFile()) {
+            dif::ImportFile(dm_, file102, QStringLiteral("IDIF102"), QStringLiteral("102"),
+                            QStringLiteral("Reading Cow Data"), true, &progress);
+            cowFileRead = tableExists(QStringLiteral("102"));
+        }
+        progress.setStatus(QStringLiteral("Checking Cow National Codes"));
+        if (cowFileRead) {
+            dm_.RunSQL(QStringLiteral("DELETE * FROM [102] WHERE CowID Is Null"));
+            ImportNationalID(QStringLiteral("102"));
+        }
+        if (QFileInfo(file202).isFile()) {
+            dif::ImportFile(dm_, file202, QStringLiteral("IDIF202"), QStringLiteral("202"),
+                            QStringLiteral("Importing ABV Data"), true, &progress);
+            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\AddABV202.SQL")), true,
+                                 QStringLiteral("Importing ABV Data"));
+        }
+
+        dif::ImportFile(dm_, file103, QStringLiteral("IDIF103"), QStringLiteral("103"),
+                        QStringLiteral("Reading Lactation Data"), true, &progress);
+        if (!tableExists(QStringLiteral("103")) || !CheckImportHerdcode()) {
+            if (!tableExists(QStringLiteral("103")))
+                prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
+            progress.hide();
+            return false;
+        }
+        CheckHTCows(cowFileRead);
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTLactation.SQL")), true,
+                             QStringLiteral("Updating Lactation Data"));
+
+        bool testDaysRead = false;
+        if (!QFileInfo(file104).isFile()) {
+            prompter().information(QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
+        } else if (QFileInfo(file104).size() == 0) {
+            prompter().information(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
+        } else {
+            dif::ImportFile(dm_, file104, QStringLiteral("IDIF104"), QStringLiteral("104"),
+                            QStringLiteral("Reading Test Day Data"), true, &progress);
+            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTTestDay.SQL")), true,
+                                 QStringLiteral("Updating Test Day Data"));
+            testDaysRead = true;
+        }
+
+        bool averagesRead = false;
+        if (!QFileInfo(file107).isFile()) {
+            prompter().information(QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."));
+        } else if (QFileInfo(file107).size() == 0) {
+            prompter().information(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
+        } else {
+            dif::ImportFile(dm_, file107, QStringLiteral("IDIF107"), QStringLiteral("107"),
+                            QStringLiteral("Reading Herd Test Averages"), true, &progress);
+            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTHerdAvg.SQL")), true,
+                                 QStringLiteral("Updating Herd Test Averages Data"));
+            averagesRead = true;
+        }
+
+        if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("UseDPCPI"), QStringLiteral("Y"))
+            == QLatin1String("N")) {
+            for (const CorrectionTable &t : correctionTables) {
+                if (tableExists(QLatin1String(t.table)))
+                    continue;
+                ImportCSV(dm_.db, programFile(QLatin1String(t.file)), &progress,
+                          QLatin1String(t.status), QLatin1String(t.create), true);
+            }
+            if (testDaysRead)
+                dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\PICalcs.SQL")), true,
+                                     QStringLiteral("Calculating PI"));
+        }
+
+        progress.setStatus(QStringLiteral("Calculating Percentage Change"));
+        if (averagesRead && testDaysRead) {
+            for (const Row &r : query(dm_, QStringLiteral(
+                     "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
+                     "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
+                recalc.PercentChange(r.at(0).toString(), dateOf(r.at(1)));
+        }
+
+        progress.setStatus(QStringLiteral("Updating NLIS Data"));
+        if (cowFileRead) {
+            const bool fillOnly = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestAddNLIS"),
+                                             QStringLiteral("No")) == QLatin1String("No");
+            for (const char *column : {"NLISID", "NLISRF"}) {
+                const QString c = QLatin1String(column);
+                dm_.RunSQL(QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
+                                          "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
+                                          "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
+                               .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
+            }
+        }
+        dropWorkTables();
+        transaction.commit();
+    }
+
+    progress.setStatus(QStringLiteral("Packing Database"));
+    if (services_.internalBackup) {
+        try {
+            services_.internalBackup();
+        } catch (const std::exception &) {
+            // The backup has told the farmer; the recalculations still belong to this import.
+        }
+    }
+    // The backup leaves the connection closed; what follows works on the database.
+    if (!dm_.DatabaseOpen())
+        dm_.OpenDatabase();
+    dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\LactationNo.SQL")), true,
+                         QStringLiteral("Updating Lactation Numbers"));
+    progress.setStatus(QStringLiteral("Updating Mastitis Indicators"));
+    recalc.CheckMastitis(QString());
+    progress.setStatus(QStringLiteral("Updating Last Test"));
+    recalc.LastTest();
+    if (services_.reopenDatasets)
+        services_.reopenDatasets();
+    progress.hide();
+    return true;
+}
+
+bool HerdTestImport::CheckImportHerdcode()
+{
+    const QList<Row> codes = query(dm_, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
+    if (codes.isEmpty()) {
+        prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
+        return false;
+    }
+    const QString newCode = codes.first().first().toString();
+    if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
+        const QList<Row> local = query(dm_, QStringLiteral(
+            "SELECT DISTINCT [103].HerdCode, Cow.HerdCode, Count(Cow.NationalID) AS CountOfNationalID "
+            "FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID "
+            "GROUP BY [103].HerdCode, Cow.HerdCode ORDER BY Count(Cow.NationalID) DESC"));
+        const QString oldCode = !local.isEmpty() && local.first().at(2).toInt() > 0
+                                    ? local.first().at(1).toString() : QString();
+        if (!oldCode.isEmpty()) {
+            if (!services_.changeHerdcode || !services_.changeHerdcode(newCode, oldCode))
+                throw InvalidInput(QStringLiteral("The herd code %1 could not be changed to %2: cows stand "
+                                                  "in herd %2 already.").arg(oldCode, newCode));
+            dm_.RunSQLParams(QStringLiteral("UPDATE Herd SET HerdCode = ? WHERE HerdCode = ?"), {newCode, oldCode});
+            if (services_.selectHerd)
+                services_.selectHerd(newCode);
+            WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
+            prompter().information(QStringLiteral("Your Herd Recording Centre has changed your herd code from ")
+                                   + oldCode + QStringLiteral(" to ") + newCode);
+        } else {
+            prompter().information(QStringLiteral("Your Herd Recording Centre has sent you data with the herd code ")
+                                   + newCode + QStringLiteral("\n\n")
+                                   + QStringLiteral("Please check this with your Centre as it may not be your data"));
+        }
+    }
+    const QList<Row> elsewhere = query(dm_, QStringLiteral(
+        "SELECT [103].CowID, [103].HerdCode AS 103Herd, Cow.HerdCode AS CowHerd FROM 103 INNER JOIN Cow "
+        "ON [103].NationalID = Cow.NationalID GROUP BY [103].CowID, [103].HerdCode, Cow.HerdCode "
+        "HAVING ((([103].HerdCode)<>[Cow].[Herdcode]))"));
+    if (!elsewhere.isEmpty()) {
+        QStringList cows;
+        for (const Row &r : elsewhere)
+            cows << r.at(0).toString();
+        prompter().information(
+            QStringLiteral("Your Herd Recording Centre has the following ") + QString::number(elsewhere.size())
+            + QStringLiteral(" cows in herd ") + elsewhere.last().at(1).toString() + QStringLiteral("\n\n")
+            + cows.join(QStringLiteral(", ")) + QStringLiteral("\n\n") + QStringLiteral("You have them in herd ")
+            + elsewhere.last().at(2).toString() + QStringLiteral("\n\n")
+            + QStringLiteral("It is advisable to match your Herd Recording Centre.  This can be done as a LT - "
+                             "Livestock Transfer event or by changing the herdcode in the Cow Details screen "
+                             "(Red Female Symbol)"));
+    }
+    return true;
+}
+
+void HerdTestImport::CheckHTCows(bool cowFileExists)
+{
+    Progress &progress = dm_.importProgress();
+    const QList<Row> unknown = query(dm_, QStringLiteral(
+        "SELECT DISTINCT [103].HerdCode, [103].CowID, [103].NationalID FROM 103 LEFT JOIN Cow ON "
+        "[103].NationalID = Cow.NationalID WHERE (Cow.NationalID) Is Null"));
+    progress.setPosition(0);
+    progress.setMaximum(int(unknown.size()));
+    bool rebuildPedigrees = false;
+    for (const Row &r : unknown) {
+        const QString herd = r.at(0).toString();
+        const QString cowId = r.at(1).toString();
+        const QString fileId = r.at(2).toString();
+        const QList<Row> known = query(dm_, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+                                       {herd, r.at(1)});
+        if (!known.isEmpty()) {
+            const QString ownId = known.first().first().toString();
+            if (isMadeUp(fileId) && !isMadeUp(ownId)) {
+                // The centre has no ID for her yet: her official one stays, and the rows of
+                // the file follow it.
+                for (const char *t : {"103", "104", "102"})
+                    if (tableExists(QLatin1String(t)))
+                        dm_.RunSQLParams(QStringLiteral("UPDATE [%1] SET NationalID = ? WHERE NationalID = ?")
+                                             .arg(QLatin1String(t)), {ownId, fileId});
+            } else {
+                if (services_.changeCowNationalID)
+                    services_.changeCowNationalID(ownId, fileId);
+            }
+        } else if (cowFileExists) {
+            const Prompter::Answer answer = prompter().yesNoNoToAll(
+                QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ") + cowId
+                + QStringLiteral("\n\nThis cow does not exist in Quillowen.\n\nIf she is NOT in your herd, "
+                                 "please notify your herd recording centre so they can remove her from their "
+                                 "system.\n\nIf this cow is in your herd you can add her now by answering [YES] "
+                                 "if she does not exist press [NO]."));
+            if (answer == Prompter::Answer::NoToAll)
+                break;
+            if (answer == Prompter::Answer::Yes) {
+                rebuildPedigrees = true;
+                if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
+                    prompter().error(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ") + herd
+                                     + QStringLiteral("\n\nThis herd does not exists in Quillowen.\n\nThe data will be "
+                                                      "ignored. Please contact Quillowen Support for more information."));
+                } else {
+                    dm_.RunSQLParams(QStringLiteral(
+                        "INSERT INTO Cow ( HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
+                        "SireNationalID, DamNationalID, TerminationDate, TerminationCode, Status ) "
+                        "SELECT DISTINCT TOP 1 HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
+                        "SireNationalID, DamNationalID, TerminationDate, TerminationCode, "
+                        "IIF(LEFT(TerminationCode,1) = \"S\",\"Sold\",IIF(LEFT(TerminationCode,1) = \"X\",\"Dead\",Null)) "
+                        "FROM 102 WHERE NationalID = ?"), {fileId});
+                    const QList<Row> latest = query(dm_, QStringLiteral(
+                        "SELECT TOP 1 CalvingDate, CalvingCode, TerminationDate, TerminationCode FROM 103 "
+                        "WHERE NationalID = ? ORDER BY CalvingDate DESC"), {fileId});
+                    if (!latest.isEmpty()) {
+                        const Row &l = latest.first();
+                        const QString code = l.at(1).toString().isEmpty() ? QStringLiteral("N") : l.at(1).toString();
+                        const bool dry = !l.at(2).isNull();
+                        dm_.RunSQLParams(QStringLiteral("UPDATE Cow SET CalvingDate = ?, CalvingCode = ?, %1Status = ? "
+                                                        "WHERE (Status Is Null) AND (NationalID = ?)")
+                                             .arg(dry ? QStringLiteral("DryOffDate = ?, ") : QString()),
+                                         dry ? QVariantList{l.at(0), code, l.at(2), QStringLiteral("Dry"), fileId}
+                                             : QVariantList{l.at(0), code, QStringLiteral("In Milk"), fileId});
+                    }
+                }
+            }
+        } else {
+            prompter().information(QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ") + cowId
+                                   + QStringLiteral("\n\nThis cow does not exist in Quillowen and the data will be ignored.\n\n"
+                                                    "If this cow is in your herd please add her to Quillowen and import your "
+                                                    "herd test data again.\n\nIf she is not in your herd, please notify your "
+                                                    "herd recording centre so they can remove her from their system."));
+        }
+        progress.step();
+    }
+    if (rebuildPedigrees)
+        HerdRecalc(dm_, progress).BuildAllPedigree();
+}
+
+void HerdTestImport::ImportNationalID(const QString &tableName)
+{
+    Progress &progress = dm_.importProgress();
+    progress.setStatus(QStringLiteral("Updating National ID's"));
+    const QString t = tableName;
+    const QList<Row> candidates = query(dm_, QStringLiteral(
+        "SELECT [%1].NationalID, Cow.CowID, Cow.HerdCode, Cow.DateOfBirth FROM [%1] INNER JOIN Cow ON "
+        "([%1].CowID = Cow.CowID) AND ([%1].HerdCode = Cow.HerdCode) WHERE ((Cow.DateOfBirth = "
+        "[%1].DateOfBirth) Or (Cow.DateOfBirth Is Null)) AND (Cow.NationalID <> [%1].NationalID)").arg(t));
+    progress.setPosition(0);
+    progress.setMaximum(int(candidates.size()));
+    for (const Row &r : candidates) {
+        const QString newId = r.at(0).toString();
+        // A made-up ID is what the centre sends for a cow it has no ID for: never a new one.
+        if (isMadeUp(newId)) {
+            progress.step();
+            continue;
+        }
+        const QList<Row> holder = query(dm_, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
+                                        {newId});
+        if (holder.isEmpty()) {
+            UpdateNationalID(newId, r.at(2).toString(), r.at(1).toInt(), dateOf(r.at(3)));
+        } else {
+            prompter().warning(QStringLiteral("You have received a National ID for cow ") + r.at(1).toString()
+                               + QStringLiteral(" in herd ") + r.at(2).toString() + QStringLiteral("\n\n")
+                               + QStringLiteral("This National ID is already used by cow ") + holder.first().at(1).toString()
+                               + QStringLiteral(" in herd ") + holder.first().at(0).toString() + QStringLiteral("\n\n")
+                               + QStringLiteral("This is a critical error that must be rectified, please take note of "
+                                                "these details and contact Quillowen Support."));
+        }
+        progress.step();
+    }
+}
+
+bool HerdTestImport::UpdateNationalID(const QString &nationalId, const QString &herdCode, int cowId,
+                                      const QDate &dateOfBirth)
+{
+    QString sql = QStringLiteral("SELECT NationalID FROM Cow WHERE (HerdCode = ?) AND (CowID = ?)");
+    QVariantList params{herdCode, cowId};
+    if (dateOfBirth.isValid()) {
+        sql += QStringLiteral(" AND (DateOfBirth = ?)");
+        params << dateOfBirth;
+    }
+    const QList<Row> cows = query(dm_, sql, params);
+    if (cows.size() != 1)
+        return false;
+    return services_.changeCowNationalID
+           && services_.changeCowNationalID(cows.first().first().toString(), nationalId);
+}
+
+} // namespace qw

@@ -1,0 +1,162 @@
+#include "DifFixture.h"
+
+#include "core/Errors.h"
+#include "exchange/dif/DifReader.h"
+#include "exchange/dif/RecordDefinition.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::dif;
+using namespace qw::test;
+
+namespace {
+
+class DifReaderTest : public ::testing::Test, public DifFixture {
+protected:
+    ReadCount read103(const QStringList &lines)
+    {
+        return ImportFile(dm, writeLines(QStringLiteral("in.103"), lines), QStringLiteral("IDIF103"),
+                          QStringLiteral("103"), QStringLiteral("Reading Lactation Data"), true);
+    }
+    int rowCount(const QString &table)
+    {
+        return farm.scalar(QStringLiteral("SELECT Count(*) FROM [%1]").arg(table)).toInt();
+    }
+};
+
+TEST_F(DifReaderTest, ReadsFieldsByTypeIntoTheWorkTable)
+{
+    const ReadCount count = ImportFile(
+        dm,
+        writeLines(QStringLiteral("in.104"),
+                   {line104({.cowId = 7}, QStringLiteral("20240301"), QStringLiteral("20240410"),
+                            QStringLiteral("253"), QStringLiteral("425"))}),
+        QStringLiteral("IDIF104"), QStringLiteral("104"), {}, true);
+    EXPECT_EQ(count.definition, QStringLiteral("IDIF104A"));
+    EXPECT_EQ(count.inserted, 1);
+    const QList<QVariantMap> rows = farm.rows(QStringLiteral("SELECT * FROM 104"));
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap &r = rows.first();
+    // A cow sent without a national ID gets a made-up one: "#", zeros and her number.
+    EXPECT_EQ(r.value(QStringLiteral("NationalID")).toString(), QStringLiteral("#00000007"));
+    EXPECT_EQ(SmallFarm::dateOf(r.value(QStringLiteral("TestDate"))), QDate(2024, 4, 10));
+    EXPECT_DOUBLE_EQ(r.value(QStringLiteral("Milk")).toDouble(), 25.3);
+    EXPECT_DOUBLE_EQ(r.value(QStringLiteral("FatPercent")).toDouble(), 4.25);
+    EXPECT_EQ(r.value(QStringLiteral("CellCount")).toInt(), 120);
+    EXPECT_EQ(r.value(QStringLiteral("RecordType")).toString(), QStringLiteral("104"));
+}
+
+TEST_F(DifReaderTest, TextKeepsDoubleQuotesAndLosesApostrophes)
+{
+    farm.addHerd();
+    ImportFile(dm,
+               writeLines(QStringLiteral("in.102"),
+                          {line102({.cowId = 1, .nationalId = QStringLiteral("N1")}, {}, QStringLiteral("O'BRIEN")),
+                           line102({.cowId = 2, .nationalId = QStringLiteral("N2")}, {}, QStringLiteral("Big \"Red\""))}),
+               QStringLiteral("IDIF102"), QStringLiteral("102"), {}, true);
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 1")).toString(), QStringLiteral("OBRIEN"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 2")).toString(), QStringLiteral("Big \"Red\""));
+}
+
+TEST_F(DifReaderTest, BadLinesAreSkippedAndBadValuesStopTheWholeFile)
+{
+    const QString good = line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
+    QString notANumber = line103({.cowId = 2, .nationalId = QStringLiteral("N2")}, QStringLiteral("20240301"));
+    notANumber.replace(10, 6, QStringLiteral("    x2"));
+    const ReadCount count = read103({good, notANumber, good, QStringLiteral("  "), QStringLiteral("10")});
+    EXPECT_EQ(count.lines, 3);
+    EXPECT_EQ(count.inserted, 1); // the repeated line meets the table's key
+    EXPECT_EQ(count.skipped, 2);
+
+    // A date that is not one (eight zeros) stops the file; what it read before goes with it.
+    const QString badDate = line103({.cowId = 3, .nationalId = QStringLiteral("N3")}, QStringLiteral("00000000"));
+    const QString second = line103({.cowId = 4, .nationalId = QStringLiteral("N4")}, QStringLiteral("20240301"));
+    try {
+        read103({second, badDate});
+        FAIL() << "a bad date was read";
+    } catch (const InvalidInput &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Line 2"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CalvingDate")));
+    }
+    EXPECT_EQ(rowCount(QStringLiteral("103")), 1);
+}
+
+TEST_F(DifReaderTest, FilesWithoutRecordsAndHostileBytesAreRefusedCleanly)
+{
+    // Only short lines: nothing read, no table made.
+    EXPECT_EQ(read103({QStringLiteral(" "), QStringLiteral("ab")}).lines, 0);
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
+    // A first line that is no record type, and a file of any bytes.
+    EXPECT_THROW(read103({QStringLiteral("../x and more")}), InvalidInput);
+    QByteArray junk;
+    for (int i = 0; i < 70000; ++i)
+        junk += char((i * 7919) % 256);
+    QFile f(programPath(QStringLiteral("junk.103")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("103") + junk);
+    f.write(QByteArray(10 * 1024 * 1024, 'x'));
+    f.close();
+    try {
+        ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
+    } catch (const InvalidInput &) {
+    }
+    EXPECT_EQ(rowCount(QStringLiteral("103")), 0);
+    EXPECT_THROW(ImportFile(dm, programPath(QStringLiteral("none.103")), QStringLiteral("IDIF103"),
+                            QStringLiteral("103"), {}, true),
+                 InOutError);
+}
+
+TEST_F(DifReaderTest, MadeUpBullIdsComeFromTheLocalBullId)
+{
+    writeDef(QStringLiteral("ITestBull"),
+             {QStringLiteral("[Records]"), QStringLiteral("01=NationalID,String,4,9,0,BullNationalID"),
+              QStringLiteral("02=BullID,String,13,12,0,BullNaturalBullID"),
+              QStringLiteral("03=LocalBullID,String,25,15"), QStringLiteral("04=Name,String,40,10")});
+    dm.RunSQL(QStringLiteral("CREATE TABLE [105] (NationalID TEXT(9), BullID TEXT(12), LocalBullID TEXT(15), Name TEXT(40))"));
+    const QString blank(21, QLatin1Char(' '));
+    const ReadCount count = ImportFile(
+        dm,
+        writeLines(QStringLiteral("in.105"),
+                   {QStringLiteral("105") + blank + left(QStringLiteral("NB0001234"), 15) + QStringLiteral("Bully"),
+                    QStringLiteral("105") + blank + left({}, 15) + QStringLiteral("Nobody")}),
+        QStringLiteral("ITestBull"), QStringLiteral("105"), {}, false);
+    EXPECT_EQ(count.inserted, 1);
+    EXPECT_EQ(count.skipped, 1);
+    const QList<QVariantMap> rows = farm.rows(QStringLiteral("SELECT * FROM 105"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(QStringLiteral("BullID")).toString(), QStringLiteral("1234"));
+    EXPECT_EQ(rows.first().value(QStringLiteral("NationalID")).toString(), QStringLiteral("#00001234"));
+}
+
+TEST_F(DifReaderTest, SplittingSortsLinesIntoOneFilePerType)
+{
+    const QString folder = farm.folders().programFolder();
+    writeLines(QStringLiteral("DIF.999"), {QStringLiteral("999 old")});
+    // The combined file may itself be one of the old split files.
+    const QString source = writeLines(QStringLiteral("DIF.103"),
+                                      {QStringLiteral("103 second"), QStringLiteral("102 cow"),
+                                       QStringLiteral("103 first"), QStringLiteral("../x"),
+                                       QStringLiteral("")});
+    const QStringList written = SplitDIF(source, folder);
+    EXPECT_EQ(written.size(), 2);
+    EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.102"))), QStringList{QStringLiteral("102 cow")});
+    EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.103"))),
+              (QStringList{QStringLiteral("103 first"), QStringLiteral("103 second")}));
+    EXPECT_FALSE(QFile::exists(programPath(QStringLiteral("DIF.999"))));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("DIF.*")}).size(), 2);
+    EXPECT_THROW(SplitDIF(programPath(QStringLiteral("missing.dif")), folder), InOutError);
+    EXPECT_TRUE(QFile::exists(programPath(QStringLiteral("DIF.102"))));
+}
+
+TEST_F(DifReaderTest, CleanPcfKeepsOneTypeOrDeletesTheFile)
+{
+    const QString path = writeLines(QStringLiteral("x.pcf"), {QStringLiteral("101 a"), QStringLiteral("102 b")});
+    CleanPCF(path, QStringLiteral("102"));
+    EXPECT_EQ(readLines(path), QStringList{QStringLiteral("102 b")});
+    CleanPCF(path, QStringLiteral("104"));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
