@@ -124,3 +124,29 @@ TEST_F(WithholdingTest, ThePrintedReportCarriesTheStatementsOwnValues)
     EXPECT_TRUE(texts.contains("In Milk " + LocalDateStr(today)));
     EXPECT_TRUE(texts.contains("Morning"));
 }
+
+TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
+{
+    const QDate today = farm.today();
+    farm.addCow({.cowId = 1, .whMilk = today.addDays(-2), .whMilkDrug = 2, .drugSession = 2,
+                 .whMeat = today.addDays(-2), .whMeatDrug = 1});
+    farm.addCow({.cowId = 2, .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
+    farm.addCow({.cowId = 3, .whMeat = today.addDays(-30), .whMeatDrug = 1});
+    page.DisplayWithholding();
+    db::Dataset &list = report().qWithholding;
+    // The calculated columns sort through the statement, by the definition's expressions.
+    const struct {
+        const char *field;
+        int firstDescending;
+    } columns[] = {{"MilkFree", 2},      {"MilkFreeSession", 1}, {"MilkDaysRemain", 2},
+                   {"MeatFree", 1},      {"MeatDaysRemain", 1},  {"MilkDrug", 2},
+                   {"MeatDrug", 1},      {"MilkStart", 2},       {"Name", 1}};
+    for (const auto &c : columns) {
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_FALSE(report().list.titleClicked(field, true, list)) << c.field;
+        ASSERT_TRUE(list.isOpen()) << c.field;
+        EXPECT_EQ(list.recordCount(), 3) << c.field;
+        if (field != "Name")
+            EXPECT_EQ(list.asInteger("CowID"), c.firstDescending) << c.field;
+    }
+}
