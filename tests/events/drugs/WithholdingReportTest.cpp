@@ -1,6 +1,8 @@
 #include "DrugsFixture.h"
 
 #include "core/DateSerial.h"
+#include "shell/ReportDefinitionFile.h"
+#include "shell/report/ReportLayout.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -148,5 +150,19 @@ TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
         EXPECT_EQ(list.recordCount(), 3) << c.field;
         if (field != "Name")
             EXPECT_EQ(list.asInteger("CowID"), c.firstDescending) << c.field;
+    }
+}
+
+TEST_F(WithholdingTest, TheShippedDefinitionsFitThePagesTheyArePrintedOn)
+{
+    // The drug stock and the diary print in portrait; the withholding report needs landscape.
+    const struct {
+        const char *name;
+        int layout;
+    } definitions[] = {{"rptDrugStock", 0}, {"rptDiary", 0}, {"rptWithholding", 1}};
+    for (const auto &d : definitions) {
+        const int width = GetReportWidth("Reports", QString::fromLatin1(d.name));
+        EXPECT_GT(width, 100) << d.name;
+        EXPECT_TRUE(report::layoutsAllowed(width)[std::size_t(d.layout)]) << d.name << " " << width;
     }
 }
