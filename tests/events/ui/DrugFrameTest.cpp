@@ -55,6 +55,21 @@ TEST_F(DrugFrame, TheTabsOpenWhatTheyShowAndDisplayChoosesTheCows)
     EXPECT_EQ(free.data().toString(), farm.today().addDays(4).toString("dd/MM/yy"));
 }
 
+TEST_F(DrugFrame, CtrlShiftAndAClickOnTheDrugGridAsksForTheCorrectNumber)
+{
+    farm.addDrug({.productId = 1, .shortName = "MILKOUT"});
+    TfraDrugs frame(&host, nullptr);
+    frame.resize(1000, 600);
+    frame.show();
+    frame.ChangePage();
+    const QPoint cell = frame.dbgDrugStock->visualRect(frame.drugModel->index(0, 0)).center();
+    QTest::mouseClick(frame.dbgDrugStock->viewport(), Qt::LeftButton, {}, cell); // a plain click
+    prompts.expectInput("Enter Correct Drug ID", std::nullopt);
+    QTest::mouseClick(frame.dbgDrugStock->viewport(), Qt::LeftButton,
+                      Qt::ControlModifier | Qt::ShiftModifier, cell);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugStock WHERE ProductID = 1").toInt(), 1);
+}
+
 TEST_F(DrugFrame, ThePurchaseDialogOffersWhatIsLeftAndSavesOnlyWhole)
 {
     farm.addDrug({.productId = 1, .shortName = "MILKOUT", .stockOnHand = -2});
