@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "animals/ui/HerdFrame.h"
+#include "animals/ui/MilkPrice.h"
 #include "animals/ui/Workability.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
@@ -75,6 +76,15 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
 
+    main.setOptionsAction(OptionsItem::FactoryPricing, [&main] {
+        TfrmMilkPrice prices(&main);
+        prices.exec();
+    });
+    main.setOptionsAction(OptionsItem::Diary, [&main] {
+        TfrmDiary diary(&main);
+        diary.exec();
+    });
+
     // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
     main.startupHooks.FillGroupList = [&main] {
         if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
@@ -131,10 +141,6 @@ int runProgram(int &argc, char **argv)
     report::PreviewViewer preview(frmMain);
     report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, commandLine);
-    frmMain->setOptionsAction(OptionsItem::Diary, [] {
-        TfrmDiary diary(frmMain);
-        diary.exec();
-    });
     frmMain->showMaximized();
 
     const int exitCode = QCoreApplication::exec();
