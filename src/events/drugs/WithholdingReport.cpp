@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "platform/Clock.h"
+#include "shell/ReportDefinitionFile.h"
 #include "shell/report/ListPrinting.h"
 
 namespace qw {
@@ -58,7 +59,17 @@ QStringList WithholdingReport::SetWithholdingSQL(bool createReport) const
 
 void WithholdingReport::DisplayWithholdingReport()
 {
-    list.open(qWithholding, SetWithholdingSQL(false));
+    // The database sorts the list by the definition, the cow number breaking ties: the same
+    // order as the grid's own sort, and on a farm of tens of thousands of withheld cows much
+    // quicker than sorting the rows in memory.
+    QStringList lines = SetWithholdingSQL(false);
+    const QString orderBy = OrderByLine(list.folder(), list.reportName());
+    lines << (orderBy.isEmpty() ? QStringLiteral("ORDER BY Cow.CowID")
+                                : orderBy + QStringLiteral(", Cow.CowID"));
+    qWithholding.close();
+    qWithholding.setIndexFieldNames(QString());
+    qWithholding.setSql(lines);
+    qWithholding.open();
 }
 
 QString WithholdingReport::subtitle() const

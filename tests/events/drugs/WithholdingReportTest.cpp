@@ -132,12 +132,18 @@ TEST_F(WithholdingTest, ThePrintedReportCarriesTheStatementsOwnValues)
 TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
 {
     const QDate today = farm.today();
+    farm.addCow({.cowId = 3, .whMeat = today.addDays(-30), .whMeatDrug = 1});
+    farm.addCow({.cowId = 2, .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
     farm.addCow({.cowId = 1, .whMilk = today.addDays(-2), .whMilkDrug = 2, .drugSession = 2,
                  .whMeat = today.addDays(-2), .whMeatDrug = 1});
-    farm.addCow({.cowId = 2, .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
-    farm.addCow({.cowId = 3, .whMeat = today.addDays(-30), .whMeatDrug = 1});
     page.DisplayWithholding();
     db::Dataset &list = report().qWithholding;
+    QList<qint64> order; // by the shipped definition: Cow ID
+    for (int row = 0; row < list.recordCount(); ++row) {
+        list.setCurrentRow(row);
+        order << list.asInteger("CowID");
+    }
+    EXPECT_EQ(order, (QList<qint64>{1, 2, 3}));
     // The calculated columns sort through the statement, by the definition's expressions.
     const struct {
         const char *field;
