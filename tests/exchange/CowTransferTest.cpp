@@ -162,6 +162,8 @@ TEST_F(CowTransferTest, CopiedCowsArriveInAnotherFarmWithEveryRow)
         EXPECT_FALSE(a.data().TableExists(QStringLiteral("Dam")));
         EXPECT_FALSE(a.data().TableExists(QStringLiteral("GrandDam")));
     }
+    for (const char *table : {"Cow", "Event", "Lactation", "TestDay"})
+        ASSERT_GT(before[table].size(), 15) << table;
     QStringList entries;
     for (const archive::Entry &e : archive::listEntries(zip))
         entries << e.name;
