@@ -210,10 +210,13 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     } else if (tableName == QLatin1String("Lactation")) {
         // Only the lactations the file brings again go; marking them by a calving code would
         // take along any lactation here that already carried that code.
-        if (titles.contains(QStringLiteral("NationalID")) && titles.contains(QStringLiteral("CalvingDate")))
+        if (titles.contains(QStringLiteral("NationalID")) && titles.contains(QStringLiteral("CalvingDate"))) {
+            // Each lactation here looks for its calving in the file: by key, not row by row.
+            data_.db.exec(QStringLiteral("CREATE INDEX CSVInCalving ON CSVIn (NationalID, CalvingDate)"));
             data_.RunSQL(QStringLiteral(
                 "DELETE FROM Lactation WHERE EXISTS (SELECT NationalID FROM CSVIn WHERE CSVIn.NationalID = "
                 "Lactation.NationalID AND CSVIn.CalvingDate = Lactation.CalvingDate)"));
+        }
     }
 
     // The other installation's row numbers (event IDs) are not kept: they could clash with ours.
