@@ -152,6 +152,8 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
     layout->addLayout(newCancelSaveRow(this, btnCancel, btnSave));
     setTitlePicture(form.adding() ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
+    dblcHerdCode->reload();
+    dblcDamHerdCode->reload();
     push();
     for (QLineEdit *e : {edtSireID, edtDamID, edtMGSID, edtBullID})
         connect(e, &QLineEdit::textEdited, this, [this, e] { armed_.insert(e); });
