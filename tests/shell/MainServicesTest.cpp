@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -197,6 +198,16 @@ TEST_F(MainServicesTest, PageSwitchClosingLeavesTheHerdListCowsAndGroupsOpen)
 }
 
 // --- groups ------------------------------------------------------------------------------------
+
+TEST_F(MainServicesTest, AGroupNameNeverLeavesTheGroupsFolder)
+{
+    const QString groups = QDir(dataFile("Groups")).absolutePath();
+    for (const char *name : {"../../Master", "..", "a/b", "..\\..\\x", "/etc/passwd"}) {
+        const QString path = QFileInfo(GroupFilePath(name)).absolutePath();
+        EXPECT_EQ(path, groups) << name;
+    }
+    EXPECT_THROW(ReadGroupFile("../Groups/Cull Cows"), InOutError);
+}
 
 TEST_F(MainServicesTest, FillGroupKeepsTheGroupsInStepWithTheFiles)
 {

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +33,7 @@ public:
     QLabel *lblTitle = nullptr;
     QLineEdit *edtBullID = nullptr;
     QLineEdit *edtName = nullptr;
-    QDateEdit *deDoB = nullptr;
+    DateEntry *deDoB = nullptr;
     LookupCombo *dblcHerdCode = nullptr;
     QLineEdit *edtBreed = nullptr;
     QLineEdit *edtHerdbook = nullptr;
@@ -86,7 +87,7 @@ class TfrmAddEditSemen : public EditDialog {
     Q_OBJECT
 public:
     explicit TfrmAddEditSemen(SemenForm &form, QWidget *parent = nullptr);
-    QDateEdit *deDate = nullptr;
+    DateEntry *deDate = nullptr;
     QLineEdit *edtStraws = nullptr;
     QLineEdit *edtTotalCost = nullptr;
     QLineEdit *edtCostPerStraw = nullptr;

@@ -12,7 +12,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -158,10 +158,8 @@ QWidget *TfraCalendar::buildCalendarTab()
     cmbYear->setObjectName(QStringLiteral("cmbYear"));
     deCDStart = newDateBox(tab, true);
     deCDEnd = newDateBox(tab, true);
-    for (QDateEdit *box : {deCDStart, deCDEnd}) {
+    for (qw::DateEntry *box : {deCDStart, deCDEnd}) {
         box->setReadOnly(true);
-        box->setCalendarPopup(false);
-        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         box->setDisplayFormat(QStringLiteral("dd/MM/yy"));
         box->setFocusPolicy(Qt::NoFocus);
     }
@@ -394,7 +392,7 @@ QWidget *TfraCalendar::buildFertilityTab()
         connect(box, &QComboBox::currentIndexChanged, this, criteriaChanged);
     for (QCheckBox *box : {ckbInduced, ckbTreated})
         connect(box, &QCheckBox::toggled, this, criteriaChanged);
-    connect(deMSD, &QDateEdit::dateChanged, this, [this] {
+    connect(deMSD, &qw::DateEntry::dateChanged, this, [this] {
         if (!loading_)
             readCriteria();
     });

@@ -8,7 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -56,8 +56,8 @@ public:
     // "Calendar"
     QComboBox *cmbDisplay = nullptr;
     QComboBox *cmbYear = nullptr;
-    QDateEdit *deCDStart = nullptr;
-    QDateEdit *deCDEnd = nullptr;
+    qw::DateEntry *deCDStart = nullptr;
+    qw::DateEntry *deCDEnd = nullptr;
     QTableWidget *sgCalvingDry = nullptr;
     QStackedWidget *dueLists = nullptr;
     std::array<ListReportPanel *, 3> dbgRptCalveDry{};
@@ -73,7 +73,7 @@ public:
     // "Fertility"
     QPushButton *btnHigh = nullptr;
     QPushButton *btnLow = nullptr;
-    QDateEdit *deMSD = nullptr;
+    qw::DateEntry *deMSD = nullptr;
     QComboBox *cmbMinDays = nullptr;
     QWidget *pnlHigh = nullptr;
     QWidget *pnlLow = nullptr;
@@ -88,8 +88,8 @@ public:
     std::array<ListReportPanel *, 2> dbgFertility{};
     // "Reproduction Stats"
     QWidget *tsReproStats = nullptr;
-    QDateEdit *deReproStart = nullptr;
-    QDateEdit *deReproEnd = nullptr;
+    qw::DateEntry *deReproStart = nullptr;
+    qw::DateEntry *deReproEnd = nullptr;
     QPushButton *btnRunAnalysis = nullptr;
     QTabWidget *pcRepro = nullptr;
     QComboBox *cmbReportType = nullptr;

@@ -5,7 +5,6 @@
 #include "support/WhenShown.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

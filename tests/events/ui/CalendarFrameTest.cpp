@@ -5,7 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
