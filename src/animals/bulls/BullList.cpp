@@ -78,8 +78,9 @@ QStringList BullList::SetBullSearchSQL(bool forReport) const
         if (forReport)
             lines << QStringLiteral("INTO Report");
         lines << QStringLiteral("FROM Bull WHERE (LocalBullID Is Null)");
+        // NASISActive is a Yes/No column: an active bull holds True (a text "A" would match none).
         if (search.activeOnly)
-            lines << QStringLiteral("AND (NASISActive = 'A')");
+            lines << QStringLiteral("AND (NASISActive = True)");
         // The artificial list is never shown whole: an empty search names a bull ID that
         // never exists.
         if (search.text.isEmpty())

@@ -31,11 +31,11 @@ struct BullListTest : BullFixture {
 
 TEST_F(BullListTest, ArtificialSearchListsOnlyWhatEveryWordMatches)
 {
-    farm.addBull({.bullId = "HOL12", .name = "GOLDWYN", .more = {{"NASISActive", "A"}, {"CommonName1", "GOLDY"}}});
-    farm.addBull({.bullId = "JER12", .name = "HOLLY", .more = {{"NASISActive", "A"}}});
-    farm.addBull({.bullId = "HOL99", .name = "BOLTON", .more = {{"NASISActive", "A"}}});
+    farm.addBull({.bullId = "HOL12", .name = "GOLDWYN", .more = {{"NASISActive", true}, {"CommonName1", "GOLDY"}}});
+    farm.addBull({.bullId = "JER12", .name = "HOLLY", .more = {{"NASISActive", true}}});
+    farm.addBull({.bullId = "HOL99", .name = "BOLTON", .more = {{"NASISActive", true}}});
     farm.addBull({.bullId = "OLD12", .name = "HOLDEN"});
-    farm.addBull({.bullId = "OC1", .name = "O'NEILL", .more = {{"NASISActive", "A"}}});
+    farm.addBull({.bullId = "OC1", .name = "O'NEILL", .more = {{"NASISActive", true}}});
 
     struct Case {
         const char *text;

@@ -18,7 +18,7 @@ using BullFrameTest = BullFixture;
 
 TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
 {
-    farm.addBull({.bullId = "HOL1", .name = "GOLDWYN", .more = {{"NASISActive", "A"}}});
+    farm.addBull({.bullId = "HOL1", .name = "GOLDWYN", .more = {{"NASISActive", true}}});
     const QString natural = farm.addBull({.bullId = "55", .name = "HOME BULL", .natural = true});
     farm.addTeam({.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2});
     farm.addCow({.cowId = 1});
