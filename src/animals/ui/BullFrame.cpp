@@ -174,8 +174,11 @@ QWidget *TfraBull::buildBullsTab()
     connect(btnNatural, &QPushButton::clicked, this, [this] { ChangeType(); });
 
     auto *search = new QGridLayout;
-    search->addWidget(btnArtificial, 0, 0);
-    search->addWidget(btnNatural, 0, 1);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(btnArtificial);
+    kindRow->addWidget(btnNatural);
+    kindRow->addStretch();
+    search->addLayout(kindRow, 0, 0, 1, 2);
     search->addWidget(new QLabel(QStringLiteral("Search"), tab), 1, 0);
     search->addWidget(edtText, 1, 1);
     search->addWidget(new QLabel(QStringLiteral("Search In"), tab), 2, 0);
