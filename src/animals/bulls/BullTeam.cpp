@@ -44,7 +44,8 @@ BullTeam::BullTeam(PageHost &host)
 {
     preferredList.secondSort = QStringLiteral("Cow ID");
     // The due date is always 283 days after the last service, whatever the herd's gestation.
-    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.*, (LastMatingDate+283) AS Due FROM Cow\n"
+    // DateAdd keeps the sum a date, so the list shows it as one.
+    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.*, DateAdd('d', 283, LastMatingDate) AS Due FROM Cow\n"
                                        "WHERE (TerminationDate Is Null) AND (LastMatingSireID = :BullID)\n"
                                        "ORDER BY Cow.CowID"));
     qCalvingsDue.setMaster(&dm->qTeam, QStringList{QStringLiteral("BullID")});
