@@ -185,7 +185,8 @@ QWidget *TfraBull::buildBullsTab()
     search->addWidget(cmbSearch, 2, 1);
     search->addWidget(new QLabel(QStringLiteral("Breed"), tab), 3, 0);
     search->addWidget(dblcBreed, 3, 1);
-    search->addWidget(new QLabel(QStringLiteral("Active"), tab), 4, 0);
+    lblActive = new QLabel(QStringLiteral("Active"), tab);
+    search->addWidget(lblActive, 4, 0);
     search->addWidget(cmbActive, 4, 1);
 
     artificialPanel = new ListReportPanel(bulls->artificialList, bulls->qBullSearch, {}, tab);
@@ -542,6 +543,7 @@ void TfraBull::ChangeType()
     const bool artificial = btnArtificial->isChecked();
     bulls->search.artificial = artificial;
     cmbActive->setVisible(artificial);
+    lblActive->setVisible(artificial);
     pnlNatural->setVisible(!artificial);
     for (const char *c : {"Primary ID", "Country", "Owner"})
         details[QLatin1String(c)]->setEnabled(artificial);

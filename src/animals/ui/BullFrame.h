@@ -61,6 +61,7 @@ public:
     QLineEdit *edtText = nullptr;
     QComboBox *cmbSearch = nullptr;
     LookupCombo *dblcBreed = nullptr;
+    QLabel *lblActive = nullptr;
     QComboBox *cmbActive = nullptr;
     QStackedWidget *lists = nullptr;
     ListReportPanel *artificialPanel = nullptr;
