@@ -13,6 +13,7 @@
 #include "core/ui/Connection.h"
 #include "events/ui/EventFrame.h"
 #include "events/ui/EventReportTab.h"
+#include "events/ui/Diary.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -80,6 +81,10 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     main.setOptionsAction(OptionsItem::FactoryPricing, [&main] {
         TfrmMilkPrice prices(&main);
         prices.exec();
+    });
+    main.setOptionsAction(OptionsItem::Diary, [&main] {
+        TfrmDiary diary(&main);
+        diary.exec();
     });
 
     // The Events page's report lists the event codes of this farm.
