@@ -271,8 +271,9 @@ bool CentreImports::ImportMatings(const QString &fileName, bool exists108)
         recalc.CreateUnknownSire();
         sql(QStringLiteral("UPDATE Matings LEFT JOIN Bull ON Matings.SireNationalID = Bull.NationalID "
                            "SET Matings.SireNationalID = \"#UNKNOWN\" WHERE Bull.NationalID Is Null"));
-        sql(QStringLiteral("DELETE * FROM Event WHERE EXISTS (SELECT * FROM Matings WHERE (Matings.Event = Event.Event) "
-                           "AND (Matings.EventDate = Event.EventDate) AND (Matings.NationalID = Event.NationalID))"));
+        sql(QStringLiteral("DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM Matings INNER JOIN Event ON "
+                           "(Matings.Event = Event.Event) AND (Matings.EventDate = Event.EventDate) AND "
+                           "(Matings.NationalID = Event.NationalID))"));
         sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, StaffID, Notes ) "
                            "SELECT Matings.NationalID, Matings.EventDate, Matings.Event, Matings.SireNationalID, "
                            "Bull.BullID, Matings.Inseminator, Bull.Name FROM Matings INNER JOIN Bull ON "

@@ -19,9 +19,10 @@ QString num(int n) { return QString::number(n); }
 // file's events come in. Only those: an event of the farm that has no code is not touched.
 void removeReplacedEvents(CsvImportRun &csv, const QString &letter, const QString &dateColumn)
 {
-    csv.sql(QStringLiteral("DELETE * FROM Event WHERE (Left(Event.Event,1) = \"%1\") AND EXISTS "
-                           "(SELECT * FROM CSVIn WHERE (CSVIn.NationalID = Event.NationalID) AND "
-                           "(CSVIn.%2 = Event.EventDate) AND (CSVIn.Comment Is Null))")
+    // Driven from the file's rows, so that each finds its cow's events by the event index.
+    csv.sql(QStringLiteral("DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM CSVIn INNER JOIN Event ON "
+                           "(CSVIn.NationalID = Event.NationalID) AND (CSVIn.%2 = Event.EventDate) "
+                           "WHERE (Left(Event.Event,1) = \"%1\") AND (CSVIn.Comment Is Null))")
                 .arg(letter, dateColumn));
 }
 
