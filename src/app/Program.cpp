@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "animals/ui/HerdFrame.h"
+#include "animals/ui/MilkPrice.h"
 #include "animals/ui/Workability.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
@@ -10,6 +11,9 @@
 #include "core/recalc/Recalc.h"
 #include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
+#include "events/ui/EventFrame.h"
+#include "events/ui/EventReportTab.h"
+#include "events/ui/Diary.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -74,6 +78,20 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     HerdRecalc::DisableControls = [&main] { main.services().DisableControls(); };
     HerdRecalc::EnableControls = [&main] { main.services().EnableControls(); };
 
+    main.setOptionsAction(OptionsItem::FactoryPricing, [&main] {
+        TfrmMilkPrice prices(&main);
+        prices.exec();
+    });
+    main.setOptionsAction(OptionsItem::Diary, [&main] {
+        TfrmDiary diary(&main);
+        diary.exec();
+    });
+
+    // The Events page's report lists the event codes of this farm.
+    main.startupHooks.SetERepList = [&main] {
+        if (auto *page = qobject_cast<TfraEvent *>(main.FEventFrame))
+            page->reportTab->SetERepList();
+    };
     // The Herd & Groups page recounts the groups and sets its panel widths at start-up.
     main.startupHooks.FillGroupList = [&main] {
         if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))

@@ -229,7 +229,9 @@ void bindAncestorLactations(Tdm &dm)
     }
 }
 
-void bindWithholding(Tdm &dm)
+} // namespace
+
+void bindWithholdingFields(db::Dataset &dataset)
 {
     enum {
         MilkStart, MilkDays, DrugSession, MeatStart, MeatDays,
@@ -242,7 +244,7 @@ void bindWithholding(Tdm &dm)
                                {QStringLiteral("MilkDaysRemain"), types::Double},
                                {QStringLiteral("MilkFreeSession"), types::text(2)},
                                dateField("MeatFree"), integerField("MeatDaysRemain")};
-    dm.qWHDrug.setCalcFields(defs, [fields](CalcRow &row) {
+    dataset.setCalcFields(defs, [fields](CalcRow &row) {
         const FieldIndexes &f = *fields;
         fields->resolve(row);
         calc::WithholdingInputs in;
@@ -260,14 +262,12 @@ void bindWithholding(Tdm &dm)
     });
 }
 
-} // namespace
-
 void bindCalcFields(Tdm &dm)
 {
     bindCow(dm);
     bindLactation(dm);
     bindAncestorLactations(dm);
-    bindWithholding(dm);
+    bindWithholdingFields(dm.qWHDrug);
 }
 
 } // namespace qw

@@ -21,6 +21,8 @@ double toSerial(const QDateTime &dateTime)
 
 QDateTime fromSerial(double serial)
 {
+    if (!(std::fabs(serial) < 1e8)) // far past any date (NaN too): no date
+        return QDateTime();
     double whole = std::trunc(serial);
     double fraction = std::fabs(serial - whole);
     // Round to the millisecond so that 0.5 days is exactly 12:00 and not 11:59:59.999.

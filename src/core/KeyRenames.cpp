@@ -62,19 +62,43 @@ bool plainName(const QString &name)
     return re.match(name).hasMatch();
 }
 
+bool hasColumn(Tdm &data, const char *table, const char *field)
+{
+    if (!data.TableExists(QLatin1String(table)))
+        return false;
+    db::Statement st = data.db.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+    st.bind(1, QString::fromLatin1(table));
+    st.bind(2, QString::fromLatin1(field));
+    return st.step();
+}
+
 // Another row than the one renamed already holds the new key. A change of letter case only
-// finds the renamed row itself, which is no clash.
+// finds the renamed row itself, which is no clash. (Text columns compare without letter case.)
 bool keyTaken(Tdm &data, const char *table, const char *field, const QString &oldValue,
               const QString &newValue)
 {
-    if (oldValue.compare(newValue, Qt::CaseInsensitive) == 0)
+    if (oldValue.compare(newValue, Qt::CaseInsensitive) == 0 || !hasColumn(data, table, field))
         return false;
-    auto st = data.NewQuery();
-    st->setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :NewKey")
-                   .arg(QLatin1String(field), QLatin1String(table)));
-    st->setParam(QStringLiteral("NewKey"), newValue);
-    st->open();
-    return !st->isEmpty();
+    db::Statement st = data.db.prepare(QStringLiteral("SELECT 1 FROM \"%2\" WHERE \"%1\" = ?1 LIMIT 1")
+                                           .arg(QLatin1String(field), QLatin1String(table)));
+    st.bind(1, newValue);
+    return st.step();
+}
+
+// A rename looks each old value up in every column that refers to it; the columns without an
+// index of their own get one (holding only the rows that have a value), made once per farm.
+void ensureLookupIndex(Tdm &data, const Column &c)
+{
+    db::Statement indexed = data.db.prepare(QStringLiteral(
+        "SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii "
+        "WHERE ii.seqno = 0 AND ii.name = ?2 COLLATE NOCASE LIMIT 1"));
+    indexed.bind(1, QString::fromLatin1(c.table));
+    indexed.bind(2, QString::fromLatin1(c.field));
+    if (indexed.step())
+        return;
+    data.db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_%1_%2_key\" ON \"%1\" (\"%2\") "
+                                "WHERE \"%2\" IS NOT NULL")
+                     .arg(QLatin1String(c.table), QLatin1String(c.field)));
 }
 
 template <std::size_t N>
@@ -85,9 +109,14 @@ bool renameAll(Tdm &data, const Column (&columns)[N], const QString &oldValue,
         return true;
     AtomicAction action(data);
     for (const Column &c : columns) {
-        if (data.TableExists(QLatin1String(c.table)))
-            ChangeNationalID(data, QLatin1String(c.table), QLatin1String(c.field), oldValue,
-                             newValue);
+        if (!hasColumn(data, c.table, c.field))
+            continue;
+        ensureLookupIndex(data, c);
+        db::Statement st = data.db.prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?1 WHERE \"%2\" = ?2")
+                                               .arg(QLatin1String(c.table), QLatin1String(c.field)));
+        st.bind(1, newValue);
+        st.bind(2, oldValue);
+        st.run();
     }
     if (after)
         after();

@@ -8,6 +8,7 @@
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
+#include "core/backup/BackupArchive.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "platform/Progress.h"
@@ -236,14 +237,23 @@ void Tdm::defineDatasets()
         "ORDER BY FactoryPrice.DateFrom DESC, FactoryPrice.BandID"));
     qFactory.setDisplayFormat(QStringLiteral("Volume"), QStringLiteral("$0.000"));
 
-    // The receipt's price is its band's for the period that holds the receipt date; the volume
+    // The receipt's price is its band's for the period that holds the receipt date; where
+    // periods overlap, the one that starts latest, then the row added last, so that a receipt is
+    // listed and valued once (the sub-select gives the first of its ordered rows). The volume
     // price is a charge.
+    auto price = [](const char *column) {
+        return QStringLiteral(
+                   "Nz((SELECT P.%1 FROM FactoryPrice AS P WHERE P.BandID = "
+                   "FactoryReceipt.BandID AND P.DateFrom <= FactoryReceipt.ReceiptDate AND "
+                   "P.DateTo >= FactoryReceipt.ReceiptDate ORDER BY P.DateFrom DESC, P.ID DESC), 0)")
+            .arg(QLatin1String(column));
+    };
     const QString fatKg = QStringLiteral("FactoryReceipt.Milk * FactoryReceipt.FatPercent / 100");
     const QString proteinKg =
         QStringLiteral("FactoryReceipt.Milk * FactoryReceipt.ProteinPercent / 100");
-    const QString fatDollars = fatKg + QStringLiteral(" * FactoryPrice.Fat");
-    const QString proteinDollars = proteinKg + QStringLiteral(" * FactoryPrice.Protein");
-    const QString milkDollars = QStringLiteral("FactoryReceipt.Milk * FactoryPrice.Volume");
+    const QString fatDollars = fatKg + QStringLiteral(" * ") + price("Fat");
+    const QString proteinDollars = proteinKg + QStringLiteral(" * ") + price("Protein");
+    const QString milkDollars = QStringLiteral("FactoryReceipt.Milk * ") + price("Volume");
     const QString dollars =
         QStringLiteral("(%1 + %2 - %3)").arg(fatDollars, proteinDollars, milkDollars);
     qReceipt.setSql(
@@ -255,11 +265,8 @@ void Tdm::defineDatasets()
             "FactoryReceipt.FatPercent + FactoryReceipt.ProteinPercent AS SolidsPercent, "
             "%3 AS FatDollars, %4 AS ProteinDollars, %5 AS MilkDollars, %6 AS Dollars, "
             "IIF(FactoryReceipt.Milk > 0, %6 / FactoryReceipt.Milk * 100, Null) AS CentsPerLitre\n"
-            "FROM (FactoryReceipt LEFT JOIN FactoryBands ON FactoryReceipt.BandID = "
-            "FactoryBands.BandID)\n"
-            "LEFT JOIN FactoryPrice ON (FactoryReceipt.BandID = FactoryPrice.BandID AND "
-            "FactoryReceipt.ReceiptDate >= FactoryPrice.DateFrom AND "
-            "FactoryReceipt.ReceiptDate <= FactoryPrice.DateTo)\n"
+            "FROM FactoryReceipt LEFT JOIN FactoryBands ON FactoryReceipt.BandID = "
+            "FactoryBands.BandID\n"
             "ORDER BY FactoryReceipt.ReceiptDate DESC")
             .arg(fatKg, proteinKg, fatDollars, proteinDollars, milkDollars, dollars));
     for (const char *f : {"FatPercent", "ProteinPercent", "SolidsPercent"})
@@ -382,6 +389,7 @@ void Tdm::OpenDatabase()
 {
     if (databaseFile_.isEmpty())
         throw DatabaseError(QStringLiteral("No database file has been set."));
+    FinishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
         db.open(databaseFile_, false);

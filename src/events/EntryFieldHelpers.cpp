@@ -84,13 +84,15 @@ void EventPresenter::WeeksExited(EntryField towards)
         entry_.WeeksOnOff(false);
         return;
     }
-    bool number = false;
-    const int weeks = entry_.text(F::Weeks).toInt(&number);
-    if (!number)
+    // Part weeks count too: 6.5 weeks is 46 days, rounded to a whole day.
+    const std::optional<int> days = DaysOfWeeks(entry_.text(F::Weeks));
+    if (!days)
         return;
-    const QDate mated = entry_.date.addDays(-7 * qint64(weeks));
+    const QDate mated = entry_.date.addDays(-*days);
     entry_.setText(F::MatingDate, QStringLiteral("Mated : ") + LocalDateStr(mated));
-    entry_.setText(F::Notes, QStringLiteral("[%1 Weeks] %2").arg(weeks).arg(sireTeamName()));
+    entry_.setText(F::Notes, QStringLiteral("[%1 Weeks] %2")
+                                 .arg(entry_.text(F::Weeks).trimmed().toDouble())
+                                 .arg(sireTeamName()));
 }
 
 void EventPresenter::DrugExited(EntryField towards)
@@ -150,6 +152,20 @@ void EventPresenter::VetCheckExited(EntryField towards)
 
 // --- calf sex, fate and numbers ----------------------------------------------------------------
 
+void EventPresenter::ChoiceMade(EntryField field)
+{
+    if (field != F::Sex && field != F::Fate)
+        return;
+    if (field == F::Sex)
+        SexExited();
+    // Only a choice that fits the other box: a mismatch is told when the box is left.
+    const QString sex = entry_.text(F::Sex);
+    const QString fate = entry_.text(F::Fate);
+    if (!sex.isEmpty() && sex.size() == fate.size())
+        FateExited();
+    show();
+}
+
 void EventPresenter::SexListClosed()
 {
     SexExited();
@@ -191,9 +207,10 @@ void EventPresenter::FateExited()
     }
     if (numbered.mid(1, 1) == QLatin1String("Y")) {
         entry_.SwitchFields(FieldFlag::CalfId2, true);
-        if (!first.isEmpty())
-            entry_.setText(F::CalfId2, CheckID(cowOrBull(sex.mid(1, 1)),
-                                               QString::number(first.toLongLong() + 1)));
+        // Without a first number (the first calf born dead) the second takes the herd's next.
+        entry_.setText(F::CalfId2,
+                       CheckID(cowOrBull(sex.mid(1, 1)),
+                               first.isEmpty() ? QString() : QString::number(first.toLongLong() + 1)));
     }
 }
 
@@ -222,9 +239,8 @@ void EventPresenter::CalfId2Exited()
 {
     const QString first = entry_.text(F::CalfId);
     const QString second = entry_.text(F::CalfId2);
-    if (first.isEmpty())
-        return;
-    if (second == first) {
+    // A second calf numbered without a first (the first born dead) is checked all the same.
+    if (!first.isEmpty() && second == first) {
         prompter().information(QStringLiteral("Calf ID's Same"));
     } else if (second.isEmpty() || calfNumberFree(second, entry_.text(F::Sex).mid(1, 1))) {
         return;

@@ -1,5 +1,7 @@
 #include "events/EventLookups.h"
 
+#include <cmath>
+
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
@@ -137,6 +139,15 @@ QVariantMap CowRow(const QString &nationalId)
     if (nationalId.isEmpty())
         return {};
     return FirstRow(QStringLiteral("SELECT * FROM Cow WHERE NationalID = ") + QuoteSQL(nationalId));
+}
+
+std::optional<int> DaysOfWeeks(const QString &weeks)
+{
+    bool number = false;
+    const double value = weeks.trimmed().toDouble(&number);
+    if (!number || value < 0 || value > 60)
+        return std::nullopt;
+    return int(std::lround(value * 7));
 }
 
 } // namespace qw

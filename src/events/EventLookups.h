@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 namespace qw {
 
@@ -54,6 +55,10 @@ int GetEventNumber(const QString &code);
 bool CowExistsInHerd(const QString &herdCode, int cowId);
 // The cow's row (every column); empty when there is no such cow.
 QVariantMap CowRow(const QString &nationalId);
+
+// The days of a number of weeks typed in the Weeks box ("6", "6.5"), rounded to a whole day;
+// nothing when the text is not a number of weeks.
+std::optional<int> DaysOfWeeks(const QString &weeks);
 
 // The event numbers of EventCodes (EventNumber::Calving ...).
 using EventNumber = db::reference::EventNumber;

@@ -242,8 +242,10 @@ QChar EventPresenter::FieldKey(EntryField field, const QString &text, QChar key)
         return key.isDigit() || key == QLatin1Char('.') ? key : QChar();
     case F::CalfId:
     case F::CalfId2:
-    case F::Weeks:
         return key.isDigit() ? key : QChar();
+    case F::Weeks:
+        // Part weeks are weeks too ("6.5").
+        return key.isDigit() || (key == QLatin1Char('.') && !text.contains(key)) ? key : QChar();
     case F::Condition:
         return CheckNumericKey(text, QStringLiteral("Number"), key);
     case F::Notes:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/DonorSelection.h"
+#include "events/EventCorrections.h"
 #include "events/EventCodeTree.h"
 #include "events/EventEntry.h"
 #include "events/EventPorts.h"
@@ -60,6 +61,9 @@ public:
     void SessionClicked(bool am);
     // The focus left a box towards another place (only moves the farmer makes count).
     void FieldExited(EntryField field, EntryField towards);
+    // A choice made in a box that other boxes depend on (the calf's sex and fate): the boxes it
+    // enables follow at once, not only when the focus leaves it.
+    void ChoiceMade(EntryField field);
     // A lookup's list closed on a choice.
     void SexListClosed();
     void SireListClosed();
@@ -77,6 +81,15 @@ public:
 
     // --- saving ---
     void SaveClicked();
+
+    // --- the cow's event list ---
+    // Delete: the event asked about, deleted with its effects undone, the page refreshed.
+    void DeleteClicked(qint64 eventId);
+    // The hidden corrections of the event list.
+    EventCorrections &corrections() { return corrections_; }
+    // After a deletion or a correction: the cow list reopened, the cow in the cow box found
+    // again, her events shown, the cow box (or the date box in group entry) focused.
+    void RefreshAfterListChange();
 
     // The next free cow ("Cow") or bull ("Bull") number of the current herd at or above lastId
     // (from the herd's last number when empty); empty when there is no start.
@@ -150,6 +163,7 @@ private:
     EventEntry entry_;
     EventCodeTree tree_;
     DonorSelection donor_;
+    EventCorrections corrections_{host_};
 };
 
 } // namespace qw

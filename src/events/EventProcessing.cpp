@@ -96,6 +96,9 @@ void EventProcessing::recordAll(int eventNumber)
         cows.append({current.asString(QStringLiteral("NationalID")),
                      int(current.asInteger(QStringLiteral("CowID")))});
     }
+    touched_.clear();
+    for (const Listed &cow : std::as_const(cows))
+        touched_ << cow.nationalId;
 
     ev_ = GetEventData(entry_, page_.donor());
     ev_.EventNumber = eventNumber;
@@ -192,9 +195,18 @@ void EventProcessing::closingSteps()
     host.DisableControls();
     bool resumed = false;
     try {
-        cows.close();
-        if (!cows.sql().isEmpty())
-            cows.open();
+        // Only the cows the event was recorded for are read again: the rest of the herd's list
+        // did not change. A long group, or a list not open, is read whole.
+        QVariantList keys;
+        for (const QString &id : std::as_const(touched_))
+            keys << id;
+        const bool few = !keys.isEmpty() && keys.size() <= 50;
+        if (!(few && cows.refreshRows(QStringLiteral("NationalID"), keys))) {
+            cows.close();
+            if (!cows.sql().isEmpty())
+                cows.open();
+        }
+        touched_.clear();
         if (!typed.isEmpty()) {
             resumed = true;
             if (host.LocateCow(host.CurrentHerd(), field, typed)) {
@@ -333,14 +345,17 @@ void EventProcessing::ProcessPregInCalf(const TCowData &cow)
                                cow.LastMatingDate, cow.CalvingDate, true, donor, donorHerd, donorId,
                                donorName, recovery, true, false);
     } else {
-        bool whole = false;
-        const int weeks = entry_.text(F::Weeks).toInt(&whole);
-        if (!whole) {
+        const QString typed = entry_.text(F::Weeks).trimmed();
+        const std::optional<int> days = DaysOfWeeks(typed);
+        if (!days) {
             page_.Focus(F::Weeks);
-            throw EMistakeByUser(QStringLiteral("Weeks In Calf Can Not Be Left Blank"));
+            throw EMistakeByUser(typed.isEmpty()
+                                     ? QStringLiteral("Weeks In Calf Can Not Be Left Blank")
+                                     : QStringLiteral("Weeks In Calf must be a number of weeks, "
+                                                      "such as 6 or 6.5."));
         }
         serviceCode = QStringLiteral("M") + sire_.type;
-        const QDate serviceDate = date_.addDays(-7 * qint64(weeks));
+        const QDate serviceDate = date_.addDays(-*days);
         entry_.conceptionDate = serviceDate;
         donor = ev_.DonorNationalID;
         TTransactions::MatingEvent(cow.NationalID, serviceDate, serviceCode, sire_.nationalId,

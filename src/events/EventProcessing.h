@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace qw {
 
@@ -78,6 +79,8 @@ private:
     // cow of a group.
     double joining_ = -1;
     QDate piConception_;
+    // The cows this save recorded for, read again in the cow list afterwards.
+    QStringList touched_;
 };
 
 } // namespace qw

@@ -74,6 +74,16 @@ QString temporaryBeside(const QString &path)
         + QFileInfo(path).fileName() + QStringLiteral(".part");
 }
 
+// An archive without entries is only its closing record, which libarchive's reader does not
+// recognise as a zip archive: the archive of an empty folder.
+bool isEmptyZip(const QString &zipPath)
+{
+    QFile f(zipPath);
+    if (f.size() != 22 || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(4) == QByteArray("PK\x05\x06", 4);
+}
+
 Reader openReader(const QString &zipPath)
 {
     Reader a(archive_read_new());
@@ -104,6 +114,8 @@ QString entryName(struct archive_entry *entry)
 void walk(const QString &zipPath,
           const std::function<void(struct archive *, struct archive_entry *, const QString &)> &each)
 {
+    if (isEmptyZip(zipPath))
+        return;
     Reader a = openReader(zipPath);
     struct archive_entry *entry = nullptr;
     for (;;) {
@@ -199,6 +211,9 @@ void writeZip(const QString &zipPath, const QList<Source> &files, const PercentP
     Writer a(archive_write_new());
     archive_write_set_format_zip(a.get());
     archive_write_zip_set_compression_deflate(a.get());
+    // The fastest deflate: a farm database compresses about four to one at any level, and the
+    // higher ones take several times as long for a few percent less.
+    archive_write_set_format_option(a.get(), "zip", "compression-level", "1");
     if (archive_write_open_filename(a.get(), QFile::encodeName(temporary).constData())
         != ARCHIVE_OK)
         throw ArchiveError(QStringLiteral("Cannot write %1: %2").arg(native(zipPath), errorOf(a.get())));
@@ -263,6 +278,8 @@ void writeZip(const QString &zipPath, const QStringList &files, const PercentPro
 QList<Entry> listEntries(const QString &zipPath)
 {
     QList<Entry> entries;
+    if (isEmptyZip(zipPath))
+        return entries;
     Reader a = openReader(zipPath);
     struct archive_entry *entry = nullptr;
     for (;;) {

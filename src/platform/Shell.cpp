@@ -7,6 +7,31 @@
 namespace qw {
 namespace {
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+// xdg-open fails at once (exit code 3 or 4) when the desktop has no program for the document,
+// as on a machine without a web browser; when it has one it either returns at once or stays
+// while that program runs. So it is given a moment: a failure in it is reported, a program
+// still running is left to run.
+bool openWithXdg(const QString &target)
+{
+    auto *opener = new QProcess;
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {target});
+    if (!opener->waitForStarted(5000)) {
+        delete opener;
+        return false;
+    }
+    if (opener->waitForFinished(2000)) {
+        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return opened;
+    }
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return true;
+}
+#endif
+
 class DesktopLauncher final : public ShellLauncher {
 public:
     bool openDocument(const QString &fileOrUrl) override
@@ -22,7 +47,7 @@ public:
 #elif defined(Q_OS_MACOS)
         return QProcess::startDetached(QStringLiteral("open"), {url.toString()});
 #else
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()});
+        return openWithXdg(url.toString());
 #endif
     }
 

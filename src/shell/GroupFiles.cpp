@@ -16,7 +16,13 @@ QString AllAnimalsEverInHerd() { return QStringLiteral("All Animals Ever In Herd
 
 QString GroupFilePath(const QString &groupName, const QString &extension)
 {
-    return dataFile(QStringLiteral("Groups/") + groupName + QLatin1Char('.') + extension);
+    // A group's name comes from the settings or the Groups table as well as from its file: a
+    // name that would leave the Groups folder ("../x", "a/b") names no file there.
+    QString name = groupName;
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        name = QStringLiteral("_");
+    return dataFile(QStringLiteral("Groups/") + name + QLatin1Char('.') + extension);
 }
 
 QStringList GroupFileNames()

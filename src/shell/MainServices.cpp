@@ -1,5 +1,6 @@
 #include "shell/MainServices.h"
 
+#include "core/AtomicAction.h"
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
@@ -353,15 +354,24 @@ QStringList MainServices::FillReports()
     return reports;
 }
 
-void MainServices::ChangeDrug(int oldId, int newId)
+bool MainServices::ChangeDrug(int oldId, int newId)
 {
+    // Two stocked drugs under one number would merge their purchases, events and withholding
+    // into one drug that nothing can separate again.
+    if (dm_.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1")
+                              .arg(newId),
+                          QStringLiteral("N"))
+        > 0) {
+        prompter().information(QStringLiteral("Drug Already Exists In Drug Stock"));
+        return false;
+    }
     const struct {
         const char *table;
         const char *column;
     } references[] = {{"DrugStock", "ProductID"}, {"DrugReceipt", "ProductID"},
                       {"Event", "DrugID"},        {"Cow", "WHMilkDrug"},
                       {"Cow", "WHMeatDrug"}};
-    db::Transaction action(dm_.db);
+    AtomicAction action(dm_);
     for (const auto &r : references) {
         const QString column = QLatin1String(r.table) + QLatin1Char('.') + QLatin1String(r.column);
         dm_.RunSQL(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = %4")
@@ -370,6 +380,7 @@ void MainServices::ChangeDrug(int oldId, int newId)
                        .arg(oldId));
     }
     action.commit();
+    return true;
 }
 
 void MainServices::CalcVetCheck()

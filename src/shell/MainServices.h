@@ -93,8 +93,9 @@ public:
     // The saved event reports: the names of <data folder>/Reports/*.rpt without the two
     // templates, given to the Events page's report list.
     QStringList FillReports();
-    // Gives a drug another ProductID in every table that refers to it (one transaction).
-    void ChangeDrug(int oldId, int newId);
+    // Gives a drug another ProductID in every table that refers to it, whole or not at all.
+    // A number another stocked drug has is refused with a message; false then.
+    bool ChangeDrug(int oldId, int newId);
     // Recalculates the vet-check reminder of every cow in milk, then the no-visible-oestrus and
     // pregnancy-test reminders of all cows (one transaction).
     void CalcVetCheck();

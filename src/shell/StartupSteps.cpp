@@ -1,12 +1,15 @@
 #include "shell/StartupSteps.h"
 
 #include "core/Common.h"
+#include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "platform/IniFile.h"
+#include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace qw {
 
@@ -125,23 +128,60 @@ void RunHousekeepingScript(Tdm &dm, const QString &script, bool byLine)
 
 void UpdateLactationsFromEvents(Tdm &dm)
 {
-    dm.RunSQL(QStringLiteral(
-        "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT Event.NationalID, "
+    // Only the cows whose calvings or lactations changed since the last start need the work;
+    // when the changes could not be followed (a farm from before that, a table rebuilt), all.
+    std::optional<db::Transaction> work;
+    try {
+        work.emplace(dm.db);
+    } catch (const Error &e) {
+        dm.swallowed.note(e.message());
+    }
+    bool onlyChanged = false;
+    try {
+        onlyChanged = WatchLactationChanges(dm.db);
+    } catch (const Error &e) {
+        dm.swallowed.note(e.message());
+    }
+    const QString changedCows =
+        onlyChanged ? QStringLiteral(" AND (Event.NationalID IN (SELECT NationalID FROM LactationChanges))")
+                    : QString();
+    // DISTINCT: two calving events of one cow on one day (an induced calving also entered as
+    // aborted) make one lactation; without it the key refused the whole statement, every cow's.
+    bool done = dm.RunSQL(QStringLiteral(
+        "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT DISTINCT Event.NationalID, "
         "Event.EventDate, 0 FROM Event WHERE (LEFT(Event.Event,1) = \"C\") AND (Event.EventDate "
         "Not In (SELECT CalvingDate FROM Lactation WHERE Lactation.NationalID = "
-        "Event.NationalID))"));
+        "Event.NationalID))") + changedCows);
     for (const auto &[code, event] : {std::pair{"1", "CI"}, std::pair{"2", "CA"}})
-        dm.RunSQL(QStringLiteral(
+        done = dm.RunSQL(QStringLiteral(
                       "UPDATE Event INNER JOIN Lactation ON (Event.EventDate = "
                       "Lactation.CalvingDate) AND (Event.NationalID = Lactation.NationalID) SET "
                       "Lactation.CalvingCode = \"%1\" WHERE (Lactation.CalvingCode<>\"%1\") AND "
                       "(Event.Event=\"%2\")")
-                      .arg(QLatin1String(code), QLatin1String(event)));
-    dm.RunSQL(QStringLiteral(
+                      .arg(QLatin1String(code), QLatin1String(event)) + changedCows)
+            && done;
+    done = dm.RunSQL(QStringLiteral(
         "UPDATE Event INNER JOIN Lactation ON (Event.CalvingDate = Lactation.CalvingDate) AND "
         "(Event.NationalID = Lactation.NationalID) SET Lactation.TerminationDate = "
         "Event.EventDate, Lactation.TerminationCode = Event.Event WHERE Lactation.TerminationDate "
-        "Is Null"));
+        "Is Null") + changedCows) && done;
+    // What failed is tried again at the next start: the list is kept, or after the work for
+    // every cow, the triggers are dropped so that the next start does it all again.
+    if (done && dm.db.hasTable(QStringLiteral("LactationChanges")))
+        dm.RunSQL(QStringLiteral("DELETE FROM LactationChanges"));
+    else if (!done && !onlyChanged)
+        try {
+            ForgetLactationChanges(dm.db);
+        } catch (const Error &e) {
+            dm.swallowed.note(e.message());
+        }
+    if (work) {
+        try {
+            work->commit();
+        } catch (const Error &e) {
+            dm.swallowed.note(e.message());
+        }
+    }
 }
 
 void UpdateLactationsFromCows(Tdm &dm)

@@ -13,6 +13,7 @@
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qw;
 using namespace qw::db;
@@ -218,4 +219,34 @@ TEST_F(DatabaseFilesTest, AStagedSwapIsAllOrNone)
     EXPECT_EQ(bytes(path("Master.db")), "new database");
     EXPECT_EQ(QDir(path("Groups")).entryList(QDir::Files), QStringList{"new.txt"});
     EXPECT_EQ(QDir(path("staging")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(DatabaseFilesTest, ASwapCutOffIsFinishedFromItsJournal)
+{
+    const auto identity = [](const QString &p) {
+        struct stat st {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return QStringLiteral("%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+    };
+    QDir().mkpath(path("Groups"));
+    writeBytes("Groups/old.txt", "old");
+    QDir().mkpath(path("staging/Groups"));
+    writeBytes("staging/Groups/new.txt", "new");
+    writeBytes("Master.db", "old database");
+    writeBytes("staging/Master.db", "new database");
+    // The plan as commit() writes it, and a crash after the first of its two exchanges.
+    QFile journal(path("staging/swap.journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QStringLiteral("%1\t%2\t%3\n%4\t%5\t%6\n")
+                      .arg(path("Master.db"), path("staging/Master.db"), identity(path("staging/Master.db")),
+                           path("Groups"), path("staging/Groups"), identity(path("staging/Groups")))
+                      .toUtf8());
+    journal.close();
+    exchangePaths(path("staging/Master.db"), path("Master.db"));
+
+    EXPECT_TRUE(StagedSwap::resume(path("staging/swap.journal")));
+    EXPECT_EQ(bytes(path("Master.db")), "new database");
+    EXPECT_EQ(QDir(path("Groups")).entryList(QDir::Files), QStringList{"new.txt"});
+    EXPECT_FALSE(QFileInfo::exists(path("staging/swap.journal")));
+    EXPECT_FALSE(StagedSwap::resume(path("staging/swap.journal")));
 }

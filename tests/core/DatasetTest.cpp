@@ -112,6 +112,28 @@ TEST_F(DatasetTest, NavigatesAndReadsTypedValues)
     EXPECT_EQ(empty.fieldNames().size(), 7);
 }
 
+TEST_F(DatasetTest, RefreshingSomeRowsKeepsTheRestAndTheirPlaces)
+{
+    Dataset cows(&db, "qCow");
+    cows.setSql("SELECT * FROM Cow WHERE HerdCode = :Herd ORDER BY CowID");
+    cows.setParam("Herd", "H1");
+    cows.open();
+    ASSERT_EQ(column(cows, "NationalID"), QStringList({"N2", "N1"}));
+    cows.last();
+    // N2 renamed, N1 moved to another herd, N4 moved into this one.
+    db.exec("UPDATE Cow SET Name = 'Belle' WHERE NationalID = 'N2'");
+    db.exec("UPDATE Cow SET HerdCode = 'H2' WHERE NationalID = 'N1'");
+    db.exec("UPDATE Cow SET HerdCode = 'H1' WHERE NationalID = 'N4'");
+    QSignalSpy reset(&cows, &Dataset::dataReset);
+    ASSERT_TRUE(cows.refreshRows("NationalID", {"N2", "n1", "N4"}));
+    EXPECT_EQ(column(cows, "NationalID"), QStringList({"N2", "N4"}));
+    EXPECT_EQ(column(cows, "Name"), QStringList({"Belle", "Amber"}));
+    EXPECT_EQ(reset.count(), 1);
+    // The row the list stood on went: it stands on the last row still there.
+    EXPECT_EQ(cows.asString("NationalID"), "N4");
+    EXPECT_FALSE(cows.refreshRows("NoSuchField", {"N2"}));
+}
+
 TEST_F(DatasetTest, LocatesByOneOrSeveralFields)
 {
     Dataset cows(&db, "qCow");
@@ -455,6 +477,13 @@ TEST_F(DatasetTest, DisplayTextUsesFormats)
     EXPECT_EQ(cows.displayText(0, weight), "410.50");
     EXPECT_EQ(cows.displayText(0, born), "01/08/20");
     EXPECT_EQ(cows.displayText(1, weight), "");
+
+    // A date worked out by an expression shows as a date through a date mask.
+    Dataset due(&db, "qDue");
+    due.setSql("SELECT DateOfBirth + 1 AS NextDay FROM Cow ORDER BY NationalID");
+    due.open();
+    due.setDisplayFormat("NextDay", "dd/mm/yy");
+    EXPECT_EQ(due.displayText(0, 0), "02/08/20");
 }
 
 TEST_F(DatasetTest, HoldsAHundredThousandRowsQuickly)

@@ -500,7 +500,7 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
     exec("INSERT INTO Team (BullID, Stock, Used, Type, DisplayName) VALUES ('B1', 10, 2.5, 'A', 'Bob'), "
          "('B2', 4, NULL, 'N', 'Ned')");
     exec("INSERT INTO FactoryPrice (BandID, DateFrom, DateTo, Fat, Protein, Volume) VALUES "
-         "(1, 45000, 45100, 6.5, 12, 0.04)");
+         "(1, 45000, 45100, 6.5, 12, 0.04), (1, 44900, 45100, 1, 1, 1)"); // overlapping, older
     exec("INSERT INTO FactoryReceipt (ReceiptDate, BandID, Milk, FatPercent, ProteinPercent, Cows, "
          "PickupDays) VALUES (45050, 1, 10000, 4.5, 3.5, 100, 2)");
 
@@ -522,7 +522,7 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
     EXPECT_DOUBLE_EQ(tdm.qTeam.asDouble("StockOnHand"), 7.5);
 
     tdm.qReceipt.open();
-    ASSERT_EQ(tdm.qReceipt.recordCount(), 1);
+    ASSERT_EQ(tdm.qReceipt.recordCount(), 1); // once, at the price that starts latest
     EXPECT_EQ(tdm.qReceipt.asString("BandName"), "Premium");
     EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("AvgMilk"), 50);
     EXPECT_DOUBLE_EQ(tdm.qReceipt.asDouble("FatKg"), 450);

@@ -61,13 +61,13 @@ TEST_F(EntryFieldHelpers, FateProposesCalfNumbersAndRefusesWhatDoesNotMatch)
     EXPECT_EQ(entry().text(F::CalfId), "8");
     EXPECT_EQ(entry().text(F::CalfId2), "9");
 
-    // A bull and a heifer, the bull sold: only the heifer gets a number.
+    // A bull and a heifer, the bull sold: only the heifer gets a number, the herd's next.
     set(F::Sex, "MF");
     set(F::Fate, "SL");
     leave(F::Fate);
     EXPECT_FALSE(entry().enabled(F::CalfId));
     EXPECT_TRUE(entry().enabled(F::CalfId2));
-    EXPECT_TRUE(entry().text(F::CalfId2).isEmpty());
+    EXPECT_EQ(entry().text(F::CalfId2), "8");
 
     set(F::Sex, "FF");
     set(F::Fate, "L");
@@ -149,6 +149,11 @@ TEST_F(EntryFieldHelpers, WeeksInCalfWorkOutTheMatingDate)
     leave(F::Weeks, F::Notes);
     EXPECT_EQ(entry().text(F::MatingDate), "Mated : " + LocalDateStr(QDate(2023, 1, 18)));
     EXPECT_EQ(entry().text(F::Notes), "[6 WEEKS] ARTIE");
+    // Part weeks: 6.5 weeks is 46 days (45.5 rounded).
+    set(F::Weeks, "6.5");
+    leave(F::Weeks, F::Notes);
+    EXPECT_EQ(entry().text(F::MatingDate), "Mated : " + LocalDateStr(QDate(2023, 1, 14)));
+    EXPECT_EQ(entry().text(F::Notes), "[6.5 WEEKS] ARTIE");
     // Back to the sire: the weeks go away.
     leave(F::Weeks, F::Sire);
     EXPECT_FALSE(entry().visible(F::Weeks));

@@ -95,6 +95,53 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_TRUE(entry().text(F::CalfId).isEmpty());
 }
 
+TEST_F(EventCalving, TheCalfNumbersFollowSexAndFateAsSoonAsTheyAreChosen)
+{
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    set(F::Sire, "AIBULL");
+    leave(F::Sire, F::Sex);
+    ASSERT_FALSE(entry().enabled(F::CalfId));
+    // A heifer chosen: her fate and her number come without leaving the box.
+    set(F::Sex, "F");
+    page.ChoiceMade(F::Sex);
+    EXPECT_EQ(entry().text(F::Fate), "L");
+    EXPECT_TRUE(entry().enabled(F::CalfId));
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    // Born dead: no number.
+    set(F::Fate, "D");
+    page.ChoiceMade(F::Fate);
+    EXPECT_FALSE(entry().enabled(F::CalfId));
+    // Twins with one fate so far: nothing said until the box is left.
+    set(F::Sex, "FM");
+    set(F::Fate, "L");
+    page.ChoiceMade(F::Fate);
+    EXPECT_FALSE(entry().enabled(F::CalfId2));
+}
+
+TEST_F(EventCalving, TwinsWhoseFirstWasBornDeadKeepTheSecondCalf)
+{
+    calveDryCow("CN", "FF", "DL");
+    EXPECT_FALSE(entry().enabled(F::CalfId));
+    ASSERT_TRUE(entry().enabled(F::CalfId2));
+    EXPECT_EQ(entry().text(F::CalfId2), "8");
+    // A number in use is refused for her too.
+    set(F::CalfId2, "4");
+    prompts.expectInformation("Cow ID Used");
+    leave(F::CalfId2);
+    EXPECT_TRUE(entry().text(F::CalfId2).isEmpty());
+    set(F::CalfId2, "8");
+    dialogs.calves = {calfNamed("Second")};
+    page.SaveClicked();
+    EXPECT_EQ(cowNo(8)["Name"], "Second");
+    const QList<QVariantMap> calving = eventsOf(sample.dry, "CN");
+    ASSERT_EQ(calving.size(), 2);
+    EXPECT_TRUE(calving[1]["CalfID"].toString().isEmpty());
+    EXPECT_EQ(calving[1]["CalfID2"], "8");
+    EXPECT_EQ(calving[1]["CalfNationalID2"], cowNo(8)["NationalID"]);
+}
+
 TEST_F(EventCalving, TheBullCalfAdvancesTheCowNumbersWithSequenceID)
 {
     WriteConfig("Settings", "SequenceID", "Y");

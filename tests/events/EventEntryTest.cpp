@@ -180,7 +180,8 @@ TEST_F(EventSetup, EachBoxTakesTheKeysItsValueAllows)
         {F::CowId, "4", '2', '2'},        {F::CowId, "4", 'a', 0},
         {F::DrugAmount, "1", '.', '.'},   {F::DrugAmount, "1", 'x', 0},
         {F::CalfId, "1", '7', '7'},       {F::CalfId2, "", '-', 0},
-        {F::Weeks, "", 'w', 0},           {F::Condition, "4", '.', '.'},
+        {F::Weeks, "", 'w', 0},           {F::Weeks, "6", '.', '.'},
+        {F::Weeks, "6.5", '.', 0},        {F::Condition, "4", '.', '.'},
         {F::Condition, "4", 'x', 0},      {F::Notes, "ONE", ',', 0},
         {F::Notes, "ONE", ';', ';'},
     };

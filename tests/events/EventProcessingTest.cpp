@@ -36,6 +36,19 @@ TEST_F(EventProcessingTest, PregnancyTestInCalfByWeeks)
     EXPECT_FALSE(entry().conceptionDate.isValid());
 }
 
+TEST_F(EventProcessingTest, PartWeeksInCalfAreRoundedToAWholeDay)
+{
+    enterCow(4);
+    enterCode("PI");
+    set(F::Sire, "AIBULL");
+    leave(F::Sire, F::Notes);
+    set(F::Weeks, "6.5");
+    leave(F::Weeks, F::Notes);
+    page.SaveClicked();
+    ASSERT_EQ(eventsOf(4, "PI").size(), 1);
+    EXPECT_EQ(SmallFarm::dateOf(eventsOf(4, "PI")[0]["ConceptionDate"]), today().addDays(-46));
+}
+
 TEST_F(EventProcessingTest, PregnancyTestInCalfToAPickedJoining)
 {
     farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-20), .code = "MA",

@@ -98,6 +98,15 @@ TEST_F(ArchiveTest, WritesAFlatArchiveAndExtractsItByBareNames)
     EXPECT_EQ(read("x/Big.bin"), big);
 }
 
+TEST_F(ArchiveTest, AnArchiveOfAnEmptyFolderReadsAsEmpty)
+{
+    writeZip(path("empty.zip"), QStringList{});
+    EXPECT_TRUE(listEntries(path("empty.zip")).isEmpty());
+    verify(path("empty.zip"));
+    EXPECT_TRUE(extract(path("empty.zip"), path("x")).isEmpty());
+    EXPECT_TRUE(QFileInfo(path("x")).isDir());
+}
+
 TEST_F(ArchiveTest, AFailedWriteLeavesTheOldArchive)
 {
     writeZip(path("a.zip"), QStringList{write("one.txt", "1")});

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -198,6 +199,16 @@ TEST_F(MainServicesTest, PageSwitchClosingLeavesTheHerdListCowsAndGroupsOpen)
 
 // --- groups ------------------------------------------------------------------------------------
 
+TEST_F(MainServicesTest, AGroupNameNeverLeavesTheGroupsFolder)
+{
+    const QString groups = QDir(dataFile("Groups")).absolutePath();
+    for (const char *name : {"../../Master", "..", "a/b", "..\\..\\x", "/etc/passwd"}) {
+        const QString path = QFileInfo(GroupFilePath(name)).absolutePath();
+        EXPECT_EQ(path, groups) << name;
+    }
+    EXPECT_THROW(ReadGroupFile("../Groups/Cull Cows"), InOutError);
+}
+
 TEST_F(MainServicesTest, FillGroupKeepsTheGroupsInStepWithTheFiles)
 {
     const QStringList before = services.GroupItems();
@@ -318,12 +329,19 @@ TEST_F(MainServicesTest, ChangeDrugReKeysTheDrugEverywhere)
     EXPECT_EQ(farm.scalar("SELECT DrugID FROM Event"), "36700");
     EXPECT_EQ(farm.scalar("SELECT WHMilkDrug & '/' & WHMeatDrug FROM Cow WHERE CowID = 1"), "36700/36700");
 
-    // Onto a number already in stock: the references move, the stock row stays (two own drugs
-    // that became one national drug).
+    // Onto a number another stocked drug has: refused, nothing moves.
+    test::ScriptedPrompter prompts;
+    prompts.expectInformation("Drug Already Exists In Drug Stock");
     farm.exec("UPDATE Event SET DrugID = 99905");
-    services.ChangeDrug(99905, 51159);
-    EXPECT_EQ(farm.scalar("SELECT DrugID FROM Event"), "51159");
+    EXPECT_FALSE(services.ChangeDrug(99905, 51159));
+    EXPECT_EQ(farm.scalar("SELECT DrugID FROM Event"), "99905");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugStock WHERE ProductID = 99905"), "1");
+
+    // A statement failing half-way undoes the whole re-key.
+    auto failure = farm.failOn("UPDATE", "Cow");
+    EXPECT_THROW(services.ChangeDrug(36700, 40000), DatabaseError);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugStock WHERE ProductID = 36700"), "1");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugReceipt WHERE ProductID = 36700"), "1");
 }
 
 TEST_F(MainServicesTest, CalcVetCheckRecountsTheCowsInMilkThenAllReminders)

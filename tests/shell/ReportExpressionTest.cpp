@@ -68,3 +68,20 @@ TEST(ReportExpression, EvaluatesSummaryExpressionsOverTheRows)
     for (const Case &c : cases)
         EXPECT_EQ(report::evaluateText(c.text, data, c.format), c.expected) << c.text;
 }
+
+TEST(ReportExpression, AnExpressionNestedBeyondReasonIsShownAsWritten)
+{
+    report::ReportData data;
+    data.fields = {"Litres"};
+    data.kinds = {report::FieldKind::Real};
+    data.rows = {{10.0}};
+    const QString deep[] = {
+        "[" + QString("(").repeated(100000) + "1" + QString(")").repeated(100000) + "]",
+        "[" + QString("-").repeated(100000) + "1]",
+        "[1" + QString("+1").repeated(100000) + "]",
+        "[" + QString("ABS(").repeated(100000) + "1" + QString(")").repeated(100000) + "]",
+    };
+    for (const QString &text : deep)
+        EXPECT_EQ(report::evaluateText(text, data), text) << text.left(20).toStdString();
+    EXPECT_EQ(report::evaluateText("[1" + QString("+1").repeated(99) + "]", data), "100");
+}

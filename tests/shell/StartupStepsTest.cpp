@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 #include "shell/StartupSteps.h"
 #include "support/QtPrinting.h"
@@ -122,6 +123,55 @@ TEST_F(StartupStepsTest, LactationsFollowTheCalvingEventsAndTheCowsInMilk)
     UpdateLactationsFromEvents(farm.dm());
     UpdateLactationsFromCows(farm.dm());
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "3");
+}
+
+TEST_F(StartupStepsTest, LactationsFollowOnlyTheChangesSinceTheLastStartWithTheSameResult)
+{
+    farm.addHerd("H1");
+    for (int cow = 1; cow <= 4; ++cow)
+        farm.addCow("H1", cow, "C" + QString::number(cow), "In Milk", {{"CalvingDate", 45000}});
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-1', 45000, 'CI')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-1', 45000, 'CA')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-2', 45000, 'CN')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-3', 45000, 'CN')");
+    const auto lactations = [&] {
+        return farm.scalar("SELECT Count(*) & '/' & Sum(CalvingDate) & '/' & Max(NationalID & CalvingCode & "
+                           "Nz(TerminationDate, 0) & Nz(TerminationCode, '-')) FROM Lactation")
+               + " " + farm.scalar("SELECT Max(NationalID & CalvingDate & CalvingCode & Nz(TerminationCode, '-')) "
+                                   "FROM Lactation WHERE NationalID = 'H1-1'");
+    };
+    const auto changedCows = [&] { return farm.scalar("SELECT Count(*) FROM LactationChanges"); };
+
+    {
+        SwallowedFailures::Log log(farm.dm().swallowed);
+        UpdateLactationsFromEvents(farm.dm()); // the first start: every cow, and the watch set up
+        EXPECT_FALSE(log.failed()) << log.failures().join("\n").toStdString();
+    }
+    EXPECT_EQ(changedCows(), "0");
+    EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "2");
+
+    // What a farmer does between two starts: each change notes its cow, and only what
+    // cannot matter (a heat, a milk total) notes none.
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-4', 45100, 'H')");
+    farm.exec("UPDATE Lactation SET TotalMilk = 5000 WHERE NationalID = 'H1-2'");
+    EXPECT_EQ(changedCows(), "0");
+    farm.exec("DELETE FROM Event WHERE NationalID = 'H1-1' AND Event = 'CA'");     // back to induced
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-4', 45300, 'CN')");
+    farm.exec("INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
+    farm.exec("DELETE FROM Lactation WHERE NationalID = 'H1-3'");
+    EXPECT_EQ(changedCows(), "4");
+
+    UpdateLactationsFromEvents(farm.dm());
+    EXPECT_EQ(changedCows(), "0");
+    const QString incremental = lactations();
+    EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "1");
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "4");
+
+    // the same as doing the work for every cow
+    ForgetLactationChanges(farm.dm().db);
+    UpdateLactationsFromEvents(farm.dm());
+    EXPECT_EQ(lactations(), incremental);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "4");
 }
 
 TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -481,7 +480,7 @@ void TfraHerd::showField(int row)
     clbItems->clear();
     for (QLineEdit *box : edtValue)
         box->clear();
-    for (QDateEdit *box : deValue)
+    for (DateEntry *box : deValue)
         setDateBoxValue(box, QDate());
     if (row >= 0 && row < int(groups_->editor.rows().size())) {
         const GroupField &f = groups_->editor.rows()[std::size_t(row)].field;

@@ -7,7 +7,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +17,8 @@ class QTableView;
 class QValidator;
 
 namespace qw {
+
+class DateEntry;
 
 class DatasetModel;
 class HerdGroups;
@@ -76,7 +77,7 @@ public:
     QLabel *lblItem = nullptr;
     QComboBox *cmbOperator = nullptr;
     std::array<QLineEdit *, 10> edtValue{};
-    std::array<QDateEdit *, 10> deValue{};
+    std::array<DateEntry *, 10> deValue{};
     std::array<QLabel *, 9> lblBetween{};
     QListWidget *clbItems = nullptr;
     QPushButton *btnClear = nullptr;

@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qw {
 
@@ -101,6 +104,27 @@ archive::PercentProgress gauge(Progress &progress)
     };
 }
 
+// Work on a thread of its own, joined when the object goes (also when the code around it
+// raises). The work must catch what it raises.
+class Worker {
+public:
+    explicit Worker(std::function<void()> work)
+        : thread_([this, work = std::move(work)] {
+              work();
+              done_ = true;
+          })
+    {
+    }
+    ~Worker() { thread_.join(); }
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+    bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // A restore that cannot go on: the farm was not touched.
 class Refused : public Error {
 public:
@@ -136,7 +160,7 @@ QString stagedDatabase(const FarmFiles &farm, const QString &archiveName, Progre
         throw Refused(QStringLiteral("The database in %1 is not a Quillowen database.")
                           .arg(native(archiveName)));
     }
-    const db::ProbeResult check = db::probeDatabase(database);
+    const db::ProbeResult check = db::probeDatabase(database, false, 2);
     if (!check.sound)
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
                           .arg(native(archiveName), check.problem));
@@ -152,7 +176,6 @@ QString stagedBundle(const FarmFiles &farm, const QString &bundleName, const QSt
         return {};
     const QString target = QDir(farm.staging).filePath(folderName);
     try {
-        archive::verify(bundle);
         archive::extract(bundle, target);
     } catch (const archive::ArchiveError &e) {
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2")
@@ -166,7 +189,8 @@ void unpackArchive(const FarmFiles &farm, const QString &fName, Progress &progre
 {
     QDir(farm.staging).removeRecursively();
     try {
-        archive::verify(fName);
+        // Extraction checks every entry's checksum as it goes, and refuses an unsafe archive
+        // before it writes anything.
         archive::extract(fName, farm.staging, QStringLiteral("*"), gauge(progress));
     } catch (const archive::ArchiveError &e) {
         throw Refused(QStringLiteral("The backup %1 cannot be restored: %2").arg(native(fName), e.message()));
@@ -193,12 +217,17 @@ void swapIn(const FarmFiles &farm, const QString &database,
     swap.add(farm.database, staged);
     for (const auto &[live, replacement] : folders)
         swap.add(live, replacement);
-    swap.commit(true);
+    swap.commit(true, QDir(farm.staging).filePath(QStringLiteral("swap.journal")));
     // The old database now sits at the staged name.
     if (keepLiveAsDamaged && QFileInfo::exists(staged)) {
         const QString damaged = QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
         db::removeDatabaseFiles(damaged);
         MoveFileOver(staged, damaged);
+        // Its log goes with it.
+        const QStringList damagedCompanions = db::companionFiles(damaged);
+        for (int i = 0; i < oldCompanions.size(); ++i)
+            if (QFileInfo::exists(oldCompanions.at(i)))
+                MoveFileOver(oldCompanions.at(i), damagedCompanions.at(i));
     }
     QDir(farm.staging).removeRecursively();
 }
@@ -224,14 +253,14 @@ struct Staged {
     QList<QPair<QString, QString>> folders;
 };
 
-bool restore(Tdm &data, Progress &progress, const QString &fName,
-             const std::function<Staged(const FarmFiles &)> &prepare)
+bool restore(Tdm &data, Progress &progress, const std::function<Staged(const FarmFiles &)> &prepare)
 {
     progress.setStatus(QStringLiteral("Restoring Data."));
     progress.setPosition(0);
     progress.breathe();
     const FarmFiles farm(data);
     closeAll(data);
+    FinishInterruptedRestore(farm.dataDir);
     if (db::heldByAnotherProcess(farm.database)) {
         prompter().warning(RestoreRefusedMessage());
         reopenAfterRestore(data, progress);
@@ -239,13 +268,32 @@ bool restore(Tdm &data, Progress &progress, const QString &fName,
     }
     bool restored = false;
     try {
-        // The day's dated copy keeps the farm as it was. A database the internal backup could not
-        // copy and compact (a damaged one) is also set aside whole.
-        const bool copied = InternalBackup(data, false);
-        if (db::heldByAnotherProcess(farm.database))
-            throw Refused(RestoreRefusedMessage());
-        const Staged staged = prepare(farm);
-        swapIn(farm, staged.database, staged.folders, !copied);
+        // The day's dated copy keeps the farm as it was; it is made while the archive is
+        // unpacked and checked, a core for each. A database the internal backup could not copy
+        // and compact (a damaged one) is also set aside whole.
+        InternalBackupSteps steps(data);
+        Staged staged;
+        try {
+            // The live file is about to be replaced: it is copied and checked, not compacted.
+            Worker backingUp([&] {
+                steps.job().copyLive();
+                steps.job().checkLive();
+            });
+            staged = prepare(farm);
+        } catch (...) {
+            steps.finish();
+            steps.job().separateFromLive();
+            throw;
+        }
+        const bool copied = steps.finish();
+        try {
+            if (db::heldByAnotherProcess(farm.database))
+                throw Refused(RestoreRefusedMessage());
+            swapIn(farm, staged.database, staged.folders, !copied);
+        } catch (...) {
+            steps.job().separateFromLive();
+            throw;
+        }
         restored = true;
         progress.setStatus(QStringLiteral("Checking Groups."));
         progress.breathe();
@@ -263,6 +311,15 @@ bool restore(Tdm &data, Progress &progress, const QString &fName,
 
 } // namespace
 
+bool FinishInterruptedRestore(const QString &dataDir)
+{
+    const QString staging = QDir(dataDir).filePath(QStringLiteral("Restore.staging"));
+    if (!db::StagedSwap::resume(QDir(staging).filePath(QStringLiteral("swap.journal"))))
+        return false;
+    QDir(staging).removeRecursively();
+    return true;
+}
+
 QString RestoreRefusedMessage()
 {
     return QStringLiteral(
@@ -278,32 +335,56 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
     if (BackupArchiveHooks::BeforeArchiveWork)
         BackupArchiveHooks::BeforeArchiveWork();
 
-    const QString temporaryCopy = programFile(QStringLiteral("Temp.db"));
     const auto reopen = [&] {
-        db::removeDatabaseFiles(temporaryCopy);
         progress.setPosition(0);
         data.OpenDatabase();
         openDatasets(data);
     };
     try {
-        // The compacted live file, closed while it is archived; when the internal backup could
-        // not compact it, a consistent copy of it.
-        QString database = farm.database;
-        if (!InternalBackup(data, false)) {
-            db::snapshotDatabase(farm.database, temporaryCopy);
-            database = temporaryCopy;
+        // The internal backup's copy of the day is what goes into the archive: the database as
+        // it stands, closed. A database another program holds is copied consistently.
+        InternalBackupSteps steps(data);
+        const QString database = steps.job().copyLive();
+        if (database.isEmpty()) {
+            steps.finish();
+            throw InOutError(steps.job().error());
         }
         const QString groupsZip = programFile(QStringLiteral("Groups.zip"));
         const QString reportsZip = programFile(QStringLiteral("Reports.zip"));
         ZipFileList(progress, groupsZip, filesIn(farm.groups));
         ZipFileList(progress, reportsZip, filesIn(farm.reports));
         progress.setStatus(QStringLiteral("Backing Up Data."));
+
+        // The archive is written while the live file is compacted, a core for each.
+        std::atomic<int> percent{0};
+        QString zipError;
+        {
+            Worker zipping([&] {
+                try {
+                    archive::writeZip(fName,
+                                      QList<archive::Source>{{database, QStringLiteral("Master.db")},
+                                                             {groupsZip, QStringLiteral("Groups.zip")},
+                                                             {reportsZip, QStringLiteral("Reports.zip")}},
+                                      [&percent](int p) { percent = p; });
+                } catch (const archive::ArchiveError &e) {
+                    zipError = e.message();
+                }
+            });
+            Worker compacting([&] { steps.job().compact(); });
+            progress.setMaximum(100);
+            while (!zipping.done() || !compacting.done()) {
+                progress.setPosition(percent);
+                progress.breathe();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+        }
+        steps.finish();
+        // A failing compaction is shown; the archive is written all the same.
+        if (!steps.job().error().isEmpty())
+            prompter().error(steps.job().error());
+        if (!zipError.isEmpty())
+            throw InOutError(zipError);
         try {
-            archive::writeZip(fName,
-                              QList<archive::Source>{{database, QStringLiteral("Master.db")},
-                                                     {groupsZip, QStringLiteral("Groups.zip")},
-                                                     {reportsZip, QStringLiteral("Reports.zip")}},
-                              gauge(progress));
             // Read back whole before the uses are counted afresh.
             archive::verify(fName);
             if (archive::listEntries(fName).size() != 3)
@@ -321,7 +402,7 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
 
 bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
 {
-    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+    return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);
@@ -337,7 +418,7 @@ bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
 
 bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName)
 {
-    return restore(data, progress, fName, [&](const FarmFiles &farm) {
+    return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);

@@ -43,6 +43,12 @@ bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName);
 // added to the folder).
 bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName);
 
+// A restore cut off (a crash, a power cut) while it swapped the farm's files: its swap is
+// finished from its journal in Data/Restore.staging, so that the database, groups and reports
+// are all the restored ones. The data module does this before it opens the farm database. False
+// when there was nothing to finish.
+bool FinishInterruptedRestore(const QString &dataDir);
+
 // The warning of a restore refused because another program holds the database.
 QString RestoreRefusedMessage();
 

@@ -6,6 +6,7 @@
 #include "core/db/NewFarm.h"
 #include "platform/Archive.h"
 #include "platform/Prompter.h"
+#include "platform/Registry.h"
 
 namespace qw {
 
@@ -25,6 +26,11 @@ QString NewerDatabaseMessage()
         "The backup you have restored is from an NEWER version of Quillowen.\r\rDownload and run "
         "the latest Quillowen Upgrade to retify the issue.\r\rPlease contact Quillowen Support if "
         "you require assistance.");
+}
+
+bool DeleteRegistryValue(const QString &subKey, const QString &valueName)
+{
+    return Registry::deleteValue(Registry::programKey() + subKey, valueName);
 }
 
 DBVersionCheck CheckDBVersion(Tdm &data)

@@ -26,4 +26,9 @@ DBVersionCheck CheckDBVersion(Tdm &data);
 QString OlderDatabaseMessage();
 QString NewerDatabaseMessage();
 
+// Deletes a value under the program's per-user registry key (Software\Ferrowick\Quillowen)
+// followed by subKey, as the update scripts ask; the key is made when missing. False when the
+// store cannot be written.
+bool DeleteRegistryValue(const QString &subKey, const QString &valueName);
+
 } // namespace qw

@@ -85,7 +85,12 @@ std::optional<qint64> wholeNumber(const QString &text)
     if (!ok || !std::isfinite(real))
         return std::nullopt;
     // Jet rounds a fraction that goes into a whole-number column half to even.
-    return static_cast<qint64>(std::nearbyint(real));
+    const double rounded = std::nearbyint(real);
+    // A number beyond the column's range is refused like any other value it cannot hold
+    // (2^63 itself is already too large).
+    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
 }
 
 std::optional<int> yesNo(const QString &text)

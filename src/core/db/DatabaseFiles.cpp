@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace qw::db {
@@ -36,6 +40,9 @@ public:
         } else {
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, 5000);
+            // Checks and copies read the whole file, much of it more than once: mapped, it is
+            // read without a system call a page.
+            sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
         }
     }
     ~RawConnection() { close(); }
@@ -198,7 +205,74 @@ void snapshotDatabase(Database &source, const QString &dest)
     snapshotFrom(source.handle(), source.path(), dest);
 }
 
-ProbeResult probeDatabase(const QString &path, bool quick)
+namespace {
+
+// The full check of a database file without a log, table by table (each with its indexes) on
+// several connections at once, the largest tables first. Empty when sound.
+QString parallelIntegrityCheck(const QString &uri, int workers)
+{
+    QStringList tables;
+    {
+        RawConnection db(uri, SQLITE_OPEN_READONLY);
+        if (!db.ok())
+            return db.error();
+        sqlite3_stmt *st = nullptr;
+        // By size where SQLite can tell it, else by name.
+        if (sqlite3_prepare_v2(db.handle(),
+                               "SELECT m.name FROM sqlite_master AS m LEFT JOIN dbstat('main', 1) AS s "
+                               "ON s.name = m.name WHERE m.type = 'table' ORDER BY s.pageno DESC, m.name",
+                               -1, &st, nullptr) != SQLITE_OK
+            && sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'",
+                                  -1, &st, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        sqlite3_finalize(st);
+        if (!why.isEmpty())
+            return why;
+    }
+    std::mutex lock;
+    qsizetype next = 0;
+    QString problem;
+    const auto work = [&] {
+        RawConnection db(uri, SQLITE_OPEN_READONLY);
+        if (!db.ok()) {
+            const std::lock_guard<std::mutex> guard(lock);
+            problem = db.error();
+            return;
+        }
+        for (;;) {
+            QString table;
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (!problem.isEmpty() || next >= tables.size())
+                    return;
+                table = tables.at(next++);
+            }
+            bool failed = false;
+            const QString check = db.scalar(QStringLiteral("PRAGMA integrity_check(\"%1\")")
+                                                .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+                                            {}, &failed);
+            if (failed || check != QLatin1String("ok")) {
+                const std::lock_guard<std::mutex> guard(lock);
+                problem = failed ? db.error() : check;
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(work);
+    for (std::thread &t : threads)
+        t.join();
+    return problem;
+}
+
+} // namespace
+
+ProbeResult probeDatabase(const QString &path, bool quick, int workers)
 {
     const QFileInfo info(path);
     const QString where = native(info.absoluteFilePath());
@@ -241,13 +315,19 @@ ProbeResult probeDatabase(const QString &path, bool quick)
     if (!db.ok())
         return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
     bool failed = false;
-    const QString check = db.scalar(quick ? QStringLiteral("PRAGMA quick_check")
-                                          : QStringLiteral("PRAGMA integrity_check"),
-                                    {}, &failed);
-    if (failed)
-        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, db.error())};
-    if (check != QLatin1String("ok"))
-        return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
+    if (!quick && workers > 1 && target == path) {
+        const QString problem = parallelIntegrityCheck(uri, workers);
+        if (!problem.isEmpty())
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, problem)};
+    } else {
+        const QString check = db.scalar(quick ? QStringLiteral("PRAGMA quick_check")
+                                              : QStringLiteral("PRAGMA integrity_check"),
+                                        {}, &failed);
+        if (failed)
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, db.error())};
+        if (check != QLatin1String("ok"))
+            return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
+    }
     const QString options = db.scalar(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Options' COLLATE NOCASE"),
         {}, &failed);
@@ -257,12 +337,43 @@ ProbeResult probeDatabase(const QString &path, bool quick)
     return {true, {}};
 }
 
-void compactDatabase(const QString &source, const QString &dest)
+void compactDatabase(const QString &source, const QString &dest, bool quick)
 {
-    publishDatabase(prepareCompaction(source, dest), dest);
+    publishDatabase(prepareCompaction(source, dest, quick), dest);
 }
 
-QString prepareCompaction(const QString &source, const QString &dest)
+void linkOrCopyDatabase(const QString &source, const QString &dest)
+{
+    if (hasCompanionFiles(source)) {
+        // A log left beside a closed file by a broken-off run is read on a private copy: SQLite
+        // removes a log when it closes a file, also one whose file it found damaged, and the
+        // log may be all that is left of the last work.
+        const QString privateCopy = buildingName(dest, QStringLiteral("private"));
+        removeDatabaseFiles(privateCopy);
+        try {
+            copyFileDurably(source, privateCopy);
+            if (QFileInfo::exists(source + QStringLiteral("-wal")))
+                copyFileDurably(source + QStringLiteral("-wal"), privateCopy + QStringLiteral("-wal"));
+            snapshotDatabase(privateCopy, dest);
+        } catch (...) {
+            removeDatabaseFiles(privateCopy);
+            throw;
+        }
+        removeDatabaseFiles(privateCopy);
+        return;
+    }
+    {
+        const QString building = buildingName(dest, QStringLiteral("link"));
+        QFile::remove(building);
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(building).constData()) == 0) {
+            publishDatabase(building, dest);
+            return;
+        }
+    }
+    snapshotDatabase(source, dest);
+}
+
+QString prepareCompaction(const QString &source, const QString &dest, bool quick)
 {
     const QString building = buildingName(dest, QStringLiteral("compact"));
     removeDatabaseFiles(building);
@@ -286,7 +397,7 @@ QString prepareCompaction(const QString &source, const QString &dest)
         removeDatabaseFiles(building);
         throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
     }
-    const ProbeResult check = probeDatabase(building);
+    const ProbeResult check = probeDatabase(building, quick);
     if (!check.sound) {
         removeDatabaseFiles(building);
         throw DatabaseError(QStringLiteral("The compacted copy of %1 failed its check: %2")
@@ -390,14 +501,43 @@ void StagedSwap::add(const QString &live, const QString &replacement)
     pairs_.append({live, replacement});
 }
 
-void StagedSwap::commit(bool keepOld)
+namespace {
+
+// The identity of a file or folder, to tell whether a path holds the replacement yet.
+QString identityOf(const QString &path)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+}
+
+} // namespace
+
+void StagedSwap::commit(bool keepOld, const QString &journal)
+{
+    for (const auto &[live, replacement] : pairs_)
+        if (!QFileInfo::exists(replacement))
+            throw InOutError(QStringLiteral("%1 is missing.").arg(native(replacement)));
+    if (!journal.isEmpty()) {
+        QStringList lines;
+        for (const auto &[live, replacement] : pairs_)
+            lines << live + QLatin1Char('\t') + replacement + QLatin1Char('\t') + identityOf(replacement);
+        const QString building = journal + QStringLiteral(".tmp");
+        QFile out(building);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n") < 0)
+            throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
+        out.close();
+        if (!syncPath(building, false)
+            || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(journal).constData()) != 0)
+            throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
+        syncFolder(QFileInfo(journal).absolutePath());
+    }
     QList<bool> existed;
     int swapped = 0;
     try {
         for (const auto &[live, replacement] : pairs_) {
-            if (!QFileInfo::exists(replacement))
-                throw InOutError(QStringLiteral("%1 is missing.").arg(native(replacement)));
             existed.append(QFileInfo::exists(live));
             exchangePaths(replacement, live);
             ++swapped;
@@ -411,7 +551,13 @@ void StagedSwap::commit(bool keepOld)
                 // Nothing more can be done for this pair; the others are still put back.
             }
         }
+        if (!journal.isEmpty())
+            QFile::remove(journal);
         throw;
+    }
+    if (!journal.isEmpty()) {
+        QFile::remove(journal);
+        syncFolder(QFileInfo(journal).absolutePath());
     }
     if (keepOld)
         return;
@@ -424,6 +570,29 @@ void StagedSwap::commit(bool keepOld)
         else
             QFile::remove(old);
     }
+}
+
+bool StagedSwap::resume(const QString &journal)
+{
+    QFile in(journal);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    in.close();
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3)
+            continue;
+        const QString &live = parts.at(0);
+        const QString &replacement = parts.at(1);
+        // Swapped already when the live path holds the replacement.
+        if (identityOf(live) == parts.at(2) || identityOf(replacement) != parts.at(2))
+            continue;
+        exchangePaths(replacement, live);
+    }
+    QFile::remove(journal);
+    syncFolder(QFileInfo(journal).absolutePath());
+    return true;
 }
 
 } // namespace qw::db

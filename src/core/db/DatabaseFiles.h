@@ -34,15 +34,25 @@ struct ProbeResult {
 // Opens the file read-only and checks it: an SQLite database that passes integrity_check and has
 // the Options table. Creates and changes no file, not even a "-wal" or "-shm" (a file with a log
 // beside it is checked on a private copy). quick uses SQLite's quicker check of the structure.
-ProbeResult probeDatabase(const QString &path, bool quick = false);
+// workers > 1 shares the full check out table by table over that many threads.
+ProbeResult probeDatabase(const QString &path, bool quick = false, int workers = 1);
 
 // Compacts source into dest (replaced) with VACUUM INTO and checks the result before it is put
 // in place; source is not changed. Raises DatabaseError (with what is wrong) or InOutError;
 // dest is then left as it was.
-void compactDatabase(const QString &source, const QString &dest);
+// quick: the compacted file gets SQLite's structural check (quick_check) instead of the full
+// integrity check; VACUUM INTO builds every index afresh from its table, so what the full check
+// adds (indexes against tables) holds by construction.
+void compactDatabase(const QString &source, const QString &dest, bool quick = false);
 // The two halves of compactDatabase: the checked compacted file built beside dest (its path
 // returned), and putting such a file in place of dest.
-QString prepareCompaction(const QString &source, const QString &dest);
+QString prepareCompaction(const QString &source, const QString &dest, bool quick = false);
+
+// A copy of a closed database file without a log at dest (replaced): a second name for the same
+// file where the file system allows it (instant; the original must not be written while both
+// names stand, which holds because it is replaced, not changed, by a compaction), otherwise a
+// snapshot.
+void linkOrCopyDatabase(const QString &source, const QString &dest);
 void publishDatabase(const QString &prepared, const QString &dest);
 
 // True when another process has the database open (it holds a lock on the file or on its
@@ -73,8 +83,14 @@ public:
     // A live path (which need not exist yet) and its prepared replacement.
     void add(const QString &live, const QString &replacement);
     // Swaps every pair, then removes the old contents (keepOld: leaves them at the replacement
-    // paths instead).
-    void commit(bool keepOld = false);
+    // paths instead). With a journal file, the plan is written there (whole, and on disk) before
+    // the first exchange and removed after the last, so that a swap cut off by a crash can be
+    // finished by resume().
+    void commit(bool keepOld = false, const QString &journal = {});
+    // Finishes a swap whose journal is still there: every pair not swapped yet is swapped, then
+    // the journal is removed. The old contents stay at the replacement paths. False when there
+    // was no journal.
+    static bool resume(const QString &journal);
 
 private:
     QList<QPair<QString, QString>> pairs_;

@@ -8,6 +8,7 @@
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
 
+#include <QSet>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
@@ -563,6 +564,90 @@ void Dataset::refresh()
     scrolled();
 }
 
+bool Dataset::refreshRows(const QString &keyField, const QVariantList &keys)
+{
+    if (!isOpen() || state_ != State::Browse || !db_ || !db_->isOpen())
+        return false;
+    const int keyColumn = fieldIndex(keyField);
+    if (keyColumn < 0 || columns_[size_t(keyColumn)].calculated)
+        return false;
+    if (keys.isEmpty())
+        return true;
+    QStringList marks;
+    for (int k = 0; k < keys.size(); ++k)
+        marks << QStringLiteral(":qwRefreshKey%1").arg(k);
+    // The query as it stands, restricted to the keys; its columns come in the same order.
+    const QString native = QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
+                               .arg(jet::translate(sql_),
+                                    quoteId(columns_[size_t(keyColumn)].name),
+                                    marks.join(QLatin1Char(',')));
+    Statement st = db_->prepare(native);
+    for (int i = 1; i <= st.parameterCount(); ++i) {
+        QString name = st.parameterName(i);
+        if (!name.isEmpty())
+            name.remove(0, 1);
+        if (name.startsWith(QLatin1String("qwRefreshKey")))
+            st.bind(i, keys.at(name.mid(12).toInt()));
+        else
+            st.bind(i, parameterValue(name.toLower()));
+    }
+    const int n = st.columnCount();
+    const size_t width = stride();
+
+    QStringList currentFields;
+    const QVariantList current = currentKey(&currentFields);
+    // The stored rows of each key, in storage order.
+    QHash<QString, std::vector<int>> stored;
+    const auto keyText = [](const QVariant &v) { return v.toString().toUpper(); };
+    QSet<QString> wanted;
+    for (const QVariant &key : keys)
+        wanted.insert(keyText(key));
+    for (int s = 0; s < rows_.count(); ++s)
+        if (!deleted_[size_t(s)]) {
+            const QString key = keyText(rowCells(s)[keyColumn]);
+            if (wanted.contains(key))
+                stored[key].push_back(s);
+        }
+    QHash<QString, size_t> used;
+    while (st.step()) {
+        const QString key = keyText(st.value(keyColumn));
+        std::vector<int> &old = stored[key];
+        size_t &next = used[key];
+        int target;
+        if (next < old.size()) {
+            target = old[next++];
+        } else {
+            QVariant *cells = rows_.room();
+            for (size_t c = 0; c < width; ++c)
+                new (cells + c) QVariant();
+            rows_.commit();
+            deleted_.push_back(0);
+            target = rows_.count() - 1;
+        }
+        QVariant *cells = rowCells(target);
+        for (int c = 0; c < n && size_t(c) < width; ++c)
+            cells[c] = st.value(c);
+        computeRow(target);
+    }
+    // Rows of a key the query no longer gives.
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        for (size_t i = used.value(it.key()); i < it.value().size(); ++i)
+            deleted_[size_t(it.value()[i])] = 1;
+
+    const int old = current_;
+    rebuildView();
+    int row = current.isEmpty() ? -1 : findRow(currentFields.join(QLatin1Char(';')), QVariant(current));
+    if (row < 0 && !view_.empty())
+        row = std::clamp(old, 0, int(view_.size()) - 1);
+    current_ = row;
+    bof_ = eof_ = view_.empty();
+    emit dataReset();
+    notifyDetails(true);
+    emit afterRefresh();
+    scrolled();
+    return true;
+}
+
 int Dataset::execSql()
 {
     if (!db_ || !db_->isOpen())
@@ -939,7 +1024,11 @@ QString Dataset::displayText(int row, int column) const
     if (isYesNoField(column) && isNumber(v))
         return v.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     if (isNumber(v)) {
-        if (!mask.isEmpty() && !isDateMask(mask))
+        // A date worked out by an expression (LastMatingDate + 282) has no declared type: its
+        // date mask tells that the number is a day serial.
+        if (!mask.isEmpty() && isDateMask(mask))
+            return formatDateTime(mask, variantToDateTime(v));
+        if (!mask.isEmpty())
             return formatFloat(mask, v.toDouble());
         return isInteger(v) ? QString::number(v.toLongLong()) : displayNumber(v.toDouble());
     }

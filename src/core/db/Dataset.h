@@ -117,6 +117,12 @@ public:
     // Runs the query again and returns to the row with the same key (the key fields, else the
     // base table's primary key), else to the same position.
     void refresh();
+    // Reads again only the rows whose keyField holds one of keys, as the query gives them now: a
+    // row still in the query keeps its place with its new values, one that left it goes, one that
+    // entered it is added. The current row stays on its key. Much cheaper than refresh() on a long
+    // list after a change to a few rows. False, with nothing done, when the dataset is not open
+    // and browsing or lacks the field.
+    bool refreshRows(const QString &keyField, const QVariantList &keys);
     // Runs the text as a statement that returns no rows (parameters bound by name); returns the
     // number of rows changed; raises DatabaseError on failure. The dataset's rows are untouched.
     int execSql();

@@ -46,6 +46,9 @@ public:
                           const QString &earTag, const QString &tattoo,
                           const QString &sireNationalId, const QString &damNationalId,
                           const QString &aiet, bool twin);
+    // The made-up national ID AddCow gives a cow of that herd and number when none is free under
+    // the herd's own digits: each prefix is tried once, then EMistakeByUser says none is free.
+    static QString MadeUpCowNationalID(const QString &herdCode, int cowId);
     // True when no Cow row has this NationalID.
     static bool CheckNationalID(const QString &nationalId);
     // Rewrites a cow's details (CowID, UserID, AIET and Twin stay); Altered becomes now.

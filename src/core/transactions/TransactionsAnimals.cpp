@@ -246,4 +246,9 @@ void TTransactions::AddWorkability(const QString &nationalId, const QString &lik
                       textOrNull(milkingSpeed)})});
 }
 
+QString TTransactions::MadeUpCowNationalID(const QString &herdCode, int cowId)
+{
+    return freeCowNationalId(herdCode, cowId);
+}
+
 } // namespace qw

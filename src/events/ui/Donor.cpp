@@ -7,7 +7,6 @@
 #include "shell/ui/DialogParts.h"
 #include "events/ui/LookupCombo.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -78,7 +77,7 @@ void TfrmDonor::pull()
 {
     donor_->herd = dblcDonorHerd->key();
     donor_->cowId = edtDonorID->text().trimmed();
-    donor_->recovery = dateBoxValue(deDate);
+    donor_->recovery = deDate->date();
 }
 
 void TfrmDonor::push()
@@ -86,7 +85,7 @@ void TfrmDonor::push()
     dblcDonorHerd->setKey(donor_->herd);
     edtDonorID->setText(donor_->cowId);
     edtName->setText(donor_->name);
-    setDateBoxValue(deDate, donor_->recovery);
+    deDate->setDate(donor_->recovery);
 }
 
 void TfrmDonor::focusOn(int donorFocus)

@@ -4,7 +4,9 @@
 
 #include <memory>
 
-class QDateEdit;
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +36,7 @@ public:
     LookupCombo *dblcDonorHerd = nullptr;
     QLineEdit *edtDonorID = nullptr;
     QLineEdit *edtName = nullptr;
-    QDateEdit *deDate = nullptr;
+    DateEntry *deDate = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnSave = nullptr;
 

@@ -6,14 +6,16 @@
 #include "core/ui/DatasetModel.h"
 #include "events/EventPresenter.h"
 #include "shell/MainWindowHost.h"
-#include "shell/ui/DateBox.h"
+#include "shell/ui/DateEntry.h"
 #include "events/ui/EventDialogsUi.h"
+#include "events/CowListPicker.h"
+#include "events/ui/CowEventList.h"
+#include "events/ui/EventReportTab.h"
 #include "events/ui/GroupEvent.h"
 #include "events/ui/LookupCombo.h"
 #include "shell/ui/Main.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -94,7 +96,8 @@ void TfraEvent::build()
 
     auto *eventsTab = new QWidget(pcEvent);
     pcEvent->addTab(eventsTab, QStringLiteral("Events"));
-    pcEvent->addTab(new QWidget(pcEvent), QStringLiteral("Event Report"));
+    reportTab = new EventReportTab(presenter_->host(), pcEvent);
+    pcEvent->addTab(reportTab, QStringLiteral("Event Report"));
 
     tvEventList = new QTreeWidget(eventsTab);
     tvEventList->setHeaderHidden(true);
@@ -115,9 +118,7 @@ void TfraEvent::build()
         p.setColor(QPalette::Inactive, QPalette::Base, lightYellow);
         shown->setPalette(p);
     }
-    deDate = newDateBox(eventsTab, false);
-    // Event dates are typed with a two-digit year, kept in the century of the date shown.
-    deDate->setDisplayFormat(QStringLiteral("dd/MM/yy"));
+    deDate = new DateEntry(eventsTab, false);
     edtEvent = lineEdit(eventsTab, 5);
     dblcDisease = new LookupCombo(eventsTab);
     dblcDrug = new LookupCombo(eventsTab);
@@ -143,12 +144,8 @@ void TfraEvent::build()
     btnGroupEntry = new QPushButton(QStringLiteral("G&roup Event"), eventsTab);
     btnSave = new QPushButton(QStringLiteral("&Save"), eventsTab);
     btnDelete = new QPushButton(QStringLiteral("&Delete"), eventsTab);
-    // Deleting an event with its effects undone comes with the event deletion work.
-    btnDelete->setEnabled(false);
-    dbgEvents = new QTableView(eventsTab);
-    dbgEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgEvents->verticalHeader()->hide();
+    cowEvents = new CowEventList(eventsTab);
+    dbgEvents = cowEvents->dbgEvent;
 
     // A disabled box is painted in the button-face colour.
     for (QWidget *box : std::initializer_list<QWidget *>{
@@ -213,7 +210,7 @@ void TfraEvent::build()
     auto *right = new QVBoxLayout;
     right->addLayout(grid);
     right->addLayout(buttons);
-    right->addWidget(dbgEvents, 1);
+    right->addWidget(cowEvents, 1);
     auto *tabLayout = new QHBoxLayout(eventsTab);
     tabLayout->addWidget(tvEventList);
     tabLayout->addLayout(right, 1);
@@ -276,7 +273,7 @@ void TfraEvent::bindBoxes()
         });
     }
     deDate->installEventFilter(this);
-    connect(deDate, &QDateEdit::dateChanged, this,
+    connect(deDate, &DateEntry::dateChanged, this,
             [this](const QDate &date) { presenter_->DateEdited(date); });
 
     dblcDisease->setLookup(dm ? &dm->tbDisease : nullptr, QStringLiteral("DiseaseID"),
@@ -302,8 +299,11 @@ void TfraEvent::bindBoxes()
     for (LookupCombo *combo : {dblcDisease, dblcDrug, dblcTreatedBy, dblcSire, dblcSex, dblcFate,
                                dblcSize, dblcTechnician, dblcTransferHerd, dblcVetCheck}) {
         const EntryField field = fields_.value(combo);
-        connect(combo, &LookupCombo::keyChosen, this,
-                [this, field](const QString &key) { presenter_->FieldEdited(field, key); });
+        connect(combo, &LookupCombo::keyChosen, this, [this, field](const QString &key) {
+            presenter_->FieldEdited(field, key);
+            if (field == F::Sex || field == F::Fate)
+                handle([this, field] { presenter_->ChoiceMade(field); });
+        });
         connect(combo, &LookupCombo::deletePressed, this,
                 [this, field] { handle([this, field] { presenter_->DeleteKey(field); }); });
     }
@@ -327,19 +327,54 @@ void TfraEvent::bindBoxes()
         const int node = int(treeItems_.indexOf(item));
         handle([this, node] { presenter_->TreeNodeClicked(node); });
     });
-    connect(btnSave, &QPushButton::clicked, this,
-            [this] { handle([this] { presenter_->SaveClicked(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        // A date typed but not a date saves nothing under another date.
+        if (!deDate->commit())
+            return;
+        handle([this] { presenter_->SaveClicked(); });
+    });
     connect(btnGroupEntry, &QPushButton::clicked, this, &TfraEvent::btnGroupEntryClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfraEvent::btnDeleteClick);
+    dbgEvents->installEventFilter(this);
+    dbgEvents->viewport()->installEventFilter(this);
     // Back on the "Events" tab the entry is prepared as when the page is shown.
-    connect(pcEvent, &QTabWidget::currentChanged, this, [this] {
+    connect(pcEvent, &QTabWidget::currentChanged, this, [this](int index) {
+        // Leaving the report with changes asks whether to keep them.
+        if (shownTab_ == pcEvent->indexOf(reportTab))
+            reportTab->ReportChanged();
+        shownTab_ = index;
         if (ActiveTab() == QLatin1String("Events"))
             ChangePage();
+        else
+            showReportTab();
     });
     connect(dbgEvents, &QTableView::clicked, this,
             [this] { handle([this] { presenter_->EventListClicked(); }); });
 }
 
 // --- the page ----------------------------------------------------------------------------------
+
+void TfraEvent::showReportTab()
+{
+    if (reportTab->reports().items.isEmpty())
+        reportTab->SetERepList();
+    reportTab->FillReports();
+    reportTab->DisplayEventReport();
+}
+
+void TfraEvent::BeforePageSwitch()
+{
+    if (ActiveTab() == QLatin1String("Event Report"))
+        reportTab->ReportChanged();
+}
+
+void TfraEvent::HerdChanged()
+{
+    if (ActiveTab() == QLatin1String("Event Report"))
+        reportTab->DisplayEventReport();
+}
+
+void TfraEvent::GroupChanged() { HerdChanged(); }
 
 void TfraEvent::SetDefaults()
 {
@@ -406,8 +441,12 @@ void TfraEvent::btnGroupEntryClick()
 {
     if (frmGroupEvent) {
         frmGroupEvent->setStyleSheet(QStringLiteral("QDialog { background-color: #E6E6FA; }"));
-        frmGroupEvent->setWindowTitle(QStringLiteral("Group Event"));
-        frmGroupEvent->exec();
+        frmGroupEvent->setTitle(QStringLiteral("Group Event"));
+        const bool ok = frmGroupEvent->exec() == QDialog::Accepted;
+        const CowListPicker::Entry chosen =
+            ok ? frmGroupEvent->picker().btnOKClick() : CowListPicker::Entry::Single;
+        if (chosen != CowListPicker::Entry::Unchanged)
+            CowDetailsONOFF(chosen == CowListPicker::Entry::Single);
     }
     handle([this] { presenter_->AfterGroupPicker(); });
 }
@@ -422,7 +461,9 @@ void TfraEvent::ShowEntry()
         const EntryField field = it.value();
         const EventEntry::Box &box = entry.box(field);
         const QSignalBlocker blocker(widget);
-        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (widget == deDate) {
+            // The date box shows the entry's date, below.
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (edit->text() != box.text)
                 edit->setText(box.text);
         } else if (auto *combo = qobject_cast<LookupCombo *>(widget)) {
@@ -438,7 +479,8 @@ void TfraEvent::ShowEntry()
     }
     {
         const QSignalBlocker blocker(deDate);
-        if (entry.date.isValid())
+        // A text being typed that is not a date yet stays for the farmer to mend.
+        if (entry.date.isValid() && entry.date != deDate->date())
             deDate->setDate(entry.date);
     }
     rbAM->setChecked(entry.am);
@@ -545,25 +587,7 @@ bool TfraEvent::PageVisible() const
     return isVisible() && ActiveTab() == QLatin1String("Events");
 }
 
-void TfraEvent::RefreshCowEvents()
-{
-    if (!dm)
-        return;
-    if (!eventsModel_) {
-        eventsModel_ = new DatasetModel(&dm->qEvent, this);
-        eventsModel_->setColumns({{QStringLiteral("EventDate"), QStringLiteral("Date")},
-                                  {QStringLiteral("Event"), QStringLiteral("Event")},
-                                  {QStringLiteral("Description"), QStringLiteral("Description")},
-                                  {QStringLiteral("SireID"), QStringLiteral("Sire")},
-                                  {QStringLiteral("ShortName"), QStringLiteral("Drug")},
-                                  {QStringLiteral("Notes"), QStringLiteral("Notes")}});
-        dbgEvents->setModel(eventsModel_);
-    }
-    dm->qEvent.close();
-    if (dm->qCow.isOpen() && dm->qCow.currentRow() >= 0)
-        dm->qEvent.open();
-    dbgEvents->resizeColumnsToContents();
-}
+void TfraEvent::RefreshCowEvents() { cowEvents->DisplayCowEvents(); }
 
 void TfraEvent::SetBusy(bool busy)
 {
@@ -624,12 +648,9 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
 {
     if (watched == edtEvent)
         return codeKey(key);
-    // Tab leaves the date box, as it leaves every other box, rather than stepping through the
-    // day, month and year.
-    if (watched == deDate && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-        focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-        return true;
-    }
+    // The date box reads what is typed itself.
+    if (watched == deDate)
+        return false;
     // Only typed characters are filtered: Tab, Enter, Escape and Backspace move and edit as ever.
     const QString text = key->text();
     if (text.size() != 1 || !text.at(0).isPrint())
@@ -652,6 +673,8 @@ bool TfraEvent::filterKey(QObject *watched, QKeyEvent *key)
 
 bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == dbgEvents || watched == dbgEvents->viewport()) && eventListEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
         if (filterKey(watched, static_cast<QKeyEvent *>(event)))
@@ -662,10 +685,9 @@ bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, edtCowID, [this] { edtCowID->selectAll(); });
         break;
     case QEvent::FocusIn:
-        // Entering the date box selects the day, so that a date typed replaces the one shown.
+        // Entering the date box selects it, so that a date typed replaces the one shown.
         if (watched == deDate)
-            QTimer::singleShot(0, deDate,
-                               [this] { deDate->setSelectedSection(QDateTimeEdit::DaySection); });
+            QTimer::singleShot(0, deDate, [this] { deDate->selectAll(); });
         break;
     default:
         break;

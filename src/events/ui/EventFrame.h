@@ -7,7 +7,6 @@
 #include <QList>
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +18,10 @@ class QTreeWidgetItem;
 
 namespace qw {
 
+class CowEventList;
+class EventReportTab;
 class DatasetModel;
+class DateEntry;
 class EventPresenter;
 class LookupCombo;
 class MainWindowHost;
@@ -45,6 +47,9 @@ public:
     void ChangePage() override;
     std::vector<db::Dataset *> datasets() const override;
     QString ActiveTab() const override;
+    void BeforePageSwitch() override;
+    void HerdChanged() override;
+    void GroupChanged() override;
     bool CowIdEnabled() const override;
     void PutCow(const QString &cowId, const QString &name, const QString &status) override;
     void FocusCowId() override;
@@ -76,7 +81,7 @@ public:
     QLineEdit *edtCowID = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtStatus = nullptr;
-    QDateEdit *deDate = nullptr;
+    DateEntry *deDate = nullptr;
     QLineEdit *edtEvent = nullptr;
     LookupCombo *dblcDisease = nullptr;
     LookupCombo *dblcDrug = nullptr;
@@ -101,6 +106,9 @@ public:
     QPushButton *btnGroupEntry = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnDelete = nullptr;
+    EventReportTab *reportTab = nullptr;
+    CowEventList *cowEvents = nullptr;
+    // The grid of the cow's event list.
     QTableView *dbgEvents = nullptr;
 
 protected:
@@ -114,6 +122,15 @@ private:
     bool codeKey(QKeyEvent *key);
     bool filterKey(QObject *watched, QKeyEvent *key);
     void btnGroupEntryClick();
+    // The "Event Report" tab shown: its lists filled, the report run.
+    void showReportTab();
+    void btnDeleteClick();
+    // The event list's hidden corrections (right click, Ctrl+Shift click, Ctrl+Shift+M and S).
+    bool eventListEvent(QEvent *event);
+    // The ID of the event selected in the list, or of the row at a point of its viewport; 0 for
+    // none.
+    qint64 selectedEventId() const;
+    qint64 eventIdAt(const QPoint &point) const;
     // Runs a handler of the entry, with its focus moves not counted as the farmer leaving a box.
     void handle(const std::function<void()> &handler);
 
@@ -121,12 +138,12 @@ private:
     std::unique_ptr<MainWindowHost> ownHost_;
     std::unique_ptr<EventPresenter> presenter_;
     std::unique_ptr<db::Dataset> qSex_, qFate_, qSize_, qHerds_;
-    DatasetModel *eventsModel_ = nullptr;
     QHash<const QWidget *, EntryField> fields_;
     QList<QTreeWidgetItem *> treeItems_;
     QStringList treeTexts_;
     int handling_ = 0;
     bool busy_ = false;
+    int shownTab_ = 0;
 };
 
 } // namespace qw

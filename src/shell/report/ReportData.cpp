@@ -65,7 +65,9 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
     if (value.isNull())
         return {};
     const bool number = isNumber(value);
-    if (kind == FieldKind::Date && number) {
+    // A date worked out by an expression ("Int(MilkStart + MilkDays) AS MilkFree") reaches table
+    // Report as a bare day serial; its column's date mask says what it is.
+    if (number && (kind == FieldKind::Date || (kind != FieldKind::YesNo && isDateMask(mask)))) {
         const QDateTime when = fromSerial(value.toDouble());
         return isDateMask(mask) ? formatDateTime(mask, when) : displayDate(when);
     }

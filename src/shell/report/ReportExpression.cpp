@@ -3,6 +3,7 @@
 #include "core/DisplayFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -101,9 +102,22 @@ struct Node {
     QString text; // text literal, field or band name, function name
     QChar op;
     std::vector<NodePtr> args;
+    int height = 1; // the longest path to a leaf, this node counted
 };
 
 struct SyntaxError {};
+
+// Reading, evaluating and freeing an expression each walk it recursively: one nested deeper than
+// this is not read (a summary line is never near it).
+constexpr int maxHeight = 200;
+
+void adopt(Node &parent, NodePtr child)
+{
+    parent.height = std::max(parent.height, child->height + 1);
+    if (parent.height > maxHeight)
+        throw SyntaxError{};
+    parent.args.push_back(std::move(child));
+}
 
 class Reader {
 public:
@@ -121,6 +135,18 @@ public:
 private:
     const QString &s_;
     qsizetype i_ = 0;
+    int nesting_ = 0;
+
+    // Parentheses make no node of their own: their depth is counted while they are read.
+    struct Nested {
+        explicit Nested(Reader &r) : r_(r)
+        {
+            if (++r_.nesting_ > maxHeight)
+                throw SyntaxError{};
+        }
+        ~Nested() { --r_.nesting_; }
+        Reader &r_;
+    };
 
     void skipBlanks()
     {
@@ -156,8 +182,8 @@ private:
                 return left;
             NodePtr node = make(Node::Type::Binary);
             node->op = s_[i_++];
-            node->args.push_back(std::move(left));
-            node->args.push_back((this->*operand)());
+            adopt(*node, std::move(left));
+            adopt(*node, (this->*operand)());
             left = std::move(node);
         }
     }
@@ -168,7 +194,8 @@ private:
         if (i_ < s_.size() && (s_[i_] == QLatin1Char('-') || s_[i_] == QLatin1Char('+'))) {
             NodePtr node = make(Node::Type::Unary);
             node->op = s_[i_++];
-            node->args.push_back(unary());
+            const Nested nested(*this);
+            adopt(*node, unary());
             return node;
         }
         return primary();
@@ -182,6 +209,7 @@ private:
         const QChar c = s_[i_];
         if (c == QLatin1Char('(')) {
             ++i_;
+            const Nested nested(*this);
             NodePtr inner = sum();
             if (!take(QLatin1Char(')')))
                 throw SyntaxError{};
@@ -254,8 +282,9 @@ private:
         node->text = word.toUpper();
         if (take(QLatin1Char(')')))
             return node;
+        const Nested nested(*this);
         do {
-            node->args.push_back(sum());
+            adopt(*node, sum());
         } while (take(QLatin1Char(',')));
         if (!take(QLatin1Char(')')))
             throw SyntaxError{};

@@ -485,4 +485,24 @@ ReportDocument layOutImageReport(const ReportTemplate &t, const QByteArray &pict
     return doc;
 }
 
+ReportDocument layOutTitleReport(const ReportTemplate &t, const QString &title)
+{
+    ReportDocument doc;
+    doc.title = title;
+    doc.pageSize = t.pageSize;
+    doc.landscape = t.pageSize.width() > t.pageSize.height();
+    const Builder build(t, doc);
+    const double printable = doc.pageSize.width() - t.margins.left() - t.margins.right();
+    ReportPage page;
+    for (const TemplateObject &o : t.reportTitle.objects) {
+        if (!o.visible)
+            continue;
+        ReportItem it = build.item(o, printable);
+        it.rect.translate(t.margins.left(), t.margins.top());
+        page.items.append(it);
+    }
+    doc.pages.append(page);
+    return doc;
+}
+
 } // namespace qw::report

@@ -49,4 +49,8 @@ ReportDocument layOutGridReport(const ReportTemplate &tmpl, const ReportDefiniti
 ReportDocument layOutImageReport(const ReportTemplate &tmpl, const QByteArray &picture,
                                  const QSizeF &pictureSize, const ReportHeading &heading);
 
+// The report title band alone on one page (a certificate whose objects were placed at run
+// time), at the page's top left margin.
+ReportDocument layOutTitleReport(const ReportTemplate &tmpl, const QString &title);
+
 } // namespace qw::report

@@ -41,6 +41,7 @@ TemplateBand readBand(const QJsonObject &bands, const char *key, const QString &
     if (!value.isObject())
         return band;
     const QJsonObject o = value.toObject();
+    band.name = o.value(QLatin1String("name")).toString(QString::fromLatin1(key));
     band.present = true;
     band.height = o.value(QLatin1String("height")).toDouble();
     for (const QJsonValue &v : o.value(QLatin1String("objects")).toArray()) {
@@ -120,7 +121,17 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &name
     t.masterData = readBand(bands, "masterData", name);
     t.summary = readBand(bands, "summary", name);
     t.pageFooter = readBand(bands, "pageFooter", name);
+    t.reportTitle = readBand(bands, "reportTitle", name);
     return t;
+}
+
+TemplateBand *ReportTemplate::band(const QString &bandName)
+{
+    for (TemplateBand *b : {&reportTitle, &pageHeader, &columnHeader, &groupHeader, &masterData,
+                            &summary, &pageFooter})
+        if (b->present && b->name.compare(bandName, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
 }
 
 ReportFont ReportTemplate::font(const QString &key) const

@@ -23,6 +23,7 @@
 //       "masterData":   {...},  one per row: "frd#"; frImage: the picture "img"
 //       "summary":      {...},  "fre"/"fre#", "fret"/"fret#", "mCount", "mCountLabel", "sSummary"
 //       "pageFooter":   {...}   every page, at the bottom: "[Page#]", "[TotalPages#]", "[Date]"
+//       "reportTitle":  {"name": "ReportTitle1", ...}  once, at the top of the first page
 //     }
 //   }
 //
@@ -50,6 +51,7 @@ struct TemplateObject {
 };
 
 struct TemplateBand {
+    QString name; // the band's own name ("ReportTitle1"), by which a caller finds it
     bool present = false;
     double height = 0;
     QList<TemplateObject> objects;
@@ -64,6 +66,12 @@ struct ReportTemplate {
     QMarginsF margins{37.7953, 37.7953, 37.7953, 37.7953}; // 10 mm
     QMap<QString, ReportFont> fonts;
     TemplateBand pageHeader, columnHeader, groupHeader, masterData, summary, pageFooter;
+    // The report title: printed once, at the top of the first page. Certificates place their
+    // objects on it at run time (see RuntimeObjects.h).
+    TemplateBand reportTitle;
+
+    // The band of that name (letter case ignored); nullptr when the template has none.
+    TemplateBand *band(const QString &bandName);
 
     // Reads a template file; raises InOutError when it cannot be read and InvalidInput when it
     // is not a template.

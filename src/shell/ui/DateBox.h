@@ -1,17 +1,18 @@
 #pragma once
 
+#include "shell/ui/DateEntry.h"
+
 #include <QDate>
 
-class QDateEdit;
 class QWidget;
 
 namespace qw {
 
-// A date box of a page or dialog: day, month and year, with a calendar drop-down. One
-// that may be empty shows "  /  /  " for no date.
-QDateEdit *newDateBox(QWidget *parent, bool mayBeEmpty);
+// A date box of a page or dialog (DateEntry): typed day first as farmers type dates, with a
+// calendar drop-down; shown as dd/MM/yyyy. One that may be empty shows "  /  /  " for no date.
+DateEntry *newDateBox(QWidget *parent, bool mayBeEmpty);
 // Its date; null for an empty box.
-QDate dateBoxValue(const QDateEdit *box);
-void setDateBoxValue(QDateEdit *box, const QDate &date);
+QDate dateBoxValue(const DateEntry *box);
+void setDateBoxValue(DateEntry *box, const QDate &date);
 
 } // namespace qw

@@ -10,7 +10,6 @@
 #include "shell/ui/GridLayoutView.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,7 +32,7 @@ bool isEnter(const QKeyEvent *key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QString dateText(const QDateEdit *box)
+QString dateText(const DateEntry *box)
 {
     const QDate date = dateBoxValue(box);
     return date.isValid() ? LocalDateStr(date) : QString();
@@ -359,7 +358,7 @@ ListReportPanel::FilterRow *ListReportPanel::rowOf(QObject *box)
 bool ListReportPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (auto *date = qobject_cast<QDateEdit *>(watched))
+        if (auto *date = qobject_cast<DateEntry *>(watched))
             QTimer::singleShot(0, date, [date] { date->selectAll(); });
         return false;
     }

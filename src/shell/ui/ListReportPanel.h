@@ -20,7 +20,6 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -34,6 +33,8 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace qw {
+
+class DateEntry;
 
 class DatasetModel;
 class ListReport;
@@ -66,10 +67,10 @@ public:
         QComboBox *cmbFilter = nullptr;
         QComboBox *cmbOperator = nullptr;
         QLineEdit *edtStart = nullptr;
-        QDateEdit *deStart = nullptr;
+        DateEntry *deStart = nullptr;
         QLabel *lblAnd = nullptr;
         QLineEdit *edtEnd = nullptr;
-        QDateEdit *deEnd = nullptr;
+        DateEntry *deEnd = nullptr;
         QString type; // the chosen field's DataType ("String", "Number", "Date")
     };
 

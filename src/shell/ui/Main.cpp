@@ -505,7 +505,9 @@ void TfrmMain::ShowHelp()
         return;
     }
     if (!openDocument(HelpAddress(topic)))
-        prompter().error(QStringLiteral("The help page %1 could not be opened.").arg(topic));
+        prompter().error(QStringLiteral("The help page %1 could not be opened: no web browser was "
+                                        "found to show it.\rThe help is the file %2.")
+                             .arg(topic, QDir::toNativeSeparators(HelpFile())));
 }
 
 void TfrmMain::OpenCowPicker()

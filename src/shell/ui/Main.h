@@ -63,7 +63,7 @@ public:
     void SetGroup() { services_.SetGroup(); }
     void GroupChange() { services_.GroupChange(); }
     QStringList FillReports() { return services_.FillReports(); }
-    void ChangeDrug(int oldId, int newId) { services_.ChangeDrug(oldId, newId); }
+    bool ChangeDrug(int oldId, int newId) { return services_.ChangeDrug(oldId, newId); }
     void CalcVetCheck() { services_.CalcVetCheck(); }
     void DisableControls() { services_.DisableControls(); }
     void EnableControls() { services_.EnableControls(); }

@@ -666,6 +666,7 @@ void FarmModel::service(int a, Day day)
         row.recovery = donor >= 0 ? day - 7 : 0;
     }
     record(row);
+    cow->lastServiceSire = sire;
     // Straws: one for AI and sexed semen, a part of one for a split straw.
     if (code != QLatin1String("MN") && code != QLatin1String("ME")) {
         const double straws = code.size() < 3 ? 1.0 : 1.0 / code.mid(2).toDouble();

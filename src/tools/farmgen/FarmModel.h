@@ -98,6 +98,7 @@ struct Animal {
 
     // The last service and its outcome.
     Day lastMating = 0;
+    int lastServiceSire = -1; // the bull of her latest service, whatever followed it
     int lastMatingSire = -1;
     bool confirmed = false;
     int matings = 0;

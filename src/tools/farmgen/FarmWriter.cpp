@@ -192,14 +192,13 @@ void FarmWriter::writeFarm(FarmStats &stats)
     writeNasisDams();
     writeAnimals();
     writeLactations(stats);
-    writeTeam();
+    writeTeam(stats);
     writeDrugs();
     const FarmModel &m = *model_;
     stats.herds = int(m.herds.size());
     stats.cows = int(m.animals.size());
     stats.bulls = int(m.bulls.size());
     stats.nasisDams = int(m.nasisDams.size());
-    stats.teamBulls = int(m.team.size());
     stats.events = events_.rows();
     stats.testDays = testDays_.rows();
     stats.herdTests = int(herdTests_.rows());
@@ -399,12 +398,22 @@ void FarmWriter::writeLactations(FarmStats &stats)
     stats.lactations = int(lactations.rows());
 }
 
-void FarmWriter::writeTeam()
+void FarmWriter::writeTeam(FarmStats &stats)
 {
     const FarmModel &m = *model_;
     Insert team(db_, QStringLiteral("Team"),
                 {"BullID", "NationalID", "Name", "DisplayName", "Breed", "Type", "Stock", "Used"});
-    for (const TeamBull &t : m.team) {
+    // The team of the last season, and every bull a cow still on the farm was last served by:
+    // a farmer calves her to that bull, and the Sire box offers the team.
+    std::vector<TeamBull> members = m.team;
+    for (const Animal &a : m.animals) {
+        const int sire = a.lastServiceSire;
+        if (a.terminated || sire < 0)
+            continue;
+        if (std::none_of(members.begin(), members.end(), [&](const TeamBull &t) { return t.bull == sire; }))
+            members.push_back({sire, m.bulls[size_t(sire)].national ? QStringLiteral("A") : QStringLiteral("N"), 0, 0});
+    }
+    for (const TeamBull &t : members) {
         const Bull &b = m.bulls[size_t(t.bull)];
         team.text(b.bullId)
             .text(b.nationalId)
@@ -416,6 +425,7 @@ void FarmWriter::writeTeam()
             .real(std::round(t.used * 100) / 100)
             .row();
     }
+    stats.teamBulls = int(members.size());
     Insert semen(db_, QStringLiteral("SemenReceipt"), {"NationalID", "ReceiptDate", "Qty", "TotalCost"});
     for (const FarmModel::SemenPurchase &p : m.semen)
         semen.text(m.bulls[size_t(p.bull)].nationalId).date(p.date).real(p.straws).real(p.cost).row();

@@ -54,7 +54,7 @@ private:
     void writeNasisDams();
     void writeAnimals();
     void writeLactations(FarmStats &stats);
-    void writeTeam();
+    void writeTeam(FarmStats &stats);
     void writeDrugs();
 
     db::Database &db_;

@@ -3,7 +3,7 @@
 #include "animals/ui/HerdFrame.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,8 +92,10 @@ TEST_F(HerdFrameTest, DatesTypedIntoTheBoxesBuildTheCondition)
     ASSERT_TRUE(page->deValue[1]->isVisible());
     page->deValue[0]->setFocus();
     QTest::keyClicks(page->deValue[0], "01022024");
+    QTest::keyClick(page->deValue[0], Qt::Key_Return);
     page->deValue[1]->setFocus();
     QTest::keyClicks(page->deValue[1], "31032024");
+    QTest::keyClick(page->deValue[1], Qt::Key_Return);
     EXPECT_EQ(page->deValue[0]->text(), "01/02/2024");
     EXPECT_EQ(page->deValue[1]->text(), "31/03/2024");
     page->btnApply->click();

@@ -21,6 +21,7 @@
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qw;
 using qw::test::TempFolders;
@@ -56,6 +57,14 @@ struct ArchiveFarm : TestFarm {
     }
     SilentProgress progress;
 };
+
+// Two names of one file: a change to one would show in the other.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_ino == sb.st_ino;
+}
 
 QStringList entryNames(const QString &zip)
 {
@@ -97,6 +106,20 @@ TEST(BackupArchive, ABackupHoldsItsThreeEntriesAndRestoresToAFreshFolderAsItWas)
                                                        TempFolders::readFile(fresh.folders().dataFile(QLatin1String(f) + "/" + name)));
     EXPECT_EQ(after, before);
     EXPECT_FALSE(QFileInfo::exists(fresh.folders().dataFile("Data/Restore.staging")));
+}
+
+TEST(BackupArchive, AFarmWithoutGroupOrReportFilesIsBackedUpAndRestored)
+{
+    TestFarm farm;
+    farm.addHerd("H1");
+    QDir(farm.folders().dataFile("Groups")).removeRecursively();
+    QDir().mkpath(farm.folders().dataFile("Groups"));
+    SilentProgress progress;
+    const QString backup = farm.folders().programFile("Empty.QWX");
+    Backup(farm.dm(), progress, backup);
+    farm.addHerd("H2");
+    ASSERT_TRUE(RestoreQWX(farm.dm(), progress, backup));
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Herd"), "1");
 }
 
 TEST(BackupArchive, ARestoreTakesTheFarmBackInTimeAndKeepsTodaysCopyOfIt)
@@ -185,6 +208,9 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
         EXPECT_TRUE(farm.dm().DatabaseOpen()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(farm.folders().dataFolder() + "/../escaped.txt")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(farm.file("Data/Restore.staging"))) << c.what;
+        // The day's copy stands apart from the live file that stays.
+        EXPECT_TRUE(QFileInfo::exists(farm.file("Data/2024-06-15.db"))) << c.what;
+        EXPECT_FALSE(sameFile(farm.file("Data/2024-06-15.db"), farm.file("Data/Master.db"))) << c.what;
     }
 }
 
@@ -281,4 +307,24 @@ TEST(BackupArchive, UnzipFileFindsTheExchangeFileItUnpacked)
 
     ZipFiles(progress, dir.filePath("all.zip"), "HERD.*");
     EXPECT_EQ(entryNames(dir.filePath("all.zip")), (QStringList{"HERD.103", "HERD.DIF"}));
+}
+
+TEST(BackupArchive, ARestoreWorksOnADamagedFarmAndSetsTheDamagedFileAside)
+{
+    ArchiveFarm farm;
+    const QString backup = farm.folders().programFile("Backup.QWX");
+    Backup(farm.dm(), farm.progress, backup);
+    const QString backedUp = farm.state();
+    QFile::remove(farm.file("Data/2024-06-15.db"));
+    farm.dm().CloseDatabase();
+    TempFolders::writeFile(farm.file("Data/Master.db"), "what a power cut left");
+    TempFolders::writeFile(farm.file("Data/Master.db-wal"), "and its log");
+
+    test::RecordingPrompter prompts;
+    ASSERT_TRUE(RestoreQWX(farm.dm(), farm.progress, backup));
+    EXPECT_EQ(farm.state(), backedUp);
+    EXPECT_EQ(TempFolders::readFile(farm.file("Data/Master_Damaged.bak")), "what a power cut left");
+    EXPECT_EQ(TempFolders::readFile(farm.file("Data/Master_Damaged.bak-wal")), "and its log");
+    // The damaged file is not kept as the day's copy as well.
+    EXPECT_FALSE(QFileInfo::exists(farm.file("Data/2024-06-15.db")));
 }

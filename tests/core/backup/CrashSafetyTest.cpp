@@ -44,16 +44,19 @@ void copyTree(const QString &from, const QString &to)
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
         if (QFileInfo(path).isDir())
             QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
+        else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
+            ADD_FAILURE() << "cannot copy " << path.toStdString();
     }
 }
 
-// The files of a farm's Groups and Reports folders with their content.
+// The files of a farm's Groups and Reports folders with their content, the folders separated
+// by a line "--".
 QString foldersState(const QString &farm)
 {
     QString out;
     for (const char *folder : {"Groups", "Reports"}) {
+        if (!out.isEmpty())
+            out += QStringLiteral("--\n");
         const QDir dir(farm + QLatin1Char('/') + QLatin1String(folder));
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
             out += QStringLiteral("%1/%2: %3\n").arg(QLatin1String(folder), name,
@@ -197,8 +200,10 @@ protected:
             EXPECT_TRUE(isBefore || isAfter) << what << ", killed at " << at << " us: another farm";
             before += isBefore;
             after += isAfter && !isBefore;
+            // The folders go with the database: all as they were, or all as the job makes them
+            // (a swap cut off is finished when the farm is next opened).
             const QString folders = foldersState(work());
-            EXPECT_TRUE(folders == pristineFolders_ || folders == afterFolders)
+            EXPECT_TRUE(isAfter ? folders == afterFolders : folders == pristineFolders_)
                 << what << ", killed at " << at << " us: " << folders.toStdString();
             if (extraCheck)
                 extraCheck();

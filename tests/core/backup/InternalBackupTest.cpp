@@ -4,6 +4,7 @@
 #include "core/backup/InternalBackup.h"
 #include "core/db/DatabaseFiles.h"
 #include "platform/Archive.h"
+#include "platform/Registry.h"
 #include "support/RecordingPrompter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TableDump.h"
@@ -113,6 +114,17 @@ TEST(InternalBackup, ADatabaseThatCannotBeCompactedStaysLive)
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), bytes);
     EXPECT_TRUE(QDir(farm.data()).entryList({"Backup-*"}, QDir::Files).isEmpty());
+    // The day's copy is a file of its own, not a second name for the live file.
+    QFile dated(farm.data() + "/2024-06-15.db");
+    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dated.readAll(), bytes);
+    dated.close();
+    QFile live(farm.live());
+    ASSERT_TRUE(live.open(QIODevice::ReadWrite));
+    live.write("changed");
+    live.close();
+    ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dated.readAll(), bytes);
 }
 
 TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)
@@ -134,6 +146,18 @@ TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)
     EXPECT_EQ(test::dumpDatabaseFile(farm.data() + "/2024-06-15.db"), test::dumpDatabaseFile(farm.live()));
     other.kill();
     other.waitForFinished();
+}
+
+TEST(DBVersion, ARegistryValueOfTheProgramIsDeleted)
+{
+    test::TempFolders folders;
+    const QString key = Registry::programKey() + "\\Update";
+    ASSERT_TRUE(Registry::writeString(key, "Step", "3"));
+    ASSERT_TRUE(Registry::writeString(key, "Keep", "1"));
+    EXPECT_TRUE(DeleteRegistryValue("\\Update", "Step"));
+    EXPECT_FALSE(Registry::valueExists(key, "Step"));
+    EXPECT_TRUE(Registry::valueExists(key, "Keep"));
+    EXPECT_TRUE(DeleteRegistryValue("\\Missing", "Step"));
 }
 
 TEST(DBVersion, OlderEndsTheProgramWithTheUpdateUnpackedNewerOnlySaysSo)

@@ -248,6 +248,16 @@ TEST_F(CsvFixture, ImportIntoTheCallersTableWithoutATitleLine)
     EXPECT_EQ(rows("Nums"), (QStringList{"1", "2"}));
     EXPECT_EQ(count.skipped, 1);
 
+    // A number beyond what a whole-number column holds is refused and counted, never stored
+    // as some other number.
+    writeBytes(path("big.csv"), "N\r\n8e88\r\n9223372036854775808\r\n1e19\r\n-1e30\r\n"
+                                "9223372036854775807\r\n-9223372036854775808\r\n-4.5\r\n");
+    ASSERT_TRUE(ImportCSV(db, path("big.csv"), nullptr, {}, "CREATE TABLE Big (N LONG)", true,
+                          &count));
+    EXPECT_EQ(rows("Big"), (QStringList{"9223372036854775807", "-9223372036854775808", "-4"}));
+    EXPECT_EQ(count.skipped, 4);
+    EXPECT_EQ(count.inserted, 3);
+
     // Dates in the farmer's order, or year first; anything else skips its line.
     writeBytes(path("d.csv"), "1/02/2024\r\n2024-02-01\r\n31/02/2024\r\n");
     ASSERT_TRUE(ImportCSV(db, path("d.csv"), nullptr, {}, "CREATE TABLE Dates (D DATETIME)", false));

@@ -40,6 +40,16 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
                     "WHERE EventCodes.Code Is Null"),
               0);
 
+    // The team holds the bull of every current cow's last service: she can be calved to him.
+    EXPECT_EQ(count("SELECT Count(*) FROM Event AS E INNER JOIN Cow ON E.NationalID = Cow.NationalID "
+                    "WHERE Cow.Status IN ('In Milk','Dry','Heifer') AND E.SireID Is Not Null "
+                    "AND E.Event IN ('MA','MA2','MA3','MA4','MS','MN','ME') "
+                    "AND E.EventDate = (SELECT Max(EventDate) FROM Event AS L WHERE L.NationalID = "
+                    "E.NationalID AND L.Event IN ('MA','MA2','MA3','MA4','MS','MN','ME')) "
+                    "AND E.SireID NOT IN (SELECT BullID FROM Team)"),
+              0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Team"), stats.teamBulls);
+
     const qint64 milking = count("SELECT Count(*) FROM Cow WHERE Status IN ('In Milk','Dry')");
     EXPECT_GT(milking, 900);
     EXPECT_LT(milking, 1150);

@@ -1,11 +1,14 @@
 #include "../EventFixture.h"
 
+#include "events/ui/CowEventList.h"
 #include "events/ui/EventFrame.h"
 #include "events/ui/LookupCombo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDateEdit>
+#include <QCheckBox>
+#include <QTableView>
+#include "shell/ui/DateEntry.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +75,70 @@ TEST_F(EventFrameTest, TheCurrentCowAndTheTreeAreShown)
     EXPECT_FALSE(frame->edtWeeks->isVisible());
 }
 
+TEST_F(EventFrameTest, DatesAreTypedAsFarmersTypeThem)
+{
+    // Typed separators separate; every form gives the same day.
+    for (const char *typed : {"20/05/24", "20/5/24", "200524", "20/05/2024", "20-5-24"}) {
+        frame->deDate->setFocus();
+        frame->deDate->selectAll();
+        QTest::keyClicks(frame->deDate, typed);
+        QTest::keyClick(frame->deDate, Qt::Key_Tab);
+        EXPECT_EQ(entry().date, QDate(2024, 5, 20)) << typed;
+        EXPECT_EQ(frame->deDate->text(), "20/05/24") << typed;
+    }
+
+    // An impossible date is refused, the focus stays, and nothing is saved under another date.
+    frame->edtCowID->setText("4");
+    page().FieldEdited(F::CowId, "4");
+    frame->deDate->setFocus();
+    frame->deDate->selectAll();
+    QTest::keyClicks(frame->deDate, "31/02/24");
+    prompts.expectWarning("'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    QTest::keyClick(frame->deDate, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->deDate->hasFocus());
+    EXPECT_EQ(frame->deDate->text(), "31/02/24");
+    EXPECT_EQ(entry().date, QDate(2024, 5, 20));
+    const int events = int(farm.events(sample.inMilk).size());
+    prompts.expectWarning("'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    frame->btnSave->click();
+    EXPECT_EQ(farm.events(sample.inMilk).size(), events);
+
+    // The event date box keeps its date when emptied.
+    frame->deDate->selectAll();
+    QTest::keyClick(frame->deDate, Qt::Key_Delete);
+    QTest::keyClick(frame->deDate, Qt::Key_Tab);
+    EXPECT_EQ(entry().date, QDate(2024, 5, 20));
+    EXPECT_EQ(frame->deDate->text(), "20/05/24");
+}
+
+TEST_F(EventFrameTest, TheCowsEventsAreListedByFamilyInTheirColours)
+{
+    farm.folders().copyShippedDataFiles();
+    eventColours(1) = {"clRed", "clYellow"};   // calvings
+    dm->qCow.locate("CowID", 4);
+    frame->RefreshCowEvents();
+    QTableView *grid = frame->dbgEvents;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    // The columns of rptCowEvents, newest first.
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Date");
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "MA");
+    // The calving in the calving colours.
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    EventColourDelegate().initStyleOption(&option, grid->model()->index(1, 1));
+    EXPECT_EQ(option.backgroundBrush.color(), QColor(Qt::yellow));
+    EXPECT_EQ(option.palette.color(QPalette::Text), QColor(Qt::red));
+
+    // Only heats (with moves, sales and deaths): none of hers; none ticked: all of them.
+    for (QCheckBox *box : frame->cowEvents->chkFamilies)
+        box->setChecked(box->text() == "Heat");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    frame->cowEvents->chkFamilies[3]->setChecked(false);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    eventColours(1) = {};
+}
+
 TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
 {
     frame->edtEvent->setFocus();
@@ -108,8 +175,9 @@ TEST_F(EventFrameTest, BoxesFilterTheirKeys)
 
     // A date is typed day first, with a two-digit year.
     frame->deDate->setFocus();
-    frame->deDate->setSelectedSection(QDateTimeEdit::DaySection);
+    frame->deDate->selectAll();
     QTest::keyClicks(frame->deDate, "010623");
+    QTest::keyClick(frame->deDate, Qt::Key_Tab);
     EXPECT_EQ(frame->deDate->text(), "01/06/23");
     EXPECT_EQ(entry().date, QDate(2023, 6, 1));
 
@@ -231,10 +299,11 @@ TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
     EXPECT_EQ(entry().text(F::Sex), "FF");
     EXPECT_EQ(frame->dblcFate->key(), "LL");
     EXPECT_TRUE(frame->dblcSex->hasFocus());
-    // Choosing from the fate list is not leaving the fate box: no calf numbers yet.
+    // The calf numbers follow the fate chosen at once: a live heifer and a slipped one.
     chooseFromList(frame->dblcFate, "LS");
     EXPECT_EQ(entry().text(F::Fate), "LS");
-    EXPECT_FALSE(frame->edtCalfID->isEnabled());
+    EXPECT_TRUE(frame->edtCalfID->isEnabled());
+    EXPECT_FALSE(frame->edtCalfID2->isEnabled());
 
     chooseFromList(frame->dblcSire, "FARMBULL");
     EXPECT_EQ(frame->edtNotes->text(), "FERDINAND");

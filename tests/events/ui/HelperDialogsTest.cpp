@@ -9,7 +9,7 @@
 #include "support/WhenShown.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

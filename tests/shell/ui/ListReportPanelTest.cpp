@@ -13,7 +13,7 @@
 #include "support/TempFolders.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

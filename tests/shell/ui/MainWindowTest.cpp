@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/backup/CloseDown.h"
 #include "platform/Shell.h"
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
@@ -417,4 +418,38 @@ TEST_F(MainWindowTest, TheDiagnosticsWindowSeesThePageSwitchCloseThePagesDataset
     EXPECT_TRUE(entries(tables.lbOpen).isEmpty());
     EXPECT_EQ(entries(tables.lbClosed), QStringList{"qOwn "});
     frmMain = nullptr;
+}
+
+TEST_F(MainWindowTest, AnOlderDatabaseEndsTheStartupBeforeItsHousekeepingWrites)
+{
+    farm.exec("INSERT INTO Fertility (NationalID) VALUES ('H1-11')");
+    main->startupHooks.CheckDBVersion = [] { return false; };
+    bool finished = false;
+    main->startup().onFinished = [&] { finished = true; };
+    start();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Fertility"), "1");
+    EXPECT_EQ(main->cmbGroup->count(), 0);
+}
+
+TEST_F(MainWindowTest, ClosingAsksTheBackupQuestionAndCancelKeepsTheWindowOpen)
+{
+    start();
+    WriteConfig("Settings", "BackupUses", "2");
+    WriteConfig("Settings", "UsesSinceBackup", "2");
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectYesNoCancel(BackupReminderText(2), Prompter::Answer::Cancel);
+        EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(farm.dm().DatabaseOpen());
+    }
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectYesNoCancel(BackupReminderText(2), Prompter::Answer::No);
+        EXPECT_TRUE(main->close());
+    }
+    EXPECT_EQ(ReadConfig("Settings", "UsesSinceBackup", ""), "3");
+    EXPECT_FALSE(farm.dm().DatabaseOpen());
+    EXPECT_FALSE(QDir(farm.folders().dataFile("Data")).entryList({"????-??-??.db"}).isEmpty());
 }

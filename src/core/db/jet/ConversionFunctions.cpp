@@ -228,6 +228,15 @@ void wholeDivision(sqlite3_context *ctx, int, sqlite3_value **a)
         return;
     if (y == 0)
         return sqlite3_result_error(ctx, "Division by zero.", -1);
+    // The smallest whole number divided by -1 has no whole quotient (the processor traps);
+    // any number Mod -1 is 0.
+    if (y == -1) {
+        if (Remainder)
+            return sqlite3_result_int64(ctx, 0);
+        if (x == std::numeric_limits<qint64>::min())
+            return sqlite3_result_error(ctx, "Overflow.", -1);
+        return sqlite3_result_int64(ctx, -x);
+    }
     sqlite3_result_int64(ctx, Remainder ? x % y : x / y);
 }
 

@@ -72,6 +72,18 @@ int weekday(const QDate &d, int first)
     return (sundayBased - (first - 1) + 7) % 7 + 1;
 }
 
+// A count of years, months, days, hours ... beyond this reaches no date of years 100 to 9999 and
+// would overflow once turned into smaller units.
+constexpr double maxDateCount = 1e12;
+
+bool withinDates(sqlite3_context *ctx, double count)
+{
+    if (std::fabs(count) <= maxDateCount) // NaN fails too
+        return true;
+    invalidArgument(ctx, "date out of range");
+    return false;
+}
+
 void resultDate(sqlite3_context *ctx, const QDate &d, int seconds)
 {
     if (!d.isValid() || d.year() < 100 || d.year() > 9999)
@@ -147,11 +159,18 @@ void dateadd(sqlite3_context *ctx, int, sqlite3_value **a)
     DateParts p;
     if (!interval(ctx, a[0], &iv) || !number(ctx, a[1], &amount) || !dateArg(ctx, a[2], &p))
         return;
+    if (!withinDates(ctx, amount))
+        return;
     const qint64 n = qint64(roundHalfEven(amount));
+    const auto addMonths = [&](qint64 months) {
+        if (months < -120000 || months > 120000) // more than the 9,900 years of dates
+            return invalidArgument(ctx, "date out of range");
+        resultDate(ctx, p.date.addMonths(int(months)), p.seconds);
+    };
     switch (iv) {
-    case Interval::Year: return resultDate(ctx, p.date.addMonths(int(n * 12)), p.seconds);
-    case Interval::Quarter: return resultDate(ctx, p.date.addMonths(int(n * 3)), p.seconds);
-    case Interval::Month: return resultDate(ctx, p.date.addMonths(int(n)), p.seconds);
+    case Interval::Year: return addMonths(n * 12);
+    case Interval::Quarter: return addMonths(n * 3);
+    case Interval::Month: return addMonths(n);
     case Interval::DayOfYear:
     case Interval::Day:
     case Interval::Weekday: return resultDate(ctx, p.date.addDays(n), p.seconds);
@@ -267,6 +286,8 @@ void dateserial(sqlite3_context *ctx, int, sqlite3_value **a)
     qint64 y, m, d;
     if (!wholeNumber(ctx, a[0], &y) || !wholeNumber(ctx, a[1], &m) || !wholeNumber(ctx, a[2], &d))
         return;
+    if (!withinDates(ctx, double(y)) || !withinDates(ctx, double(m)) || !withinDates(ctx, double(d)))
+        return;
     if (y >= 0 && y < 30)
         y += 2000;
     else if (y >= 30 && y < 100)
@@ -286,6 +307,8 @@ void timeserial(sqlite3_context *ctx, int, sqlite3_value **a)
     qint64 h, m, s;
     if (!wholeNumber(ctx, a[0], &h) || !wholeNumber(ctx, a[1], &m) || !wholeNumber(ctx, a[2], &s))
         return;
+    if (!withinDates(ctx, double(h)) || !withinDates(ctx, double(m)) || !withinDates(ctx, double(s)))
+        return;
     const qint64 total = h * 3600 + m * 60 + s;
     qint64 days = total / 86400;
     qint64 seconds = total % 86400;
@@ -293,7 +316,7 @@ void timeserial(sqlite3_context *ctx, int, sqlite3_value **a)
         seconds += 86400;
         --days;
     }
-    sqlite3_result_double(ctx, join(serialEpoch().addDays(days), int(seconds)));
+    resultDate(ctx, serialEpoch().addDays(days), int(seconds));
 }
 
 void datevalue(sqlite3_context *ctx, int, sqlite3_value **a)

@@ -397,6 +397,8 @@ QString formatSection(double value, const QString &section)
 
 QString formatNumber(double value, const QString &mask)
 {
+    if (!std::isfinite(value)) // no digits to lay out (a sum past the largest number)
+        return numberText(value);
     const QStringList parts = sections(mask);
     const auto decimalsOf = [](const QString &section) {
         const qsizetype point = section.indexOf(u'.');

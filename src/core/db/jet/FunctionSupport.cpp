@@ -59,7 +59,13 @@ bool wholeNumber(sqlite3_context *ctx, sqlite3_value *v, qint64 *out)
     double d;
     if (!number(ctx, v, &d))
         return false;
-    *out = qint64(roundHalfEven(d));
+    const double whole = roundHalfEven(d);
+    // 2^63 itself does not fit; NaN fails both comparisons
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0)) {
+        sqlite3_result_error(ctx, "Overflow.", -1);
+        return false;
+    }
+    *out = qint64(whole);
     return true;
 }
 
@@ -97,6 +103,8 @@ void invalidArgument(sqlite3_context *ctx, const char *function)
 
 DateParts split(double serial)
 {
+    if (!(std::fabs(serial) < 1e8)) // far past any date (NaN too): no date
+        return {QDate(), 0};
     double whole = std::trunc(serial);
     qint64 seconds = std::llround(std::fabs(serial - whole) * 86400.0);
     if (seconds >= 86400) {

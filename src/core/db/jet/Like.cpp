@@ -1,13 +1,19 @@
 #include "core/db/jet/Like.h"
 
+#include <QList>
+
 namespace qw::db::jet {
 namespace {
 
-QChar fold(QChar c) { return c.toCaseFolded(); }
+// Text and pattern are matched character by character: a character beyond the first 65,536
+// (two UTF-16 units) is one character for ? and [...].
+using Chars = QList<uint>;
+
+char32_t fold(char32_t c) { return QChar::toCaseFolded(c); }
 
 // Matches one [...] class at pattern[p] against c; returns the position after the class, or -1
 // when the class is not closed (then [ is a plain character).
-qsizetype matchClass(QStringView pattern, qsizetype p, QChar c, bool *matched)
+qsizetype matchClass(const Chars &pattern, qsizetype p, char32_t c, bool *matched)
 {
     qsizetype i = p + 1;
     bool negate = false;
@@ -17,12 +23,12 @@ qsizetype matchClass(QStringView pattern, qsizetype p, QChar c, bool *matched)
     }
     bool found = false;
     bool first = true;
-    const QChar fc = fold(c);
+    const char32_t fc = fold(c);
     while (i < pattern.size() && (pattern[i] != u']' || first)) {
         first = false;
-        QChar low = pattern[i];
+        const char32_t low = pattern[i];
         if (i + 2 < pattern.size() && pattern[i + 1] == u'-' && pattern[i + 2] != u']') {
-            const QChar high = pattern[i + 2];
+            const char32_t high = pattern[i + 2];
             if ((fc >= fold(low) && fc <= fold(high)) || (c >= low && c <= high))
                 found = true;
             i += 3;
@@ -40,11 +46,13 @@ qsizetype matchClass(QStringView pattern, qsizetype p, QChar c, bool *matched)
 
 } // namespace
 
-bool likeMatches(QStringView text, QStringView pattern)
+bool likeMatches(QStringView textUnits, QStringView patternUnits)
 {
-    const bool percentStyle = pattern.contains(u'%') || pattern.contains(u'_');
-    const QChar anyRun = percentStyle ? u'%' : u'*';
-    const QChar anyOne = percentStyle ? u'_' : u'?';
+    const bool percentStyle = patternUnits.contains(u'%') || patternUnits.contains(u'_');
+    const char32_t anyRun = percentStyle ? U'%' : U'*';
+    const char32_t anyOne = percentStyle ? U'_' : U'?';
+    const Chars text = textUnits.toUcs4();
+    const Chars pattern = patternUnits.toUcs4();
 
     qsizetype t = 0;
     qsizetype p = 0;
@@ -52,7 +60,7 @@ bool likeMatches(QStringView text, QStringView pattern)
     qsizetype starT = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
-            const QChar pc = pattern[p];
+            const char32_t pc = pattern[p];
             if (pc == anyRun) {
                 starP = p++;
                 starT = t;
@@ -63,12 +71,12 @@ bool likeMatches(QStringView text, QStringView pattern)
             if (pc == anyOne) {
                 step = true;
             } else if (pc == u'#' && !percentStyle) {
-                step = text[t].isDigit();
+                step = QChar::isDigit(text[t]);
             } else if (pc == u'[') {
                 bool matched = false;
                 const qsizetype after = matchClass(pattern, p, text[t], &matched);
                 if (after < 0)
-                    step = fold(text[t]) == u'[';
+                    step = fold(text[t]) == U'[';
                 else {
                     step = matched;
                     nextP = after;

@@ -2,8 +2,109 @@
 
 #include "core/Errors.h"
 
+#include <QHash>
+#include <utility>
+
 namespace qw::db::jet {
 namespace {
+
+// How deep a statement may nest: parentheses, function calls, subqueries, joins and chains of
+// operators all count. SQLite itself refuses an expression deeper than 1000, so nothing that
+// could run is refused here; the limit keeps a hostile statement from exhausting the stack of
+// the parser and of the passes that walk the tree.
+constexpr int maxNesting = 1000;
+
+QString tooDeep()
+{
+    return QStringLiteral("the statement is nested more than %1 levels deep").arg(maxNesting);
+}
+
+// The deepest level of the tree under a statement, walked without recursion; stops counting
+// once past the limit.
+class DepthCheck {
+public:
+    bool tooDeep(const Stmt &s)
+    {
+        select(s.select, 1);
+        for (const auto &row : s.values)
+            for (const Expr *e : row)
+                expr(e, 1);
+        for (const TableRef *t : s.from)
+            table(t, 1);
+        for (const SetItem &set : s.sets)
+            expr(set.value, 1);
+        expr(s.where, 1);
+        for (const ColumnDef &c : s.columnDefs)
+            expr(c.defaultValue, 1);
+        return run();
+    }
+    bool tooDeep(const Expr *condition)
+    {
+        expr(condition, 1);
+        return run();
+    }
+
+private:
+    struct Item {
+        const Expr *expr = nullptr;
+        const Select *select = nullptr;
+        const TableRef *table = nullptr;
+        int depth = 0;
+    };
+    std::vector<Item> pending_;
+
+    void expr(const Expr *e, int depth)
+    {
+        if (e)
+            pending_.push_back({e, nullptr, nullptr, depth});
+    }
+    void select(const Select *s, int depth)
+    {
+        if (s)
+            pending_.push_back({nullptr, s, nullptr, depth});
+    }
+    void table(const TableRef *t, int depth)
+    {
+        if (t)
+            pending_.push_back({nullptr, nullptr, t, depth});
+    }
+
+    bool run()
+    {
+        while (!pending_.empty()) {
+            const Item item = pending_.back();
+            pending_.pop_back();
+            if (item.depth > maxNesting)
+                return true;
+            const int next = item.depth + 1;
+            if (item.expr) {
+                for (const Expr *arg : item.expr->args)
+                    expr(arg, next);
+                select(item.expr->select, next);
+            } else if (item.select) {
+                const Select &s = *item.select;
+                for (const SelectItem &i : s.items)
+                    expr(i.expr, next);
+                for (const TableRef *t : s.from)
+                    table(t, next);
+                expr(s.where, next);
+                for (const Expr *g : s.groupBy)
+                    expr(g, next);
+                expr(s.having, next);
+                for (const OrderItem &o : s.orderBy)
+                    expr(o.expr, next);
+                select(s.unionNext, item.depth); // a union is written as a list, not nested
+            } else {
+                const TableRef &t = *item.table;
+                select(t.select, next);
+                table(t.left, next);
+                table(t.right, next);
+                expr(t.on, next);
+            }
+        }
+        return false;
+    }
+};
 
 // Words that end an expression or a select item, so they are never taken for an alias written
 // without AS.
@@ -25,6 +126,22 @@ bool isClauseWord(const Token &t)
 class Parser {
 public:
     explicit Parser(ParsedStatement &p) : p_(p), t_(p.tokens), a_(p.arena) {}
+
+    // Each recursive step of the parser holds one of these while it runs.
+    class Nested {
+    public:
+        explicit Nested(Parser &p) : p_(p)
+        {
+            if (++p_.nesting_ > maxNesting)
+                p_.fail(tooDeep());
+        }
+        ~Nested() { --p_.nesting_; }
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+
+    private:
+        Parser &p_;
+    };
 
     void parseWhole()
     {
@@ -58,6 +175,8 @@ public:
             ++i_;
         if (peek().kind != TokenKind::End)
             fail(QStringLiteral("unexpected %1").arg(describe(peek())));
+        if (DepthCheck().tooDeep(s))
+            fail(tooDeep());
     }
 
     Expr *parseLoneCondition()
@@ -65,6 +184,8 @@ public:
         Expr *e = parseExpr();
         if (peek().kind != TokenKind::End)
             fail(QStringLiteral("unexpected %1").arg(describe(peek())));
+        if (DepthCheck().tooDeep(e))
+            fail(tooDeep());
         return e;
     }
 
@@ -73,6 +194,8 @@ private:
     std::vector<Token> &t_;
     Arena &a_;
     size_t i_ = 0;
+    int nesting_ = 0;
+    QHash<QString, int> namedParameters_; // case-folded name: its number
 
     const Token &peek(size_t ahead = 0) const
     {
@@ -158,6 +281,7 @@ private:
 
     Select *parseQuery()
     {
+        Nested nested(*this);
         Select *first = parseSelectTerm();
         Select *last = first;
         while (acceptWord("UNION")) {
@@ -294,6 +418,7 @@ private:
     TableRef *parseTablePrimary()
     {
         if (acceptSymbol(u'(')) {
+            Nested nested(*this);
             if (peek().isWord(QLatin1StringView("SELECT")) || peek().isSymbol(u'(')) {
                 // A derived table, unless the parenthesis opens a join chain.
                 size_t save = i_;
@@ -331,7 +456,11 @@ private:
         return e;
     }
 
-    Expr *parseExpr() { return parseImp(); }
+    Expr *parseExpr()
+    {
+        Nested nested(*this);
+        return parseImp();
+    }
 
     Expr *parseImp()
     {
@@ -371,6 +500,7 @@ private:
     Expr *parseNot()
     {
         if (acceptWord("NOT")) {
+            Nested nested(*this);
             Expr *e = a_.expr(ExprKind::Unary);
             e->op = Op::Not;
             e->args = {parseNot()};
@@ -507,6 +637,7 @@ private:
     Expr *parseUnary()
     {
         if (acceptSymbol(u'-')) {
+            Nested nested(*this);
             Expr *operand = parseUnary();
             if (operand->kind == ExprKind::Number && !operand->text.startsWith(u'-')) {
                 operand->text.prepend(u'-');
@@ -517,8 +648,10 @@ private:
             e->args = {operand};
             return e;
         }
-        if (acceptSymbol(u'+'))
+        if (acceptSymbol(u'+')) {
+            Nested nested(*this);
             return parseUnary();
+        }
         return parsePower();
     }
     Expr *parsePower()
@@ -547,12 +680,12 @@ private:
             e->text[0] = u':'; // SQLite would number @Name apart from :Name
         auto &params = p_.statement.parameters;
         if (e->text != QLatin1String("?")) {
-            for (size_t k = 0; k < params.size(); ++k) {
-                if (params[k].compare(e->text, Qt::CaseInsensitive) == 0) {
-                    e->index = int(k) + 1;
-                    return e;
-                }
+            const QString key = e->text.toCaseFolded();
+            if (const auto known = namedParameters_.constFind(key); known != namedParameters_.constEnd()) {
+                e->index = *known;
+                return e;
             }
+            namedParameters_.insert(key, int(params.size()) + 1);
         }
         params.push_back(e->text);
         e->index = int(params.size());

@@ -1,5 +1,6 @@
 #include "core/db/jet/SqlWriter.h"
 
+#include "core/Errors.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/jet/FunctionTable.h"
 #include "core/db/jet/Values.h"
@@ -52,6 +53,11 @@ const char *comparisonText(Op op)
 }
 
 constexpr QLatin1StringView collateNoCase(" COLLATE NOCASE");
+
+// An alias is written out as its item's expression wherever the list uses it, so aliases built
+// on aliases can multiply a short statement many times over: beyond these, it is refused.
+constexpr size_t maxExpansionDepth = 100;
+constexpr qsizetype maxWrittenLength = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -130,6 +136,18 @@ bool SqlWriter::isCondition(const Expr &e)
 
 StaticType SqlWriter::typeOf(const Expr &e) const
 {
+    // Each operator asks the type of its operands: without keeping the answers, a chain of
+    // n operators would be typed n times over.
+    const auto known = types_.find(&e);
+    if (known != types_.end() && known->second.context == context_)
+        return known->second.type;
+    const StaticType t = typeOfUncached(e);
+    types_[&e] = {context_, t};
+    return t;
+}
+
+StaticType SqlWriter::typeOfUncached(const Expr &e) const
+{
     using T = StaticType;
     switch (e.kind) {
     case ExprKind::Number:
@@ -144,9 +162,11 @@ StaticType SqlWriter::typeOf(const Expr &e) const
         return T::Boolean;
     case ExprKind::Column: {
         const int target = aliasTarget(e);
-        if (target >= 0)
-            return typeOf(*aliasScope_->items[size_t(target)].expr);
-        return T::Unknown;
+        if (target < 0)
+            return T::Unknown;
+        // typed the way it is written: with the target item's own names, never itself again
+        Expansion expansion(*this, target);
+        return typeOf(*aliasScope_->items[size_t(target)].expr);
     }
     case ExprKind::Unary:
         return e.op == Op::Not ? T::Boolean : typeOf(*e.args[0]);
@@ -227,17 +247,79 @@ int SqlWriter::aliasTarget(const Expr &e) const
 {
     if (!aliasScope_ || e.kind != ExprKind::Column || !e.qualifier.isEmpty())
         return -1;
-    const auto &items = aliasScope_->items;
-    for (size_t j = 0; j < items.size(); ++j) {
-        if (int(j) == currentItem_ || items[j].alias.isEmpty())
+    // asked again and again for one name as it is typed and written: kept per state
+    const auto known = targets_.find(&e);
+    if (known != targets_.end() && known->second.first == context_)
+        return known->second.second;
+    const int target = findAliasTarget(e);
+    targets_[&e] = {context_, target};
+    return target;
+}
+
+int SqlWriter::findAliasTarget(const Expr &e) const
+{
+    const AliasIndex &index = aliasIndex(*aliasScope_);
+    if (index.isEmpty())
+        return -1;
+    const auto named = index.constFind(e.text.toCaseFolded());
+    if (named == index.constEnd())
+        return -1;
+    for (const int j : *named) {
+        if (j == currentItem_)
             continue;
-        if (items[j].alias.compare(e.text, Qt::CaseInsensitive) != 0)
+        if (std::find(expanding_.begin(), expanding_.end(), j) != expanding_.end())
             continue;
-        if (std::find(expanding_.begin(), expanding_.end(), int(j)) != expanding_.end())
-            continue;
-        return int(j);
+        return j;
     }
     return -1;
+}
+
+const SqlWriter::AliasIndex &SqlWriter::aliasIndex(const Select &s) const
+{
+    auto found = aliases_.find(&s);
+    if (found != aliases_.end())
+        return found->second;
+    AliasIndex &index = aliases_[&s];
+    for (size_t j = 0; j < s.items.size(); ++j)
+        if (!s.items[j].alias.isEmpty())
+            index[s.items[j].alias.toCaseFolded()].push_back(int(j));
+    return index;
+}
+
+void SqlWriter::setScope(const Select *scope, int item) const
+{
+    aliasScope_ = scope;
+    currentItem_ = item;
+    context_ = contextFor(0, scope, item);
+}
+
+int SqlWriter::contextFor(int parent, const Select *scope, int item) const
+{
+    const auto key = std::make_tuple(parent, scope, item);
+    const auto known = contextIds_.find(key);
+    if (known != contextIds_.end())
+        return known->second;
+    const int id = int(contextIds_.size()) + 1;
+    contextIds_.emplace(key, id);
+    return id;
+}
+
+SqlWriter::Expansion::Expansion(const SqlWriter &w, int target)
+    : w_(w), savedItem_(w.currentItem_), savedContext_(w.context_)
+{
+    if (w_.expanding_.size() >= maxExpansionDepth)
+        throw DatabaseError(QStringLiteral(
+            "The aliases of the select list are nested more than %1 levels deep.").arg(maxExpansionDepth));
+    w_.expanding_.push_back(target);
+    w_.currentItem_ = target;
+    w_.context_ = w_.contextFor(savedContext_, w_.aliasScope_, target);
+}
+
+SqlWriter::Expansion::~Expansion()
+{
+    w_.expanding_.pop_back();
+    w_.currentItem_ = savedItem_;
+    w_.context_ = savedContext_;
 }
 
 bool SqlWriter::isPlainColumn(const Expr &e) const
@@ -297,14 +379,13 @@ void SqlWriter::writeColumn(QString &out, const Expr &e)
     const int target = aliasTarget(e);
     if (target >= 0) {
         // A name that stands for another item of the same select list: its expression.
-        expanding_.push_back(target);
-        const int saved = currentItem_;
-        currentItem_ = target;
+        Expansion expansion(*this, target);
         out += u'(';
         writeValue(out, *aliasScope_->items[size_t(target)].expr);
         out += u')';
-        currentItem_ = saved;
-        expanding_.pop_back();
+        if (out.size() > maxWrittenLength)
+            throw DatabaseError(QStringLiteral(
+                "The aliases of the select list make the statement too long once written out."));
         return;
     }
     if (!e.qualifier.isEmpty()) {
@@ -777,8 +858,10 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
     // A nested select resolves its names on its own.
     const Select *savedScope = aliasScope_;
     const int savedItem = currentItem_;
-    aliasScope_ = nullptr;
-    currentItem_ = -1;
+    const int savedContext = context_;
+    std::vector<int> savedExpanding;
+    savedExpanding.swap(expanding_);
+    setScope(nullptr, -1);
     if (!s.unionNext) {
         writeSelectBody(out, s, true);
     } else {
@@ -789,9 +872,9 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
                 writeSelectBody(out, *part, true);
                 out += u')';
             } else {
-                Select copy = *part;
-                copy.orderBy.clear();
-                writeSelectBody(out, copy, true);
+                // the union's ORDER BY comes after its last part; the writer's caches know a
+                // select by its place, so the part is written where it is, not from a copy
+                writeSelectBody(out, *part, true, false);
             }
             if (part->unionNext)
                 out += part->unionAll ? QLatin1StringView(" UNION ALL ") : QLatin1StringView(" UNION ");
@@ -809,6 +892,8 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
     }
     aliasScope_ = savedScope;
     currentItem_ = savedItem;
+    expanding_.swap(savedExpanding);
+    context_ = savedContext;
 }
 
 QString SqlWriter::distinctRowKey(const Select &s) const
@@ -853,7 +938,7 @@ QString SqlWriter::distinctRowKey(const Select &s) const
     return {};
 }
 
-void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
+void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems, bool withOrder)
 {
     const std::vector<QString> *storeTypes = storeTypes_;
     storeTypes_ = nullptr;
@@ -868,8 +953,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
             const SelectItem &item = s.items[i];
             if (i)
                 out += QLatin1StringView(", ");
-            aliasScope_ = &s;
-            currentItem_ = int(i);
+            setScope(&s, int(i));
             const Expr &e = *item.expr;
             if (storeTypes && i < storeTypes->size() && e.kind != ExprKind::Star)
                 out += storedValue(e, (*storeTypes)[i]);
@@ -878,8 +962,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
             const bool aliasReference = aliasTarget(e) >= 0;
             if (collateItems && e.kind != ExprKind::Star && !isPlainColumn(e) && mayBeText(typeOf(e)))
                 out += collateNoCase;
-            aliasScope_ = nullptr;
-            currentItem_ = -1;
+            setScope(nullptr, -1);
             if (e.kind == ExprKind::Star)
                 continue;
             if (!item.alias.isEmpty()) {
@@ -929,7 +1012,7 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems)
     }
     if (!withItems)
         return;
-    if (!s.orderBy.empty()) {
+    if (withOrder && !s.orderBy.empty()) {
         out += QLatin1StringView(" ORDER BY ");
         for (size_t k = 0; k < s.orderBy.size(); ++k) {
             if (k)
@@ -970,10 +1053,9 @@ void SqlWriter::writeOrderKey(QString &out, const Select &s, const OrderItem &o)
         if (!isPlainColumn(*target) && target->kind != ExprKind::Star && mayBeText(typeOf(*target)))
             out += collateNoCase;
     } else {
-        aliasScope_ = &s;
-        currentItem_ = -1;
+        setScope(&s, -1);
         writeOperand(out, key, !isPlainColumn(key) && mayBeText(typeOf(key)));
-        aliasScope_ = nullptr;
+        setScope(nullptr, -1);
     }
     if (o.descending)
         out += QLatin1StringView(" DESC");
@@ -1003,12 +1085,10 @@ void SqlWriter::writeTopLimit(QString &out, const Select &s)
             for (size_t i = 0; i < s.items.size(); ++i) {
                 if (i)
                     out += QLatin1StringView(", ");
-                aliasScope_ = &s;
-                currentItem_ = int(i);
+                setScope(&s, int(i));
                 writeValue(out, *s.items[i].expr);
             }
-            aliasScope_ = nullptr;
-            currentItem_ = -1;
+            setScope(nullptr, -1);
         } else {
             out += u'1';
         }
@@ -1033,30 +1113,26 @@ void SqlWriter::writeTopLimit(QString &out, const Select &s)
     if (s.quantifier == Select::Distinct) {
         out += QLatin1StringView("DISTINCT ");
         for (size_t i = 0; i < s.items.size(); ++i) {
-            aliasScope_ = &s;
-            currentItem_ = int(i);
+            setScope(&s, int(i));
             writeValue(out, *s.items[i].expr);
             out += QLatin1StringView(", ");
         }
-        aliasScope_ = nullptr;
-        currentItem_ = -1;
+        setScope(nullptr, -1);
     }
     for (size_t k = 0; k < s.orderBy.size(); ++k) {
         if (k)
             out += QLatin1StringView(", ");
         const Expr &key = *s.orderBy[k].expr;
         const Expr *target = orderKeyExpr(s, key);
-        aliasScope_ = &s;
-        currentItem_ = -1;
+        setScope(&s, -1);
         for (size_t i = 0; i < s.items.size(); ++i)
             if (s.items[i].expr == target)
-                currentItem_ = int(i);
+                setScope(&s, int(i));
         if (target->kind == ExprKind::Star)
             out += QLatin1StringView("NULL");
         else
             writeOperand(out, *target, !isPlainColumn(*target) && mayBeText(typeOf(*target)));
-        aliasScope_ = nullptr;
-        currentItem_ = -1;
+        setScope(nullptr, -1);
         out += QStringLiteral(" AS qw_k%1").arg(k + 1);
     }
     writeSelectBody(out, s, false);

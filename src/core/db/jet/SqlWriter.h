@@ -2,8 +2,12 @@
 
 #include "core/db/jet/Ast.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 // Writes the parsed Jet forms as SQLite text with Jet's meaning: literals, names, operators,
@@ -56,10 +60,45 @@ public:
 
 private:
     SchemaLookup *schema_;
-    // While the items of a select are written, a name can stand for another item's alias.
-    const Select *aliasScope_ = nullptr;
-    int currentItem_ = -1;
-    std::vector<int> expanding_;
+    // While the items of a select are written, a name can stand for another item's alias:
+    // the select, the item being written, and the items whose expressions are being written in
+    // place of their aliases (never expanded again within themselves).
+    mutable const Select *aliasScope_ = nullptr;
+    mutable int currentItem_ = -1;
+    mutable std::vector<int> expanding_;
+    // The state above, numbered (the same state, the same number): a type found under one
+    // state holds only under it.
+    mutable int context_ = 0;
+    mutable std::map<std::tuple<int, const Select *, int>, int> contextIds_;
+    int contextFor(int parent, const Select *scope, int item) const;
+    struct KnownType {
+        int context;
+        StaticType type;
+    };
+    mutable std::unordered_map<const Expr *, KnownType> types_;
+    mutable std::unordered_map<const Expr *, std::pair<int, int>> targets_; // context, item
+    // The items of a select by their aliases (case-folded), in list order.
+    using AliasIndex = QHash<QString, std::vector<int>>;
+    mutable std::unordered_map<const Select *, AliasIndex> aliases_;
+
+    // Writes (or types) one item's expression in place of its alias, and restores the state.
+    class Expansion {
+    public:
+        Expansion(const SqlWriter &w, int target);
+        ~Expansion();
+        Expansion(const Expansion &) = delete;
+        Expansion &operator=(const Expansion &) = delete;
+
+    private:
+        const SqlWriter &w_;
+        int savedItem_;
+        int savedContext_;
+    };
+
+    void setScope(const Select *scope, int item) const;
+    const AliasIndex &aliasIndex(const Select &s) const;
+    StaticType typeOfUncached(const Expr &e) const;
+    int findAliasTarget(const Expr &e) const;
     const std::vector<QString> *storeTypes_ = nullptr;
     // The items of a derived table or of a UNION are compared outside: text items get NOCASE.
     bool collateItems_ = false;
@@ -75,7 +114,7 @@ private:
     void writeLike(QString &out, const Expr &e);
     void writeCall(QString &out, const Expr &e);
     void writeSelect(QString &out, const Select &s, bool nested);
-    void writeSelectBody(QString &out, const Select &s, bool withItems);
+    void writeSelectBody(QString &out, const Select &s, bool withItems, bool withOrder = true);
     void writeFrom(QString &out, const std::vector<TableRef *> &from);
     void writeTableRef(QString &out, const TableRef &t, bool inJoinRight);
     void writeOrderKey(QString &out, const Select &s, const OrderItem &o);

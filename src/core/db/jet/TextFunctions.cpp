@@ -7,6 +7,51 @@ namespace {
 
 using namespace fn;
 
+// Positions and lengths count whole characters: a character beyond the first 65,536 is two
+// UTF-16 units in a QString and is never split.
+
+// The UTF-16 offset of the character at position chars (0-based), the end when past it.
+qsizetype unitOf(QStringView s, qint64 chars)
+{
+    qsizetype unit = 0;
+    while (chars > 0 && unit < s.size()) {
+        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate()) ? 2 : 1;
+        --chars;
+    }
+    return unit;
+}
+
+// The number of characters in the first units of s.
+qint64 charsIn(QStringView s, qsizetype units)
+{
+    qint64 chars = 0;
+    for (qsizetype unit = 0; unit < units && unit < s.size(); ++chars)
+        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate()) ? 2 : 1;
+    return chars;
+}
+
+qint64 charCount(QStringView s) { return charsIn(s, s.size()); }
+
+// The code of the first character.
+char32_t firstCode(QStringView s)
+{
+    if (s.size() > 1 && s[0].isHighSurrogate() && s[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(s[0], s[1]);
+    return s[0].unicode();
+}
+
+// A text of copies units long each: refused beyond what SQLite can hold rather than failing
+// to allocate.
+bool fitsText(sqlite3_context *ctx, qint64 copies, qint64 units = 1)
+{
+    const qint64 limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1) / 2;
+    if (copies > limit || copies * units > limit) {
+        sqlite3_result_error_toobig(ctx);
+        return false;
+    }
+    return true;
+}
+
 // A length or position argument: a whole number, Null not allowed.
 bool count(sqlite3_context *ctx, sqlite3_value *v, qint64 *out, const char *function, qint64 minimum)
 {
@@ -23,38 +68,52 @@ bool count(sqlite3_context *ctx, sqlite3_value *v, qint64 *out, const char *func
     return true;
 }
 
+// A bad count is an error whatever the text; a good one with a Null text gives Null. (Setting
+// Null after the error would leave SQLite an error without its message.)
 void left(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     qint64 n;
-    if (isNull(a[0]) || !count(ctx, a[1], &n, "Left", 0))
+    if (!count(ctx, a[1], &n, "Left", 0))
+        return;
+    if (isNull(a[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, text(a[0]).left(n));
+    const QString s = text(a[0]);
+    resultText(ctx, s.left(unitOf(s, n)));
 }
 
 void right(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     qint64 n;
-    if (isNull(a[0]) || !count(ctx, a[1], &n, "Right", 0))
+    if (!count(ctx, a[1], &n, "Right", 0))
+        return;
+    if (isNull(a[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, text(a[0]).right(n));
+    const QString s = text(a[0]);
+    const qint64 total = charCount(s);
+    resultText(ctx, n >= total ? s : s.mid(unitOf(s, total - n)));
 }
 
 void mid(sqlite3_context *ctx, int argc, sqlite3_value **a)
 {
     qint64 start;
     qint64 length = -1;
-    if (isNull(a[0]) || !count(ctx, a[1], &start, "Mid", 1))
-        return sqlite3_result_null(ctx);
+    if (!count(ctx, a[1], &start, "Mid", 1))
+        return;
     if (argc > 2 && !count(ctx, a[2], &length, "Mid", 0))
         return;
-    resultText(ctx, text(a[0]).mid(start - 1, length));
+    if (isNull(a[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = text(a[0]);
+    const qsizetype begin = unitOf(s, start - 1);
+    const qsizetype end = length < 0 ? s.size() : begin + unitOf(QStringView(s).mid(begin), length);
+    resultText(ctx, s.mid(begin, end - begin));
 }
 
 void len(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, text(a[0]).size());
+    sqlite3_result_int64(ctx, charCount(text(a[0])));
 }
 
 // InStr([start,] text, sought[, compare]): 1-based, 0 when absent; compares without regard to
@@ -79,11 +138,12 @@ void instr(sqlite3_context *ctx, int argc, sqlite3_value **a)
         return sqlite3_result_null(ctx);
     const QString haystack = text(a[first]);
     const QString needle = text(a[first + 1]);
-    if (start > haystack.size())
+    if (start > charCount(haystack))
         return sqlite3_result_int(ctx, 0);
     if (needle.isEmpty())
         return sqlite3_result_int64(ctx, start);
-    sqlite3_result_int64(ctx, haystack.indexOf(needle, start - 1, cs) + 1);
+    const qsizetype at = haystack.indexOf(needle, unitOf(haystack, start - 1), cs);
+    sqlite3_result_int64(ctx, at < 0 ? 0 : charsIn(haystack, at) + 1);
 }
 
 // InStrRev(text, sought[, start[, compare]])
@@ -105,14 +165,17 @@ void instrrev(sqlite3_context *ctx, int argc, sqlite3_value **a)
     }
     if (start == 0 || start < -1)
         return invalidArgument(ctx, "InStrRev");
-    if (start > haystack.size())
+    const qint64 total = charCount(haystack);
+    if (start > total)
         return sqlite3_result_int(ctx, 0);
     if (needle.isEmpty())
-        return sqlite3_result_int64(ctx, start == -1 ? haystack.size() : start);
-    const qsizetype from = start == -1 ? -1 : start - needle.size();
-    if (from < -1 || (start != -1 && start < needle.size()))
+        return sqlite3_result_int64(ctx, start == -1 ? total : start);
+    // the match must end at or before the start position
+    const qsizetype end = start == -1 ? haystack.size() : unitOf(haystack, start);
+    if (end < needle.size())
         return sqlite3_result_int(ctx, 0);
-    sqlite3_result_int64(ctx, haystack.lastIndexOf(needle, from, cs) + 1);
+    const qsizetype at = haystack.lastIndexOf(needle, end - needle.size(), cs);
+    sqlite3_result_int64(ctx, at < 0 ? 0 : charsIn(haystack, at) + 1);
 }
 
 void ucase(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -150,7 +213,7 @@ void trim(sqlite3_context *ctx, int, sqlite3_value **a)
 void space(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     qint64 n;
-    if (!count(ctx, a[0], &n, "Space", 0))
+    if (!count(ctx, a[0], &n, "Space", 0) || !fitsText(ctx, n))
         return;
     resultText(ctx, QString(n, u' '));
 }
@@ -162,17 +225,20 @@ void string(sqlite3_context *ctx, int, sqlite3_value **a)
         return;
     if (isNull(a[1]))
         return sqlite3_result_null(ctx);
-    QChar c;
+    QString c;
     const int type = sqlite3_value_type(a[1]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        c = QChar(char16_t(sqlite3_value_int64(a[1]) % 256));
+        const qint64 code = sqlite3_value_int64(a[1]) % 256;
+        c = QChar(char16_t(code < 0 ? code + 256 : code));
     } else {
         const QString s = text(a[1]);
         if (s.isEmpty())
             return invalidArgument(ctx, "String");
-        c = s[0];
+        c = s.left(unitOf(s, 1));
     }
-    resultText(ctx, QString(n, c));
+    if (!fitsText(ctx, n, c.size()))
+        return;
+    resultText(ctx, c.repeated(qsizetype(n)));
 }
 
 void chr(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -192,7 +258,7 @@ void asc(sqlite3_context *ctx, int, sqlite3_value **a)
     const QString s = text(a[0]);
     if (s.isEmpty())
         return invalidArgument(ctx, "Asc");
-    sqlite3_result_int(ctx, s[0].unicode());
+    sqlite3_result_int64(ctx, firstCode(s));
 }
 
 void strcomp(sqlite3_context *ctx, int argc, sqlite3_value **a)
@@ -227,7 +293,7 @@ void replace(sqlite3_context *ctx, int argc, sqlite3_value **a)
         return;
     if (argc > 5 && !wholeNumber(ctx, a[5], &compare))
         return;
-    s = s.mid(start - 1);
+    s = s.mid(unitOf(s, start - 1));
     if (find.isEmpty() || times == 0)
         return resultText(ctx, s);
     const Qt::CaseSensitivity cs = compare == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -251,9 +317,9 @@ void strreverse(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
-    QString s = text(a[0]);
-    std::reverse(s.begin(), s.end());
-    resultText(ctx, s);
+    QList<uint> chars = text(a[0]).toUcs4();
+    std::reverse(chars.begin(), chars.end());
+    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size()));
 }
 
 // a & b & c: the texts joined, Null counting as empty; Null only when every part is Null.
@@ -282,8 +348,10 @@ void plus(sqlite3_context *ctx, int, sqlite3_value **a)
     const int tb = sqlite3_value_type(a[1]);
     if (ta == SQLITE_TEXT && tb == SQLITE_TEXT)
         return resultText(ctx, text(a[0]) + text(a[1]));
-    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(a[0]) + sqlite3_value_int64(a[1]));
+    qint64 sum;
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER
+        && !__builtin_add_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &sum))
+        return sqlite3_result_int64(ctx, sum); // past the whole numbers' range: added as reals
     double x, y;
     if (!number(ctx, a[0], &x) || !number(ctx, a[1], &y))
         return;

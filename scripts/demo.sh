@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Starts the program on a generated demonstration farm: makes the farm (300 milking cows, seed
+# 1, in build/demo-farm) when it is not there yet, points the program at it (DataLocation in the
+# [Settings] section of build/bin/Config.Ini) and starts the program. Arguments go to the program.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QW_BUILD_DIR:-$root/build}"
+farm="${QW_DEMO_FARM:-$build/demo-farm}"
+
+"$root/scripts/setup.sh"
+QW_BUILD_DIR="$build" "$root/scripts/build.sh" --target quillowen --target farmgen
+
+if [[ ! -f "$farm/Data/Master.db" ]]; then
+  # Made beside its place and moved there whole, so an interrupted run leaves no half farm.
+  rm -rf "$farm.new"
+  "$build/bench/farmgen" --seed 1 --cows 300 --program-folder "$build/bin" "$farm.new"
+  rm -rf "$farm"
+  mv "$farm.new" "$farm"
+fi
+
+# DataLocation=<farm> in [Settings], the rest of Config.Ini kept as it is (CR LF, Windows-1252).
+python3 - "$build/bin/Config.Ini" "$farm" <<'PY'
+import os, sys
+path, farm = sys.argv[1], sys.argv[2]
+lines = open(path, encoding="cp1252", newline="").read().splitlines() if os.path.exists(path) else []
+entry = "DataLocation=" + farm
+start = next((i for i, l in enumerate(lines) if l.strip().lower() == "[settings]"), None)
+if start is None:
+    lines += ["[Settings]", entry]
+else:
+    end = next((i for i in range(start + 1, len(lines)) if lines[i].strip().startswith("[")), len(lines))
+    keys = [i for i in range(start + 1, end) if lines[i].split("=", 1)[0].strip().lower() == "datalocation"]
+    if keys:
+        lines[keys[0]] = entry
+    else:
+        lines.insert(start + 1, entry)
+open(path, "w", encoding="cp1252", newline="").write("\r\n".join(lines) + "\r\n")
+PY
+
+echo "Starting Quillowen on the demonstration farm $farm"
+exec "$build/bin/quillowen" "$@"

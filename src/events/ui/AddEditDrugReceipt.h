@@ -1,0 +1,41 @@
+#pragma once
+
+#include "events/drugs/DrugForms.h"
+#include "shell/ui/EditDialog.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qw {
+
+// A purchase (batch) of a drug: add or edit by the form's caption ("Add Drug Receipt" / "Edit
+// Drug Receipt"). Accepted only after a good save.
+class TfrmAddEditDrugReceipt : public EditDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAddEditDrugReceipt(DrugReceiptForm &form, QWidget *parent = nullptr);
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblDrug = nullptr;
+    QDateEdit *deDate = nullptr;
+    QLineEdit *edtQuantity = nullptr;
+    QLineEdit *edtAvailable = nullptr;
+    QLineEdit *edtBatch = nullptr;
+    QLineEdit *edtExpiry = nullptr;
+    QLineEdit *edtNotes = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+protected:
+    void focusLeft(QWidget *from, QWidget *to) override;
+    QWidget *firstBox() const override;
+
+private:
+    void readBoxes();
+    void save();
+    DrugReceiptForm &form_;
+};
+
+} // namespace qw

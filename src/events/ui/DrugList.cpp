@@ -1,0 +1,86 @@
+#include "events/ui/DrugList.h"
+
+#include "core/ui/DatasetModel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *parent)
+    : QDialog(parent), editDrug_(std::move(editDrug))
+{
+    setWindowTitle(QStringLiteral("Add Drug To Stock"));
+    resize(620, 480);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Search"), this));
+    edtSearch = new QLineEdit(this);
+    top->addWidget(edtSearch, 1);
+    layout->addLayout(top);
+
+    dbgDrugList = new QTableView(this);
+    model = new DatasetModel(&search.qDrugList, this);
+    model->setColumns({{QStringLiteral("ProductID"), QStringLiteral("Product ID")},
+                       {QStringLiteral("DrugName"), QStringLiteral("Drug Name")}});
+    dbgDrugList->setModel(model);
+    model->follow(dbgDrugList);
+    dbgDrugList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgDrugList->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgDrugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgDrugList->horizontalHeader()->setStretchLastSection(true);
+    dbgDrugList->verticalHeader()->hide();
+    layout->addWidget(dbgDrugList, 1);
+
+    auto *buttons = new QHBoxLayout;
+    btnAddRemedy = new QPushButton(QStringLiteral("Add Homeopathic Remedy"), this);
+    btnAddRemedy->hide();
+    btnAddToStock = new QPushButton(QStringLiteral("Add To Stock"), this);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    buttons->addWidget(btnAddRemedy);
+    buttons->addStretch(1);
+    for (QPushButton *b : {btnAddToStock, btnClose}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+
+    connect(edtSearch, &QLineEdit::textChanged, this, &TfrmDrugList::searchChanged);
+    // A click in the list gives the focus back to the search box.
+    connect(dbgDrugList, &QTableView::clicked, this, [this] { edtSearch->setFocus(); });
+    connect(btnAddToStock, &QPushButton::clicked, this, &TfrmDrugList::addToStock);
+    connect(btnAddRemedy, &QPushButton::clicked, this, [this] {
+        search.AddHomeopathicRemedy();
+        dbgDrugList->resizeColumnToContents(0);
+    });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    edtSearch->setFocus();
+}
+
+void TfrmDrugList::searchChanged(const QString &text)
+{
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        const int at = edtSearch->cursorPosition();
+        edtSearch->setText(upper); // comes back here with the upper-case text
+        edtSearch->setCursorPosition(at);
+        return;
+    }
+    search.Search(upper);
+    dbgDrugList->resizeColumnToContents(0);
+}
+
+void TfrmDrugList::addToStock()
+{
+    if (search.AddToStock(editDrug_))
+        accept();
+    else
+        edtSearch->setFocus();
+}
+
+} // namespace qw

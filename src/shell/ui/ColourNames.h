@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+namespace qw {
+
+// A colour as the settings files name it: a standard name ("clRed", "clMoneyGreen"), "$00BBGGRR"
+// in hexadecimal, or the same number in decimal. An unknown name gives an invalid colour.
+QColor colourFromName(const QString &name);
+
+} // namespace qw

@@ -1,0 +1,234 @@
+#include "EventFixture.h"
+
+#include "core/Errors.h"
+#include "events/EventDeletion.h"
+
+using namespace qw;
+using namespace qw::test;
+
+namespace {
+
+using F = EntryField;
+
+class EventDeletionTest : public EventPageTest {
+protected:
+    // Asks "Delete : ..." with Yes; the deletion then shows the messages given.
+    void deleteEvent(qint64 id, const QString &question, const QStringList &shownAfter = {})
+    {
+        prompts.expectYesNo(question, Prompter::Answer::Yes);
+        for (const QString &message : shownAfter)
+            prompts.expectInformation(message);
+        EventDeletion deletion;
+        EXPECT_TRUE(deletion.btnDeleteClick(id));
+    }
+    QString lastMatingSetTo(const QDate &date, const QString &sire)
+    {
+        return "Last Mating Set To : \r\r" + LocalDateStr(date) + " " + sire;
+    }
+    qint64 idOfEvent(const QString &nationalId, const QString &code)
+    {
+        return eventsOf(nationalId, code).last()["ID"].toLongLong();
+    }
+    QString question(const QDate &date, const QString &code)
+    {
+        const QString description =
+            farm.scalar("SELECT Description FROM EventCodes WHERE Code = '" + code + "'").toString();
+        return "Delete : " + LocalDateStr(date) + " " + description + "\r\rAre You Sure?";
+    }
+};
+
+TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
+{
+    const QVariantMap before = farm.cow(sample.dry);
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CE");
+    set(F::Sire, "AIBULL");
+    leave(F::Sire, F::Sex);
+    set(F::Sex, "FM");
+    leave(F::Sex, F::Fate);
+    set(F::Fate, "LL");
+    leave(F::Fate, F::Size);
+    dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
+    page.SaveClicked();
+    const QString heifer = cowNo(8)["NationalID"].toString();
+    ASSERT_FALSE(heifer.isEmpty());
+    ASSERT_EQ(farm.rows("SELECT * FROM Bull WHERE BullID = '9'").size(), 1);
+    ASSERT_EQ(farm.cow(sample.dry)["Status"], "In Milk");
+
+    const qint64 calving = idOfEvent(sample.dry, "CE");
+    // Her last service is the one assumed at the calving before.
+    deleteEvent(calving, question(today(), "CE"), {lastMatingSetTo(today().addDays(-283), "Artie")});
+
+    // The heifer calf with all her rows, the bull calf from Bull.
+    EXPECT_TRUE(farm.cow(heifer).isEmpty());
+    EXPECT_TRUE(farm.rows("SELECT * FROM Pedigree WHERE NationalID = '" + heifer + "'").isEmpty());
+    EXPECT_TRUE(farm.rows("SELECT * FROM Bull WHERE BullID = '9'").isEmpty());
+    // The herd's numbers point at the freed numbers, so they are proposed again.
+    EXPECT_EQ(farm.scalar("SELECT LastCowID FROM Herd").toInt(), 8);
+    EXPECT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 9);
+    // The cow is back in her previous lactation, dry.
+    const QVariantMap after = farm.cow(sample.dry);
+    EXPECT_EQ(after["CalvingDate"], before["CalvingDate"]);
+    EXPECT_EQ(after["DryOffDate"], before["DryOffDate"]);
+    EXPECT_EQ(after["Status"], "Dry");
+    EXPECT_TRUE(eventsOf(sample.dry, "CE").isEmpty());
+    // The service assumed at the calving stays: only the calving was asked about.
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(), 3);
+}
+
+TEST_F(EventDeletionTest, ADeletionThatFailsPartWayLeavesEverythingAsItWas)
+{
+    const QString calf = farm.addCow({.cowId = 8, .status = "Calf", .dateOfBirth = today()});
+    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-1), .code = "CN",
+                   .more = {{"CalfID", "8"}, {"CalfNationalID", calf}, {"CalfSex", "F"}}});
+    dm->RunSQL("UPDATE Cow SET CalvingDate = Date()-1, LastMatingDate = Null WHERE NationalID = '"
+               + sample.inMilk + "'");
+    const qint64 calving = idOfEvent(sample.inMilk, "CN");
+    auto failure = farm.failOn("DELETE", "Event", "OLD.Event = 'CN'");
+    prompts.expectYesNo(question(today().addDays(-1), "CN"), Prompter::Answer::Yes);
+    EventDeletion deletion;
+    EXPECT_THROW(deletion.btnDeleteClick(calving), DatabaseError);
+    EXPECT_FALSE(farm.cow(calf).isEmpty());
+    EXPECT_EQ(eventsOf(sample.inMilk, "CN").size(), 2);
+    EXPECT_EQ(SmallFarm::dateOf(farm.cow(sample.inMilk)["CalvingDate"]), today().addDays(-1));
+}
+
+TEST_F(EventDeletionTest, RefusalsLeaveTheEventAndTheCow)
+{
+    // The current calving of a dry cow.
+    const qint64 calving = idOfEvent(sample.dry, "CN");
+    prompts.expectYesNo(question(today().addDays(-320), "CN"), Prompter::Answer::Yes);
+    prompts.expectWarning("Can Not Delete Current Calving Date If Cow Dry, Delete Dry Off First");
+    EXPECT_FALSE(EventDeletion().btnDeleteClick(calving));
+    EXPECT_EQ(eventsOf(sample.dry, "CN").size(), 1);
+
+    // A transfer back to a herd that has the cow's number again.
+    farm.addHerd({.herdCode = "7654321"});
+    farm.addCow({.herdCode = "7654321", .cowId = 4});
+    dm->RunSQL("UPDATE Cow SET HerdCode = '2222222' WHERE NationalID = '" + sample.inMilk + "'");
+    farm.addEvent({.nationalId = sample.inMilk, .date = today(), .code = "LT",
+                   .more = {{"TransferFrom", "7654321"}, {"TransferTo", "2222222"}}});
+    prompts.expectYesNo(question(today(), "LT"), Prompter::Answer::Yes);
+    prompts.expectWarning("Can not delete transfer.\r\rA cow with the same number exists in previous herd.");
+    EXPECT_FALSE(EventDeletion().btnDeleteClick(idOfEvent(sample.inMilk, "LT")));
+    EXPECT_EQ(eventsOf(sample.inMilk, "LT").size(), 1);
+
+    // No event, and No to the question.
+    prompts.expectWarning("No Event Selected To Delete!");
+    EXPECT_FALSE(EventDeletion().btnDeleteClick(0));
+    prompts.expectYesNo(question(today(), "LT"), Prompter::Answer::No);
+    EXPECT_FALSE(EventDeletion().btnDeleteClick(idOfEvent(sample.inMilk, "LT")));
+}
+
+TEST_F(EventDeletionTest, AnOlderCalvingDeletesOnlyItsEvent)
+{
+    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-445), .code = "CN"});
+    const qint64 older = eventsOf(sample.inMilk, "CN").last()["ID"].toLongLong();
+    const QVariantMap before = farm.cow(sample.inMilk);
+    deleteEvent(older, question(today().addDays(-445), "CN"));
+    EXPECT_EQ(eventsOf(sample.inMilk, "CN").size(), 1);
+    EXPECT_EQ(farm.cow(sample.inMilk)["CalvingDate"], before["CalvingDate"]);
+}
+
+TEST_F(EventDeletionTest, ArtificialServicesGiveTheirStrawsBack)
+{
+    struct Case {
+        const char *code;
+        double returned;
+    };
+    for (const Case &c : {Case{"MA", 1}, Case{"MA2", 0.5}, Case{"MS", 1}, Case{"MN", 0}}) {
+        dm->RunSQL("UPDATE Team SET Used = 5 WHERE BullID = 'AIBULL'");
+        farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-2), .code = c.code,
+                       .sireId = "AIBULL", .sireNationalId = sample.aiBull});
+        deleteEvent(idOfEvent(sample.inMilk, c.code), question(today().addDays(-2), c.code),
+                    {lastMatingSetTo(today().addDays(-20), "Artie")});
+        EXPECT_DOUBLE_EQ(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble(),
+                         5 - c.returned)
+            << c.code;
+    }
+}
+
+TEST_F(EventDeletionTest, ATreatmentGoesBackToItsBatchAndTheOtherTreatmentSetsTheWithholding)
+{
+    // Two treatments: the newest set her withholding, the older one still runs.
+    const QDate older = today().addDays(-2);
+    for (const QDate &day : {older, today()})
+        farm.addEvent({.nationalId = sample.inMilk, .date = day, .code = "TM",
+                       .more = {{"DrugID", 1001}, {"DrugAmount", 2.0}, {"Batch", "B-NEW"},
+                                {"Expiry", "06/2026"}, {"DrugSession", 1}}});
+    dm->RunSQL("UPDATE Cow SET WHMilk = Date(), WHMilkDrug = 1001, WHMeat = Date(), "
+               "WHMeatDrug = 1001, DrugSession = 1 WHERE NationalID = '" + sample.inMilk + "'");
+    dm->RunSQL("UPDATE DrugReceipt SET QuantityAvailable = 16 WHERE Batch = 'B-NEW'");
+    dm->RunSQL("UPDATE DrugStock SET StockOnHand = 26 WHERE ProductID = 1001");
+
+    const QList<QVariantMap> treatments = eventsOf(sample.inMilk, "TM");
+    deleteEvent(treatments.last()["ID"].toLongLong(), question(today(), "TM"));
+
+    EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'").toDouble(), 18);
+    EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(farm.scalar("SELECT StockOnHand FROM DrugStock WHERE ProductID = 1001").toDouble(), 28);
+    const QVariantMap cow = farm.cow(sample.inMilk);
+    EXPECT_EQ(SmallFarm::dateOf(cow["WHMilk"]), older);
+    EXPECT_EQ(SmallFarm::dateOf(cow["WHMeat"]), older);
+    EXPECT_EQ(cow["WHMilkDrug"].toInt(), 1001);
+    EXPECT_EQ(eventsOf(sample.inMilk, "TM").size(), 1);
+}
+
+TEST_F(EventDeletionTest, SaleDeathTransferAndConditionAreReversed)
+{
+    // Sold while in milk: dried off by the sale, back in milk without a dry-off.
+    dm->RunSQL("UPDATE Cow SET DryOffDate = TerminationDate WHERE NationalID = '" + sample.sold + "'");
+    deleteEvent(idOfEvent(sample.sold, "SB"), question(today().addDays(-40), "SB"));
+    QVariantMap cow = farm.cow(sample.sold);
+    EXPECT_EQ(cow["Status"], "In Milk");
+    EXPECT_TRUE(cow["DryOffDate"].isNull());
+    EXPECT_TRUE(cow["TerminationDate"].isNull());
+    EXPECT_TRUE(cow["TerminationCode"].isNull());
+
+    // Died after her dry-off: dry again.
+    deleteEvent(idOfEvent(sample.dead, "XD"), question(today().addDays(-10), "XD"));
+    EXPECT_EQ(farm.cow(sample.dead)["Status"], "Dry");
+
+    // A transfer goes back only while she is still where it took her.
+    farm.addHerd({.herdCode = "7654321"});
+    for (const char *now : {"7654321", "1111111"}) {
+        dm->RunSQL(QString("UPDATE Cow SET HerdCode = '%1' WHERE NationalID = '%2'").arg(now, sample.heifer));
+        farm.addEvent({.nationalId = sample.heifer, .date = today(), .code = "LT",
+                       .more = {{"TransferFrom", "1234567"}, {"TransferTo", "7654321"}}});
+        deleteEvent(idOfEvent(sample.heifer, "LT"), question(today(), "LT"));
+        EXPECT_EQ(farm.cow(sample.heifer)["HerdCode"], QString(now) == "7654321" ? "1234567" : now);
+        EXPECT_TRUE(eventsOf(sample.heifer, "LT").isEmpty());
+    }
+
+    // The newest condition score goes, the one before comes back; then none.
+    farm.addEvent({.nationalId = sample.yearling, .date = today().addDays(-30), .code = "LC",
+                   .more = {{"Condition", 4.5}}});
+    farm.addEvent({.nationalId = sample.yearling, .date = today(), .code = "LC",
+                   .more = {{"Condition", 5.0}}});
+    dm->RunSQL("UPDATE Cow SET ConditionDate = Date(), ConditionScore = 5 WHERE NationalID = '"
+               + sample.yearling + "'");
+    deleteEvent(idOfEvent(sample.yearling, "LC"), question(today(), "LC"));
+    cow = farm.cow(sample.yearling);
+    EXPECT_DOUBLE_EQ(cow["ConditionScore"].toDouble(), 4.5);
+    EXPECT_EQ(SmallFarm::dateOf(cow["ConditionDate"]), today().addDays(-30));
+    deleteEvent(idOfEvent(sample.yearling, "LC"), question(today().addDays(-30), "LC"));
+    EXPECT_TRUE(farm.cow(sample.yearling)["ConditionScore"].isNull());
+}
+
+TEST_F(EventDeletionTest, TheDeleteButtonRefreshesTheCowAndHerEvents)
+{
+    enterCow(5);
+    const qint64 dryOff = idOfEvent(sample.dry, "D1");
+    prompts.expectYesNo(question(today().addDays(-20), "D1"), Prompter::Answer::Yes);
+    const int shown = view.eventListsShown;
+    page.DeleteClicked(dryOff);
+    EXPECT_EQ(farm.cow(sample.dry)["Status"], "In Milk");
+    EXPECT_TRUE(farm.cow(sample.dry)["DryOffDate"].isNull());
+    EXPECT_EQ(entry().text(F::Status), "In Milk");
+    EXPECT_GT(view.eventListsShown, shown);
+    EXPECT_EQ(view.focused, F::CowId);
+    EXPECT_EQ(ReadConfig("Settings", "RecalcGroups", "N"), "Y");
+}
+
+} // namespace
