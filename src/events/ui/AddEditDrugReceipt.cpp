@@ -5,7 +5,7 @@
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "events/drugs/DrugForms.h"
 #include "shell/ui/EditDialog.h"
 
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +19,7 @@ public:
 
     QLabel *lblTitle = nullptr;
     QLabel *lblDrug = nullptr;
-    QDateEdit *deDate = nullptr;
+    qw::DateEntry *deDate = nullptr;
     QLineEdit *edtQuantity = nullptr;
     QLineEdit *edtAvailable = nullptr;
     QLineEdit *edtBatch = nullptr;

@@ -9,7 +9,7 @@
 #include "shell/ui/DialogParts.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>

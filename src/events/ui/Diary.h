@@ -7,7 +7,7 @@
 #include <functional>
 
 class QComboBox;
-class QDateEdit;
+namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
     explicit TfrmAddEditDiary(DiaryEntryForm &form, QWidget *parent = nullptr);
 
     QLabel *lblTitle = nullptr;
-    QDateEdit *deDate = nullptr;
+    qw::DateEntry *deDate = nullptr;
     QLineEdit *edtNote = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;

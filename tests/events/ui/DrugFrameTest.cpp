@@ -13,7 +13,7 @@
 #include "support/WhenShown.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "shell/ui/DateEntry.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
