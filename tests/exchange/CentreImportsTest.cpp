@@ -118,5 +118,36 @@ TEST_F(CentreImportsTest, NewCowsBringTheirHerd)
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Cow").toInt(), 3);
 }
 
+// The shipped scripts merge their record files: breeding values (211), workabilities (106) and
+// cow details (102), each a row the farm has and one it has not.
+TEST_F(CentreImportsTest, TheShippedScriptsMergeTheirRecordFiles)
+{
+    const CowLine d{.cowId = 1, .nationalId = "NAT000001"};
+    const CowLine b{.cowId = 2, .nationalId = "NAT000002"};
+    dm.RunSQL("INSERT INTO ABV (NationalID, ABVDate, ASI) VALUES ('NAT000001', #1/1/2020#, 50)");
+    const auto abv = [](const CowLine &c, const QString &date, int asi) {
+        return (cowHead("211", c) + left(date, 8) + left({}, 8) + right("250", 6) + QString(18, ' ')
+                + right(QString::number(asi), 4)).leftJustified(115, ' ');
+    };
+    ASSERT_TRUE(imports().ImportABV(writeLines("In/Herd.211", {abv(d, "20240401", 120), abv(b, "20240401", 90)})));
+    EXPECT_EQ(farm.scalar("SELECT ASI FROM ABV WHERE NationalID = 'NAT000001'").toInt(), 120);
+    EXPECT_EQ(farm.scalar("SELECT ASI FROM Cow WHERE NationalID = 'NAT000002'").toInt(), 90);
+    EXPECT_FALSE(dm.TableExists("211"));
+
+    const auto work = [](const CowLine &c, const QString &l) {
+        return (cowHead("106", c) + left("20230801", 8) + right("2", 2) + l).leftJustified(38, ' ');
+    };
+    ASSERT_TRUE(imports().ImportWorkabilities(writeLines("In/Herd.106", {work(d, "123"), work(b, "321")})));
+    EXPECT_EQ(farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability WHERE NationalID = 'NAT000002'")
+                  .toString(), "321");
+
+    ASSERT_TRUE(imports().ImportCowDetails(writeLines("In/Herd.102", {line102(d, "20200315", "DAISY MAY")})))
+        << prompts.shown.join("|").toStdString();
+    EXPECT_EQ(farm.cow(daisy)["Name"].toString(), "DAISY MAY");
+    EXPECT_EQ(SmallFarm::dateOf(farm.cow(daisy)["DateOfBirth"]), QDate(2020, 3, 15));
+    EXPECT_EQ(farm.cow(bella)["Name"].toString(), "BELLA");
+    EXPECT_EQ(prompts.shown.last(), "Update Cow Details Complete");
+}
+
 } // namespace
 } // namespace qw::test

@@ -121,6 +121,13 @@ TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
     EXPECT_TRUE(dm.DatabaseOpen());
 }
 
+TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConceptionDate)
+{
+    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
+    EXPECT_EQ(prompts.shown, QStringList{"MIS000001 No Data"});
+    EXPECT_TRUE(farm.scalar("SELECT ConceptionDate FROM Event WHERE NationalID = 'MIS000001' AND EventDate = #4/1/2024#").isNull());
+}
+
 TEST_F(OtherProgramImportTest, AFileThatCannotBeOpenedLeavesTheFarmAsItWas)
 {
     const QString path = writeLines("NotADatabase.mdb", {"this is not a database"});

@@ -42,10 +42,8 @@ bool OtherProgramImport::open(const QString &fileName, const QString &program)
     (void)program;
     fileName_ = fileName;
     other_.reset();
-    static QTemporaryDir *scratch = nullptr; // one scratch folder for the program's life
-    if (!scratch)
-        scratch = new QTemporaryDir();
-    const QString copy = scratch->filePath(QStringLiteral("Other.db"));
+    static QTemporaryDir scratch; // one scratch folder for the program's life, removed at its end
+    const QString copy = scratch.filePath(QStringLiteral("Other.db"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(copy + suffix);
     try {
