@@ -118,6 +118,21 @@ TEST_F(CentreImportsTest, NewCowsBringTheirHerd)
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Cow").toInt(), 3);
 }
 
+TEST_F(CentreImportsTest, NaturalBullsTakeTheirNationalIdsUnlessAnotherBullHasOne)
+{
+    farm.addBull({.nationalId = "#B0000007", .bullId = "BIG7", .name = "Big Seven", .natural = true});
+    farm.addBull({.nationalId = "#B0000008", .bullId = "BIG8", .name = "Big Eight", .natural = true});
+    dm.RunSQL("CREATE TABLE [105] (NationalID TEXT(9), BullID TEXT(12), DateOfBirth DATETIME)");
+    dm.RunSQL("INSERT INTO [105] VALUES ('NB0000007', 'BIG7', Null)");
+    dm.RunSQL("INSERT INTO [105] VALUES ('AI0000001', 'BIG8', Null)"); // the AI bull's ID
+    ASSERT_TRUE(imports().ImportBullNationalID());
+    EXPECT_EQ(farm.scalar("SELECT NationalID FROM Bull WHERE BullID = 'BIG7'").toString(), "NB0000007");
+    EXPECT_EQ(farm.scalar("SELECT NationalID FROM Bull WHERE BullID = 'BIG8'").toString(), "#B0000008");
+    EXPECT_EQ(prompts.shown, QStringList{"You have received a National ID for bull BIG8\r\rThis National ID is already "
+                                         "used by bull AIBULL\r\rThis is a critical error that must be rectified, please "
+                                         "take note of these details and contact Quillowen Support."});
+}
+
 // The shipped scripts merge their record files: breeding values (211), workabilities (106) and
 // cow details (102), each a row the farm has and one it has not.
 TEST_F(CentreImportsTest, TheShippedScriptsMergeTheirRecordFiles)
