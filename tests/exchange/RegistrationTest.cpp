@@ -39,7 +39,7 @@ protected:
     StudRow stud()
     {
         StudRow s{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"), QStringLiteral("O'BRIEN"),
-                  QStringLiteral("BBBB"), QString(), QDate(2024, 1, 1)};
+                  QStringLiteral("BBBB"), QString(), QDateTime(QDate(2024, 1, 1), QTime(0, 0))};
         s.id = SaveStud(dm, s);
         return studById(dm, s.id);
     }
@@ -55,14 +55,14 @@ TEST_F(RegistrationTest, TheTickedCalvesGoToTheirOwnSociety)
     const StudRow s = stud();
     EXPECT_EQ(s.stud, QStringLiteral("O'BRIEN")) << "names reach SQL bound";
     EXPECT_TRUE(studProblems(s).isEmpty());
-    BuildERegTable(dm, s);
+    const QDateTime built = BuildERegTable(dm, s);
     RecordingPrompter prompter;
-    const ERegOutcome out = ERegUpload(dm, s, {{12, QStringLiteral("F")}}, false, prompter);
+    const ERegOutcome out = ERegUpload(dm, s, built, {{12, QStringLiteral("F")}}, false, prompter);
     ASSERT_TRUE(out.sent);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].bookName, QStringLiteral("Brown Swiss Cattle Breeders of Australia"));
     EXPECT_TRUE(out.body.contains(QStringLiteral("Stats - Animals [1]  Female [1]  Male [0]  ET [0]")));
-    EXPECT_TRUE(dm.GetSQLDate(QStringLiteral("SELECT eReg FROM Stud"), QStringLiteral("eReg")) > 45300);
+    EXPECT_EQ(studById(dm, s.id).eReg, built) << "the time the list was built";
     EXPECT_FALSE(dm.TableExists(QStringLiteral("ERegClean")));
 }
 
@@ -70,9 +70,9 @@ TEST_F(RegistrationTest, ACalfWithoutAnIdentifierStopsTheSend)
 {
     calf(QStringLiteral("CLF000013"), 13, QStringLiteral("F"), {});
     const StudRow s = stud();
-    BuildERegTable(dm, s);
+    const QDateTime built = BuildERegTable(dm, s);
     RecordingPrompter prompter;
-    const ERegOutcome out = ERegUpload(dm, s, {}, true, prompter);
+    const ERegOutcome out = ERegUpload(dm, s, built, {}, true, prompter);
     EXPECT_FALSE(out.sent);
     EXPECT_EQ(out.missingIds, QStringList{QStringLiteral("F : 13")});
     EXPECT_TRUE(sent.isEmpty());

@@ -68,7 +68,7 @@ StudRow studById(Tdm &dm, qint64 id)
         s.stud = q.value(4).toString();
         s.breed = q.value(5).toString();
         s.tattoo = q.value(6).toString();
-        s.eReg = variantToDateTime(q.value(7)).date();
+        s.eReg = variantToDateTime(q.value(7));
     }
     return s;
 }
@@ -91,7 +91,7 @@ qint64 SaveStud(Tdm &dm, const StudRow &s)
 {
     const auto orNull = [](const QString &v) { return v.isEmpty() ? QVariant() : QVariant(v); };
     const QVariantList values{orNull(s.herdCode), orNull(s.memberId.toUpper()), orNull(s.name), orNull(s.stud.toUpper()),
-                              orNull(s.breed),    orNull(s.tattoo.toUpper()),   s.eReg.isValid() ? QVariant(s.eReg) : QVariant()};
+                              orNull(s.breed),    orNull(s.tattoo.toUpper()),   s.eReg.isValid() ? QVariant(toSerial(s.eReg)) : QVariant()};
     if (s.id == 0) {
         run(dm, QStringLiteral("INSERT INTO Stud (Herdcode,MemberID,Name,Stud,Breed,Tattoo,eReg) VALUES (?,?,?,?,?,?,?)"),
             values);
@@ -110,12 +110,14 @@ void DeleteStud(Tdm &dm, qint64 id)
     run(dm, QStringLiteral("DELETE * FROM Stud WHERE ID = ?"), {id});
 }
 
-void BuildERegTable(Tdm &dm, const StudRow &stud, Progress *progress)
+QDateTime BuildERegTable(Tdm &dm, const StudRow &stud, Progress *progress)
 {
+    const QDateTime builtAt = clock().now();
     dropQuietly(dm, QStringLiteral("EReg"));
     dif::CreateIOTable(dm, QStringLiteral("EDIF007"), false, false);
-    const QDateTime since = stud.eReg.isValid() ? QDateTime(stud.eReg, QTime(0, 0)) : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime since = stud.eReg.isValid() ? stud.eReg : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     UploadFReg(dm, stud.memberId, stud.stud, stud.herdCode, stud.breed, since, progress);
+    return builtAt;
 }
 
 void ClearNotToReg(Tdm &dm, const QList<CalfKey> &unticked)
@@ -131,7 +133,7 @@ int GetStats(Tdm &dm, const QString &sql)
     return dm.GetRecordCount(sql);
 }
 
-ERegOutcome ERegUpload(Tdm &dm, const StudRow &stud, const QList<CalfKey> &unticked, bool toQuillowen,
+ERegOutcome ERegUpload(Tdm &dm, const StudRow &stud, const QDateTime &builtAt, const QList<CalfKey> &unticked, bool toQuillowen,
                        Prompter &prompter, Progress *progress)
 {
     ERegOutcome out;
@@ -199,7 +201,7 @@ ERegOutcome ERegUpload(Tdm &dm, const StudRow &stud, const QList<CalfKey> &untic
         progress->hide();
     out.sent = AddressBookSend({book, QStringLiteral("e-Reg Data From Quillowen"), out.body, {out.file}, false});
     if (out.sent) {
-        run(dm, QStringLiteral("UPDATE Stud SET eReg = Now() WHERE ID = ?"), {stud.id});
+        run(dm, QStringLiteral("UPDATE Stud SET eReg = %1 WHERE ID = ?").arg(SQLDateTime(builtAt)), {stud.id});
         dropQuietly(dm, QStringLiteral("ERegClean"));
         QFile::remove(out.file);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -35,7 +36,7 @@ struct StudRow {
     QString stud;          // the stud prefix
     QString breed;
     QString tattoo;
-    QDate eReg;            // the last registration sent
+    QDateTime eReg;        // the last registration sent (the time its list was built)
 };
 StudRow studById(Tdm &dm, qint64 id);
 // The messages of the empty fields a registration needs, in order; empty when none.
@@ -44,8 +45,9 @@ QStringList studProblems(const StudRow &stud);
 qint64 SaveStud(Tdm &dm, const StudRow &stud);
 void DeleteStud(Tdm &dm, qint64 id);
 
-// Builds table EReg of the stud's unregistered calves since its last registration.
-void BuildERegTable(Tdm &dm, const StudRow &stud, Progress *progress = nullptr);
+// Builds table EReg of the stud's unregistered calves since its last registration. Returns the
+// time of the build, which the stud's eReg takes once the registrations went.
+QDateTime BuildERegTable(Tdm &dm, const StudRow &stud, Progress *progress = nullptr);
 
 // A calf of the list: its cow number and sex, which name its row.
 using CalfKey = QPair<qint64, QString>;
@@ -65,8 +67,8 @@ struct ERegOutcome {
 // Writes the registration file of the ticked calves (the stud prefix cut from their stud names,
 // their identifiers moved to the first free slots) and sends it to the society, or with
 // toQuillowen to "Ferrowick". Calves without an identifier or a dam herdbook stop it: they are
-// listed and nothing is sent. When sent, the stud's eReg becomes now.
-ERegOutcome ERegUpload(Tdm &dm, const StudRow &stud, const QList<CalfKey> &unticked, bool toQuillowen,
+// listed and nothing is sent. When sent, the stud's eReg becomes builtAt.
+ERegOutcome ERegUpload(Tdm &dm, const StudRow &stud, const QDateTime &builtAt, const QList<CalfKey> &unticked, bool toQuillowen,
                        Prompter &prompter, Progress *progress = nullptr);
 
 // The centre upload of the list (its upload tables built): the upload files and the farmer's

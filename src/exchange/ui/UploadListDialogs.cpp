@@ -152,9 +152,10 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
     }
 }
 
-void TfrmDataList::DisplayEReg(const exports::StudRow &stud)
+void TfrmDataList::DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt)
 {
     stud_ = stud;
+    builtAt_ = builtAt;
     const auto society = exports::societyOfBreed(stud.breed);
     if (society)
         btnCreate->setText(QStringLiteral("Send To ") + society->shortName);
@@ -207,7 +208,7 @@ void TfrmDataList::create()
     guarded([&] {
         if (eRegMode()) {
             const bool toQuillowen = btnCreate->text() == QLatin1String("Send To Quillowen");
-            if (exports::ERegUpload(dm_, stud_, unticked(), toQuillowen, prompter(), &dm_.gaugeProgress()).sent)
+            if (exports::ERegUpload(dm_, stud_, builtAt_, unticked(), toQuillowen, prompter(), &dm_.gaugeProgress()).sent)
                 tag_ = 1;
             return;
         }
@@ -256,7 +257,7 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     while (breeds.step())
         cmbBreed->addItem(breeds.value(0).toString());
     cmbBreed->setCurrentText(stud.breed);
-    dteEReg = new QDateEdit(stud.eReg.isValid() ? stud.eReg : clock().today(), this);
+    dteEReg = new QDateEdit(stud.eReg.isValid() ? stud.eReg.date() : clock().today(), this);
     dteEReg->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Herd"), edtHerd);
     form->addRow(QStringLiteral("Member ID"), edtMemberId);
@@ -273,7 +274,7 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 exports::StudRow TfrmAddEditStud::stud() const
 {
     return {id_, edtHerd->text(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->currentText(),
-            edtTattoo->text(), dteEReg->date()};
+            edtTattoo->text(), QDateTime(dteEReg->date(), QTime(0, 0))};
 }
 
 void TfrmAddEditStud::save()
@@ -340,7 +341,7 @@ void TfrmERegOptions::addStud()
 {
     exports::StudRow s;
     s.herdCode = herd_;
-    s.eReg = clock().today();
+    s.eReg = QDateTime(clock().today(), QTime(0, 0));
     TfrmAddEditStud editor(dm_, s, this);
     editor.exec();
     reloadStuds();
@@ -385,15 +386,16 @@ void TfrmERegOptions::registerCattle()
     TfrmDataList list(dm_, stud.herdCode, this);
     list.lblTitle->setText(QStringLiteral("Tick Animals To Be Registered"));
     bool built = false;
+    QDateTime builtAt;
     guarded([&] {
-        exports::BuildERegTable(dm_, stud, &dm_.gaugeProgress());
+        builtAt = exports::BuildERegTable(dm_, stud, &dm_.gaugeProgress());
         built = true;
     });
     if (built) {
         list.SetGridColumns(QStringLiteral("FERegColumns"), QStringLiteral("List"));
         list.setWindowTitle(society->shortName + QStringLiteral(" e-Reg"));
         list.lblTop->setText(society->shortName + QStringLiteral(" Electronic Registration"));
-        list.DisplayEReg(stud);
+        list.DisplayEReg(stud, builtAt);
         list.exec();
     }
     SwallowedFailures::Expected missing(dm_.swallowed);

@@ -27,7 +27,7 @@ public:
     // Upload mode: table Upload, built at builtAt.
     void DisplayUpload(const QDateTime &builtAt);
     // e-Reg mode for the stud: table EReg, one ticked item per calf.
-    void DisplayEReg(const exports::StudRow &stud);
+    void DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt);
     void Print();
     void create();
     // The calves the farmer unticked.
