@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/db/NewFarm.h"
 #include "exchange/dif/DifWriter.h"
+#include "exchange/dif/WorkTables.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/CorrectiveMating.h"
 #include "exchange/exports/FertilityExports.h"
@@ -78,10 +79,29 @@ int main(int argc, char **argv)
             dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = Null"));
             const QString out = work + QStringLiteral("/out");
             QDir().mkpath(out);
+            double tables = 0;
             const double upload = seconds([&] {
-                exports::CreateUpload(dm, herd, true);
+                tables = seconds([&] { exports::CreateUpload(dm, herd, true); });
                 exports::UploadFiles(dm, herd);
             });
+            if (qEnvironmentVariableIsSet("QW_BENCH_DETAIL")) {
+                const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+                for (const char *t : {"102", "103", "106", "108", "112"}) {
+                    exports::DropUploadTables(dm);
+                    const QString type = QString::fromLatin1(t);
+                    dif::CreateIOTable(dm, QStringLiteral("EDIF") + type + QStringLiteral("A"), false, false, herd);
+                    const double s = seconds([&] {
+                        if (type == u"102") exports::Upload102(dm, herd, zero);
+                        if (type == u"103") exports::Upload103(dm, herd, zero, false);
+                        if (type == u"106") exports::Upload106(dm, herd, zero);
+                        if (type == u"108") exports::Upload108(dm, herd, zero);
+                        if (type == u"112") exports::Upload112(dm, herd, zero);
+                    });
+                    std::printf("  %s %.3f rows %lld\n", t, s, static_cast<long long>(dm.GetSQLInteger(
+                        QStringLiteral("SELECT Count(*) AS N FROM [%1]").arg(type), QStringLiteral("N"))));
+                }
+                std::printf("  tables %.3f\n", tables);
+            }
             exports::DropUploadTables(dm);
             const double inCalf = seconds([&] { exports::WriteInCalfFile(dm, herd, true, out + QStringLiteral("/i.csv")); });
             const double gms = seconds(

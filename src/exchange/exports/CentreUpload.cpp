@@ -84,6 +84,9 @@ QDateTime CreateUpload(Tdm &dm, const QString &herdCode, bool allFiles, Progress
         if (type == QLatin1String("108") && !allFiles)
             continue;
         dif::CreateIOTable(dm, difDef(type), false, false, herdCode);
+        // The lactation statements look rows of the table up by cow.
+        if (type == QLatin1String("103"))
+            run(dm, QStringLiteral("CREATE INDEX Upload103Cow ON [103] (NationalID)"));
         if (type == QLatin1String("102"))
             Upload102(dm, herdCode, lastUL, progress);
         else if (type == QLatin1String("103"))
