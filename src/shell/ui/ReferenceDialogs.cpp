@@ -16,10 +16,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -204,6 +204,10 @@ TfrmHerdMaintenance::TfrmHerdMaintenance(Tdm &data, QWidget *parent)
           parent)
 {
     resize(860, 420);
+    // Seen by the window whichever control has the focus.
+    auto *cascade = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+    cascade->setContext(Qt::WindowShortcut);
+    connect(cascade, &QShortcut::activated, this, [this] { deleteWithAnimals(); });
 }
 
 void TfrmHerdMaintenance::addEdit(const QString &oldCode)
@@ -255,19 +259,13 @@ void TfrmHerdMaintenance::deleteRow()
         reopen();
 }
 
-void TfrmHerdMaintenance::keyPressEvent(QKeyEvent *event)
+void TfrmHerdMaintenance::deleteWithAnimals()
 {
-    if (event->key() == Qt::Key_D
-        && (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
-               == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (!rows().isEmpty()) {
-            Hourglass wait;
-            DeleteHerdWithAnimals(data_, current(QStringLiteral("HerdCode")));
-            reopen();
-        }
+    if (rows().isEmpty())
         return;
-    }
-    ReferenceListDialog::keyPressEvent(event);
+    Hourglass wait;
+    DeleteHerdWithAnimals(data_, current(QStringLiteral("HerdCode")));
+    reopen();
 }
 
 void TfrmHerdMaintenance::done(int result)

@@ -69,13 +69,13 @@ class TfrmHerdMaintenance final : public ReferenceListDialog {
 public:
     explicit TfrmHerdMaintenance(Tdm &data, QWidget *parent = nullptr);
     void addEdit(const QString &oldCode);
+    // Ctrl+Shift+D: the current herd with its animals and all their records, after asking.
+    void deleteWithAnimals();
 
 protected:
     void addRow() override { addEdit({}); }
     void editRow() override;
     void deleteRow() override;
-    // Ctrl+Shift+D deletes the herd with its animals.
-    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 };
 
