@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qw {
 
 namespace {
@@ -37,6 +39,8 @@ QLineEdit *box(int maxLength, bool upperCase)
 {
     auto *edit = new QLineEdit;
     edit->setMaxLength(maxLength);
+    // Wide enough to show most of what the box may hold.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * std::min(maxLength, 30) + 16);
     if (upperCase)
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
             const int at = edit->cursorPosition();
