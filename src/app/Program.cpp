@@ -22,6 +22,8 @@
 #include "shell/ProgramEntry.h"
 #include "shell/StartupWindows.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/ColumnEditor.h"
+#include "shell/ui/ReferenceDialogs.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/ReportPreview.h"
 #include "shell/ui/Welcome.h"
@@ -86,6 +88,30 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     main.setOptionsAction(OptionsItem::Diary, [&main] {
         TfrmDiary diary(&main);
         diary.exec();
+    });
+    main.setOptionsAction(OptionsItem::Team, [&main] {
+        TfrmStaff staff(*dm, &main);
+        staff.exec();
+    });
+    main.setOptionsAction(OptionsItem::Herds, [&main] {
+        TfrmHerdMaintenance herds(*dm, &main);
+        herds.exec();
+    });
+    main.setOptionsAction(OptionsItem::UserStatus, [&main] {
+        TfrmUserStatus statuses(*dm, &main);
+        statuses.exec();
+    });
+    main.setOptionsAction(OptionsItem::VetCheck, [&main] {
+        TfrmVetCheck reasons(*dm, &main);
+        reasons.exec();
+    });
+    main.setOptionsAction(OptionsItem::EventColours, [&main] {
+        TfrmEventColour colours(&main);
+        colours.exec();
+    });
+    main.setOptionsAction(OptionsItem::ColumnEditor, [&main] {
+        TfrmColumnEditor editor(&main);
+        editor.exec();
     });
 
     // The Events page's report lists the event codes of this farm.

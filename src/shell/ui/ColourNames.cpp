@@ -40,4 +40,24 @@ QColor colourFromName(const QString &name)
     return fromBgr(value);
 }
 
+QString colourToName(const QColor &colour)
+{
+    // The standard names in the order the settings files have always preferred them.
+    static const std::pair<const char *, quint32> names[] = {
+        {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000},
+        {"clOlive", 0x008080},  {"clNavy", 0x800000},   {"clPurple", 0x800080},
+        {"clTeal", 0x808000},   {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},    {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
+        {"clWhite", 0xFFFFFF},  {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+        {"clCream", 0xF0FBFF},  {"clMedGray", 0xA4A0A0},
+    };
+    const quint32 bgr = quint32(colour.red()) | (quint32(colour.green()) << 8)
+                        | (quint32(colour.blue()) << 16);
+    for (const auto &[name, value] : names)
+        if (value == bgr)
+            return QString::fromLatin1(name);
+    return QStringLiteral("$%1").arg(bgr, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 } // namespace qw
