@@ -48,12 +48,3 @@ QString SupportCode(const QDate &day);
 } // namespace maintenance
 } // namespace qw
 
-namespace qw::maintenance {
-
-// Calving and dry-off events from the lactation rows (a farm brought over from another herd
-// program): a calving for every lactation, a dry-off for every lactation ended by a dry-off
-// code, without doubling a calving with sire or a dry-off the cow already has that day. One
-// transaction.
-void AddLactToEvent(Tdm &dm);
-
-} // namespace qw::maintenance

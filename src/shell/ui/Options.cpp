@@ -8,7 +8,9 @@
 #include "core/backup/InternalBackup.h"
 #include "core/db/Dataset.h"
 #include "core/maintenance/Maintenance.h"
+#include "core/recalc/LactationEvents.h"
 #include "core/recalc/Recalc.h"
+#include "core/AtomicAction.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -532,7 +534,7 @@ void TfrmOptions::buildSpecialMenu()
     specialMenu_->addSeparator()->setVisible(false);
     add(QStringLiteral("Add Calving && Dry Off Events From Lactations"), false, [this] {
         if (prompter().yesNo(yesWarning()) == Prompter::Answer::Yes)
-            job([] { maintenance::AddLactToEvent(*dm); });
+            job([] { AtomicAction::run([] { AddLactToEvent(*dm); }); });
     });
     add(QStringLiteral("Update Calving && Dry Off from Events"), false, [this, recalc] {
         job(recalc([](HerdRecalc &r) { r.UpdateAllCalvingDry(); }),

@@ -106,23 +106,3 @@ TEST(Maintenance, SupportCodeChangesWithTheDay)
 
 } // namespace
 
-namespace {
-
-TEST(Maintenance, EventsFromLactationsAddNoSecondDryOff)
-{
-    SmallFarm farm;
-    farm.addHerd();
-    const QString cow = farm.addCow({});
-    farm.data().RunSQL("INSERT INTO Lactation (NationalID, LactationNo, CalvingDate, TerminationDate, "
-                       "TerminationCode) VALUES ('" + cow + "', 1, #8/1/2023#, #6/1/2024#, 'DP')");
-    farm.addEvent({.nationalId = cow, .date = QDate(2024, 6, 1), .code = "D2"});
-    maintenance::AddLactToEvent(farm.data());
-    const auto events = farm.events(cow);
-    QStringList codes;
-    for (const auto &e : events)
-        codes << e.value("Event").toString();
-    codes.sort();
-    EXPECT_EQ(codes, QStringList({"CN", "D2"}));
-}
-
-} // namespace
