@@ -69,9 +69,10 @@ ProgramOptions LoadProgramOptions()
     o.gestation = QString::number(GestationDays);
     o.daysDry = QString::number(DryPeriodDays);
     o.daysLead = QString::number(LeadFeedDays);
-    o.yearlingAge = read("YearlingAge");
-    o.heiferAge = read("HeiferAge");
-    o.dryAge = read("DryAge");
+    // Ages never set show the ones in use, so that Save does not stop at an empty box.
+    o.yearlingAge = read("YearlingAge", QString::number(YearlingAgeMonths));
+    o.heiferAge = read("HeiferAge", QString::number(HeiferAgeMonths));
+    o.dryAge = read("DryAge", QString::number(DryAgeMonths));
     o.backupUses = read("BackupUses");
     o.startupGroup = read("StartupGroup");
     o.startupHerd = read("StartupHerd");

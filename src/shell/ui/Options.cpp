@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -188,7 +189,7 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     right->addRow(QStringLiteral("Scale Screens By"), withSuffix(this, cbScaleBy_, QStringLiteral("%")));
     right->addRow(QStringLiteral("Prompt For Workabilities"), withSuffix(this, cbWorkability_, QStringLiteral("After Calving")));
     right->addRow(QStringLiteral("Event Cow Selection"), cbEventCow_);
-    right->addRow(QStringLiteral("Quillowen Data && Groups Location"),
+    right->addRow(QStringLiteral("Quillowen Data & Groups Location"),
                   folderRow);
 
     auto *upload = new QGroupBox(QStringLiteral("Last Upload"), this);
@@ -304,8 +305,11 @@ void TfrmOptions::fill()
         cbUploadHerd_->addItem(herd.code + QStringLiteral(" - ") + herd.name, herd.code);
     }
     cbStartupHerd_->setCurrentIndex(cbStartupHerd_->findData(o.startupHerd));
-    cbUploadHerd_->setCurrentIndex(-1);
-    cbUploadHerd_->setCurrentIndex(cbUploadHerd_->findData(hooks_.currentHerd));
+    {
+        const QSignalBlocker quiet(cbUploadHerd_);
+        cbUploadHerd_->setCurrentIndex(cbUploadHerd_->findData(hooks_.currentHerd));
+    }
+    herdChosen();
     filling_ = false;
 }
 
