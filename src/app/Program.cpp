@@ -9,7 +9,12 @@
 #include "core/backup/BackupArchive.h"
 #include "core/backup/CloseDown.h"
 #include "core/backup/DBVersion.h"
+#include "core/maintenance/Maintenance.h"
+#include "core/update/UpdateScripts.h"
 #include "core/recalc/Recalc.h"
+#include "core/db/Dataset.h"
+#include "platform/Progress.h"
+#include "shell/MainServices.h"
 #include "core/ui/PleaseWait.h"
 #include "core/ui/Connection.h"
 #include "events/ui/EventFrame.h"
@@ -25,6 +30,7 @@
 #include "shell/ui/ColumnEditor.h"
 #include "shell/ui/ReferenceDialogs.h"
 #include "shell/ui/Main.h"
+#include "shell/ui/Options.h"
 #include "shell/ui/ReportPreview.h"
 #include "shell/ui/Welcome.h"
 
@@ -32,6 +38,57 @@
 #include <QTimer>
 
 namespace qw {
+
+namespace {
+
+QStringList firstColumn(const QString &sql)
+{
+    QStringList values;
+    auto query = dm->NewQuery();
+    query->setSql(sql);
+    query->open();
+    for (int row = 0; row < query->recordCount(); ++row) {
+        query->setCurrentRow(row);
+        values << query->value(0).toString();
+    }
+    query->close();
+    return values;
+}
+
+void openConfiguration(TfrmMain &main)
+{
+    OptionsDialogHooks hooks;
+    MainServices &services = main.services();
+    hooks.save.toolButtons = [&main](bool help, bool diary) {
+        main.SetToolButtonVisible(main.btnHelp, help);
+        main.SetToolButtonVisible(main.btnDiary, diary);
+    };
+    hooks.save.checkMastitis = [] {
+        SilentProgress quiet;
+        HerdRecalc(*dm, quiet).CheckMastitis();
+    };
+    hooks.save.groupChange = [&main] { main.GroupChange(); };
+    hooks.save.resetStatus = [] {
+        SilentProgress quiet;
+        HerdRecalc(*dm, quiet).ResetStatus();
+    };
+    hooks.calcVetCheck = [&main] { main.CalcVetCheck(); };
+    hooks.save.setVetCheck = [calc = hooks.calcVetCheck] { maintenance::SetVetCheck(*dm, calc); };
+    hooks.save.cowChange = [&services] { services.CowChange(); };
+    hooks.refreshHerdList = [&services] {
+        const QString herd = services.CurrentHerd();
+        services.OpenHerdList();
+        dm->Find(dm->qHerdList, QStringLiteral("HerdCode"), herd);
+    };
+    hooks.endProgram = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    hooks.currentHerd = services.CurrentHerd();
+    hooks.groups = firstColumn(QStringLiteral("SELECT GroupName FROM Groups ORDER BY GroupOrder"));
+    hooks.centres = firstColumn(QStringLiteral("SELECT CentreName FROM DataTrans ORDER BY CentreName ASC"));
+    TfrmOptions options(hooks, &main);
+    options.exec();
+}
+
+} // namespace
 
 void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &commandLine)
 {
@@ -85,6 +142,26 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         TfrmMilkPrice prices(&main);
         prices.exec();
     });
+    // The update scripts beside the program run before the database version is checked; a
+    // script that fails is undone, kept for the next start, and its error shown.
+    main.startupHooks.RunUpdateFiles = [&main, &splash] {
+        UpdateScripts::Hooks hooks;
+        hooks.status = [&splash](const QString &text) { splash.setStatus(text); };
+        hooks.trace = [&splash](const QString &line) { splash.addTrace(line); };
+        hooks.caption = [&main](const QString &caption) { main.setWindowTitle(caption); };
+        hooks.mainCaption = main.windowTitle();
+        hooks.calcVetCheck = [&main] { main.CalcVetCheck(); };
+        try {
+            UpdateScripts(*dm, dm->importProgress(), hooks).RunUpdateFiles();
+        } catch (...) {
+            main.setWindowTitle(hooks.mainCaption);
+            HandleApplicationException(std::current_exception());
+        }
+    };
+    main.startupHooks.CalcLactTotalsLastTest = [](const QString &herdCode) {
+        maintenance::CalcLactTotalsLastTest(*dm, herdCode);
+    };
+    main.setOptionsAction(OptionsItem::Configuration, [&main] { openConfiguration(main); });
     main.setOptionsAction(OptionsItem::Diary, [&main] {
         TfrmDiary diary(&main);
         diary.exec();

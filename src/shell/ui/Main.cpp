@@ -1,4 +1,5 @@
 #include "shell/ui/Main.h"
+#include "shell/ui/ChangeLog.h"
 
 #include "core/Common.h"
 #include "core/Errors.h"
@@ -704,7 +705,14 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::ShowChangeLog() {}
+void TfrmMain::ShowChangeLog()
+{
+    if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"), QStringLiteral("Yes"))
+        != QLatin1String("Yes"))
+        return;
+    TfrmChangeLog changeLog(this);
+    changeLog.exec();
+}
 
 void TfrmMain::CollectWorkabilities()
 {

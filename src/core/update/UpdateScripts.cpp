@@ -1,0 +1,340 @@
+#include "core/update/UpdateScripts.h"
+
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/FileUtils.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/csv/CsvImport.h"
+#include "core/db/Dataset.h"
+#include "core/maintenance/Maintenance.h"
+#include "core/recalc/Recalc.h"
+#include "core/transactions/Transactions.h"
+#include "platform/Archive.h"
+#include "platform/Progress.h"
+#include "platform/Registry.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace qw {
+namespace {
+
+void call(const std::function<void(const QString &)> &hook, const QString &text)
+{
+    if (hook)
+        hook(text);
+}
+
+// The text before and after the first "=".
+std::pair<QString, QString> splitAt(const QString &text, QChar separator)
+{
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return {text, QString()};
+    return {text.left(at), text.mid(at + 1)};
+}
+
+QString inside(const QString &folder, const QString &relative)
+{
+    const QString path = PathInside(folder, relative);
+    if (path.isEmpty())
+        throw InvalidInput(QStringLiteral("\"%1\" is not a file of %2").arg(relative, folder));
+    return path;
+}
+
+} // namespace
+
+std::function<void(const QStringList &parts)> UpdateScripts::ColumnEditorCommand;
+
+QString PathInside(const QString &folder, const QString &relativePath)
+{
+    if (relativePath.trimmed().isEmpty())
+        return {};
+    QString relative = relativePath;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char(':')))
+        return {};
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString path = QDir::cleanPath(resolvePath(base, relative));
+    if (!path.startsWith(base + QLatin1Char('/')))
+        return {};
+    return path;
+}
+
+UpdateScripts::UpdateScripts(Tdm &data, Progress &importWindow, Hooks hooks)
+    : dm_(data), importWindow_(importWindow), hooks_(std::move(hooks))
+{
+}
+
+QStringList UpdateScripts::UpdateFileNames(const QString &extension)
+{
+    QStringList names;
+    const QString suffix = QLatin1Char('.') + extension;
+    for (const QFileInfo &entry : QDir(ProgramFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (entry.fileName().endsWith(suffix, Qt::CaseInsensitive))
+            names.append(entry.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+void UpdateScripts::RunUpdateFiles()
+{
+    for (const QString &name : UpdateFileNames(QStringLiteral("SQL")))
+        RunUpdateFile(name, true);
+    for (const QString &name : UpdateFileNames(QStringLiteral("SSQ")))
+        RunUpdateFile(name, false);
+}
+
+void UpdateScripts::RunUpdateFile(const QString &fileName, bool deleteAfter)
+{
+    const QString path = inside(ProgramFolder, fileName);
+    QStringList lines;
+    if (!text::readLines(path, lines))
+        throw InOutError(QStringLiteral("Cannot read %1").arg(path));
+
+    // The whole file or none of it: a command that fails undoes the file's statements, and the
+    // file stays for the next start-up.
+    db::Transaction script(dm_.db);
+    for (int index = 0; index < lines.size(); ++index) {
+        runLine(lines.at(index));
+        call(hooks_.caption, QStringLiteral("Upgrade Line : %1").arg(index));
+    }
+    script.commit();
+    if (deleteAfter)
+        DeleteIfExists(path);
+    call(hooks_.caption, hooks_.mainCaption);
+}
+
+void UpdateScripts::runLine(const QString &line)
+{
+    call(hooks_.trace, QStringLiteral("Startup - ") + line);
+    if (line.startsWith(QLatin1String("-/"))) {
+        call(hooks_.status, line.mid(3, line.length() - 6));
+        return;
+    }
+    if (!line.startsWith(QLatin1Char('['))) {
+        if (!line.trimmed().isEmpty())
+            dm_.RunSQL(line);
+        return;
+    }
+    runCommand(line);
+}
+
+bool UpdateScripts::runCommand(const QString &line)
+{
+    QString argument;
+    // A command with an argument matches a line that begins with it; one without matches the
+    // whole line only.
+    const auto withArgument = [&line, &argument](const char *keyword) {
+        const QString key = QLatin1String(keyword);
+        if (!line.startsWith(key))
+            return false;
+        argument = line.mid(key.length() + 1);
+        return true;
+    };
+    const auto whole = [&line](const char *keyword) { return line == QLatin1String(keyword); };
+    const QString settings = QStringLiteral("Settings");
+    SilentProgress quiet;
+    bool matched = false;
+
+    if (withArgument("[Message]")) {
+        call(hooks_.status, argument);
+        matched = true;
+    }
+    if (withArgument("[RegKey]")) {
+        const auto [key, value] = splitAt(argument, QLatin1Char('='));
+        WriteConfig(settings, key, value);
+        matched = true;
+    }
+    if (withArgument("[FTPConfig]")) {
+        const auto [key, value] = splitAt(argument, QLatin1Char('='));
+        WriteConfig(QStringLiteral("FTP"), key, value);
+        matched = true;
+    }
+    if (withArgument("[DeleteRegKey]")) {
+        Registry::deleteValue(Registry::programKey(), argument);
+        matched = true;
+    }
+    if (withArgument("[DeleteIniKey]")) {
+        const auto [section, key] = splitAt(argument, QLatin1Char(','));
+        if (ConfigValueExists(section, key.trimmed()))
+            ConfigDeleteKey(section, key.trimmed());
+        matched = true;
+    }
+    if (whole("[UpdateMatings]")) {
+        importWindow_.setTitlePicture(QStringLiteral("PackageImport.bmp"));
+        importWindow_.setCaption(QStringLiteral("Please Wait... Updating Quillowen"));
+        importWindow_.setStatus(QStringLiteral("Checking Matings, Heats & Cycles"));
+        importWindow_.show();
+        HerdRecalc(dm_, importWindow_).UpdateAllMatings(false);
+        importWindow_.hide();
+        matched = true;
+    }
+    if (withArgument("[ColumnEditor]")) {
+        runColumnEditor(argument);
+        matched = true;
+    }
+    if (whole("[CheckMastitis]")) {
+        HerdRecalc(dm_, quiet).CheckMastitis();
+        matched = true;
+    }
+    if (whole("[PercentChange]")) {
+        auto herds = dm_.NewQuery();
+        herds->setSql(QStringLiteral("SELECT HerdCode FROM Herd"));
+        herds->open();
+        QStringList codes;
+        for (int row = 0; row < herds->recordCount(); ++row) {
+            herds->setCurrentRow(row);
+            codes.append(herds->asString(QStringLiteral("HerdCode")));
+        }
+        herds->close();
+        for (const QString &code : codes)
+            HerdRecalc(dm_, quiet).PercentChange(code, QDate());
+        matched = true;
+    }
+    if (whole("[LastTest]")) {
+        HerdRecalc(dm_, quiet).LastTest();
+        matched = true;
+    }
+    if (whole("[VetCheck]")) {
+        if (hooks_.calcVetCheck)
+            hooks_.calcVetCheck();
+        matched = true;
+    }
+    if (whole("[Weights]")) {
+        auto animals = dm_.NewQuery();
+        animals->setSql(QStringLiteral("SELECT DISTINCTROW Cow.NationalID, Cow.DateOfBirth FROM Cow "
+                                       "INNER JOIN Liveweight ON Cow.NationalID = Liveweight.NationalID"));
+        animals->open();
+        QList<std::pair<QString, QDate>> rows;
+        for (int row = 0; row < animals->recordCount(); ++row) {
+            animals->setCurrentRow(row);
+            rows.append({animals->asString(QStringLiteral("NationalID")),
+                         animals->asDate(QStringLiteral("DateOfBirth"))});
+        }
+        animals->close();
+        for (const auto &[id, born] : rows) {
+            TTransactions::CalcWeightsAIM(id, born);
+            TTransactions::CalcPrevWeights(id);
+        }
+        matched = true;
+    }
+    if (whole("[BuildPedigree]")) {
+        HerdRecalc(dm_, quiet).BuildAllPedigree();
+        matched = true;
+    }
+    if (whole("[UUID]")) {
+        maintenance::AddUUIDsToCows(dm_);
+        maintenance::AddUUIDsToBulls(dm_);
+        maintenance::AddUUIDsToHerds(dm_);
+        matched = true;
+    }
+    if (whole("[ConceptionDates]")) {
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false, QString());
+        matched = true;
+    }
+    if (whole("[ImportMailServers]")) {
+        maintenance::ImportMailServers(dm_);
+        matched = true;
+    }
+    if (withArgument("[RenameFile]")) {
+        const auto [from, to] = splitAt(argument, QLatin1Char('='));
+        const QString source = inside(ProgramFolder, from);
+        const QString target = inside(ProgramFolder, to);
+        if (!QFileInfo::exists(target) && !QFile::rename(source, target))
+            throw InOutError(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
+        matched = true;
+    }
+    // The deletions ignore their failures, and delete nothing outside their folder.
+    if (withArgument("[DeleteFile]")) {
+        const QString path = PathInside(ProgramFolder, argument);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            QFile::remove(path);
+        matched = true;
+    }
+    if (withArgument("[DeleteFileData]")) {
+        const QString path = PathInside(DataPath, argument);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            QFile::remove(path);
+        matched = true;
+    }
+    if (withArgument("[DeleteTree]")) {
+        const QString path = PathInside(ProgramFolder, argument);
+        if (!path.isEmpty() && QFileInfo(path).isDir()) {
+            try {
+                DeleteTree(path);
+            } catch (const Error &) {
+            }
+        }
+        matched = true;
+    }
+    if (withArgument("[MoveFile]")) {
+        const auto [from, to] = splitAt(argument, QLatin1Char('='));
+        MoveFileOver(inside(ProgramFolder, from), inside(ProgramFolder, to));
+        matched = true;
+    }
+    if (withArgument("[MoveFileData]")) {
+        const auto [from, to] = splitAt(argument, QLatin1Char('='));
+        MoveFileOver(inside(ProgramFolder, from), inside(DataPath, to));
+        matched = true;
+    }
+    if (withArgument("[CreateDir]")) {
+        if (!QDir().mkpath(inside(ProgramFolder, argument)))
+            throw InOutError(QStringLiteral("Cannot create the folder %1").arg(argument));
+        matched = true;
+    }
+    if (withArgument("[ReadOnly]")) {
+        SetReadOnly(inside(ProgramFolder, argument));
+        matched = true;
+    }
+    if (withArgument("[ReadOnlyData]")) {
+        SetReadOnly(inside(DataPath, argument));
+        matched = true;
+    }
+    if (withArgument("[NotReadOnly]")) {
+        ClearReadOnly(inside(ProgramFolder, argument));
+        matched = true;
+    }
+    if (withArgument("[NotReadOnlyData]")) {
+        ClearReadOnly(inside(DataPath, argument));
+        matched = true;
+    }
+    const auto unzip = [&argument](const QString &targetBase) {
+        const QString archive = inside(ProgramFolder, argument);
+        const QString folder = inside(targetBase, QFileInfo(argument).completeBaseName());
+        try {
+            archive::extract(archive, folder);
+        } catch (const archive::ArchiveError &error) {
+            throw InOutError(error.message());
+        }
+    };
+    if (withArgument("[Unzip]")) {
+        unzip(ProgramFolder);
+        matched = true;
+    }
+    if (withArgument("[UnzipData]")) {
+        unzip(DataPath);
+        matched = true;
+    }
+    return matched;
+}
+
+void UpdateScripts::runColumnEditor(const QString &argument)
+{
+    const QStringList parts = argument.split(QLatin1Char(','));
+    const auto &columnEditor = hooks_.columnEditor ? hooks_.columnEditor : ColumnEditorCommand;
+    if (!columnEditor)
+        throw InvalidInput(QStringLiteral("The column editor cannot run \"%1\"").arg(argument));
+    columnEditor(parts);
+}
+
+} // namespace qw
