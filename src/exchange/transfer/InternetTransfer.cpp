@@ -419,6 +419,10 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
                     break;
                 }
                 QFile::remove(partial);
+                if (got.aborted || m_abort) {
+                    ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
+                    break;
+                }
                 ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true, false);
                 ShowMsg(got.ok ? QStringLiteral("Received %1 of %2 bytes.").arg(localSize).arg(serverSize)
                                : got.message,
@@ -493,6 +497,10 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
                 }
                 sent.ok = false;
                 sent.message = QStringLiteral("The server holds %1 of %2 bytes.").arg(serverSize).arg(localSize);
+            }
+            if (sent.aborted || m_abort) {
+                ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
+                break;
             }
             ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true, false);
             ShowMsg(sent.message, true, false, false);
