@@ -1,5 +1,6 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
+#include "exchange/transfer/AddressBook.h"
 #include "exchange/transfer/InternetTransfer.h"
 #include "platform/Net.h"
 #include "support/LocalServer.h"
@@ -341,6 +342,70 @@ TEST(SmtpServerText, TakesAPortOnlyWhenItIsDigits)
         EXPECT_EQ(server.host, QString::fromLatin1(c.host)) << c.text;
         EXPECT_EQ(server.port, c.port) << c.text;
     }
+}
+
+} // namespace
+} // namespace qw::test
+
+namespace qw::test {
+namespace {
+
+TEST(AddressBook, SavesBoundValuesAndCarriesARenameIntoTheHerds)
+{
+    TestFarm farm;
+    farm.addHerd(QStringLiteral("H1"));
+    AddressBookEntry entry;
+    entry.centreName = QStringLiteral("O'Hara Recording");
+    entry.method = QStringLiteral("F");
+    entry.host = QStringLiteral("127.0.0.1");
+    EXPECT_EQ(saveAddressBookEntry(farm.dm(), entry), QString());
+    ASSERT_GT(entry.id, 0);
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT IIf(IsNull(Port), 'null', Port) FROM DataTrans")), QStringLiteral("null"));
+    farm.exec(QStringLiteral("UPDATE Herd SET DPCName = 'O''Hara Recording'"));
+
+    entry.centreName = QStringLiteral("Hara Centre");
+    entry.port = QStringLiteral("2121");
+    EXPECT_EQ(saveAddressBookEntry(farm.dm(), entry), QString());
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT DPCName FROM Herd")), QStringLiteral("Hara Centre"));
+    EXPECT_EQ(loadAddressBookEntry(farm.dm(), entry.id).port, QStringLiteral("2121"));
+
+    // Refused entries change nothing.
+    for (const char *port : {"21; DROP TABLE Herd", "0", "70000", "-5", "2 1"}) {
+        AddressBookEntry bad = entry;
+        bad.centreName = QStringLiteral("Other");
+        bad.port = QString::fromLatin1(port);
+        EXPECT_FALSE(saveAddressBookEntry(farm.dm(), bad).isEmpty()) << port;
+    }
+    AddressBookEntry blank;
+    EXPECT_EQ(saveAddressBookEntry(farm.dm(), blank), QStringLiteral("Herd Recording Centre Name Can Not Be Left Blank."));
+    const auto names = [&farm] {
+        QStringList names;
+        for (const AddressBookEntry &e : loadAddressBook(farm.dm()))
+            names << e.centreName;
+        return names;
+    };
+    EXPECT_TRUE(names().contains(QStringLiteral("Hara Centre")));
+    EXPECT_FALSE(names().contains(QStringLiteral("Other")));
+    EXPECT_FALSE(names().contains(QStringLiteral("O'Hara Recording")));
+    EXPECT_TRUE(deleteAddressBookEntry(farm.dm(), entry.id));
+    EXPECT_FALSE(names().contains(QStringLiteral("Hara Centre")));
+}
+
+TEST(FtpConnectionSettings, DefaultsAndTheMakerCopySwitch)
+{
+    TempFolders folders;
+    FtpSettings settings = FtpSettings::load();
+    EXPECT_EQ(settings.sendUsing, QStringLiteral("FTP"));
+    EXPECT_EQ(settings.port, QStringLiteral("21"));
+    EXPECT_EQ(settings.supportFiles, QStringLiteral("/Files"));
+    EXPECT_EQ(settings.upload, QStringLiteral("/Incoming"));
+    EXPECT_TRUE(settings.uploadToMaker);
+    settings.save();
+    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QString()), QStringLiteral("Y"));
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QStringLiteral("abc"));
+    EXPECT_EQ(FtpSettings::load().portNumber(), 21);
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QStringLiteral("2121"));
+    EXPECT_EQ(FtpSettings::load().portNumber(), 2121);
 }
 
 } // namespace
