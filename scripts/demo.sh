@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the program on a generated demonstration farm: makes the farm (300 milking cows, seed
-# 1, in build/demo-farm) when it is not there yet, points the program at it (DataLocation in the
-# [Settings] section of build/bin/Config.Ini) and starts the program. Arguments go to the program.
+# Starts the program on a generated demonstration farm: makes the farm (300 milking cows, seed 1,
+# its records running up to today, in build/demo-farm) when it is not there yet, points the
+# program at it (DataLocation in the [Settings] section of build/bin/Config.Ini) and starts the
+# program. Arguments go to the program.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QW_BUILD_DIR:-$root/build}"
@@ -13,7 +14,7 @@ QW_BUILD_DIR="$build" "$root/scripts/build.sh" --target quillowen --target farmg
 if [[ ! -f "$farm/Data/Master.db" ]]; then
   # Made beside its place and moved there whole, so an interrupted run leaves no half farm.
   rm -rf "$farm.new"
-  "$build/bench/farmgen" --seed 1 --cows 300 --program-folder "$build/bin" "$farm.new"
+  "$build/bench/farmgen" --seed 1 --cows 300 --end "$(date +%F)" --program-folder "$build/bin" "$farm.new"
   rm -rf "$farm"
   mv "$farm.new" "$farm"
 fi

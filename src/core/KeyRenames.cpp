@@ -38,8 +38,11 @@ const Column bullColumns[] = {
     {"PreferredSires", "SireNationalID3"},
 };
 
+// A natural bull's LocalBullID is his bull ID, and his team row is found by it: both follow, so
+// a renamed team bull is not taken for an unused one.
 const Column bullIdColumns[] = {
-    {"Bull", "BullID"},             {"Cow", "SireBullID"},
+    {"Bull", "BullID"},             {"Bull", "LocalBullID"},       {"Team", "BullID"},
+    {"Cow", "SireBullID"},
     {"Cow", "LastMatingSireID"},    {"Event", "SireID"},
     {"InBreed", "IBullID"},         {"PreferredSires", "SireBullID1"},
     {"PreferredSires", "SireBullID2"}, {"PreferredSires", "SireBullID3"},

@@ -35,8 +35,8 @@ bool ChangeCowNationalID(Tdm &data, const QString &oldNationalId, const QString 
 // A bull's national ID in Bull (his own, as sire and as maternal grandsire), Cow, Event (as sire
 // and as calf), InBreed and PreferredSires. His Team and SemenReceipt rows keep the old ID.
 bool ChangeBullNationalID(Tdm &data, const QString &oldNationalId, const QString &newNationalId);
-// A bull's code in Bull, Cow (sire and last mating), Event, InBreed and PreferredSires. False
-// when another bull already has the new code. His Team row keeps the old code.
+// A bull's code in Bull (a natural bull's LocalBullID too), Team, Cow (sire and last mating),
+// Event, InBreed and PreferredSires. False when another bull already has the new code.
 bool ChangeBullID(Tdm &data, const QString &oldBullId, const QString &newBullId);
 // A herd code in Cow (the cows' and their dams'), HerdTestAvg, Bull and Stud, then every
 // pedigree rebuilt (on progress). False when cows already stand in the new herd. The caller

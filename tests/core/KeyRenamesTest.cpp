@@ -126,7 +126,7 @@ TEST(KeyRenames, ValuesWithQuotesAndLetterCaseChangesAreRenamed)
                  InvalidInput);
 }
 
-TEST(KeyRenames, ABullsIdsFollowHimButHisTeamRowKeepsTheOldOnes)
+TEST(KeyRenames, ABullsIdsFollowHimHisTeamRowKeepsHisNationalIdButTakesHisCode)
 {
     RenameFarm farm;
     ASSERT_TRUE(ChangeBullNationalID(farm.dm(), "SIRE1", "NZSIRE"));
@@ -147,7 +147,7 @@ TEST(KeyRenames, ABullsIdsFollowHimButHisTeamRowKeepsTheOldOnes)
               "SB9");
     EXPECT_EQ(farm.scalar("SELECT IBullID FROM InBreed"), "SB9");
     EXPECT_EQ(farm.scalar("SELECT SireBullID2 FROM PreferredSires"), "SB9");
-    EXPECT_EQ(farm.scalar("SELECT BullID FROM Team"), "SB1");
+    EXPECT_EQ(farm.scalar("SELECT BullID FROM Team"), "SB9");
 }
 
 TEST(KeyRenames, AHerdCodeChangesOnItsCowsTheirDaughtersElsewhereAndItsPedigrees)

@@ -85,7 +85,10 @@ void HerdRecalc::Inbreed(bool useImportScreen)
     } hideAtEnd{progress_, useImportScreen};
 
     BulkJob job(dm_.db);
-    dm_.RunSQL(QStringLiteral("DROP TABLE TeamPedigree"));
+    // The work table is dropped at the end of every run: a missing one is no failure of the
+    // action this job runs in.
+    if (dm_.TableExists(QStringLiteral("TeamPedigree")))
+        dm_.RunSQL(QStringLiteral("DROP TABLE TeamPedigree"));
     for (const QString &statement : statements)
         db::jet::exec(dm_.db, statement);
     dm_.RunSQL(QStringLiteral("DELETE * FROM InBreed"));

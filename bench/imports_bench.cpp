@@ -1,0 +1,215 @@
+// Time of the farm-data imports on generated farms.
+//
+//     imports_bench FARMFOLDER...
+//
+// On a working copy of each farm, with its largest herd: a calvings CSV file of 10,000 rows and
+// a weights CSV file of 10,000 rows, each imported as a spreadsheet saves it; and the herd's whole
+// record-file set written and imported as a new herd into an empty farm. One column of seconds
+// per farm.
+
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/db/NewFarm.h"
+#include "exchange/dif/DifWriter.h"
+#include "exchange/imports/CsvImports.h"
+#include "exchange/imports/NewHerdImport.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "platform/TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <optional>
+
+using namespace qw;
+
+namespace {
+
+class QuietPrompter : public Prompter {
+public:
+    void information(const QString &) override {}
+    void warning(const QString &) override {}
+    void error(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    Answer yesNo(const QString &) override { return Answer::No; }
+    Answer yesNoCancel(const QString &) override { return Answer::No; }
+    Answer yesNoNoToAll(const QString &) override { return Answer::NoToAll; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+};
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+// Notes how long each status of the import window stood, for QW_BENCH_STEPS=1.
+class StepTimer : public SilentProgress {
+public:
+    void setStatus(const QString &text) override
+    {
+        finish();
+        current_ = text;
+        timer_.start();
+    }
+    void finish()
+    {
+        if (!current_.isEmpty() && timer_.elapsed() >= 50 && qEnvironmentVariableIntValue("QW_BENCH_STEPS"))
+            std::fprintf(stderr, "    %-40s %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0);
+        current_.clear();
+    }
+
+private:
+    QString current_;
+    QElapsedTimer timer_;
+};
+
+struct Figures {
+    double calvings = 0, weights = 0, newHerd = 0;
+    int cows = 0;
+};
+
+void writeCsv(const QString &path, const QStringList &lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw InOutError(QStringLiteral("cannot write ") + path);
+    f.write(text::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &quiet)
+{
+    Figures f;
+    const QString data = work.filePath(QStringLiteral("data"));
+    QDir().mkpath(data + QStringLiteral("/Data"));
+    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), data + QStringLiteral("/Data/Master.db")))
+        throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
+    DataPath = data;
+    StepTimer progress;
+    QString herd;
+    {
+        Tdm dm;
+        dm.SetDB(data + QStringLiteral("/Data/Master.db"));
+        dm.OpenDatabase();
+        Tdm *previous = qw::dm;
+        qw::dm = &dm;
+        db::Statement largest = dm.db.prepare(QStringLiteral(
+            "SELECT HerdCode, Count(*) AS n FROM Cow GROUP BY HerdCode ORDER BY n DESC"));
+        largest.step();
+        herd = largest.value(0).toString();
+        largest = db::Statement();
+        QList<int> cows;
+        db::Statement st = dm.db.prepare(QStringLiteral("SELECT CowID FROM Cow WHERE HerdCode = ? ORDER BY CowID"));
+        st.bind(1, herd);
+        while (st.step())
+            cows << st.value(0).toInt();
+        st = db::Statement();
+        f.cows = int(cows.size());
+
+        QStringList calvings{QStringLiteral("CowID,CalvingDate,CalfID")};
+        QStringList weights{QStringLiteral("CowID,WeightDate,Weight")};
+        const QDate day(2030, 1, 1);
+        for (int i = 0; i < 10000; ++i) {
+            const int cow = cows.at(i % cows.size());
+            const QString date = day.addDays(i / cows.size()).toString(QStringLiteral("d/MM/yyyy"));
+            calvings << QStringLiteral("%1,%2,").arg(cow).arg(date);
+            weights << QStringLiteral("%1,%2,%3").arg(cow).arg(date).arg(400 + i % 200);
+        }
+        const QString calvingFile = work.filePath(QStringLiteral("Calvings.csv"));
+        const QString weightFile = work.filePath(QStringLiteral("Weights.csv"));
+        writeCsv(calvingFile, calvings);
+        writeCsv(weightFile, weights);
+        const ImportContext context{dm, quiet, progress, herd, [] {}};
+        QElapsedTimer timer;
+        timer.start();
+        ImportCalvingsCSV(context, calvingFile);
+        f.calvings = timer.elapsed() / 1000.0;
+        timer.restart();
+        ImportWeightCSV(context, weightFile);
+        f.weights = timer.elapsed() / 1000.0;
+
+        QDir().mkpath(work.filePath(QStringLiteral("set")));
+        dif::CreateDIF(dm, work.filePath(QStringLiteral("set/Herd.101")), dif::difSetTypes(), true, herd);
+        dm.CloseDatabase();
+        qw::dm = previous;
+    }
+
+    const QString empty = work.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty + QStringLiteral("/Data"));
+    DataPath = empty;
+    Tdm dm;
+    {
+        db::Database fresh;
+        fresh.open(empty + QStringLiteral("/Data/Master.db"));
+        db::createFarmDatabase(fresh);
+    }
+    dm.SetDB(empty + QStringLiteral("/Data/Master.db"));
+    dm.OpenDatabase();
+    Tdm *previous = qw::dm;
+    qw::dm = &dm;
+    QElapsedTimer timer;
+    timer.start();
+    ImportDIF(ImportContext{dm, quiet, progress, {}, {}}, work.filePath(QStringLiteral("set/Herd.101")), [] {});
+    f.newHerd = timer.elapsed() / 1000.0;
+    qw::dm = previous;
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList farms = app.arguments().mid(1);
+    if (farms.isEmpty()) {
+        std::fprintf(stderr, "usage: imports_bench FARMFOLDER...\n");
+        return 2;
+    }
+    QTemporaryDir program;
+    ProgramFolder = program.path();
+    for (const char *folder : {"Settings", "Defs"})
+        copyFolder(QStringLiteral(QW_SOURCE_DIR "/resources/") + QLatin1String(folder), program.filePath(QLatin1String(folder)));
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
+    QuietPrompter quiet;
+    setPrompter(&quiet);
+
+    QList<Figures> figures;
+    try {
+        for (const QString &farm : farms) {
+            QTemporaryDir work;
+            figures << measure(farm, work, quiet);
+        }
+    } catch (const Error &e) {
+        std::fprintf(stderr, "imports_bench: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("%-52s", "operation (seconds)");
+    for (const QString &farm : farms)
+        std::printf(" %10s", qPrintable(QDir(farm).dirName()));
+    std::printf("\n");
+    const auto row = [&](const char *name, auto get) {
+        std::printf("%-52s", name);
+        for (const Figures &f : figures)
+            std::printf(" %10.3f", get(f));
+        std::printf("\n");
+    };
+    row("ImportCalvingsCSV, 10,000 rows, largest herd", [](const Figures &f) { return f.calvings; });
+    row("ImportWeightCSV, 10,000 rows, largest herd", [](const Figures &f) { return f.weights; });
+    row("ImportDIF, largest herd's set into an empty farm", [](const Figures &f) { return f.newHerd; });
+    std::printf("%-52s", "  cows of that herd");
+    for (const Figures &f : figures)
+        std::printf(" %10d", f.cows);
+    std::printf("\n");
+    return 0;
+}

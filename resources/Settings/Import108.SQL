@@ -1,0 +1,5 @@
+/ A new herd's matings, pregnancy tests, heats and health events from the centre (work table 108, table EventConvert ready).
+/ The centre's event codes become the program's; a code the map does not list keeps its own.
+UPDATE [108] INNER JOIN EventConvert ON [108].Event = EventConvert.EventSubTypeNationalCode SET [108].Event = EventConvert.Event
+/ Every event of a cow on file, once per cow, day and code: matings with their sire (the bull's ID and name when the farm has the bull), pregnancy tests with their conception date.
+INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, StaffID, ConceptionDate, DonorNationalID, Notes ) SELECT DISTINCT [108].NationalID, [108].EventDate, [108].Event, [108].SireNationalID, IIf([108].SireID Is Null, Bull.BullID, [108].SireID), [108].Inseminator, [108].ConceptionDate, [108].EmbryoDonorNationalID, IIf(Left([108].Event,1) = "M", Bull.Name, Null) FROM ([108] INNER JOIN Cow ON [108].NationalID = Cow.NationalID) LEFT JOIN Bull ON [108].SireNationalID = Bull.NationalID WHERE ([108].Event Is Not Null) AND ([108].EventDate Is Not Null)

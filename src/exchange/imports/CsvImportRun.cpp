@@ -1,0 +1,294 @@
+#include "exchange/imports/CsvImportRun.h"
+
+#include "core/AtomicAction.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/KeyRenames.h"
+#include "core/SwallowedFailures.h"
+#include "core/Tdm.h"
+#include "core/csv/CsvExport.h"
+#include "core/csv/CsvImport.h"
+#include "core/db/Database.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace qw {
+
+void ImportContext::resetOpenTables() const
+{
+    progress.setStatus(QStringLiteral("Resetting Open Tables"));
+    if (reopenDatasets)
+        reopenDatasets();
+    else
+        ResetOpenTables(dm, false);
+}
+
+namespace {
+
+const QString csvIn = QStringLiteral("CSVIn");
+
+QString csvBase(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.path() + QLatin1Char('/') + info.completeBaseName();
+}
+
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    return fa.size() == fb.size() && fa.readAll() == fb.readAll();
+}
+
+void dropCsvIn(Tdm &dm)
+{
+    SwallowedFailures::Expected expected(dm.swallowed);
+    if (dm.TableExists(csvIn))
+        dm.RunSQL(QStringLiteral("DROP TABLE CSVIn"));
+}
+
+} // namespace
+
+bool CsvImportRun::run(const ImportContext &context, const QString &fileName,
+                       const std::function<bool(CsvImportRun &)> &body)
+{
+    try {
+        CsvImportRun csv(context, fileName);
+        const bool done = body(csv);
+        context.progress.hide();
+        return done;
+    } catch (const Error &e) {
+        context.progress.hide();
+        context.prompter.error(QStringLiteral("The import was stopped and nothing was changed.\r\r")
+                               + e.message());
+        return false;
+    }
+}
+
+CsvImportRun::CsvImportRun(const ImportContext &context, const QString &fileName)
+    : context_(context), fileName_(fileName)
+{
+}
+
+CsvImportRun::~CsvImportRun()
+{
+    action_.reset(); // undone unless committed
+    if (!rewrittenFile_.isEmpty())
+        QFile::remove(rewrittenFile_);
+}
+
+bool CsvImportRun::load(const QString &status)
+{
+    Tdm &dm = context_.dm;
+    if (!QFileInfo(fileName_).isFile()) {
+        context_.prompter.error(QStringLiteral("Cannot find file : ") + fileName_);
+        return false;
+    }
+    action_ = std::make_unique<AtomicAction>(dm);
+    dropCsvIn(dm);
+    context_.progress.start(status, 0);
+    if (!ImportCSV(dm.db, fileName_, &context_.progress, status, QString(), true)
+        || !dm.TableExists(csvIn)) {
+        action_->rollback();
+        return false; // the reader has told the farmer
+    }
+    db::Statement st = dm.db.prepare(QStringLiteral("SELECT * FROM CSVIn WHERE 0"));
+    for (int c = 0; c < st.columnCount(); ++c)
+        columns_ << st.columnName(c);
+    return true;
+}
+
+bool CsvImportRun::hasColumn(const QString &name) const
+{
+    return columns_.contains(name, Qt::CaseInsensitive);
+}
+
+bool CsvImportRun::refuseStructure(const QString &message)
+{
+    action_->rollback();
+    dropCsvIn(context_.dm);
+    context_.progress.hide();
+    context_.prompter.error(message);
+    return false;
+}
+
+void CsvImportRun::addColumns(const QStringList &definitions)
+{
+    for (const QString &definition : definitions) {
+        const QString name = definition.section(QLatin1Char(' '), 0, 0);
+        if (hasColumn(name)) {
+            static const QRegularExpression textLength(QStringLiteral("^TEXT\\((\\d+)\\)$"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+            const auto m = textLength.match(definition.section(QLatin1Char(' '), 1).trimmed());
+            if (m.hasMatch() && name.compare(QStringLiteral("Comment"), Qt::CaseInsensitive) != 0)
+                fileTextColumns_.append({name, m.captured(1).toInt()});
+            continue;
+        }
+        sql(QStringLiteral("ALTER TABLE CSVIn ADD COLUMN ") + definition);
+        columns_ << name;
+    }
+}
+
+void CsvImportRun::dropFileColumn(const QString &name)
+{
+    const auto at = std::find_if(columns_.begin(), columns_.end(), [&](const QString &c) {
+        return c.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (at == columns_.end())
+        return;
+    sql(QStringLiteral("ALTER TABLE CSVIn DROP COLUMN [%1]").arg(*at));
+    columns_.erase(at);
+}
+
+void CsvImportRun::clearComments(const QString &rewriteSelect)
+{
+    addColumns({QStringLiteral("Comment TEXT(100)")});
+    // The file as this import would write it back, old comments included: when that is the
+    // farmer's file byte for byte, it is an earlier rewrite and the original is kept already.
+    const QString snapshot = csvBase(fileName_) + QStringLiteral(" - Check.tmp");
+    QFile::remove(snapshot);
+    ExportCSV(context_.dm.db, rewriteSelect, snapshot, true);
+    ownRewrite_ = sameContents(snapshot, fileName_);
+    QFile::remove(snapshot);
+    sql(QStringLiteral("UPDATE CSVIn SET Comment = Null"));
+}
+
+QString CsvImportRun::quotedHerd() const { return QuoteSQL(context_.herdCode); }
+
+void CsvImportRun::matchCowNumbers()
+{
+    sql(QStringLiteral("UPDATE CSVIn SET CSVIn.Cow = CSVIn.CowID WHERE IsNumeric(CSVIn.CowID) "
+                       "AND InStr(CSVIn.CowID, '.') = 0 AND Len(CSVIn.CowID) < 10"));
+    sql(QStringLiteral("UPDATE CSVIn INNER JOIN Cow ON CSVIn.Cow = Cow.CowID "
+                       "SET CSVIn.NationalID = Cow.NationalID WHERE Cow.Herdcode = ")
+        + quotedHerd());
+}
+
+void CsvImportRun::commentWhereEmpty(const QString &comment, const QString &condition)
+{
+    sql(QStringLiteral("UPDATE CSVIn SET Comment = %1 WHERE (Comment IS NULL) AND (%2)")
+            .arg(QuoteSQL(comment), condition));
+}
+
+void CsvImportRun::comment(const QString &comment, const QString &condition)
+{
+    sql(QStringLiteral("UPDATE CSVIn SET Comment = %1 WHERE %2").arg(QuoteSQL(comment), condition));
+}
+
+void CsvImportRun::commentOverlongValues()
+{
+    for (const auto &[name, length] : fileTextColumns_)
+        commentWhereEmpty(QStringLiteral("Invalid ") + name,
+                          QStringLiteral("Len(CSVIn.[%1]) > %2").arg(name).arg(length));
+}
+
+void CsvImportRun::commentDuplicateCows()
+{
+    sql(QStringLiteral(
+        "UPDATE CSVIn SET Comment = \"Duplicate Cow\" WHERE (Comment IS NULL) AND NationalID IN "
+        "(SELECT CSVIn.NationalID FROM CSVIn GROUP BY CSVIn.NationalID "
+        "HAVING Count(CSVIn.NationalID)>1)"));
+}
+
+void CsvImportRun::sql(const QString &statement) { context_.dm.RunSQL(statement); }
+
+int CsvImportRun::count(const QString &select) { return context_.dm.GetRecordCount(select); }
+
+int CsvImportRun::rows(const QString &condition)
+{
+    return count(QStringLiteral("SELECT * FROM CSVIn")
+                 + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
+}
+
+void CsvImportRun::rewrite(const QString &select)
+{
+    if (!select.isEmpty()) {
+        rewrittenFile_ = csvBase(fileName_) + QStringLiteral(" - Rewritten.tmp");
+        QFile::remove(rewrittenFile_);
+        ExportCSV(context_.dm.db, select, rewrittenFile_, true, &context_.progress);
+    }
+    dropCsvIn(context_.dm);
+}
+
+QString CsvImportRun::originalCopyFor(const QString &fileName, bool *found)
+{
+    const QString base = csvBase(fileName);
+    for (int n = 1;; ++n) {
+        const QString candidate = base + (n == 1 ? QStringLiteral(" - Original.csv")
+                                                 : QStringLiteral(" - Original (%1).csv").arg(n));
+        if (!QFileInfo::exists(candidate)) {
+            *found = false;
+            return candidate;
+        }
+        if (sameContents(candidate, fileName)) {
+            *found = true;
+            return candidate;
+        }
+    }
+}
+
+void CsvImportRun::keepOriginal()
+{
+    const QString base = csvBase(fileName_);
+    if (ownRewrite_) {
+        // Name the newest copy there is: the one this rewrite came from.
+        QString newest;
+        for (int n = 1;; ++n) {
+            const QString candidate = base + (n == 1 ? QStringLiteral(" - Original.csv")
+                                                     : QStringLiteral(" - Original (%1).csv").arg(n));
+            if (!QFileInfo::exists(candidate))
+                break;
+            newest = candidate;
+        }
+        if (!newest.isEmpty()) {
+            originalName_ = QFileInfo(newest).fileName();
+            return;
+        }
+    }
+    bool found = false;
+    const QString copy = originalCopyFor(fileName_, &found);
+    originalName_ = QFileInfo(copy).fileName();
+    if (found)
+        return;
+    if (!QFile::copy(fileName_, copy))
+        throw InOutError(QStringLiteral("Cannot copy ") + fileName_ + QStringLiteral(" to ") + copy);
+    madeCopy_ = copy;
+}
+
+bool CsvImportRun::commit()
+{
+    // The copy is made before anything is committed: should it fail, the import is undone.
+    const bool rewritten = !rewrittenFile_.isEmpty() && QFileInfo::exists(rewrittenFile_);
+    if (rewritten)
+        keepOriginal();
+    try {
+        action_->commit();
+    } catch (...) {
+        if (!madeCopy_.isEmpty())
+            QFile::remove(madeCopy_);
+        throw;
+    }
+    if (rewritten) {
+        QFile::remove(fileName_);
+        if (!QFile::rename(rewrittenFile_, fileName_))
+            context_.prompter.error(QStringLiteral("Cannot write file : ") + fileName_);
+        rewrittenFile_.clear();
+    }
+    return true;
+}
+
+QString CsvImportRun::commonEnding() const
+{
+    return QStringLiteral("Your original file has been backed up to : ") + QStringLiteral("\r")
+           + originalName_ + QStringLiteral("\r\r") + QStringLiteral("Please see comments in file : ")
+           + QFileInfo(fileName_).fileName() + QStringLiteral("\r")
+           + QStringLiteral("Correct any issues and re-import");
+}
+
+} // namespace qw

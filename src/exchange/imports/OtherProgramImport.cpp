@@ -1,0 +1,416 @@
+#include "exchange/imports/OtherProgramImport.h"
+
+#include "core/DateSerial.h"
+#include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/db/AccessImport.h"
+#include "core/db/Database.h"
+#include "core/db/Jet.h"
+#include "core/recalc/LactationEvents.h"
+#include "core/recalc/Recalc.h"
+#include "exchange/imports/CentreImports.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "platform/TextCodec.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace qw {
+
+OtherProgramImport::OtherProgramImport(const ImportContext &context, std::function<void()> endProgram)
+    : context_(context), endProgram_(std::move(endProgram))
+{
+}
+
+OtherProgramImport::~OtherProgramImport() = default;
+
+bool OtherProgramImport::IsNumber(const QString &s)
+{
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool OtherProgramImport::open(const QString &fileName, const QString &program)
+{
+    (void)program;
+    fileName_ = fileName;
+    other_.reset();
+    static QTemporaryDir scratch; // one scratch folder for the program's life, removed at its end
+    const QString copy = scratch.filePath(QStringLiteral("Other.db"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(copy + suffix);
+    try {
+        switch (db::Database::inspect(fileName)) {
+        case db::Database::FileKind::Access:
+            db::convertAccessDatabase(fileName, copy, &context_.progress);
+            break;
+        case db::Database::FileKind::SQLite:
+            if (!QFile::copy(fileName, copy))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        other_ = std::make_unique<db::Database>();
+        other_->open(copy, false);
+        return true;
+    } catch (const Error &) {
+        other_.reset();
+        return false;
+    }
+}
+
+bool OtherProgramImport::CreateMistroConnection()
+{
+    context_.progress.hide();
+    if (other_ && other_->isOpen()
+        && context_.prompter.yesNo(QStringLiteral("Database already connected. Do you wish to create a new connection?"))
+               != Prompter::Answer::Yes) {
+        context_.progress.show();
+        return true;
+    }
+    bool ok = open(fileName_, QStringLiteral("Mistro"));
+    if (ok) {
+        try {
+            db::Statement st = db::jet::prepare(*other_, QStringLiteral("SELECT * FROM Cows"));
+            st.step();
+        } catch (const Error &) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        other_.reset();
+        context_.prompter.information(
+            QStringLiteral("Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"));
+    }
+    context_.progress.show();
+    return ok;
+}
+
+void OtherProgramImport::sql(const QString &statement) { context_.dm.RunSQL(statement); }
+
+void OtherProgramImport::copyTable(const QString &status, const QString &source, const QString &destination)
+{
+    db::Statement rows;
+    try {
+        rows = db::jet::prepare(*other_, QStringLiteral("SELECT * FROM [%1]").arg(source));
+        if (!rows.step())
+            return;
+    } catch (const DatabaseError &) {
+        return; // a source the other database lacks copies nothing
+    }
+    context_.progress.setStatus(status);
+    context_.progress.setPosition(0);
+    QStringList columns, marks;
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        columns << QStringLiteral("[%1]").arg(rows.columnName(c));
+        marks << QStringLiteral("?");
+    }
+    db::Statement insert = db::jet::prepare(context_.dm.db, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                                                .arg(destination, columns.join(QLatin1Char(',')),
+                                                                     marks.join(QLatin1Char(','))));
+    do {
+        for (int c = 0; c < rows.columnCount(); ++c)
+            insert.bind(c + 1, rows.value(c));
+        try {
+            insert.run();
+        } catch (const DatabaseError &) {
+            // a row the farm refuses (a key it has, a value too long) is passed over
+        }
+        insert.reset();
+        context_.progress.step();
+    } while (rows.step());
+}
+
+void OtherProgramImport::runScript(const QString &scriptName, const QString &program)
+{
+    const QString file = programFile(QStringLiteral("Settings/") + scriptName);
+    QString text;
+    if (!text::readTextFile(file, text))
+        throw InOutError(QStringLiteral("Cannot find file : ") + file);
+    const QStringList lines = text::splitLines(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('/'))) {
+            context_.progress.setStatus(line.mid(1).trimmed());
+        } else if (line.startsWith(QLatin1Char('&'))) {
+            const QStringList items = line.mid(1).split(QLatin1Char(','));
+            if (items.size() == 3)
+                copyTable(items.at(0).trimmed(), items.at(1).trimmed(), items.at(2).trimmed());
+        } else {
+            try {
+                db::jet::exec(*other_, line);
+            } catch (const Error &) {
+                if (!line.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                    context_.prompter.error(QStringLiteral("An error has occurred while converting ") + program
+                                            + QStringLiteral(" data.  Please contact Quillowen Support for assistance."
+                                                             "\r\rFailed SQL Line : ")
+                                            + QString::number(i + 1));
+            }
+        }
+        context_.progress.breathe();
+    }
+}
+
+bool OtherProgramImport::ImportMistro(const QString &fileName)
+{
+    if (!open(fileName, QStringLiteral("Mistro"))) {
+        context_.prompter.error(
+            QStringLiteral("Unable to connect to Mistro database.  Please contact Quillowen Support for assistance."));
+        if (!CreateMistroConnection())
+            return false; // nothing of the farm was cleared
+    }
+    const bool done = RunImport(context_, [&] {
+        context_.dm.ClearAllData();
+        runScript(QStringLiteral("Mistro.SQL"), QStringLiteral("Mistro"));
+        other_.reset();
+        mistroPostProcessing();
+        return true;
+    });
+    other_.reset();
+    if (done)
+        context_.resetOpenTables();
+    context_.progress.hide();
+    return done;
+}
+
+bool OtherProgramImport::ImportSmartHerd(const QString &fileName)
+{
+    if (!open(fileName, QStringLiteral("SmartHerd"))) {
+        context_.prompter.error(
+            QStringLiteral("Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."));
+        return false;
+    }
+    const bool done = RunImport(context_, [&] {
+        context_.dm.ClearAllData();
+        runScript(QStringLiteral("SmartHerd.SQL"), QStringLiteral("SmartHerd"));
+        other_.reset();
+        smartHerdPostProcessing();
+        return true;
+    });
+    other_.reset();
+    if (!done)
+        return false;
+    context_.prompter.information(QStringLiteral("Finished importing SmartHerd data, Please restart Quillowen."));
+    context_.dm.CloseDatabase();
+    if (endProgram_)
+        endProgram_();
+    return true;
+}
+
+void OtherProgramImport::SetPregTestDetails(const QString &nationalId)
+{
+    Tdm &dm = context_.dm;
+    struct Test { qint64 id; QString code; QDate date; };
+    QList<Test> tests;
+    {
+        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
+            "SELECT ID, Event, EventDate FROM Event WHERE (NationalID = ?) AND ((Event = 'PC') OR (Event = 'PP')) "
+            "ORDER BY EventDate ASC"));
+        st.bind(1, nationalId);
+        while (st.step())
+            tests << Test{st.value(0).toLongLong(), st.value(1).toString(), variantToDateTime(st.value(2)).date()};
+    }
+    for (const Test &t : tests) {
+        QList<QDate> matings;
+        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
+            "SELECT TOP 2 EventDate FROM Event WHERE (NationalID = ?) AND (Event Like 'M%') AND (EventDate > ?) "
+            "AND (EventDate < ?) ORDER BY EventDate DESC"));
+        st.bind(1, nationalId);
+        st.bind(2, t.date.addDays(-283));
+        st.bind(3, t.date);
+        while (st.step())
+            matings << variantToDateTime(st.value(0)).date();
+        QDate conception;
+        if (t.code.compare(QLatin1String("PC"), Qt::CaseInsensitive) == 0 && !matings.isEmpty())
+            conception = matings.first();
+        else if (matings.size() == 2)
+            conception = matings.at(1);
+        if (conception.isValid())
+            dm.RunSQLParams(QStringLiteral("UPDATE Event SET Event.ConceptionDate = ? WHERE ID = ?"), {conception, t.id});
+        else
+            context_.prompter.information(nationalId + QStringLiteral(" No Data"));
+    }
+}
+
+void OtherProgramImport::mistroPostProcessing()
+{
+    Tdm &dm = context_.dm;
+    Progress &progress = context_.progress;
+    HerdRecalc recalc(dm, progress);
+    progress.setStatus(QStringLiteral("Building Lactation Numbers & Codes"));
+    recalc.UpdateLactations();
+    sql(QStringLiteral("UPDATE Lactation SET StandardMilk = TotalMilk, StandardFatKg = TotalFatKg, StandardProteinKg = "
+                       "TotalProteinKg WHERE (StandardMilk Is Null) AND (StandardFatKg Is Null) AND (StandardProteinKg Is Null)"));
+    progress.setStatus(QStringLiteral("Updating Cow Status Codes"));
+    recalc.CheckStatus();
+    progress.setStatus(QStringLiteral("Building Animal Pedigree"));
+    recalc.BuildAllPedigree();
+    progress.setStatus(QStringLiteral("Verifying Termination Events"));
+    recalc.CheckSoldDead();
+    sql(QStringLiteral("UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
+                       "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
+                       "WHERE Event.SireID Is Not Null"));
+    if (dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
+        recalc.CreateUnknownSire();
+    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.NationalID = Matings.NationalID) AND "
+                       "(Event.SireNationalID = Matings.SireNationalID) SET Event.ConceptionDate = [Matings].[EventDate] "
+                       "WHERE (((Event.Event) Like \"C*\") AND ((Matings.Event) Like \"M*\") AND "
+                       "(([Event].[EventDate]-[Matings].[EventDate])>267 And ([Event].[EventDate]-[Matings].[EventDate])<299))"));
+    progress.setStatus(QStringLiteral("Setting Preg Tests"));
+    sql(QStringLiteral("DELETE * FROM Event WHERE ID In (SELECT Event.ID FROM Cow INNER JOIN Event ON Cow.NationalID = "
+                       "Event.NationalID WHERE ((Event.Event Like \"PW%\") Or (Event.Event Like \"PM%\")) AND "
+                       "(Event.EventDate<Cow.CalvingDate))"));
+    QStringList cows;
+    {
+        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
+            "SELECT DISTINCT Cow.NationalID FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
+            "WHERE (Event.Event=\"PC\") Or (Event.Event=\"PP\")"));
+        while (st.step())
+            cows << st.value(0).toString();
+    }
+    progress.setPosition(0);
+    progress.setMaximum(int(cows.size()));
+    for (const QString &cow : cows) {
+        SetPregTestDetails(cow);
+        progress.step();
+    }
+    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
+                       "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*7 WHERE (((Left(Event.Event,2))=\"PW\"))"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
+                       "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*30 WHERE (((Left(Event.Event,2))=\"PM\"))"));
+    progress.setPosition(0);
+    progress.setMaximum(12);
+    for (int k = 12; k >= 1; --k) {
+        const QString window = QStringLiteral("((Matings.EventDate>=Event.ConceptionDate-%1) AND "
+                                              "(Matings.EventDate<=Event.ConceptionDate+%1)) AND (Left(Matings.Event,1)=\"M\")").arg(k);
+        for (const char *code : {"PW", "PM"})
+            sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
+                               "Event.ConceptionDate = Matings.EventDate WHERE (Left(Event.Event,2)=\"%1\") AND ")
+                    .arg(QLatin1String(code)) + window);
+        sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
+                           "Event.ConceptionDate = Matings.EventDate, Event.Event = \"PC\" WHERE (Event.Event=\"PN\") AND ")
+            + window);
+        progress.step();
+    }
+    sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
+                       "Event.NationalID, Event.ConceptionDate, \"MN\", \"#UNKNOWN\", \"UNKNOWN\", \"UNKNOWN BULL\" FROM Event "
+                       "WHERE (Event.Event=\"PN\") AND (Event.ConceptionDate Is Not Null)"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.ConceptionDate = Matings.EventDate) AND "
+                       "(Event.NationalID = Matings.NationalID) SET Event.SireNationalID = Matings.SireNationalID, "
+                       "Event.SireID = Matings.SireID, Event.Notes = Matings.Notes WHERE (Left(Event.Event,1)=\"P\") AND "
+                       "(Left(Matings.Event,1)=\"M\")"));
+    if (dm.GetRecordCount(QStringLiteral("SELECT * FROM EVENT WHERE ((Left(Event.Event,2)=\"PW\") OR (Left(Event.Event,2)=\"PM\") "
+                                         "OR (Event.Event=\"PC\")) AND (Event.SireNationalID Is Null)")) > 0) {
+        recalc.CreateUnknownSire();
+        sql(QStringLiteral("UPDATE Event SET Event.Notes = \"UNMATCHED MISTRO\" WHERE (Event.Event=\"PC\") AND "
+                           "(Event.SireNationalID Is Null)"));
+        sql(QStringLiteral("UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*7), "
+                           "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
+                           "Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
+                           "WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Null)"));
+        sql(QStringLiteral("UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*30), "
+                           "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
+                           "Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
+                           "WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Null)"));
+        // The placeholder mating goes in once: not where the cow has a mating that day already.
+        sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
+                           "Event.NationalID, Event.ConceptionDate, \"MN\", Event.SireNationalID, Event.SireID, "
+                           "\"UNKNOWN MATING CREATED FOR PREG TEST\" FROM Event WHERE (Event.ConceptionDate Is Not Null) AND "
+                           "(Event.SireNationalID=\"#UNKNOWN\") AND (Left(Event.Event,1) = \"P\") AND NOT EXISTS (SELECT * FROM "
+                           "Event AS Done WHERE (Done.NationalID = Event.NationalID) AND (Done.EventDate = Event.ConceptionDate) "
+                           "AND (Left(Done.Event,1) = \"M\"))"));
+    }
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"NO CONCEPTION DATE FOUND MISTRO\", Event.Event = \"PI\" "
+                       "WHERE (Event.Event=\"PN\") AND (Event.SireNationalID Is Null)"));
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"NOT IN CALF\" WHERE (Event.Event=\"PE\")"));
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] \" & Event.Notes, "
+                       "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] \" & Event.Notes, "
+                       "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"IN CALF UNRECORDED JOINNG MISTRO\", Event.Event = \"PI\" "
+                       "WHERE (Left(Event.Event,2)=\"PN\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Round((Event.EventDate-Event.Conceptiondate)/7) & \" WEEKS] \" & "
+                       "Event.Notes, Event.Event = \"PI\" WHERE (Event.Event=\"PP\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Heat ON (Event.NationalID = Heat.NationalID) AND "
+                       "(Event.EventDate = Heat.EventDate) SET Heat.Event = \"X\" WHERE (Left(Event.Event,1)=\"M\") AND (Heat.Event=\"H\")"));
+    sql(QStringLiteral("DELETE * FROM Event WHERE Event.Event = \"X\""));
+    progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
+    recalc.UpdateAllMatings(true);
+    recalc.CreateBullTeam();
+    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Cow.LastMatingDate = "
+                       "Event.ConceptionDate, Cow.LastMatingSireID = Event.SireID WHERE ((Event.Event=\"PI\") Or "
+                       "(Event.Event=\"PC\")) AND (Event.EventDate>Cow.LastMatingDate) AND (Event.ConceptionDate<>Cow.LastMatingDate)"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.ConceptionDate = Cow.LastMatingDate) AND (Event.NationalID = "
+                       "Cow.NationalID) SET Cow.LastMatingSireID = Event.SireID WHERE (Cow.LastMatingSireID Is Null) AND "
+                       "((Event.Event=\"PI\") Or (Event.Event=\"PC\"))"));
+    sql(QStringLiteral("UPDATE Cow INNER JOIN Bull ON Cow.LastMatingSireID = Bull.BullID SET Cow.LastMatingSireName = "
+                       "Bull.Name WHERE (Cow.LastMatingSireID Is Not Null)"));
+    sql(QStringLiteral("UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
+                       "Event.NationalID) SET Cow.ConfirmPreg = True"));
+    progress.setStatus(QStringLiteral("Checking Team Breed"));
+    recalc.UpdateTeamBreed();
+    sql(QStringLiteral("UPDATE Team SET Stock = 0"));
+    progress.setStatus(QStringLiteral("Setting Percentage Change"));
+    QStringList herds;
+    {
+        db::Statement st = db::jet::prepare(dm.db, QStringLiteral("SELECT HerdCode FROM Herd"));
+        while (st.step())
+            herds << st.value(0).toString();
+    }
+    for (const QString &herd : herds)
+        recalc.PercentChange(herd, QDate());
+    progress.setStatus(QStringLiteral("Setting Cell Count Indicators"));
+    recalc.CheckMastitis(QString());
+    recalc.LastTest();
+    sql(QStringLiteral("UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
+    sql(QStringLiteral("DELETE * FROM TestDay WHERE (((TestDay.Milk)=0) AND ((TestDay.FatPercent)=0) AND "
+                       "((TestDay.ProteinPercent)=0) AND ((TestDay.CellCount)=0))"));
+    sql(QStringLiteral("DELETE * FROM HerdTestAvg WHERE Milk=0"));
+    sql(QStringLiteral("UPDATE Herd SET LastDPC = Now() WHERE LastDPC Is Null"));
+}
+
+void OtherProgramImport::smartHerdPostProcessing()
+{
+    Tdm &dm = context_.dm;
+    Progress &progress = context_.progress;
+    HerdRecalc recalc(dm, progress);
+    progress.setStatus(QStringLiteral("Building Lactation Numbers & Codes"));
+    recalc.UpdateLactations();
+    progress.setStatus(QStringLiteral("Updating Cow Status Codes"));
+    recalc.CheckStatus();
+    progress.setStatus(QStringLiteral("Building Animal Pedigree"));
+    recalc.BuildAllPedigree();
+    progress.setStatus(QStringLiteral("Verifying Termination Events"));
+    recalc.CheckSoldDead();
+    sql(QStringLiteral("UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
+                       "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
+    sql(QStringLiteral("UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
+                       "WHERE Event.SireID Is Not Null"));
+    if (dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
+        recalc.CreateUnknownSire();
+    progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
+    recalc.UpdateAllMatings(true);
+    recalc.CreateBullTeam();
+    progress.setStatus(QStringLiteral("Checking Team Breed"));
+    recalc.UpdateTeamBreed();
+    progress.setStatus(QStringLiteral("Adding Calving & Dry Off Events"));
+    AddLactToEvent(dm);
+    sql(QStringLiteral("UPDATE Team SET Stock = 0"));
+    progress.setStatus(QStringLiteral("Setting Preg Tests"));
+    sql(QStringLiteral("UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
+                       "Event.NationalID) SET Cow.ConfirmPreg = True WHERE (((Event.Event) Like \"P%\"))"));
+    sql(QStringLiteral("UPDATE Herd SET LastDPC = Now() WHERE LastDPC Is Null"));
+}
+
+} // namespace qw

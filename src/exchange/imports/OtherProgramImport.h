@@ -1,0 +1,58 @@
+#pragma once
+
+#include "exchange/imports/ImportContext.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace qw {
+
+namespace db {
+class Database;
+}
+
+// The conversion of another herd program's database (Mistro Farm, SmartHerd) into this farm.
+//
+// The other program's file (an Access database; a database of this program's own format is
+// taken as it is) is first copied whole into a scratch database beside nothing of the farm's.
+// A conversion script of the Settings folder (Mistro.SQL, SmartHerd.SQL) then runs line by line:
+// "/" shows a status, "&status,source,destination" copies a table or query of the scratch
+// database into a farm table (columns by name, values bound; a row the farm refuses is skipped),
+// any other line is a statement run on the scratch database (a failure other than of a "DROP"
+// is reported with its line number, and the script goes on). The farm is cleared first, and the
+// clear, the script and the post-processing are one transaction: when the other database cannot
+// be opened or something fails, the farm is left as it was and the import gives false.
+class OtherProgramImport {
+public:
+    // endProgram: what ends the program after the SmartHerd conversion (the next start loads
+    // the converted farm); the database is closed before it is called.
+    OtherProgramImport(const ImportContext &context, std::function<void()> endProgram = {});
+    ~OtherProgramImport();
+
+    bool ImportMistro(const QString &fileName);
+    bool ImportSmartHerd(const QString &fileName);
+    // Opens the other database again after a failure; false (the farmer told) when it still
+    // cannot be read.
+    bool CreateMistroConnection();
+    // Conception dates of one cow's "PC" (latest mating) and "PP" (the one before) tests.
+    void SetPregTestDetails(const QString &nationalId);
+    // True when every character of s is a digit (also for an empty s).
+    static bool IsNumber(const QString &s);
+
+private:
+    bool open(const QString &fileName, const QString &program);
+    void runScript(const QString &scriptName, const QString &program);
+    void copyTable(const QString &status, const QString &source, const QString &destination);
+    void mistroPostProcessing();
+    void smartHerdPostProcessing();
+    void sql(const QString &statement);
+
+    ImportContext context_;
+    std::function<void()> endProgram_;
+    QString fileName_;
+    QString scratchFolder_;
+    std::unique_ptr<db::Database> other_;
+};
+
+} // namespace qw

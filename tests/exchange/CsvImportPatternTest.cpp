@@ -1,0 +1,134 @@
+// The common pattern of the CSV imports, shown on the calvings import: comments, accepted rows,
+// the original kept, the rewritten file, the summary, and the import as one action.
+
+#include "CsvImportFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+class CsvImportPatternTest : public CsvImportFixture, public ::testing::Test {
+protected:
+    QString calvings()
+    {
+        return writeCsv(QStringLiteral("Calvings.csv"),
+                        {"CowID,CalvingDate,CalvingSireID,CalfID,CalfID2,Notes",
+                         "3,1/07/2024,AIBULL,501,,\"first, easy\"",
+                         "5,2/07/2024,,502,503,",
+                         "2,3/07/2024,FARMBULL,,,",
+                         "99,1/07/2024,,,,",         // no such cow
+                         "1,31/02/2024,,,,",         // no such day
+                         "4,1/07/2024,NOBULL,,,",    // no such bull
+                         "X7,1/07/2024,,,,"});
+    }
+    QList<QVariantMap> calvingsOf(const QString &id)
+    {
+        return farm.rows(QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = 'C' "
+                                        "AND EventDate > #6/15/2024# ORDER BY EventDate").arg(id));
+    }
+};
+
+TEST_F(CsvImportPatternTest, CalvingsTakeTheGoodRowsAndExplainTheRest)
+{
+    const QString file = calvings();
+    ASSERT_TRUE(ImportCalvingsCSV(context(), file));
+
+    EXPECT_EQ(lastMessage(), QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = 7\r"
+                                            "Total Accepted Calvings's = 3\r\rUnmatched or Invalid Cows = 2\r\r")
+                                 + ending(QStringLiteral("Calvings - Original.csv"), QStringLiteral("Calvings.csv")));
+    EXPECT_EQ(comments(QStringLiteral("Calvings.csv")),
+              (QStringList{"", "", "", "Unmatched Cow", "Invalid Calving Date", "Unmatched Calving Sire",
+                           "Invalid Cow ID"}));
+    // The farmer's file is kept as it was; the file itself now holds the comments.
+    EXPECT_TRUE(TempFolders::readFile(importPath("Calvings - Original.csv")).contains("\"first, easy\""));
+    EXPECT_EQ(readLines(file).first(),
+              "CowID,CalvingDate,CalvingType,CalvingSireID,CalfSex,CalfSize,CalfFate,CalfID,CalfID2,Comment");
+
+    // Calf defaults: one calf a live heifer, two calves both, none a stillborn bull.
+    struct Case { QString cow; QString sire; QString sex; QString fate; QVariant calf; };
+    const QList<Case> cases{{sample.heifer, "AIBULL", "F", "L", 501},
+                            {sample.dry, "UNKNOWN", "FF", "LL", 502},
+                            {sample.yearling, "FARMBULL", "M", "S", QVariant()}};
+    for (const Case &c : cases) {
+        const auto events = calvingsOf(c.cow);
+        ASSERT_EQ(events.size(), 1) << c.cow.toStdString();
+        EXPECT_EQ(events[0]["Event"].toString(), "CN");
+        EXPECT_EQ(events[0]["SireID"].toString(), c.sire);
+        EXPECT_EQ(events[0]["CalfSex"].toString(), c.sex);
+        EXPECT_EQ(events[0]["CalfFate"].toString(), c.fate);
+        EXPECT_EQ(events[0]["CalfID"].isNull(), c.calf.isNull());
+    }
+    EXPECT_EQ(SmallFarm::dateOf(calvingsOf(sample.heifer)[0]["EventDate"]), QDate(2024, 7, 1));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Bull WHERE NationalID = '#UNKNOWN'").toInt(), 1);
+    EXPECT_FALSE(dm.TableExists("CSVIn"));
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(CsvImportPatternTest, ASecondImportReplacesTheCalvingsAndKeepsTheFirstOriginal)
+{
+    const QString file = calvings();
+    ASSERT_TRUE(ImportCalvingsCSV(context(), file));
+    const QString original = TempFolders::readFile(importPath("Calvings - Original.csv"));
+    ASSERT_TRUE(ImportCalvingsCSV(context(), file));
+
+    EXPECT_EQ(calvingsOf(sample.heifer).size(), 1);
+    EXPECT_EQ(TempFolders::readFile(importPath("Calvings - Original.csv")), original);
+    EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original (2).csv")));
+    EXPECT_TRUE(lastMessage().endsWith(ending("Calvings - Original.csv", "Calvings.csv")));
+
+    // Another file saved under the same name is kept beside the first.
+    writeCsv("Calvings.csv", {"CowID,CalvingDate", "4,9/07/2024"});
+    ASSERT_TRUE(ImportCalvingsCSV(context(), file));
+    EXPECT_EQ(TempFolders::readFile(importPath("Calvings - Original.csv")), original);
+    EXPECT_TRUE(TempFolders::readFile(importPath("Calvings - Original (2).csv")).contains("9/07/2024"));
+    EXPECT_TRUE(lastMessage().endsWith(ending("Calvings - Original (2).csv", "Calvings.csv")));
+}
+
+TEST_F(CsvImportPatternTest, AMissingColumnShowsTheStructureAndChangesNothing)
+{
+    const QString file = writeCsv("Calvings.csv", {"CowID,Date", "3,1/07/2024"});
+    const QString before = TempFolders::readFile(file);
+    EXPECT_FALSE(ImportCalvingsCSV(context(), file));
+    EXPECT_EQ(prompts.shown, QStringList{
+        "Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
+        "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
+        "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
+        "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\rPlease check your file and try again."});
+    EXPECT_FALSE(dm.TableExists("CSVIn"));
+    EXPECT_EQ(TempFolders::readFile(file), before);
+    EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original.csv")));
+}
+
+TEST_F(CsvImportPatternTest, AFailedStatementUndoesTheWholeImport)
+{
+    farm.addEvent({.nationalId = sample.heifer, .date = QDate(2024, 7, 1), .code = "CA"});
+    const QString file = calvings();
+    const QString before = TempFolders::readFile(file);
+    {
+        auto failure = farm.failOn("INSERT", "Event");
+        EXPECT_FALSE(ImportCalvingsCSV(context(), file));
+    }
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed."));
+    // The calving it was to replace is still there, and the farmer's file is as it was.
+    const auto kept = calvingsOf(sample.heifer);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0]["Event"].toString(), "CA");
+    EXPECT_EQ(TempFolders::readFile(file), before);
+    EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original.csv")));
+    EXPECT_FALSE(dm.TableExists("CSVIn"));
+    EXPECT_EQ(resets, 0);
+}
+
+TEST_F(CsvImportPatternTest, AMissingFileNeverImportsAnEarlierFilesRows)
+{
+    dm.RunSQL("CREATE TABLE CSVIn (CowID TEXT(200), CalvingDate TEXT(200))");
+    dm.RunSQL("INSERT INTO CSVIn VALUES ('3', '1/07/2024')");
+    EXPECT_FALSE(ImportCalvingsCSV(context(), importPath("Gone.csv")));
+    EXPECT_EQ(prompts.shown, QStringList{"Cannot find file : " + importPath("Gone.csv")});
+    EXPECT_TRUE(calvingsOf(sample.heifer).isEmpty());
+}
+
+} // namespace
+} // namespace qw::test

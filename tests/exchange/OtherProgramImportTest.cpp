@@ -1,0 +1,197 @@
+// Conversions from other herd programs: a small database with their table names, and Access files.
+
+#include "DifFixture.h"
+
+#include "core/Common.h"
+#include "core/db/Database.h"
+#include "core/db/Jet.h"
+#include "core/recalc/LactationEvents.h"
+#include "exchange/imports/OtherProgramImport.h"
+#include "platform/Progress.h"
+#include "support/RecordingPrompter.h"
+
+#include <QFile>
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+
+namespace qw::test {
+namespace {
+
+// Unpacks one of the gzipped sample Access files of tests/data/mdb as path.
+void unpackSample(const QString &name, const QString &path)
+{
+    const QString source = qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
+    archive *a = archive_read_new();
+    archive_read_support_filter_gzip(a);
+    archive_read_support_format_raw(a);
+    QByteArray bytes;
+    archive_entry *entry = nullptr;
+    if (archive_read_open_filename(a, QFile::encodeName(source).constData(), 16384) == ARCHIVE_OK
+        && archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        char buffer[16384];
+        la_ssize_t n;
+        while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, n);
+    }
+    archive_read_free(a);
+    QFile out(path);
+    ASSERT_FALSE(bytes.isEmpty()) << source.toStdString();
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+class OtherProgramImportTest : public DifFixture, public ::testing::Test {
+protected:
+    OtherProgramImportTest()
+    {
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
+        farm.addHerd({.herdCode = "OLDHERD"});
+        farm.addCow({.nationalId = "OLD000001", .herdCode = "OLDHERD", .cowId = 1});
+    }
+    // Another program's database with the given tables and rows (Jet statements).
+    QString otherDatabase(const QString &name, const QStringList &statements)
+    {
+        const QString path = programPath(name);
+        db::Database other;
+        other.open(path);
+        for (const QString &s : statements)
+            db::jet::exec(other, s);
+        other.close();
+        return path;
+    }
+    QString mistro(const QStringList &more = {})
+    {
+        return otherDatabase("Mistro.mdb", QStringList{
+            "CREATE TABLE Cows (NationalID TEXT(9), HerdNo TEXT(7), CowNo LONG, CowName TEXT(16), DOB DATETIME, "
+            "Breed TEXT(4), SireCode TEXT(12), DamNationalID TEXT(9), ExitDate DATETIME, ExitCode TEXT(2))",
+            "CREATE TABLE Bulls (NationalID TEXT(9), BullCode TEXT(12), BullName TEXT(40), Breed TEXT(4), Natural YESNO)",
+            "CREATE TABLE Matings (NationalID TEXT(9), MatingDate DATETIME, BullCode TEXT(12), Method TEXT(3))",
+            "CREATE TABLE PregTests (NationalID TEXT(9), TestDate DATETIME, Result TEXT(3))",
+            "CREATE TABLE Lactations (NationalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2), "
+            "Milk LONG, Fat LONG, Protein LONG)",
+            "INSERT INTO Bulls VALUES ('AI0000001', 'AIBULL', 'Artie', 'HF', 0)",
+            "INSERT INTO Cows VALUES ('MIS000001', 'MHERD', 11, 'ROSE', #3/1/2019#, 'HF', 'AIBULL', Null, Null, Null)",
+            "INSERT INTO Cows VALUES ('MIS000002', 'MHERD', 12, 'IVY''S', #3/1/2019#, 'HF', Null, Null, Null, Null)",
+            "INSERT INTO Lactations VALUES ('MIS000001', #8/1/2023#, Null, Null, 6000, 250, 200)",
+            "INSERT INTO Lactations VALUES ('MIS000002', #8/1/2023#, Null, Null, 5000, 220, 180)",
+            "INSERT INTO Matings VALUES ('MIS000001', #12/8/2023#, 'AIBULL', 'AI')",
+            "INSERT INTO PregTests VALUES ('MIS000001', #3/1/2024#, 'W12')",
+            "INSERT INTO PregTests VALUES ('MIS000002', #3/1/2024#, 'W12')"} + more);
+    }
+    ImportContext context() { return ImportContext{dm, prompts, progress, {}, [this] { ++resets; }}; }
+    QList<QVariantMap> events(const QString &id, const QString &letter)
+    {
+        return farm.rows(QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = '%2' ORDER BY EventDate")
+                             .arg(id, letter));
+    }
+
+    RecordingPrompter prompts;
+    SilentProgress progress;
+    int resets = 0, ends = 0;
+};
+
+TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
+{
+    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(mistro()));
+    EXPECT_TRUE(farm.cow("OLD000001").isEmpty()); // the farm was cleared for the conversion
+    EXPECT_EQ(farm.cow("MIS000002")["Name"].toString(), "IVY'S");
+    EXPECT_EQ(farm.cow("MIS000001")["SireNationalID"].toString(), "AI0000001");
+
+    // 12 weeks before 1 March is 8 December: the mating of that day.
+    const auto rose = events("MIS000001", "P");
+    ASSERT_EQ(rose.size(), 1);
+    EXPECT_EQ(rose[0]["Event"].toString(), "PI");
+    EXPECT_EQ(SmallFarm::dateOf(rose[0]["ConceptionDate"]), QDate(2023, 12, 8));
+    EXPECT_EQ(rose[0]["SireNationalID"].toString(), "AI0000001");
+    EXPECT_EQ(rose[0]["Notes"].toString(), "[12 WEEKS] Artie");
+
+    // Without a mating within 12 days: an unknown sire, and the mating 84 days before.
+    const auto ivy = events("MIS000002", "P");
+    ASSERT_EQ(ivy.size(), 1);
+    EXPECT_EQ(ivy[0]["Event"].toString(), "PI");
+    EXPECT_EQ(ivy[0]["SireNationalID"].toString(), "#UNKNOWN");
+    EXPECT_EQ(ivy[0]["Notes"].toString(), "[12 WEEKS] UNMATCHED MISTRO");
+    const auto added = events("MIS000002", "M");
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(SmallFarm::dateOf(added[0]["EventDate"]), QDate(2024, 3, 1).addDays(-84));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join("|").toStdString();
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(dm.DatabaseOpen());
+}
+
+TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConceptionDate)
+{
+    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
+    EXPECT_EQ(prompts.shown, QStringList{"MIS000001 No Data"});
+    EXPECT_TRUE(farm.scalar("SELECT ConceptionDate FROM Event WHERE NationalID = 'MIS000001' AND EventDate = #4/1/2024#").isNull());
+}
+
+TEST_F(OtherProgramImportTest, AFileThatCannotBeOpenedLeavesTheFarmAsItWas)
+{
+    const QString path = writeLines("NotADatabase.mdb", {"this is not a database"});
+    EXPECT_FALSE(OtherProgramImport(context()).ImportMistro(path));
+    EXPECT_EQ(prompts.shown, (QStringList{
+        "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance.",
+        "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"}));
+    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+    prompts.shown.clear();
+    EXPECT_FALSE(OtherProgramImport(context()).ImportSmartHerd(path));
+    EXPECT_EQ(prompts.shown, QStringList{
+        "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."});
+    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+}
+
+TEST_F(OtherProgramImportTest, AScriptLineThatFailsIsNamedByItsNumberUnlessItDrops)
+{
+    // An Access file without Mistro's tables: each statement that reads them fails.
+    const QString access = programPath("Other.mdb");
+    unpackSample("V2000-test.mdb", access);
+    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(access)) << prompts.shown.join("|").toStdString();
+    ASSERT_FALSE(prompts.shown.isEmpty());
+    for (const QString &message : prompts.shown)
+        EXPECT_TRUE(message.startsWith("An error has occurred while converting Mistro data.  Please contact Quillowen "
+                                       "Support for assistance.\r\rFailed SQL Line : "))
+            << message.toStdString();
+    EXPECT_EQ(prompts.shown.first().section(' ', -1), "5"); // the first SELECT ... INTO; the DROP before it is silent
+}
+
+TEST_F(OtherProgramImportTest, SmartHerdMakesCalvingsAndDryOffsOnceAndEndsTheProgram)
+{
+    const QString path = otherDatabase("SmartHerd.mdb", {
+        "CREATE TABLE Animal (AnimalID TEXT(9), Herd TEXT(7), Number LONG, Name TEXT(16), BirthDate DATETIME, Breed TEXT(4), "
+        "SireCode TEXT(12), DamID TEXT(9), LeftDate DATETIME, LeftReason TEXT(2))",
+        "CREATE TABLE Sire (SireID TEXT(9), Code TEXT(12), Name TEXT(40), Breed TEXT(4))",
+        "CREATE TABLE Service (AnimalID TEXT(9), ServiceDate DATETIME, SireCode TEXT(12))",
+        "CREATE TABLE Lactation (AnimalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2))",
+        "INSERT INTO Animal VALUES ('SH0000001', 'SHERD', 5, 'DOT', #3/1/2018#, 'JE', Null, Null, Null, Null)",
+        "INSERT INTO Lactation VALUES ('SH0000001', #7/1/2022#, #5/1/2023#, 'DP')",
+        "INSERT INTO Lactation VALUES ('SH0000001', #7/3/2023#, Null, Null)"});
+    ASSERT_TRUE(OtherProgramImport(context(), [this] { ++ends; }).ImportSmartHerd(path));
+    EXPECT_EQ(prompts.shown.last(), "Finished importing SmartHerd data, Please restart Quillowen.");
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(dm.DatabaseOpen());
+    dm.OpenDatabase();
+    EXPECT_EQ(events("SH0000001", "C").size(), 2);
+    const auto dry = events("SH0000001", "D");
+    ASSERT_EQ(dry.size(), 1);
+    EXPECT_EQ(dry[0]["Event"].toString(), "D1");
+    EXPECT_EQ(SmallFarm::dateOf(dry[0]["CalvingDate"]), QDate(2022, 7, 1));
+    EXPECT_TRUE(dry[0]["Notes"].isNull());
+
+    // From the maintenance menu again: nothing more.
+    const int before = farm.scalar("SELECT Count(*) FROM Event").toInt();
+    AddLactToEvent(dm);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event").toInt(), before);
+}
+
+TEST(IsNumberTest, OnlyDigits)
+{
+    const struct { const char *text; bool number; } cases[] = {{"", true}, {"0123", true}, {"12a", false}, {"-1", false}, {"1.5", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(OtherProgramImport::IsNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+}
+
+} // namespace
+} // namespace qw::test
