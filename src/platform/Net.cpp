@@ -170,6 +170,9 @@ static CURL *newFtpHandle(const QString &user, const QString &password, char *er
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Large buffers: a loopback or LAN transfer is otherwise bound by the calls per block.
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
     // A transfer that stalls for 30 s is a dead connection, not a slow one.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
@@ -276,6 +279,7 @@ Result FtpSession::retrieve(const QString &name, const QString &localFile,
     FILE *file = std::fopen(QFile::encodeName(localFile).constData(), "wb");
     if (!file)
         return Result{false, 0, QStringLiteral("Can not create %1.").arg(localFile), true, false};
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
     CURL *curl = m_handle->curl;
     prepare(curl, m_handle->error);
     TransferContext context{&progress, &abort, false, 0};

@@ -1,5 +1,6 @@
 #include "exchange/ui/MailSetup.h"
 
+#include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "exchange/transfer/InternetTransfer.h"
@@ -9,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +110,18 @@ void TfrmMailSetup::loadProviders()
             cbProvider->addItem(st.value(0).toString(), st.value(1).toString());
     } catch (const std::exception &) {
         // Without the provider list the server is typed.
+    }
+    if (cbProvider->count() > 0)
+        return;
+    // A farm whose list was never loaded is offered the shipped one.
+    QFile shipped(QDir(ProgramFolder).filePath(QStringLiteral("Settings/MailServers.csv")));
+    if (!shipped.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    for (const QString &line : QString::fromLatin1(shipped.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString isp = line.section(QLatin1Char(','), 0, 0).trimmed();
+        const QString server = line.section(QLatin1Char(','), 1).trimmed();
+        if (!isp.isEmpty() && !server.isEmpty())
+            cbProvider->addItem(isp, server);
     }
 }
 
