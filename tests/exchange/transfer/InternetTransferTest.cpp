@@ -140,6 +140,21 @@ TEST_F(TransferTest, ServerStoppedMidDownloadReturnsFalseAndKeepsTheServerCopy)
     EXPECT_LE(log.filter(QStringLiteral("Retrying")).size(), InternetTransfer::MaxAttempts);
 }
 
+TEST_F(TransferTest, ServerStoppedMidUploadReturnsFalse)
+{
+    ASSERT_TRUE(ftp.running());
+    const QString file = local() + QStringLiteral("/Big.001");
+    writeBytes(file, pattern(40 * 1000 * 1000));
+    ASSERT_TRUE(connect());
+    onProgress = [this](qint64 done) {
+        if (done > 0)
+            ftp.stop();
+    };
+    EXPECT_FALSE(transfer.UploadFile({file}, true));
+    EXPECT_FALSE(transfer.FTPIsConnected());
+    EXPECT_LE(log.filter(QStringLiteral("Retrying")).size(), InternetTransfer::MaxAttempts);
+}
+
 TEST_F(TransferTest, UploadsCheckTheSizeAndSkipFilesTheServerHas)
 {
     ASSERT_TRUE(ftp.running());
