@@ -32,6 +32,8 @@ TfrmUploadSettings::TfrmUploadSettings(QWidget *parent) : QDialog(parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    grid->setWordWrap(false);
     layout->addWidget(grid, 1);
     auto *buttons = new QHBoxLayout;
     auto *add = new QPushButton(QStringLiteral("&Add New"), this);
@@ -43,7 +45,7 @@ TfrmUploadSettings::TfrmUploadSettings(QWidget *parent) : QDialog(parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    resize(680, 360);
+    resize(760, 400);
 
     connect(add, &QPushButton::clicked, this, [this] {
         TfrmAddEditUploadSetting dialog(0, this);
@@ -94,6 +96,8 @@ void TfrmUploadSettings::Refresh()
         if (e.id == keep)
             grid->setCurrentCell(row, 0);
     }
+    grid->resizeColumnsToContents();
+    grid->resizeRowsToContents();
 }
 
 TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent) : QDialog(parent), m_id(id)
