@@ -198,6 +198,9 @@ void InternetTransfer::ShowMsg(const QString &msg, bool listBox, bool status, bo
     if (listBox) {
         if (m_hooks.addListLine)
             m_hooks.addListLine(msg);
+        // The program folder is read when the line is written: it is set after start-up began.
+        if (!m_log->isOpen() && m_log->fileName() != logFileName())
+            m_log = std::make_unique<InternetLog>(logFileName());
         m_log->write(msg);
     }
     if (status && m_hooks.setStatus)
@@ -218,6 +221,7 @@ bool InternetTransfer::abortTransfer() const
 
 void InternetTransfer::openLog()
 {
+    m_log->close();
     m_log = std::make_unique<InternetLog>(logFileName());
     m_log->open();
 }
