@@ -77,13 +77,30 @@ void LocalServer::stop()
     }
 }
 
-LocalServer LocalServer::ftp(const QString &folder, const QString &user, const QString &password)
+LocalServer LocalServer::ftp(const QString &folder, const QString &user, const QString &password,
+                             int bytesPerSecond)
 {
     const int port = freePort();
-    return LocalServer({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                        QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-                        QStringLiteral("-d"), folder, QStringLiteral("-w"), QStringLiteral("-u"), user,
-                        QStringLiteral("-P"), password},
+    if (bytesPerSecond <= 0)
+        return LocalServer({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                            QStringLiteral("-d"), folder, QStringLiteral("-w"), QStringLiteral("-u"), user,
+                            QStringLiteral("-P"), password},
+                           port);
+    static const QString throttled = QStringLiteral(
+        "import sys\n"
+        "from pyftpdlib.authorizers import DummyAuthorizer\n"
+        "from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler\n"
+        "from pyftpdlib.servers import FTPServer\n"
+        "a = DummyAuthorizer()\n"
+        "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
+        "ThrottledDTPHandler.read_limit = int(sys.argv[5])\n"
+        "ThrottledDTPHandler.write_limit = int(sys.argv[5])\n"
+        "FTPHandler.authorizer = a\n"
+        "FTPHandler.dtp_handler = ThrottledDTPHandler\n"
+        "FTPServer(('127.0.0.1', int(sys.argv[4])), FTPHandler).serve_forever()\n");
+    return LocalServer({QStringLiteral("-c"), throttled, folder, user, password, QString::number(port),
+                        QString::number(bytesPerSecond)},
                        port);
 }
 

@@ -13,8 +13,10 @@ namespace qw::test {
 //     ASSERT_TRUE(ftp.running());
 class LocalServer {
 public:
-    // pyftpdlib serving folder (writable) to one user.
-    static LocalServer ftp(const QString &folder, const QString &user, const QString &password);
+    // pyftpdlib serving folder (writable) to one user; bytesPerSecond > 0 throttles its data
+    // connections, so that a test can act while a transfer is surely under way.
+    static LocalServer ftp(const QString &folder, const QString &user, const QString &password,
+                           int bytesPerSecond = 0);
     // aiosmtpd keeping every message it receives in the maildir mailDir (created by the server).
     static LocalServer smtp(const QString &mailDir);
     // python3 -m http.server serving folder.

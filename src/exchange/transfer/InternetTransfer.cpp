@@ -550,8 +550,11 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
             body += line + QStringLiteral("\r\n");
         prompter().information(
             QStringLiteral("Quillowen will now start your e-Mail program to send this e-mail."));
-        if (!MailClient::compose(sendAddress, msgSubject, body, attach.value(0)))
+        if (!MailClient::compose(sendAddress, msgSubject, body, attach.value(0))) {
+            ShowMsg(QStringLiteral("Can not start your e-Mail program. Please check Quillowen e-mail settings."),
+                    true, true, true);
             return false;
+        }
         return prompter().yesNo(QStringLiteral(
                    "Switch to your e-Mail program and press Send / Receive\r\rCheck your Sent Items "
                    "to ensure that the e-mail has been sent\r\rWas the mail sent successfully?"))

@@ -68,7 +68,9 @@ protected:
     TestFarm farm;
     QTemporaryDir serverRoot;
     QTemporaryDir localRoot;
-    LocalServer ftp = LocalServer::ftp(serverRoot.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
+    // Throttled to 1 MB/s: a test that acts on the first progress finds the transfer under way.
+    LocalServer ftp = LocalServer::ftp(serverRoot.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
+                                       1000 * 1000);
     InternetTransfer transfer;
     QStringList log;
     std::function<void(qint64)> onProgress;
@@ -127,7 +129,7 @@ TEST_F(TransferTest, NamesFromTheServerStayInTheirFolder)
 TEST_F(TransferTest, ServerStoppedMidDownloadReturnsFalseAndKeepsTheServerCopy)
 {
     ASSERT_TRUE(ftp.running());
-    const QByteArray data = pattern(40 * 1000 * 1000);
+    const QByteArray data = pattern(3 * 1000 * 1000);
     writeBytes(server() + QStringLiteral("/Herd/Big.103"), data);
     ASSERT_TRUE(connect());
     onProgress = [this](qint64 done) {
@@ -144,7 +146,7 @@ TEST_F(TransferTest, ServerStoppedMidUploadReturnsFalse)
 {
     ASSERT_TRUE(ftp.running());
     const QString file = local() + QStringLiteral("/Big.001");
-    writeBytes(file, pattern(40 * 1000 * 1000));
+    writeBytes(file, pattern(3 * 1000 * 1000));
     ASSERT_TRUE(connect());
     onProgress = [this](qint64 done) {
         if (done > 0)
@@ -176,7 +178,7 @@ TEST_F(TransferTest, UploadsCheckTheSizeAndSkipFilesTheServerHas)
 TEST_F(TransferTest, AbortEndsTheOperationWithOnePress)
 {
     ASSERT_TRUE(ftp.running());
-    writeBytes(server() + QStringLiteral("/Herd/Big.103"), pattern(40 * 1000 * 1000));
+    writeBytes(server() + QStringLiteral("/Herd/Big.103"), pattern(3 * 1000 * 1000));
     writeBytes(server() + QStringLiteral("/Herd/Next.103"), pattern(1000));
     ASSERT_TRUE(connect());
     onProgress = [this](qint64 done) {
