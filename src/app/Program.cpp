@@ -7,6 +7,7 @@
 #include "core/ErrorHandler.h"
 #include "core/Tdm.h"
 #include "core/backup/BackupArchive.h"
+#include "core/backup/CloseDown.h"
 #include "core/backup/DBVersion.h"
 #include "core/recalc/Recalc.h"
 #include "core/ui/PleaseWait.h"
@@ -121,6 +122,13 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     BackupArchiveHooks::BeforeArchiveWork = [&main] {
         if (auto *page = qobject_cast<TfraHerd *>(main.FHerdFrame))
             page->CloseGroupsWindow();
+    };
+
+    // The close-down's backup archive is the Data Transfer page's, with its data-copy offer.
+    CloseDownHooks::BackupFile = [&main] {
+        if (auto *page = qobject_cast<TfraDataTrans *>(main.FDataTransFrame))
+            return page->BackupFile();
+        return BackupToChosenFile(*dm, dm->importProgress());
     };
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };

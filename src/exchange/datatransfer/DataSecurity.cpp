@@ -1,0 +1,144 @@
+// The Data Security group of the Data Transfer page: backup archives, restores and the copies
+// sent to the maker's support team.
+#include "exchange/datatransfer/DataTransfer.h"
+
+#include "core/Common.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/backup/BackupArchive.h"
+#include "platform/Clock.h"
+#include "platform/Progress.h"
+#include "platform/Prompter.h"
+#include "shell/MainServices.h"
+#include "shell/PageHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qw {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+void closeGroupEditor()
+{
+    if (BackupArchiveHooks::BeforeArchiveWork)
+        BackupArchiveHooks::BeforeArchiveWork();
+}
+
+// Shows the progress window for the job and hides it again however the job ends.
+struct ShownWhileWorking {
+    ShownWhileWorking(Progress &p, const QString &caption) : progress(p)
+    {
+        progress.setCaption(caption);
+        progress.show();
+    }
+    ~ShownWhileWorking() { progress.hide(); }
+    Progress &progress;
+};
+
+} // namespace
+
+DataTransfer::DataTransfer(Tdm &dm, PageHost &host, Progress &progress, DataTransOperations operations)
+    : ops(std::move(operations)), herdTestServices(HerdTestServices::forProgram(dm)), dm_(dm),
+      host_(host), progress_(progress)
+{
+    changeDrug = [](int oldId, int newId) { return mainServices && mainServices->ChangeDrug(oldId, newId); };
+}
+
+bool DataTransfer::BackupFile()
+{
+    closeGroupEditor();
+    const QString folder = ReadConfig(kSettings, QStringLiteral("BackupPath"), DataPath);
+    const QString suggested = QDir(folder).filePath(
+        QStringLiteral("Quillowen Backup ") + clock().today().toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(".QWX"));
+    QString file = prompter().saveFile(QStringLiteral("Backup"), suggested,
+                                       QStringLiteral("Quillowen Backup (*.QWX)"));
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".QWX");
+    BackupToFile(file, true);
+    if (!ReadConfig(kSettings, QStringLiteral("LastFerrowickUpload"), {}).isEmpty()) {
+        if (ops.checkLastFerrowickUpload)
+            ops.checkLastFerrowickUpload();
+    } else if (ops.offerDataCopy) {
+        ops.offerDataCopy();
+    }
+    return true;
+}
+
+void DataTransfer::BackupToFile(const QString &file, bool rememberFolder)
+{
+    progress_.setTitlePicture(QStringLiteral("Backup.BMP"));
+    {
+        ShownWhileWorking shown(progress_, QStringLiteral("Backup"));
+        Backup(dm_, progress_, file);
+    }
+    // Remembered only once the archive was written, so that a failed backup points the next
+    // dialog at the folder that worked before.
+    if (rememberFolder)
+        WriteConfig(kSettings, QStringLiteral("BackupPath"), QFileInfo(file).absolutePath());
+}
+
+bool DataTransfer::RestoreFromFile()
+{
+    struct RecalcGroupsAfterwards {
+        ~RecalcGroupsAfterwards() { WriteConfig(kSettings, QStringLiteral("RecalcGroups"), QStringLiteral("Y")); }
+    } recalc;
+    closeGroupEditor();
+    progress_.setTitlePicture(QStringLiteral("Restore.BMP"));
+    const QString file = prompter().openFile(QStringLiteral("Restore"),
+                                             ReadConfig(kSettings, QStringLiteral("BackupPath"), DataPath),
+                                             QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
+    if (file.isEmpty())
+        return false;
+    ShownWhileWorking shown(progress_, QStringLiteral("Restore"));
+    // The backup writes ".QWX"; one renamed to ".qwx" still holds the current layout.
+    if (QFileInfo(file).suffix().compare(QStringLiteral("QWX"), Qt::CaseInsensitive) == 0)
+        return RestoreQWX(dm_, progress_, file);
+    return RestoreQWB(dm_, progress_, file);
+}
+
+bool DataTransfer::SupportBackup()
+{
+    if (!ops.addressBookSend)
+        return false;
+    if (prompter().yesNo(QStringLiteral(
+            "This feature sends a backup of your Quillowen data via e-Mail to the Quillowen Support "
+            "Team.\r\rThis may take some time depending on your internet connection speed.\r\rOnly "
+            "do this if instructed by Quillowen Support\r\rDo you wish to continue?"))
+        != Prompter::Answer::Yes)
+        return false;
+    const QString file = QDir(DataPath).filePath(QStringLiteral("Data/QWBackup.QWB"));
+    BackupToFile(file, false);
+
+    const QString herd = QuoteSQL(host_.CurrentHerd());
+    auto field = [&](const char *name) {
+        return dm_.GetSQLString(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(QLatin1String(name), herd),
+                                QLatin1String(name));
+    };
+    const QString rule(81, QLatin1Char('-'));
+    const QStringList body{QStringLiteral("Quillowen Data Backup"), rule,
+                           QStringLiteral("Name : ") + field("Name"),
+                           QStringLiteral("Town : ") + field("Address3") + QLatin1Char(' ') + field("Postcode"),
+                           QStringLiteral("Phone: ") + field("Phone"), rule};
+    return ops.addressBookSend(QStringLiteral("Quillowen Backup"), QStringLiteral("Data Backup From Quillowen"),
+                               body, {file});
+}
+
+bool DataTransfer::DataOnlyBackup()
+{
+    if (!ops.sendDataCopy)
+        return false;
+    if (prompter().yesNo(QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the "
+                                        "Quillowen Support Team.\r\rDo you wish to continue?"))
+        != Prompter::Answer::Yes)
+        return false;
+    ops.sendDataCopy();
+    return true;
+}
+
+} // namespace qw

@@ -1,0 +1,77 @@
+#include "exchange/exports/DifExport.h"
+
+#include "core/Errors.h"
+#include "exchange/dif/DifWriter.h"
+#include "exchange/exports/CentreUpload.h"
+#include "exchange/exports/ExportFiles.h"
+#include "platform/Progress.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qw::exports {
+
+namespace {
+
+// The set written in a folder of its own, then moved (or zipped) into folder under base.
+QStringList writeSet(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &folder,
+                     const QString &base, Progress *progress)
+{
+    requireFileNamePart(base, QStringLiteral("File name"));
+    QDir().mkpath(folder);
+    StagingFolder staging(folder);
+    const QStringList written = dif::CreateDIF(dm, staging.path(base), choice.types, choice.internalId, herdCode,
+                                               progress);
+    if (written.isEmpty())
+        return {};
+    if (choice.zip) {
+        if (progress) {
+            progress->setTitlePicture(QStringLiteral("DIF.bmp"));
+            progress->setStatus(QStringLiteral("Compressing File"));
+        }
+        const QString zip = QDir(folder).filePath(base + QStringLiteral(".zip"));
+        zipInto(zip, written);
+        return {zip};
+    }
+    QStringList moved;
+    for (const QString &f : written)
+        moved << staging.replaceInto(folder, QFileInfo(f).fileName(), {f});
+    return moved;
+}
+
+} // namespace
+
+QString difExportProblem(const DifExportChoice &choice, bool mail, const QString &recipient)
+{
+    if (mail && recipient.isEmpty())
+        return QStringLiteral("Send by e-Mail selected, Please select a recipient.");
+    if (choice.types.isEmpty())
+        return QStringLiteral("No files selected to export.");
+    return {};
+}
+
+QStringList SaveDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
+                          const QString &chosenFile, Progress *progress)
+{
+    const QFileInfo chosen(chosenFile);
+    return writeSet(dm, herdCode, choice, chosen.absolutePath(), chosen.completeBaseName(), progress);
+}
+
+QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, Progress *progress)
+{
+    return existingNonEmpty(writeSet(dm, herdCode, choice, uploadFolder(), herdCode, progress));
+}
+
+bool MailDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &bookName,
+                   Progress *progress)
+{
+    const QStringList files = DifMailFiles(dm, herdCode, choice, progress);
+    if (files.isEmpty())
+        return false;
+    return AddressBookSend({bookName, QStringLiteral("DIF Files From Quillowen"),
+                            herdMailBody(dm, herdCode, QStringLiteral("Quillowen DIF Files"), {},
+                                         QStringLiteral("Name: ")),
+                            files, true});
+}
+
+} // namespace qw::exports

@@ -1,0 +1,98 @@
+#include "DifFixture.h"
+
+#include "core/Common.h"
+#include "exchange/exports/DataCopy.h"
+#include "exchange/exports/ExportFiles.h"
+#include "platform/Archive.h"
+#include "support/RecordingPrompter.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::exports;
+using namespace qw::test;
+
+namespace {
+
+class DataCopyTest : public ::testing::Test, public DifFixture {
+protected:
+    void SetUp() override
+    {
+        farm.addHerd();
+        farm.addCow({.nationalId = QStringLiteral("C00000001"), .cowId = 1, .name = QStringLiteral("Daisy")});
+        farm.addBull({.nationalId = QStringLiteral("FRM000001"), .bullId = QStringLiteral("7"), .name = QStringLiteral("Home"),
+                      .natural = true, .herdCode = QStringLiteral("1234567")});
+    }
+};
+
+TEST_F(DataCopyTest, GroupListJoinsEachGroupsConditionWithoutItsOrder)
+{
+    QDir().mkpath(farm.folders().dataFolder() + QStringLiteral("/Groups"));
+    TempFolders::writeFile(farm.folders().dataFolder() + QStringLiteral("/Groups/Milkers.txt"),
+                           QStringLiteral("SELECT * FROM Cow\r\n  WHERE Status = \"In Milk\"  \r\nORDER BY Cow.CowID\r\n"));
+    dm.RunSQL(QStringLiteral("DELETE FROM Groups"));
+    dm.RunSQL(QStringLiteral("INSERT INTO Groups (GroupName) VALUES ('Milkers')"));
+    const QString file = programPath(QStringLiteral("Groups.qwx"));
+    WriteGroupList(dm, file);
+    EXPECT_EQ(readLines(file), (QStringList{QStringLiteral("GroupName,GroupSQL"),
+                                            QStringLiteral("\"Milkers\",\"SELECT * FROM Cow WHERE Status = \"In Milk\"\"")}));
+}
+
+TEST_F(DataCopyTest, ACopyIsZippedSentAndReadBackWhole)
+{
+    const QString zip = BuildDataCopy(dm);
+    EXPECT_EQ(QFileInfo(zip).fileName(), QStringLiteral("20240615093000.zip"));
+    QStringList names;
+    for (const archive::Entry &e : archive::listEntries(zip))
+        names << e.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("Cow.qwx")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Bull.qwx")));
+    EXPECT_FALSE(names.contains(QFileInfo(zip).fileName()));
+
+    RecordingPrompter prompter;
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("e-Mail"));
+    QList<AddressBookMail> sent;
+    addressBookSender() = [&](const AddressBookMail &m) { sent << m; return true; };
+    EXPECT_TRUE(SendDataCopy(dm, QStringLiteral("1234567"), prompter));
+    addressBookSender() = {};
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].bookName, QStringLiteral("Quillowen Backup"));
+    EXPECT_FALSE(ReadConfig(QStringLiteral("Settings"), QStringLiteral("LastFerrowickUpload"), {}).isEmpty());
+    EXPECT_FALSE(DataCopyOverdue());
+    farm.setToday(farm.today().addDays(61));
+    EXPECT_TRUE(DataCopyOverdue());
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QStringLiteral("N"));
+    bool asked = false;
+    EXPECT_FALSE(CheckLastFerrowickUpload(dm, QStringLiteral("1234567"), prompter,
+                                          [&](const QString &) { asked = true; return true; }));
+    EXPECT_FALSE(asked);
+
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("Nobody"));
+    EXPECT_FALSE(SendDataCopy(dm, QStringLiteral("1234567"), prompter));
+
+    // The farm changes, then the copy comes back.
+    dm.RunSQL(QStringLiteral("UPDATE Cow SET Name = 'Changed'"));
+    dm.RunSQL(QStringLiteral("DELETE FROM Bull WHERE LocalBullID Is Not Null"));
+    EXPECT_TRUE(ImportInternetBackup(dm, zip, prompter));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM Cow WHERE CowID = 1")).toString(), QStringLiteral("Daisy"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM Bull WHERE NationalID = 'FRM000001'")).toString(),
+              QStringLiteral("Home"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT LocalBullID FROM Bull WHERE NationalID = 'FRM000001'")).toString(),
+              QStringLiteral("7"));
+}
+
+TEST_F(DataCopyTest, AReadBackThatCannotBeTakenChangesNothing)
+{
+    RecordingPrompter prompter;
+    EXPECT_FALSE(ImportInternetBackup(dm, programPath(QStringLiteral("copy.txt")), prompter));
+
+    const QString other = programPath(QStringLiteral("note.txt"));
+    TempFolders::writeFile(other, QStringLiteral("hello"));
+    const QString empty = programPath(QStringLiteral("empty.zip"));
+    archive::writeZip(empty, QStringList{other});
+    EXPECT_FALSE(ImportInternetBackup(dm, empty, prompter));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM Cow")).toInt(), 1);
+}
+
+} // namespace

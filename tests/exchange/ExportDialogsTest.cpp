@@ -1,0 +1,67 @@
+#include "DifFixture.h"
+
+#include "exchange/exports/CentreUpload.h"
+#include "exchange/exports/UploadList.h"
+#include "exchange/ui/ExportDialogs.h"
+#include "exchange/ui/UploadListDialogs.h"
+#include "support/RecordingPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace qw;
+using namespace qw::exports;
+using namespace qw::test;
+
+namespace {
+
+class ExportDialogsTest : public ::testing::Test, public DifFixture {
+protected:
+    void SetUp() override
+    {
+        farm.folders().copyShippedDataFiles();
+        farm.addHerd();
+    }
+};
+
+TEST_F(ExportDialogsTest, UploadColumnsAreReadInTheirPlaces)
+{
+    const QList<ListColumn> columns = ReadListColumns(QStringLiteral("FERegColumns"));
+    ASSERT_EQ(columns.size(), 12);
+    EXPECT_EQ(columns[0].data, QStringLiteral("CalfSex"));
+    EXPECT_EQ(columns[1].justify, 3);
+    EXPECT_EQ(columns[11].data, QStringLiteral("TwinYN"));
+    EXPECT_TRUE(ReadListColumns(QStringLiteral("Missing")).isEmpty());
+}
+
+TEST_F(ExportDialogsTest, MailingTicksZipAndAsksForARecipient)
+{
+    RecordingPrompter prompter;
+    TfrmDIFExport dialog(dm, QStringLiteral("1234567"));
+    ASSERT_EQ(dialog.typeBoxes.size(), 11);
+    EXPECT_EQ(dialog.typeBoxes[7]->text(), QStringLiteral("Mating && Preg Testing Records"));
+    EXPECT_FALSE(dialog.cmbTo->isEnabled());
+    dialog.ckbEMail->setChecked(true);
+    EXPECT_TRUE(dialog.ckbZip->isChecked());
+    EXPECT_EQ(dialog.btnSave->text(), QStringLiteral("&Send"));
+    dialog.saveOrSend();
+    EXPECT_EQ(prompter.shown.value(0), QStringLiteral("Send by e-Mail selected, Please select a recipient."));
+}
+
+TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
+{
+    farm.addCow({.cowId = 4, .calvingDate = QDate(2024, 6, 1)});
+    dm.RunSQL(QStringLiteral("SELECT NationalID, CowID, CalvingDate, TerminationDate, TerminationCode INTO Upload FROM Cow"));
+    TfrmDataList list(dm, QStringLiteral("1234567"));
+    list.SetGridColumns(QStringLiteral("UploadColumns"), QStringLiteral("Grid"));
+    list.DisplayUpload(farm.clock().now());
+    ASSERT_EQ(list.dbgList->rowCount(), 1);
+    EXPECT_EQ(list.dbgList->item(0, 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(list.dbgList->item(0, 2)->text(), QStringLiteral("01/06/2024"));
+    EXPECT_EQ(list.btnCreate->text(), QStringLiteral("Save Files"));
+}
+
+} // namespace
