@@ -20,6 +20,9 @@
 #include "events/ui/EventFrame.h"
 #include "events/ui/EventReportTab.h"
 #include "events/ui/Diary.h"
+#include "exchange/ui/MailSetup.h"
+#include "exchange/ui/SetFTPLocation.h"
+#include "exchange/ui/UploadSettings.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -189,6 +192,18 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
     main.setOptionsAction(OptionsItem::ColumnEditor, [&main] {
         TfrmColumnEditor editor(&main);
         editor.exec();
+    });
+    main.setOptionsAction(OptionsItem::AddressBook, [&main] {
+        TfrmUploadSettings book(&main);
+        book.exec();
+    });
+    main.setOptionsAction(OptionsItem::CloudBackupSettings, [&main] {
+        TfrmSetFTPLocation settings(&main);
+        settings.exec();
+    });
+    main.setOptionsAction(OptionsItem::EmailSetup, [&main] {
+        TfrmMailSetup setup(&main);
+        setup.exec();
     });
 
     // The Events page's report lists the event codes of this farm.

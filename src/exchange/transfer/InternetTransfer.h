@@ -4,13 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace qw {
 
+namespace net {
 class FtpSession;
+}
 class InternetLog;
 
 // The per-user mail settings (EM1 to EM8 of the mail settings file, section Settings).
@@ -74,8 +77,8 @@ public:
     void CloseConnection();
 
     // Connects to the FTP server (an empty or 0 port means 21) and changes to ftpPath. False when
-    // there is no Internet connection or the server cannot be reached (reported, nothing raised);
-    // true also when the folder is missing (reported; later operations then find no session).
+    // there is no Internet connection, the server cannot be reached or the folder is missing
+    // (each reported in the communications log; nothing raised).
     bool FTPConnect(const QString &ftpUser, const QString &ftpPassword, const QString &ftpHost,
                     const QString &ftpPath, int ftpPort);
     bool FTPIsConnected() const;
@@ -103,6 +106,10 @@ public:
     // replaced only by a whole download.
     bool URLDownloadFile(const QString &sourceFile, const QString &destFile);
 
+    // A name a server gave that may become a local file: a bare file name (no folder, no "..")
+    // that is not Config.Ini, an Update.* file or one of the program's own files.
+    static bool isSafeLocalName(const QString &name);
+
     // listBox: the communications list and Internet.log; status: the status line; dialog: an
     // error message box.
     void ShowMsg(const QString &msg, bool listBox, bool status, bool dialog);
@@ -125,14 +132,15 @@ public:
     static constexpr int MaxAttempts = 3;
 
 private:
+    template <typename Work> auto runInBackground(Work work);
     void onProgress(qint64 done, qint64 total);
     void transferStarted(qint64 total);
     void transferEnded();
 
     TransferWindowHooks m_hooks;
-    std::unique_ptr<FtpSession> m_ftp;
+    std::unique_ptr<net::FtpSession> m_ftp;
     std::unique_ptr<InternetLog> m_log;
-    bool m_abort = false;
+    std::atomic<bool> m_abort{false};
     qint64 m_bytesToTransfer = 0;
     QDateTime m_startTime;
     double m_speed = 0;

@@ -1,0 +1,49 @@
+#include "exchange/ui/UploadToFerrowick.h"
+
+#include "platform/Prompter.h"
+#include "shell/ui/DialogParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qw {
+
+TfrmUploadToFerrowick::TfrmUploadToFerrowick(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUploadToFerrowick"));
+    setWindowTitle(QStringLiteral("Quillowen Backup"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(newHeading(this, QStringLiteral("Backup To Ferrowick")));
+    auto *text = new QLabel(QStringLiteral(
+        "This feature sends a copy of your data to Ferrowick.\n\n"
+        "The service is free. It protects your records against computer crashes, failed backups, "
+        "virus problems and damage to your computer.\n\n"
+        "Your data stays confidential.\n\n"
+        "This feature can be turned off in the configuration."), this);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *send = new QPushButton(QStringLiteral(" &Send"), this);
+    auto *cancel = new QPushButton(QStringLiteral(" &Cancel"), this);
+    buttons->addWidget(send);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(send, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(420, 280);
+}
+
+void TfrmUploadToFerrowick::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_message.isEmpty()) {
+        const QString message = m_message;
+        QTimer::singleShot(0, this, [message] { prompter().information(message); });
+    }
+}
+
+} // namespace qw

@@ -1,0 +1,125 @@
+#include "support/LocalServer.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qw::test {
+
+namespace {
+
+// Debian's interpreter, whose packages hold the servers (a user's own python3 may lack them).
+QString python()
+{
+    return QStringLiteral("/usr/bin/python3");
+}
+
+bool accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+int LocalServer::freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+LocalServer::LocalServer(const QStringList &arguments, int port)
+    : process_(std::make_unique<QProcess>()), port_(port)
+{
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->start(python(), arguments);
+    process_->waitForStarted(5000);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && process_->state() == QProcess::Running && !accepts(port_))
+        QThread::msleep(50);
+}
+
+LocalServer::~LocalServer()
+{
+    stop();
+}
+
+bool LocalServer::running() const
+{
+    return process_ && process_->state() == QProcess::Running && accepts(port_);
+}
+
+void LocalServer::stop()
+{
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}
+
+LocalServer LocalServer::ftp(const QString &folder, const QString &user, const QString &password,
+                             int bytesPerSecond)
+{
+    const int port = freePort();
+    if (bytesPerSecond <= 0)
+        return LocalServer({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                            QStringLiteral("-d"), folder, QStringLiteral("-w"), QStringLiteral("-u"), user,
+                            QStringLiteral("-P"), password},
+                           port);
+    static const QString throttled = QStringLiteral(
+        "import sys\n"
+        "from pyftpdlib.authorizers import DummyAuthorizer\n"
+        "from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler\n"
+        "from pyftpdlib.servers import FTPServer\n"
+        "a = DummyAuthorizer()\n"
+        "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
+        "ThrottledDTPHandler.read_limit = int(sys.argv[5])\n"
+        "ThrottledDTPHandler.write_limit = int(sys.argv[5])\n"
+        "FTPHandler.authorizer = a\n"
+        "FTPHandler.dtp_handler = ThrottledDTPHandler\n"
+        "FTPServer(('127.0.0.1', int(sys.argv[4])), FTPHandler).serve_forever()\n");
+    return LocalServer({QStringLiteral("-c"), throttled, folder, user, password, QString::number(port),
+                        QString::number(bytesPerSecond)},
+                       port);
+}
+
+LocalServer LocalServer::smtp(const QString &mailDir)
+{
+    const int port = freePort();
+    return LocalServer({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                        QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(port),
+                        QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"), mailDir},
+                       port);
+}
+
+LocalServer LocalServer::http(const QString &folder)
+{
+    const int port = freePort();
+    return LocalServer({QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--directory"), folder},
+                       port);
+}
+
+} // namespace qw::test
