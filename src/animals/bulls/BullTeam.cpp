@@ -1,5 +1,7 @@
 #include "animals/bulls/BullTeam.h"
 
+#include <sqlite3.h>
+
 #include "animals/bulls/BullQueries.h"
 #include "core/AtomicAction.h"
 #include "core/Common.h"
@@ -13,6 +15,7 @@
 #include "shell/report/ListPrinting.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace qw {
 
@@ -318,9 +321,32 @@ SemenTotalsText BullTeam::ReceiptsChanged()
     return t;
 }
 
-void BullTeam::RebuildInbreeding()
+BullTeam::WriteMark BullTeam::writeMark()
 {
+    // total_changes counts this connection's writes, data_version moves when another one wrote;
+    // the file tells a farm opened anew from the one the mark was taken on.
+    sqlite3 *db = dm->db.handle();
+    WriteMark mark;
+    mark.connection = db;
+    if (!db)
+        return mark;
+    mark.file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    mark.changes = sqlite3_total_changes64(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        mark.dataVersion = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return mark;
+}
+
+bool BullTeam::RebuildInbreeding()
+{
+    if (inbreedBuiltAt_.connection && inbreedBuiltAt_ == writeMark())
+        return false;
     HerdRecalc(*dm, dm->importProgress()).Inbreed(true);
+    inbreedBuiltAt_ = writeMark();
+    return true;
 }
 
 QStringList BullTeam::InbreedReportSQL(bool selectedBull) const
