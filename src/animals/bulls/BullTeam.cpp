@@ -47,10 +47,15 @@ BullTeam::BullTeam(PageHost &host)
 {
     preferredList.secondSort = QStringLiteral("Cow ID");
     // The due date is always 283 days after the last service, whatever the herd's gestation.
-    // DateAdd keeps the sum a date, so the list shows it as one.
-    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.*, DateAdd('d', 283, LastMatingDate) AS Due FROM Cow\n"
+    // A computed column carries no declared type, so the list would show the sum as a bare
+    // day number: Due is a date field of the dataset instead.
+    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.* FROM Cow\n"
                                        "WHERE (TerminationDate Is Null) AND (LastMatingSireID = :BullID)\n"
                                        "ORDER BY Cow.CowID"));
+    qCalvingsDue.setCalcFields({{QStringLiteral("Due"), QStringLiteral("DATETIME")}}, [](db::CalcRow &row) {
+        if (!row.isNull(QStringLiteral("LastMatingDate")))
+            row.set(QStringLiteral("Due"), row.asDouble(QStringLiteral("LastMatingDate")) + 283);
+    });
     qCalvingsDue.setMaster(&dm->qTeam, QStringList{QStringLiteral("BullID")});
     qInBreed.setSql(QStringLiteral("SELECT * FROM InBreed WHERE BNationalID = :NationalID ORDER BY CowID"));
     qInBreed.setMaster(&dm->qTeam, QStringList{QStringLiteral("NationalID")});

@@ -154,6 +154,8 @@ TEST_F(BullTeamTest, CalvingsDueAre283DaysAfterTheLastServiceWhateverTheGestatio
     team.qCalvingsDue.open();
     ASSERT_EQ(team.qCalvingsDue.recordCount(), 1);
     EXPECT_EQ(team.qCalvingsDue.asDate("Due"), QDate(2024, 10, 10));
+    // Shown as a date, not as a day number.
+    EXPECT_TRUE(team.qCalvingsDue.isDateField(team.qCalvingsDue.fieldIndex("Due")));
 }
 
 TEST_F(BullTeamTest, InbreedingReportListsCurrentFemalesOfTheHerd)
