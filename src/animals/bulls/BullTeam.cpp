@@ -1,5 +1,7 @@
 #include "animals/bulls/BullTeam.h"
 
+#include <sqlite3.h>
+
 #include "animals/bulls/BullQueries.h"
 #include "core/AtomicAction.h"
 #include "core/Common.h"
@@ -13,6 +15,7 @@
 #include "shell/report/ListPrinting.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace qw {
 
@@ -44,10 +47,15 @@ BullTeam::BullTeam(PageHost &host)
 {
     preferredList.secondSort = QStringLiteral("Cow ID");
     // The due date is always 283 days after the last service, whatever the herd's gestation.
-    // DateAdd keeps the sum a date, so the list shows it as one.
-    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.*, DateAdd('d', 283, LastMatingDate) AS Due FROM Cow\n"
+    // A computed column carries no declared type, so the list would show the sum as a bare
+    // day number: Due is a date field of the dataset instead.
+    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.* FROM Cow\n"
                                        "WHERE (TerminationDate Is Null) AND (LastMatingSireID = :BullID)\n"
                                        "ORDER BY Cow.CowID"));
+    qCalvingsDue.setCalcFields({{QStringLiteral("Due"), QStringLiteral("DATETIME")}}, [](db::CalcRow &row) {
+        if (!row.isNull(QStringLiteral("LastMatingDate")))
+            row.set(QStringLiteral("Due"), row.asDouble(QStringLiteral("LastMatingDate")) + 283);
+    });
     qCalvingsDue.setMaster(&dm->qTeam, QStringList{QStringLiteral("BullID")});
     qInBreed.setSql(QStringLiteral("SELECT * FROM InBreed WHERE BNationalID = :NationalID ORDER BY CowID"));
     qInBreed.setMaster(&dm->qTeam, QStringList{QStringLiteral("NationalID")});
@@ -318,9 +326,32 @@ SemenTotalsText BullTeam::ReceiptsChanged()
     return t;
 }
 
-void BullTeam::RebuildInbreeding()
+BullTeam::WriteMark BullTeam::writeMark()
 {
+    // total_changes counts this connection's writes, data_version moves when another one wrote;
+    // the file tells a farm opened anew from the one the mark was taken on.
+    sqlite3 *db = dm->db.handle();
+    WriteMark mark;
+    mark.connection = db;
+    if (!db)
+        return mark;
+    mark.file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    mark.changes = sqlite3_total_changes64(db);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        mark.dataVersion = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return mark;
+}
+
+bool BullTeam::RebuildInbreeding()
+{
+    if (inbreedBuiltAt_.connection && inbreedBuiltAt_ == writeMark())
+        return false;
     HerdRecalc(*dm, dm->importProgress()).Inbreed(true);
+    inbreedBuiltAt_ = writeMark();
+    return true;
 }
 
 QStringList BullTeam::InbreedReportSQL(bool selectedBull) const

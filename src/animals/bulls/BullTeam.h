@@ -70,8 +70,10 @@ public:
     // After a receipt dialog closed (saved or not): the receipts and Team.Stock follow.
     SemenTotalsText ReceiptsChanged();
 
-    // Rebuilds InBreed for the team (progress on the import window).
-    void RebuildInbreeding();
+    // Rebuilds InBreed for the team (progress on the import window). Skipped when nothing was
+    // written to the farm database since the last rebuild made here, as the table would come
+    // out the same; true when it was rebuilt.
+    bool RebuildInbreeding();
     // "Print Inbreeding": every team bull, or the shown one only.
     QStringList InbreedReportSQL(bool selectedBull) const;
     void PrintInbreeding(bool selectedBull);
@@ -88,6 +90,16 @@ public:
 
 private:
     PageHost &host_;
+    // The database's write counters right after the last rebuild.
+    struct WriteMark {
+        const void *connection = nullptr;
+        QString file;
+        long long changes = -1;
+        long long dataVersion = -1;
+        bool operator==(const WriteMark &) const = default;
+    };
+    static WriteMark writeMark();
+    WriteMark inbreedBuiltAt_;
 };
 
 } // namespace qw

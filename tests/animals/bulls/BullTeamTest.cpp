@@ -1,6 +1,8 @@
 #include "BullFixture.h"
 
 #include "animals/bulls/BullTeam.h"
+#include "core/recalc/Recalc.h"
+#include "platform/Progress.h"
 
 namespace qw::test {
 namespace {
@@ -152,6 +154,8 @@ TEST_F(BullTeamTest, CalvingsDueAre283DaysAfterTheLastServiceWhateverTheGestatio
     team.qCalvingsDue.open();
     ASSERT_EQ(team.qCalvingsDue.recordCount(), 1);
     EXPECT_EQ(team.qCalvingsDue.asDate("Due"), QDate(2024, 10, 10));
+    // Shown as a date, not as a day number.
+    EXPECT_TRUE(team.qCalvingsDue.isDateField(team.qCalvingsDue.fieldIndex("Due")));
 }
 
 TEST_F(BullTeamTest, InbreedingReportListsCurrentFemalesOfTheHerd)
@@ -188,6 +192,42 @@ TEST_F(BullTeamTest, PreferredSiresListJoinsEveryCowOrOnlyThoseWithSires)
     prompts.expectYesNo("Delete Preferred Sires For Cow 1\r\rAre You Sure?", Answer::Yes);
     EXPECT_TRUE(team.RemovePreferredSires());
     EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 0);
+}
+
+// Showing the tab again rebuilds nothing while the farm is unchanged, and any write (here a
+// cow's sire changed by another statement) makes the next showing rebuild to the same table a
+// full rebuild gives.
+TEST_F(BullTeamTest, InbreedingIsRebuiltOnlyAfterAWrite)
+{
+    const QString bull = farm.addBull({.bullId = "TB1"});
+    farm.addTeam({.bullId = "TB1", .nationalId = bull});
+    const QString daughter = farm.addCow({.cowId = 1, .status = "Dry", .more = {{"SireNationalID", bull}}});
+    farm.addCow({.cowId = 2, .status = "Heifer", .more = {{"DamNationalID", daughter}}});
+    farm.addCow({.cowId = 3, .status = "Heifer", .more = {{"SireNationalID", bull}}});
+    SilentProgress quiet;
+    HerdRecalc(farm.data(), quiet).BuildAllPedigree();
+    const auto rows = [this] {
+        QStringList out;
+        for (const auto &r : farm.rows("SELECT CNationalID, BNationalID, SirePos, DamPos, Inbreed FROM InBreed "
+                                       "ORDER BY CNationalID, BNationalID, SirePos, DamPos"))
+            out << QStringList{r["CNationalID"].toString(), r["BNationalID"].toString(), r["SirePos"].toString(),
+                               r["DamPos"].toString(), r["Inbreed"].toString()}
+                       .join(u'|');
+        return out;
+    };
+    EXPECT_TRUE(team.RebuildInbreeding());
+    const QStringList first = rows();
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_FALSE(team.RebuildInbreeding());
+    EXPECT_EQ(rows(), first);
+
+    farm.data().RunSQL("DELETE * FROM InBreed");
+    EXPECT_TRUE(team.RebuildInbreeding());
+    EXPECT_EQ(rows(), first);
+
+    farm.data().RunSQL("UPDATE Cow SET Status = 'Sold' WHERE CowID = 3");
+    EXPECT_TRUE(team.RebuildInbreeding());
+    EXPECT_EQ(rows().size(), 2);
 }
 
 } // namespace
