@@ -96,7 +96,17 @@ CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)
         return {{}, QStringLiteral("Classification Files (*.114 *.202)"), centre(&CentreImports::ImportClass),
                 QStringLiteral("Finished Importing Classifications.")};
     if (entry == QLatin1String("Herdbook Numbers"))
-        return {{}, QStringLiteral("Cows (*.102)"), centre(&CentreImports::ImportHerdbook),
+        return {{}, QStringLiteral("Cows (*.102)"),
+                [](const ImportContext &c, const QString &file) {
+                    if (!CentreImports(c, HerdTestServices::forProgram(c.dm)).ImportHerdbook(file))
+                        return false;
+                    // A herdbook number ending in "A" and one character keeps that character
+                    // as its appendix.
+                    c.dm.RunSQL(QStringLiteral(
+                        "UPDATE Cow SET Herdbook = Left([Herdbook],Len([Herdbook])-2),Appendix = Right([Herdbook],1) "
+                        "WHERE (Herdbook Is Not Null) AND (Left(Right(Herdbook,2),1)=\"A\")"));
+                    return true;
+                },
                 QStringLiteral("Finished Importing Herdbook Numbers.")};
     if (entry == QLatin1String("NLIS Information/MS Excel csv File"))
         return {QStringLiteral("Import NLIS Data From csv File\r\r") + intoHerd(w)
@@ -148,7 +158,10 @@ CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)
                 QStringLiteral("Preg Tests (*.csv)"), ImportPregTestsCSV, {}};
     if (entry == QLatin1String("Calvings"))
         return {QStringLiteral("Import Calvings From csv File\r\r") + backup + intoHerd(w)
-                    + QStringLiteral("\r\rMandatory Column Titles :\r\nCowID\r\nCalvingDate\r\rContinue?"),
+                    + QStringLiteral("\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\r"
+                                     "CalvingType (Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\r"
+                                     "CalfSize Default N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\r"
+                                     "Continue?"),
                 QStringLiteral("Calvings (*.csv)"), ImportCalvingsCSV, {}};
     if (entry == QLatin1String("Activity ID"))
         return {QStringLiteral("Import Activity ID's  From csv File\r\r") + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
