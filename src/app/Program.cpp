@@ -3,6 +3,7 @@
 #include "animals/ui/HerdFrame.h"
 #include "animals/ui/MilkPrice.h"
 #include "animals/ui/Workability.h"
+#include "app/ExchangeWiring.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
 #include "core/Tdm.h"
@@ -233,6 +234,15 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
             return page->BackupFile();
         return BackupToChosenFile(*dm, dm->importProgress());
     };
+
+    // The Data Transfer page's operations, the exports' sending, the SQL console and the column
+    // editor's update-script commands.
+    ExchangeWiring exchange;
+    exchange.window = &main;
+    exchange.currentHerd = [&main] { return main.services().CurrentHerd(); };
+    exchange.endProgram = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+    wireDataTransfer(exchange);
+    wireMaintenance(exchange);
 
     splash.afterSplash.showChangeLog = [&main] { main.ShowChangeLog(); };
     splash.afterSplash.collectWorkabilities = [&main] { main.CollectWorkabilities(); };

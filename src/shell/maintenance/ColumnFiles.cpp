@@ -277,4 +277,39 @@ QList<ColumnRow> ReadColumnRows(const QString &pathAndFile)
     return rows;
 }
 
+void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
+{
+    const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i) : QString(); };
+    const QString command = part(0).trimmed();
+    const QString groups = QDir(dataFolder).filePath(QStringLiteral("Groups"));
+    const QString reports = QDir(dataFolder).filePath(QStringLiteral("Reports"));
+    const auto filesOf = [](const QString &folder) {
+        QStringList files;
+        FillList(folder, files);
+        return files;
+    };
+    if (command == QLatin1String("PositionRebuildGroups")) {
+        IniPositionRebuildFiles(groups, filesOf(groups));
+    } else if (command == QLatin1String("EraseSectionGroups")) {
+        IniEraseSectionFiles(groups, filesOf(groups), part(1));
+    } else if (command == QLatin1String("EraseSectionReports")) {
+        IniEraseSectionFiles(reports, filesOf(reports), part(1));
+    } else if (command == QLatin1String("AddColumnGroups")) {
+        // Commas separate the parts, so an ORDER BY list comes with ";" between its keys.
+        const ColumnKeys keys{part(2), part(3), part(4), part(5), part(6),
+                              QString(part(7)).replace(QLatin1Char(';'), QLatin1Char(',')),
+                              part(8), part(9), part(10), part(11)};
+        IniAddSectionFiles(groups, filesOf(groups), part(1), keys);
+    } else if (command == QLatin1String("AddMaskGroups")) {
+        IniSaveDataFiles(groups, filesOf(groups), part(1), part(2), part(3), true);
+    } else if (command == QLatin1String("AddMaskReports")) {
+        IniSaveDataFiles(reports, filesOf(reports), part(1), part(2), part(3), false);
+    } else if (command == QLatin1String("AddKey")) {
+        const QString file = ColumnFilePath(reports, part(1) + QStringLiteral(".Ini"));
+        if (file.isEmpty())
+            throw InvalidInput(QStringLiteral("\"%1\" cannot name a report definition").arg(part(1)));
+        IniReportKeyAdd(file, part(2), part(3), part(4));
+    }
+}
+
 } // namespace qw

@@ -73,4 +73,11 @@ QList<ColumnRow> ReadColumnRows(const QString &pathAndFile);
 // The full name of a file of the list in its folder; empty when the name would leave the folder.
 QString ColumnFilePath(const QString &path, const QString &fileName);
 
+// One "[ColumnEditor]" command of an update script, its argument split at ",": parts[0] names
+// the operation ("PositionRebuildGroups", "EraseSectionGroups", "EraseSectionReports",
+// "AddColumnGroups", "AddMaskGroups", "AddMaskReports", "AddKey"), the rest are its arguments
+// (missing ones are empty). The folder operations apply to every report definition of
+// dataFolder's Groups or Reports folder. An unknown operation does nothing.
+void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts);
+
 } // namespace qw

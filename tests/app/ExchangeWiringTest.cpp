@@ -1,0 +1,132 @@
+#include "app/ExchangeWiring.h"
+#include "core/SharedGlobals.h"
+#include "core/update/UpdateScripts.h"
+#include "exchange/exports/DataCopy.h"
+#include "exchange/exports/ExportFiles.h"
+#include "exchange/ui/DataTransFrame.h"
+#include "exchange/ui/DataTransHooks.h"
+#include "platform/Progress.h"
+#include "shell/maintenance/ColumnFiles.h"
+#include "shell/ui/Options.h"
+#include "support/FakeHost.h"
+#include "support/TestFarm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace qw;
+
+namespace {
+
+class ExchangeWiringTest : public ::testing::Test {
+protected:
+    ExchangeWiringTest()
+    {
+        wiring.currentHerd = [] { return QStringLiteral("H1"); };
+        wiring.endProgram = [] {};
+    }
+    ~ExchangeWiringTest() override
+    {
+        DataTransPageHooks::transfer = {};
+        DataTransPageHooks::importCowData = {};
+        DataTransPageHooks::importInternetBackup = {};
+        DataTransPageHooks::importBullData = {};
+        DataTransPageHooks::exportDIF = {};
+        DataTransPageHooks::sendInCalf = {};
+        DataTransPageHooks::exportToOtherPackage = {};
+        DataTransPageHooks::electronicRegistration = {};
+        DataTransPageHooks::importNewHerd = {};
+        DataTransPageHooks::importFromOtherPackage = {};
+        DataTransPageHooks::copyCows = {};
+        DataTransPageHooks::importCowsFromAnotherQuillowen = {};
+        exports::addressBookSender() = {};
+        exports::dataCopyUploader() = {};
+        OptionsDialogHooks::OpenSqlConsole = {};
+        UpdateScripts::ColumnEditorCommand = {};
+    }
+
+    static void write(const QString &file, const QByteArray &text)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    test::TestFarm farm;
+    ExchangeWiring wiring;
+};
+
+std::vector<QAction *> allItems(QToolButton *button)
+{
+    std::vector<QAction *> items;
+    std::function<void(QMenu *)> walk = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                walk(action->menu());
+            else
+                items.push_back(action);
+        }
+    };
+    walk(button->menu());
+    return items;
+}
+
+// Once the program's operations are in place, every button and menu item of the page can be
+// used: nothing waits on an operation left empty.
+TEST_F(ExchangeWiringTest, EveryDataTransferButtonIsEnabledOnceWired)
+{
+    test::FakeHost host;
+    SilentProgress progress;
+    TfraDataTrans page{&host, &progress, nullptr};
+    EXPECT_FALSE(page.btnExportDIF->isEnabled());
+
+    wireDataTransfer(wiring);
+    page.pageShown();
+    // The hidden backup import shows after a right click on its button.
+    emit page.btnImportCowData->customContextMenuRequested({});
+
+    for (QToolButton *button : page.findChildren<QToolButton *>()) {
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+        if (!button->menu())
+            continue;
+        for (QAction *item : allItems(button)) {
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(exports::addressBookSender());
+    EXPECT_TRUE(exports::dataCopyUploader());
+}
+
+// The update scripts' column-editor commands change the report definitions of the data folder:
+// a mask is set only where the column exists, and a report name cannot leave its folder.
+TEST_F(ExchangeWiringTest, ColumnEditorCommandsReachTheReportDefinitions)
+{
+    wireMaintenance(wiring);
+    ASSERT_TRUE(UpdateScripts::ColumnEditorCommand);
+    ASSERT_TRUE(OptionsDialogHooks::OpenSqlConsole);
+
+    const QDir reports(QDir(DataPath).filePath(QStringLiteral("Reports")));
+    ASSERT_TRUE(QDir().mkpath(reports.path()));
+    const QString withColumn = reports.filePath(QStringLiteral("Aaa.ini"));
+    const QString without = reports.filePath(QStringLiteral("Bbb.Ini"));
+    write(withColumn, "[Settings]\r\nTitle=A\r\n[Columns]\r\nPosition=0\r\nMask=0\r\n");
+    write(without, "[Settings]\r\nTitle=B\r\n[Other]\r\nPosition=0\r\n");
+
+    UpdateScripts::ColumnEditorCommand(
+        {QStringLiteral("AddMaskReports"), QStringLiteral("Columns"), QStringLiteral("Mask"), QStringLiteral("0.00")});
+    EXPECT_EQ(IniReadData(withColumn, QStringLiteral("Columns"), QStringLiteral("Mask"), {}), QStringLiteral("0.00"));
+    EXPECT_FALSE(IniSectionExists(without, QStringLiteral("Columns")));
+
+    UpdateScripts::ColumnEditorCommand({QStringLiteral("AddKey"), QStringLiteral("Bbb"), QStringLiteral("Other"),
+                                        QStringLiteral("Width"), QStringLiteral("40")});
+    EXPECT_EQ(IniReadData(without, QStringLiteral("Other"), QStringLiteral("Width"), {}), QStringLiteral("40"));
+    EXPECT_ANY_THROW(UpdateScripts::ColumnEditorCommand(
+        {QStringLiteral("AddKey"), QStringLiteral("../Escape"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V")}));
+    EXPECT_FALSE(QFile::exists(QDir(DataPath).filePath(QStringLiteral("Escape.Ini"))));
+}
+
+} // namespace
