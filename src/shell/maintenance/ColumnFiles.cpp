@@ -295,7 +295,7 @@ void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
     } else if (command == QLatin1String("EraseSectionReports")) {
         IniEraseSectionFiles(reports, filesOf(reports), part(1));
     } else if (command == QLatin1String("AddColumnGroups")) {
-        // Commas separate the parts, so an ORDER BY list comes with ";" between its keys.
+        // Commas separate the command's arguments, so an ORDER BY list comes with ";" between its keys.
         const ColumnKeys keys{part(2), part(3), part(4), part(5), part(6),
                               QString(part(7)).replace(QLatin1Char(';'), QLatin1Char(',')),
                               part(8), part(9), part(10), part(11)};

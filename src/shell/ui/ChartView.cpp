@@ -98,13 +98,13 @@ int ChartView::fill(const db::Dataset &data, const QString &xField, const QList<
 
     int points = 0;
     QBarSeries *bars = nullptr;
-    for (const Series &spec : series) {
-        const int column = data.fieldIndex(spec.field);
+    for (const Series &wanted : series) {
+        const int column = data.fieldIndex(wanted.field);
         if (column < 0)
             continue;
-        const QString name = spec.name.isEmpty() ? spec.field : spec.name;
-        QValueAxis *yAxis = valueAxis(spec.rightAxis);
-        if (spec.kind == Kind::Bar) {
+        const QString name = wanted.name.isEmpty() ? wanted.field : wanted.name;
+        QValueAxis *yAxis = valueAxis(wanted.rightAxis);
+        if (wanted.kind == Kind::Bar) {
             if (!bars) {
                 bars = new QBarSeries;
                 chart()->addSeries(bars);
@@ -112,8 +112,8 @@ int ChartView::fill(const db::Dataset &data, const QString &xField, const QList<
                 bars->attachAxis(yAxis);
             }
             auto *set = new QBarSet(name);
-            if (spec.color.isValid())
-                set->setColor(spec.color);
+            if (wanted.color.isValid())
+                set->setColor(wanted.color);
             for (int r = 0; r < rows; ++r) {
                 const QVariant v = data.value(r, column);
                 *set << (v.isNull() ? 0.0 : v.toDouble());
@@ -123,8 +123,8 @@ int ChartView::fill(const db::Dataset &data, const QString &xField, const QList<
         } else {
             auto *line = new QLineSeries;
             line->setName(name);
-            if (spec.color.isValid())
-                line->setColor(spec.color);
+            if (wanted.color.isValid())
+                line->setColor(wanted.color);
             for (int r = 0; r < rows; ++r) {
                 const QVariant x = data.value(r, xColumn);
                 const QVariant y = data.value(r, column);
