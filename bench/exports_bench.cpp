@@ -2,6 +2,7 @@
 // (tables built from every row, as after a first send, and the files written), the InCalf, GMS,
 // Optimate and ST Genetics files and the whole DIF set. Prints one line per farm.
 
+#include "BenchSupport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -23,15 +24,9 @@
 #include <functional>
 
 using namespace qw;
+using bench::copyFolder;
 
 namespace {
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
-        QFile::copy(f.absoluteFilePath(), to + u'/' + f.fileName());
-}
 
 double seconds(const std::function<void()> &work)
 {

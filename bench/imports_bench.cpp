@@ -8,6 +8,7 @@
 // per farm.
 
 #include "core/Common.h"
+#include "BenchSupport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -29,29 +30,10 @@
 #include <optional>
 
 using namespace qw;
+using bench::QuietPrompter;
+using bench::copyFolder;
 
 namespace {
-
-class QuietPrompter : public Prompter {
-public:
-    void information(const QString &) override {}
-    void warning(const QString &) override {}
-    void error(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    Answer yesNo(const QString &) override { return Answer::No; }
-    Answer yesNoCancel(const QString &) override { return Answer::No; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::NoToAll; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-};
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &name : QDir(from).entryList(QDir::Files))
-        QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
-}
 
 // Notes how long each status of the import window stood, for QW_BENCH_STEPS=1.
 class StepTimer : public SilentProgress {
