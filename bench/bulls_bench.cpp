@@ -80,7 +80,25 @@ QVariant firstValue(Tdm &data, const QString &sql)
     return q->isEmpty() ? QVariant() : q->value(0);
 }
 
-void runFarm(const QString &farmFolder, const QString &workRoot)
+// Writes the inbreeding table's rows, sorted, one a line: two builds' files compare equal when
+// both rebuilt the same table.
+void writeInbreedRows(Tdm &data, const QString &path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw InOutError(QStringLiteral("cannot write %1").arg(path));
+    db::Statement st = data.db.prepare(
+        "SELECT CNationalID, BNationalID, Herdcode, CowID, Name, Status, SirePos, DamPos, IBullID, "
+        "IName, Inbreed FROM InBreed ORDER BY CNationalID, BNationalID, SirePos, DamPos");
+    while (st.step()) {
+        QStringList fields;
+        for (int c = 0; c < 11; ++c)
+            fields << st.value(c).toString();
+        out.write(fields.join(u'|').toUtf8() + '\n');
+    }
+}
+
+void runFarm(const QString &farmFolder, const QString &workRoot, const QString &rowsFile)
 {
     const QString name = QFileInfo(farmFolder).fileName();
     const QString source = db::farmDatabasePath(farmFolder);
@@ -152,6 +170,8 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
         }
     }
 
+    if (!rowsFile.isEmpty())
+        writeInbreedRows(data, rowsFile);
     std::printf("%s: %lld AI bulls, %lld team bulls, %lld inbreeding rows\n", qPrintable(name),
                 firstValue(data, QStringLiteral("SELECT Count(*) FROM Bull WHERE LocalBullID Is Null"))
                     .toLongLong(),
@@ -177,15 +197,21 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList farms = app.arguments().mid(1);
+    QStringList farms = app.arguments().mid(1);
+    // --inbreed-rows FILE: the inbreeding table of the (last) farm, for comparing two builds.
+    QString rowsFile;
+    if (const qsizetype at = farms.indexOf(QStringLiteral("--inbreed-rows")); at >= 0 && at + 1 < farms.size()) {
+        rowsFile = farms.at(at + 1);
+        farms.remove(at, 2);
+    }
     if (farms.isEmpty()) {
-        std::fprintf(stderr, "usage: bulls_bench FARMFOLDER...\n");
+        std::fprintf(stderr, "usage: bulls_bench [--inbreed-rows FILE] FARMFOLDER...\n");
         return 2;
     }
     QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
     try {
         for (const QString &farm : farms)
-            runFarm(farm, workRoot.path());
+            runFarm(farm, workRoot.path(), rowsFile);
     } catch (const Error &e) {
         std::fprintf(stderr, "bulls_bench: %s\n", qPrintable(e.message()));
         return 1;

@@ -52,6 +52,56 @@ QList<InbreedPath> inbreedPaths()
     return paths;
 }
 
+const QStringList inbreedWorkTables{QStringLiteral("TeamPedigree"), QStringLiteral("InbreedAncestor"),
+                                    QStringLiteral("InbreedCow")};
+
+void dropInbreedWorkTables(Tdm &dm)
+{
+    for (const QString &table : inbreedWorkTables)
+        if (dm.TableExists(table))
+            db::jet::exec(dm.db, QStringLiteral("DROP TABLE ") + table);
+}
+
+// Fills InbreedCow with the current females whose pedigree holds, at a position some path
+// compares, an animal that the path's team pedigree column names: each with her columns that
+// table InBreed takes and her ancestors at those positions. They are found in one pass over the
+// farm's cows, so that each path then reads these few narrow rows instead of joining every cow
+// to her pedigree; the paths still decide which of them match, so the table keeps its rows.
+void findRelatedCows(Tdm &dm, const QList<InbreedPath> &paths)
+{
+    QStringList bullColumns;
+    std::set<int> cowPositions;
+    for (const InbreedPath &p : paths) {
+        if (!bullColumns.contains(p.bullColumn))
+            bullColumns << p.bullColumn;
+        cowPositions.insert(p.cowPosition);
+    }
+    db::jet::exec(dm.db, QStringLiteral("CREATE TABLE InbreedAncestor ( NationalID TEXT(9) )"));
+    for (const QString &column : bullColumns)
+        db::jet::exec(dm.db, QStringLiteral("INSERT INTO InbreedAncestor ( NationalID ) SELECT "
+                                            "TeamPedigree.%1 FROM TeamPedigree WHERE "
+                                            "TeamPedigree.%1 Is Not Null")
+                                 .arg(column));
+
+    QStringList columns, definitions, anyPosition;
+    for (int position : cowPositions) {
+        const QString column = QStringLiteral("[%1NationalID]").arg(position);
+        columns << QStringLiteral("Pedigree.") + column;
+        definitions << column + QStringLiteral(" TEXT(9)");
+        anyPosition << QStringLiteral("(Pedigree.%1 IN (SELECT NationalID FROM InbreedAncestor))")
+                           .arg(column);
+    }
+    db::jet::exec(dm.db, QStringLiteral("CREATE TABLE InbreedCow ( NationalID TEXT(9), CowID LONG, "
+                                        "Herdcode TEXT(7), Name TEXT(16), Status TEXT(8), %1 )")
+                             .arg(definitions.join(QStringLiteral(", "))));
+    db::jet::exec(dm.db,
+                  QStringLiteral("INSERT INTO InbreedCow SELECT Cow.NationalID, Cow.CowID, Cow.Herdcode, "
+                                 "Cow.Name, Cow.Status, %1 FROM Cow INNER JOIN Pedigree ON "
+                                 "Cow.NationalID = Pedigree.NationalID WHERE (Cow.Status IN "
+                                 "(\"Heifer\",\"In Milk\",\"Dry\")) AND (%2)")
+                      .arg(columns.join(QStringLiteral(", ")), anyPosition.join(QStringLiteral(" OR "))));
+}
+
 } // namespace
 
 void HerdRecalc::Inbreed(bool useImportScreen)
@@ -85,24 +135,24 @@ void HerdRecalc::Inbreed(bool useImportScreen)
     } hideAtEnd{progress_, useImportScreen};
 
     BulkJob job(dm_.db);
-    // The work table is dropped at the end of every run: a missing one is no failure of the
+    // The work tables are dropped at the end of every run: a missing one is no failure of the
     // action this job runs in.
-    if (dm_.TableExists(QStringLiteral("TeamPedigree")))
-        dm_.RunSQL(QStringLiteral("DROP TABLE TeamPedigree"));
+    dropInbreedWorkTables(dm_);
     for (const QString &statement : statements)
         db::jet::exec(dm_.db, statement);
+    findRelatedCows(dm_, paths);
     dm_.RunSQL(QStringLiteral("DELETE * FROM InBreed"));
     for (const InbreedPath &p : paths) {
-        const QString cowAncestor = QStringLiteral("Pedigree.[%1NationalID]").arg(p.cowPosition);
+        const QString cowAncestor = QStringLiteral("InbreedCow.[%1NationalID]").arg(p.cowPosition);
         // The placeholder sire stands for many unknown bulls, not one ancestor.
         dm_.RunSQL(
             QStringLiteral("INSERT INTO InBreed ( CNationalID, CowID, Herdcode, Name, Status, "
                            "BNationalID, SirePos, DamPos, IBullID, IName, Inbreed ) "
-                           "SELECT Cow.NationalID, Cow.CowID, Cow.Herdcode, Cow.Name, Cow.Status, "
+                           "SELECT InbreedCow.NationalID, InbreedCow.CowID, InbreedCow.Herdcode, "
+                           "InbreedCow.Name, InbreedCow.Status, "
                            "TeamPedigree.NationalID, %1, %2, TeamPedigree.%3, TeamPedigree.%4, %5 "
-                           "FROM (Cow INNER JOIN Pedigree ON Cow.NationalID = Pedigree.NationalID) "
-                           "INNER JOIN TeamPedigree ON %6 = TeamPedigree.%7 "
-                           "WHERE (Cow.Status IN (\"Heifer\",\"In Milk\",\"Dry\")) AND (%6 <> %8)")
+                           "FROM InbreedCow INNER JOIN TeamPedigree ON %6 = TeamPedigree.%7 "
+                           "WHERE (%6 <> %8)")
                 .arg(p.sirePosition)
                 .arg(p.cowPosition)
                 .arg(p.ancestorBullId, p.ancestorName)
@@ -110,7 +160,7 @@ void HerdRecalc::Inbreed(bool useImportScreen)
                 .arg(cowAncestor, p.bullColumn, QuoteSQL(unknownSire)));
         progress_.step();
     }
-    dm_.RunSQL(QStringLiteral("DROP TABLE TeamPedigree"));
+    dropInbreedWorkTables(dm_);
     // The closest relationship of each cow and bull; two paths of the same risk both stay.
     dm_.RunSQL(QStringLiteral("UPDATE InBreed INNER JOIN InBreed AS [Check] ON (InBreed.CNationalID "
                               "= Check.CNationalID) AND (InBreed.BNationalID = Check.BNationalID) "

@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/db/NewFarm.h"
+#include "core/recalc/RecalcSupport.h"
 #include "tools/farmgen/FarmGenerator.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,51 @@ protected:
         clock.set(QDateTime(shape.endDate, QTime(18, 0)));
     }
     qint64 count(const QString &jetSql) { return value(jetSql).toLongLong(); }
+
+    // Every current female's closest relationships to the team bulls, each path joined against
+    // every cow of the farm: what InBreed must hold however the rebuild narrows its work.
+    QStringList inbreedOfEveryCow()
+    {
+        for (const QString &statement : recalc::scriptStatements(folders.programFile("Settings/TeamPedigree.SQL")))
+            db::jet::exec(dm.db, statement);
+        dm.db.exec("CREATE TEMP TABLE Paths (CowPos, BullColumn, SirePos, Risk)");
+        dm.db.exec("INSERT INTO Paths VALUES (2,'4',4,6.25),(2,'6',6,6.25),(2,'',1,25),(4,'',1,12.5),"
+                   "(6,'',1,12.5),(8,'',1,6.25),(10,'',1,6.25),(12,'',1,6.25),(14,'',1,6.25),"
+                   "(2,'2',2,12.5),(4,'2',2,6.25),(6,'2',2,6.25)");
+        QStringList matches;
+        for (int position : {2, 4, 6, 8, 10, 12, 14})
+            matches << QStringLiteral(
+                           "SELECT C.NationalID AS CN, T.NationalID AS BN, P.SirePos, %1 AS DamPos, P.Risk "
+                           "FROM Cow AS C JOIN Pedigree AS G ON G.NationalID = C.NationalID JOIN Paths AS P "
+                           "ON P.CowPos = %1 JOIN TeamPedigree AS T ON G.\"%1NationalID\" = CASE P.BullColumn "
+                           "WHEN '' THEN T.NationalID WHEN '2' THEN T.\"2NationalID\" WHEN '4' THEN "
+                           "T.\"4NationalID\" ELSE T.\"6NationalID\" END "
+                           "WHERE C.Status IN ('Heifer','In Milk','Dry') AND G.\"%1NationalID\" <> '#UNKNOWN'")
+                           .arg(position);
+        db::Statement st = dm.db.prepare(
+            "WITH M AS (" + matches.join(" UNION ALL ") + ") SELECT CN, BN, SirePos, DamPos, Risk FROM M "
+            "WHERE Risk = (SELECT Max(Risk) FROM M AS N WHERE N.CN = M.CN AND N.BN = M.BN) "
+            "ORDER BY 1, 2, 3, 4");
+        QStringList rows;
+        while (st.step())
+            rows << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                                st.value(3).toString(), st.value(4).toString()}
+                        .join('|');
+        dm.db.exec("DROP TABLE TeamPedigree");
+        dm.db.exec("DROP TABLE temp.Paths");
+        return rows;
+    }
+    QStringList inbreedRows()
+    {
+        db::Statement st = dm.db.prepare("SELECT CNationalID, BNationalID, SirePos, DamPos, Inbreed "
+                                         "FROM InBreed ORDER BY 1, 2, 3, 4");
+        QStringList rows;
+        while (st.step())
+            rows << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                                st.value(3).toString(), st.value(4).toString()}
+                        .join('|');
+        return rows;
+    }
 
     farmgen::FarmSpec shape; // 1,000 cows, seed 1
 };
@@ -123,6 +169,7 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
                     "B.CNationalID AND A.BNationalID = B.BNationalID WHERE A.Inbreed < B.Inbreed"),
               0);
     EXPECT_GT(count("SELECT Count(*) FROM InBreed"), 0);
+    EXPECT_EQ(inbreedRows(), inbreedOfEveryCow());
     // Uncalved animals have the status of their age; the old cows of the herd are numbered from
     // 90000, every number of the herd once.
     EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE TerminationDate Is Null AND LactationNo = 0 AND "

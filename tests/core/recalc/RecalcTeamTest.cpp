@@ -104,6 +104,34 @@ TEST_F(InbreedTest, TwoPathsOfOneRiskBothStay)
     EXPECT_EQ(rows("TWICE"), (QList<Row>{{"BT", 1, 8, "TEAM", 6.25}, {"BT", 4, 2, "GRANDSIRE", 6.25}}));
 }
 
+TEST_F(InbreedTest, TheTeamBullIsFoundAtEveryPositionOfTheCowsPedigree)
+{
+    const struct {
+        int position;
+        double risk;
+    } cases[] = {{2, 25.0}, {4, 12.5}, {6, 12.5}, {8, 6.25}, {10, 6.25}, {12, 6.25}, {14, 6.25}};
+    for (const auto &c : cases)
+        heifer(QStringLiteral("AT%1").arg(c.position), "BX");
+    heifer("LOWER", "BX");
+    recalc.BuildAllPedigree();
+    for (const auto &c : cases)
+        dm.db.exec(QStringLiteral("UPDATE Pedigree SET [%1NationalID] = 'BT' WHERE NationalID = 'AT%1'")
+                       .arg(c.position));
+    // IDs compare without regard to letter case, as everywhere in the farm's data.
+    dm.db.exec("UPDATE Pedigree SET [12NationalID] = 'bt' WHERE NationalID = 'LOWER'");
+
+    recalc.Inbreed(false);
+
+    using Row = QVariantList;
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QStringLiteral("AT%1").arg(c.position)),
+                  (QList<Row>{{"BT", 1, c.position, "TEAM", c.risk}}))
+            << c.position;
+    EXPECT_EQ(rows("LOWER"), (QList<Row>{{"BT", 1, 12, "TEAM", 6.25}}));
+    EXPECT_FALSE(dm.TableExists("InbreedCow"));
+    EXPECT_FALSE(dm.TableExists("InbreedAncestor"));
+}
+
 TEST_F(InbreedTest, ThePlaceholderSireIsNoCommonAncestor)
 {
     bull("#UNKNOWN", "UNKNOWN");
