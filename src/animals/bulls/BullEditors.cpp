@@ -2,6 +2,7 @@
 
 #include "animals/bulls/BullQueries.h"
 #include "core/AtomicAction.h"
+#include "core/DateSerial.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/BreedCode.h"
@@ -62,7 +63,7 @@ BullForm BullForm::ForEdit(const QString &nationalId, const QString &currentHerd
     f.bullId = text(b, "BullID");
     f.name = text(b, "Name");
     f.herdCode = text(b, "HerdCode");
-    f.dateOfBirth = b.value("DateOfBirth").toDateTime().date();
+    f.dateOfBirth = variantToDateTime(b.value("DateOfBirth")).date();
     f.breed = text(b, "Breed");
     f.nlisId = text(b, "NLISID");
     f.nlisRf = text(b, "NLISRF");

@@ -41,11 +41,26 @@ QLineEdit *box(QWidget *parent, int maxLength, bool upper = true)
     return edit;
 }
 
+// A long name shown from its start, as the farmer reads it; setText alone leaves it scrolled to
+// its end.
+void setShownText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 QLineEdit *shown(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+
+// Wide enough for a bull's name of 40 capitals to be read whole.
+QLineEdit *wideName(QLineEdit *edit)
+{
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('N'))) * 3 / 4);
     return edit;
 }
 
@@ -129,7 +144,9 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
         ++r;
     };
     row(QStringLiteral("Bull ID"), {edtBullID});
-    row(QStringLiteral("Name"), {edtName});
+    // A name of up to 40 letters gets the width of the rows below.
+    grid->addWidget(new QLabel(QStringLiteral("Name"), this), r, 0);
+    grid->addWidget(edtName, r++, 1, 1, 3);
     row(QStringLiteral("Date Of Birth"), {deDoB});
     row(QStringLiteral("HerdCode"), {dblcHerdCode});
     row(QStringLiteral("Breed"), {edtBreed});
@@ -193,18 +210,18 @@ void TfrmAddEditBull::push()
 {
     edtBullID->setText(form_.bullId);
     edtBullID->setReadOnly(!form_.adding());
-    edtName->setText(form_.name);
+    setShownText(edtName, form_.name);
     setDateBoxValue(deDoB, form_.dateOfBirth);
     dblcHerdCode->setKey(form_.herdCode);
     edtBreed->setText(form_.breed);
     edtHerdbook->setText(form_.herdbook);
     edtSireID->setText(form_.sireId);
-    edtSireName->setText(form_.sireName);
+    setShownText(edtSireName, form_.sireName);
     dblcDamHerdCode->setKey(form_.damHerdCode);
     edtDamID->setText(form_.damId);
-    edtDamName->setText(form_.damName);
+    setShownText(edtDamName, form_.damName);
     edtMGSID->setText(form_.mgsId);
-    edtMGSName->setText(form_.mgsName);
+    setShownText(edtMGSName, form_.mgsName);
     edtMGSID->setReadOnly(form_.mgsLocked);
     edtMGSID->setStyleSheet(form_.mgsLocked ? QStringLiteral("background: #FFFFCC") : QString());
     edtTattoo->setText(form_.tattoo);
@@ -291,11 +308,11 @@ TfrmAddEditTeam::TfrmAddEditTeam(TeamForm &form, QWidget *parent) : EditDialog(p
     auto *fields = new QFormLayout;
     auto text = [this](const QString &t) {
         auto *e = shown(this);
-        e->setText(t);
+        setShownText(e, t);
         return e;
     };
     fields->addRow(QStringLiteral("Bull ID:"), text(form.bullId));
-    fields->addRow(QStringLiteral("Name:"), text(form.name));
+    fields->addRow(QStringLiteral("Name:"), wideName(text(form.name)));
     fields->addRow(QStringLiteral("Common Name 1"), text(form.commonName1));
     fields->addRow(QStringLiteral("Common Name 2"), text(form.commonName2));
     fields->addRow(QStringLiteral("Display Name"), cmbDisplayName);
@@ -344,11 +361,11 @@ TfrmAddEditSemen::TfrmAddEditSemen(SemenForm &form, QWidget *parent) : EditDialo
     auto *fields = new QFormLayout;
     auto text = [this](const QString &t) {
         auto *e = shown(this);
-        e->setText(t);
+        setShownText(e, t);
         return e;
     };
     fields->addRow(QStringLiteral("Bull ID:"), text(form.bullId));
-    fields->addRow(QStringLiteral("Name:"), text(form.name));
+    fields->addRow(QStringLiteral("Name:"), wideName(text(form.name)));
     fields->addRow(QStringLiteral("Date:"), deDate);
     fields->addRow(QStringLiteral("Straws"), edtStraws);
     fields->addRow(QStringLiteral("Total Cost"), edtTotalCost);
@@ -411,7 +428,7 @@ TfrmPreferredSires::TfrmPreferredSires(PreferredSiresForm &form, BullPicker pick
     auto *cowId = shown(this);
     cowId->setText(form.cowId);
     auto *cowName = shown(this);
-    cowName->setText(form.cowName);
+    setShownText(cowName, form.cowName);
     grid->addWidget(new QLabel(QStringLiteral("Cow"), this), 0, 0);
     grid->addWidget(cowId, 0, 1);
     grid->addWidget(cowName, 0, 2);
@@ -420,7 +437,7 @@ TfrmPreferredSires::TfrmPreferredSires(PreferredSiresForm &form, BullPicker pick
     for (int i = 0; i < 3; ++i) {
         Row &row = rows[i];
         row.edtBullID = box(this, 12);
-        row.edtName = shown(this);
+        row.edtName = wideName(shown(this));
         row.btnSearch = new QPushButton(QStringLiteral("Search"), this);
         row.btnClear = new QPushButton(QStringLiteral("Clear"), this);
         grid->addWidget(new QLabel(captions[i], this), 1 + 2 * i, 0);
@@ -462,7 +479,7 @@ void TfrmPreferredSires::push()
 {
     for (int i = 0; i < 3; ++i) {
         rows[i].edtBullID->setText(form_.sires[i].bullId);
-        rows[i].edtName->setText(form_.sires[i].name);
+        setShownText(rows[i].edtName, form_.sires[i].name);
     }
 }
 

@@ -441,8 +441,9 @@ QWidget *TfraBull::buildTeamTab()
     top->addWidget(dbgBullTeam, 1);
     top->addLayout(buttons);
     auto *layout = new QHBoxLayout(tab);
-    layout->addLayout(top, 2);
-    layout->addWidget(pcMatingInbreed, 3);
+    // The team list gets the width its columns need: the stock columns are at its right.
+    layout->addLayout(top, 1);
+    layout->addWidget(pcMatingInbreed, 1);
     return tab;
 }
 
@@ -584,6 +585,8 @@ void TfraBull::showBull()
                 ? b.asDate(it.value()).toString(QStringLiteral("dd/MM/yyyy"))
                 : b.asString(it.value());
         details[it.key()]->setText(value);
+        // Long names read from their start.
+        details[it.key()]->setCursorPosition(0);
     }
     if (!open) {
         edtDaughtersListed->clear();

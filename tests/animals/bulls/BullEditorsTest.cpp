@@ -90,11 +90,14 @@ TEST_F(BullEditorsTest, LookupsFillParentsAndAFailedOneLeavesNoHiddenId)
 
 TEST_F(BullEditorsTest, EditingChangesTheBullAndHisTeamRowTogether)
 {
-    const QString bull = farm.addBull({.bullId = "40", .name = "OLD NAME", .natural = true, .herdCode = "1234567"});
+    const QString bull = farm.addBull({.bullId = "40", .name = "OLD NAME", .natural = true, .herdCode = "1234567",
+                                       .more = {{"DateOfBirth", QDate(2024, 7, 20)}}});
     farm.addTeam({.bullId = "40", .nationalId = bull, .name = "OLD NAME"});
     BullForm f = BullForm::ForEdit(bull, "1234567");
     EXPECT_EQ(f.bullId, "40");
     EXPECT_EQ(f.damHerdCode, "1234567");
+    // The stored birth date comes into the box, so saving other changes keeps it.
+    EXPECT_EQ(f.dateOfBirth, QDate(2024, 7, 20));
     f.name = "NEW NAME";
     f.breed = "JE";
     {
@@ -105,6 +108,7 @@ TEST_F(BullEditorsTest, EditingChangesTheBullAndHisTeamRowTogether)
     EXPECT_EQ(f.SaveBull(), BullForm::Box::None);
     EXPECT_EQ(value("SELECT Name & '/' & Breed FROM Team").toString(), "NEW NAME/JE");
     EXPECT_EQ(value("SELECT BullID & '/' & LocalBullID FROM Bull").toString(), "40/40");
+    EXPECT_EQ(value("SELECT Format(DateOfBirth, 'dd/mm/yyyy') FROM Bull").toString(), "20/07/2024");
 }
 
 TEST_F(BullEditorsTest, SemenCostsFollowEachOtherWithinAHalf)

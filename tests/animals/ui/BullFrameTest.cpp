@@ -20,7 +20,8 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
 {
     farm.addBull({.bullId = "HOL1", .name = "GOLDWYN", .more = {{"NASISActive", true}}});
     const QString natural = farm.addBull({.bullId = "55", .name = "HOME BULL", .natural = true});
-    farm.addTeam({.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2});
+    // Split straws leave a fraction used.
+    farm.addTeam({.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2.0 + 1.0 / 3});
     farm.addCow({.cowId = 1});
     TfraBull frame(&host, nullptr);
     frame.resize(1200, 800);
@@ -43,6 +44,12 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
 
     frame.pcBull->setCurrentIndex(1);
     EXPECT_EQ(dm->qTeam.recordCount(), 1);
+    // Bought, Used and On Hand as the semen totals show them: straws used to the hundredth.
+    const QAbstractItemModel *teamGrid = frame.dbgBullTeam->model();
+    EXPECT_EQ(teamGrid->headerData(6, Qt::Horizontal).toString(), "Used");
+    EXPECT_EQ(teamGrid->index(0, 5).data().toString(), "10");
+    EXPECT_EQ(teamGrid->index(0, 6).data().toString(), "2.33");
+    EXPECT_EQ(teamGrid->index(0, 7).data().toString(), "7.67");
     frame.pcMatingInbreed->setCurrentIndex(2);  // "Semen"
     EXPECT_TRUE(frame.team->qSemen.isOpen());
 
