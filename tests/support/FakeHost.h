@@ -21,6 +21,7 @@ public:
     {
         ++located;
         lastLocated = searchId;
+        lastLocatedHerd = herdCode;
         const bool found = herdCode == herd && dm->qCow.locate(searchField, searchId);
         EnableControls();
         return found;
@@ -37,6 +38,7 @@ public:
     QString group = AllAnimalsCurrentlyInHerd();
     int located = 0;
     QString lastLocated;
+    QString lastLocatedHerd;
     int suspended = 0;
 };
 

@@ -324,17 +324,24 @@ QWidget *TfraBull::buildTeamTab()
     dueLayout->addWidget(dbgCalvingsDue);
     dueLayout->addWidget(labelled(due, QStringLiteral("Calvings Due"), edtCalvingsDue));
     connect(dbgCalvingsDue, &QTableView::clicked, this, [this] {
-        host().LocateCow(host().CurrentHerd(), QStringLiteral("CowID"),
+        // Cows of every herd are listed: each is found in her own.
+        host().LocateCow(team->qCalvingsDue.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
                          team->qCalvingsDue.asString(QStringLiteral("CowID")));
     });
     // Inbreeding.
     auto *inbreed = new QWidget(pcMatingInbreed);
     dbgInBreed = grid(inbreed, team->qInBreed,
                       {{"Herdcode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Inbreed", "Inbreed"}});
+    // Narrow columns, so the risk at the right shows beside the diagram.
+    const int inbreedWidths[] = {64, 48, 96, 56, 56};
+    for (int c = 0; c < 5; ++c)
+        dbgInBreed->setColumnWidth(c, inbreedWidths[c]);
+    dbgInBreed->setMinimumWidth(345);
     edtCowsListed = countBox(inbreed);
     connect(dbgInBreed, &QTableView::clicked, this, [this] {
         SetAncestor();
-        host().LocateCow(host().CurrentHerd(), QStringLiteral("CowID"),
+        // The list holds the cows of every herd: each is found in her own.
+        host().LocateCow(team->qInBreed.asString(QStringLiteral("Herdcode")), QStringLiteral("CowID"),
                          team->qInBreed.asString(QStringLiteral("CowID")));
     });
     auto *diagram = new QGridLayout;

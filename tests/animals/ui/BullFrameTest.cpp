@@ -58,6 +58,24 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     EXPECT_EQ(frame.preferredPanel->pnlCount->text(), "1");
 }
 
+TEST_F(BullFrameTest, ACowClickedInTheTeamsListsIsFoundInHerOwnHerd)
+{
+    farm.addHerd({.herdCode = "7654321"});
+    const QString bull = farm.addBull({.bullId = "HOL1", .name = "GOLDWYN"});
+    farm.addTeam({.bullId = "HOL1", .nationalId = bull});
+    farm.addCow({.herdCode = "7654321", .cowId = 5, .lastMatingDate = QDate(2024, 5, 1),
+                 .lastMatingSireId = "HOL1"});
+    TfraBull frame(&host, nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    frame.pcBull->setCurrentIndex(1);
+    ASSERT_EQ(frame.team->qCalvingsDue.recordCount(), 1);
+    QTest::mouseClick(frame.dbgCalvingsDue->viewport(), Qt::LeftButton, {},
+                      frame.dbgCalvingsDue->visualRect(frame.dbgCalvingsDue->model()->index(0, 0)).center());
+    EXPECT_EQ(host.lastLocated, "5");
+    EXPECT_EQ(host.lastLocatedHerd, "7654321");
+}
+
 TEST_F(BullFrameTest, TheBullEditorLooksUpTheSireWhenItIsLeftAndSaves)
 {
     farm.addBull({.bullId = "SIRE1", .name = "BIG SIRE"});
