@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/FileUtils.h"
 #include "core/Tdm.h"
+#include "core/db/ControlsSuspended.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "platform/Progress.h"
@@ -69,18 +70,6 @@ QString protectedMessage(const QString &name)
 {
     return QStringLiteral("Group ") + quoted(name) + QStringLiteral(" Can not be changed or deleted.");
 }
-
-// Restores a dataset's controls however the work between ends.
-class ControlsSuspended {
-public:
-    explicit ControlsSuspended(db::Dataset &ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsSuspended() { ds_.enableControls(); }
-    ControlsSuspended(const ControlsSuspended &) = delete;
-    ControlsSuspended &operator=(const ControlsSuspended &) = delete;
-
-private:
-    db::Dataset &ds_;
-};
 
 } // namespace
 
@@ -164,7 +153,7 @@ void HerdGroups::RecalcGroups()
     view_.SetBusy(true);
     const QString remembered = currentGroup();
     try {
-        ControlsSuspended suspended(groups);
+        const db::ControlsSuspended suspended(groups);
         groups.open();
         gauge.start(QStringLiteral("Checking Group Numbers"), qMax(groups.recordCount() - 1, 0));
         FillGroupList();
@@ -194,7 +183,7 @@ void HerdGroups::MoveGroup(const QString &groupName, bool up)
 {
     db::Dataset &groups = dm_.qGroups;
     {
-        ControlsSuspended suspended(groups);
+        const db::ControlsSuspended suspended(groups);
         groups.close();
         groups.open();
         const int row = groups.findRow(kGroupName, groupName, db::LocateOption::CaseInsensitive);
