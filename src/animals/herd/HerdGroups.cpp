@@ -71,6 +71,12 @@ QString protectedMessage(const QString &name)
     return QStringLiteral("Group ") + quoted(name) + QStringLiteral(" Can not be changed or deleted.");
 }
 
+DatabaseError notAdded(const QString &name)
+{
+    return DatabaseError(QStringLiteral("Group ") + quoted(name)
+                         + QStringLiteral(" could not be added."));
+}
+
 } // namespace
 
 bool ValidGroupName(const QString &name)
@@ -331,10 +337,10 @@ bool HerdGroups::groupExists(const QString &groupName) const
         || QFileInfo::exists(GroupFilePath(groupName, QStringLiteral("txt")));
 }
 
-QString HerdGroups::askNewName(const QString &caption, const QString &preset)
+QString HerdGroups::askNewName()
 {
-    const std::optional<QString> answer =
-        prompter().inputText(caption, QStringLiteral("Enter New Group Name"), preset);
+    const std::optional<QString> answer = prompter().inputText(
+        QStringLiteral("Save As"), QStringLiteral("Enter New Group Name"), QString());
     if (!answer)
         return {};
     const QString name = answer->trimmed();
@@ -342,6 +348,10 @@ QString HerdGroups::askNewName(const QString &caption, const QString &preset)
         return {};
     if (!ValidGroupName(name)) {
         prompter().error(InvalidGroupNameMessage());
+        return {};
+    }
+    if (groupExists(name)) {
+        prompter().error(GroupExistsMessage(name));
         return {};
     }
     return name;
@@ -372,13 +382,9 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
 
 void HerdGroups::NewGroup()
 {
-    const QString name = askNewName(QStringLiteral("Save As"), QString());
+    const QString name = askNewName();
     if (name.isEmpty())
         return;
-    if (groupExists(name)) {
-        prompter().error(GroupExistsMessage(name));
-        return;
-    }
     const QString txt = newGroupPath(name, QStringLiteral("txt"));
     const QString ini = newGroupPath(name, QStringLiteral("ini"));
     auto removeFiles = [&] {
@@ -398,8 +404,7 @@ void HerdGroups::NewGroup()
         if (!hasGroupRow(name)
             && !dm_.RunSQLParams(QStringLiteral("INSERT INTO Groups VALUES (?,0,99999,False)"),
                                  {name}))
-            throw DatabaseError(QStringLiteral("Group ") + quoted(name)
-                                + QStringLiteral(" could not be added."));
+            throw notAdded(name);
         action.commit();
     } catch (...) {
         removeFiles();
@@ -419,21 +424,16 @@ void HerdGroups::SaveGroup()
 
 void HerdGroups::SaveGroupAs()
 {
-    const QString name = askNewName(QStringLiteral("Save As"), QString());
+    const QString name = askNewName();
     if (name.isEmpty())
         return;
-    if (groupExists(name)) {
-        prompter().error(GroupExistsMessage(name));
-        return;
-    }
     if (!saveQueryAs(name))
         return;
     if (!dm_.RunSQLParams(QStringLiteral("INSERT INTO Groups VALUES (?,?,99999,False)"),
                           {name, services_.GroupCount()})) {
         QFile::remove(newGroupPath(name, QStringLiteral("txt")));
         QFile::remove(newGroupPath(name, QStringLiteral("ini")));
-        throw DatabaseError(QStringLiteral("Group ") + quoted(name)
-                            + QStringLiteral(" could not be added."));
+        throw notAdded(name);
     }
     reopenGroups(name);
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
