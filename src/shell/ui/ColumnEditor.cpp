@@ -1,10 +1,10 @@
 #include "shell/ui/ColumnEditor.h"
 
 #include "core/SharedGlobals.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,11 +28,6 @@ const QStringList kTitles{QStringLiteral("Position"), QStringLiteral("Name"),
 
 // The row copied for the add dialog stays for the rest of the run.
 ColumnKeys copiedRow;
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QStringList keyList(const ColumnKeys &k)
 {

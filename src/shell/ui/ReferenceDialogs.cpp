@@ -2,6 +2,7 @@
 
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "shell/maintenance/EventColourFile.h"
 #include "shell/maintenance/ReferenceData.h"
@@ -9,7 +10,6 @@
 #include "shell/ui/DialogParts.h"
 #include "shell/ui/EditDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
@@ -28,12 +28,6 @@
 namespace qw {
 
 namespace {
-
-// Changes the shape of the cursor for the life of the object.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QLineEdit *box(int maxLength, bool upperCase)
 {
