@@ -155,11 +155,8 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
-    auto *title = new QHBoxLayout;
-    title->addWidget(titlePictureLabel());
-    title->addWidget(lblTitle, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(title);
+    layout->addLayout(newTitleRow(lblTitle));
     layout->addLayout(grid);
     layout->addLayout(buttons);
 }

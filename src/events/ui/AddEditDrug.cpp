@@ -21,11 +21,8 @@ TfrmAddEditDrug::TfrmAddEditDrug(DrugForm &form, QWidget *parent) : EditDialog(p
     setWindowTitle(QStringLiteral("Drug Maintenance"));
     const bool adding = form.adding();
     auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(titlePictureLabel());
     lblTitle = newHeading(this, form.caption);
-    head->addWidget(lblTitle, 1);
-    layout->addLayout(head);
+    layout->addLayout(newTitleRow(lblTitle));
     setTitlePicture(adding ? QStringLiteral("DrugAdd.bmp") : QStringLiteral("DrugEdit.bmp"));
 
     auto *fields = new QFormLayout;

@@ -36,11 +36,8 @@ TfrmAddEditDrugReceipt::TfrmAddEditDrugReceipt(DrugReceiptForm &form, QWidget *p
     setWindowTitle(form.caption);
     const bool adding = form.adding();
     auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(titlePictureLabel());
     lblTitle = newHeading(this, form.caption);
-    head->addWidget(lblTitle, 1);
-    layout->addLayout(head);
+    layout->addLayout(newTitleRow(lblTitle));
     setTitlePicture(adding ? QStringLiteral("DrugAdd.bmp") : QStringLiteral("DrugEdit.bmp"));
     lblDrug = new QLabel(form.drugName, this);
     layout->addWidget(lblDrug);

@@ -53,10 +53,7 @@ public:
     {
         setWindowTitle(caption);
         auto *layout = new QVBoxLayout(this);
-        auto *top = new QHBoxLayout;
-        top->addWidget(titlePictureLabel());
-        top->addWidget(newHeading(this, heading), 1);
-        layout->addLayout(top);
+        layout->addLayout(newTitleRow(newHeading(this, heading)));
         setTitlePicture(picture);
         form_ = new QFormLayout;
         layout->addLayout(form_);
