@@ -28,14 +28,8 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool upper)
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
     if (upper)
-        QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-            const QString capitals = text.toUpper();
-            if (capitals == text)
-                return;
-            const int caret = box->cursorPosition();
-            box->setText(capitals);
-            box->setCursorPosition(caret);
-        });
+        QObject::connect(box, &QLineEdit::textEdited, box,
+                         [box](const QString &text) { putInCapitals(box, text); });
     return box;
 }
 
@@ -85,8 +79,7 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     deDoB = newDateBox(this, true);
     edtSireID = textBox(this, "edtSireID", 12, true);
     lblSireName = new QLabel(this);
-    btnSearch = new QPushButton(QStringLiteral("&Search"), this);
-    btnSearch->setAutoDefault(false);
+    btnSearch = newButton(this, QStringLiteral("&Search"));
     qDamHerds.setSql(QStringLiteral("SELECT * FROM Herd ORDER BY Herdcode"));
     dblcDamHerdCode = new LookupCombo(this);
     dblcDamHerdCode->setObjectName(QStringLiteral("dblcDamHerdCode"));

@@ -32,11 +32,7 @@ TfrmAddEditDrug::TfrmAddEditDrug(DrugForm &form, QWidget *parent) : EditDialog(p
     edtShortName = new QLineEdit(form.shortName, this);
     edtShortName->setMaxLength(40);
     edtShortName->setMinimumWidth(280);
-    connect(edtShortName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int at = edtShortName->cursorPosition();
-        edtShortName->setText(text.toUpper());
-        edtShortName->setCursorPosition(at);
-    });
+    capitalsAsTyped(edtShortName);
     cmbMeasure = new QComboBox(this);
     {
         // The units offered, read while the dialog is open.

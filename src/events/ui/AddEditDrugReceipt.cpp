@@ -20,11 +20,7 @@ QLineEdit *upperBox(QWidget *parent, const QString &text, int maxLength)
 {
     auto *box = new QLineEdit(text, parent);
     box->setMaxLength(maxLength);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {
-        const int at = box->cursorPosition();
-        box->setText(typed.toUpper());
-        box->setCursorPosition(at);
-    });
+    capitalsAsTyped(box);
     return box;
 }
 

@@ -35,13 +35,6 @@ QTableView *newGrid(QWidget *parent, DatasetModel *model)
     return grid;
 }
 
-QPushButton *newButton(QWidget *parent, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 // --- one line --------------------------------------------------------------------------------
@@ -118,15 +111,10 @@ TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWi
 
 void TfrmDiarySearch::searchChanged(const QString &text)
 {
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int at = edtSearch->cursorPosition();
-        edtSearch->setText(upper);
-        edtSearch->setCursorPosition(at);
-        return;
-    }
+    if (putInCapitals(edtSearch, text))
+        return; // comes back here with the capitals
     qSearch.close();
-    const QString sql = DiarySearchSQL(upper, false);
+    const QString sql = DiarySearchSQL(text, false);
     if (sql.isEmpty())
         return;
     qSearch.setSql(sql);

@@ -7,6 +7,7 @@
 #include "events/ui/AddEditDrugReceipt.h"
 #include "events/ui/DrugList.h"
 #include "shell/MainWindowHost.h"
+#include "shell/ui/DialogParts.h"
 #include "shell/ui/ListReportPanel.h"
 
 #include <QApplication>
@@ -38,13 +39,6 @@ QTableView *newGrid(QWidget *parent, DatasetModel *model)
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "events/ui/DrugList.h"
 
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,14 +65,9 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
 
 void TfrmDrugList::searchChanged(const QString &text)
 {
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int at = edtSearch->cursorPosition();
-        edtSearch->setText(upper); // comes back here with the upper-case text
-        edtSearch->setCursorPosition(at);
-        return;
-    }
-    search.Search(upper);
+    if (putInCapitals(edtSearch, text))
+        return; // comes back here with the capitals
+    search.Search(text);
     dbgDrugList->resizeColumnToContents(0);
 }
 

@@ -119,8 +119,7 @@ TfrmColumnEditor::TfrmColumnEditor(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout;
     folderBox_ = new QLineEdit(this);
     folderBox_->setReadOnly(true);
-    auto *browse = new QPushButton(tr("..."), this);
-    browse->setAutoDefault(false);
+    QPushButton *browse = newButton(this, tr("..."));
     top->addWidget(folderBox_, 1);
     top->addWidget(browse);
     layout->addLayout(top);
@@ -134,8 +133,7 @@ TfrmColumnEditor::TfrmColumnEditor(QWidget *parent) : QDialog(parent)
     middle->addWidget(files_);
     middle->addWidget(grid_, 1);
     layout->addLayout(middle, 1);
-    auto *close = new QPushButton(tr("&Close"), this);
-    close->setAutoDefault(false);
+    QPushButton *close = newButton(this, tr("&Close"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close);
