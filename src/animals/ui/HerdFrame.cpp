@@ -11,6 +11,7 @@
 #include "shell/ReportDefinitionFile.h"
 #include "shell/ui/DialogParts.h"
 #include "shell/ui/GridLayoutView.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,11 +37,8 @@ const QString kLayout = QStringLiteral("Layout");
 
 QTableView *newGrid(QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(20);
     return grid;
 }

@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,11 +42,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         top->addWidget(b);
     top->addStretch();
 
-    dbgHTAvg = new QTableView(this);
-    dbgHTAvg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgHTAvg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgHTAvg = newReadOnlyGrid(this);
     dbgHTAvg->setAlternatingRowColors(true);
-    dbgHTAvg->verticalHeader()->hide();
     model_ = new DatasetModel(&dm->qHerdTestAvg, this);
     model_->setColumns({{"TestDate", "Test Date"}, {"TotalCows", "Cows"}, {"FreshCows", "Fresh"},
                         {"TerminatedCows", "Term"}, {"Milk", "Milk"}, {"FatPercent", "F%"},

@@ -8,6 +8,7 @@
 #include "core/DisplayFormat.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,11 +24,8 @@ namespace {
 
 QTableView *newGrid(QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setDefaultSectionSize(50);
     return grid;

@@ -11,9 +11,9 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -46,11 +46,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     top->addStretch();
     top->addWidget(cmbTotalAvg);
 
-    dbgReceipts = new QTableView(this);
-    dbgReceipts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgReceipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgReceipts = newReadOnlyGrid(this);
     dbgReceipts->setAlternatingRowColors(true);
-    dbgReceipts->verticalHeader()->hide();
     model_ = new DatasetModel(&dm->qReceipt, this);
     model_->setColumns({{"ReceiptDate", "Date"}, {"Cows", "Cows"}, {"Milk", "Milk"},
                         {"FatPercent", "F%"}, {"FatKg", "FKg"}, {"ProteinPercent", "P%"},

@@ -10,9 +10,9 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,22 +20,6 @@
 #include <QVBoxLayout>
 
 namespace qw {
-namespace {
-
-QTableView *newGrid(QWidget *parent, DatasetModel *model)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    model->follow(grid);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-} // namespace
 
 // --- one line --------------------------------------------------------------------------------
 
@@ -87,7 +71,7 @@ TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWi
     model = new DatasetModel(&qSearch, this);
     model->setColumns({{QStringLiteral("DiaryDate"), QStringLiteral("Date")},
                        {QStringLiteral("DiaryText"), QStringLiteral("Note")}});
-    dbgSearch = newGrid(this, model);
+    dbgSearch = newListGrid(this, model);
     layout->addWidget(dbgSearch, 1);
     auto *buttons = new QHBoxLayout;
     btnPrint = newButton(this, QStringLiteral("Print List"));
@@ -143,7 +127,7 @@ TfrmDiary::TfrmDiary(QWidget *parent) : QDialog(parent)
     model = new DatasetModel(&book.qDiary, this);
     model->setColumns({{QStringLiteral("DiaryLine"), QStringLiteral("Line")},
                        {QStringLiteral("DiaryText"), QStringLiteral("Note")}});
-    dbgDiary = newGrid(this, model);
+    dbgDiary = newListGrid(this, model);
     middle->addWidget(dbgDiary, 1);
     auto *side = new QVBoxLayout;
     cmbImage = new QComboBox(this);

@@ -2,9 +2,9 @@
 
 #include "core/ui/DatasetModel.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,17 +25,10 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
     top->addWidget(edtSearch, 1);
     layout->addLayout(top);
 
-    dbgDrugList = new QTableView(this);
     model = new DatasetModel(&search.qDrugList, this);
     model->setColumns({{QStringLiteral("ProductID"), QStringLiteral("Product ID")},
                        {QStringLiteral("DrugName"), QStringLiteral("Drug Name")}});
-    dbgDrugList->setModel(model);
-    model->follow(dbgDrugList);
-    dbgDrugList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgDrugList->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgDrugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgDrugList->horizontalHeader()->setStretchLastSection(true);
-    dbgDrugList->verticalHeader()->hide();
+    dbgDrugList = newListGrid(this, model);
     layout->addWidget(dbgDrugList, 1);
 
     auto *buttons = new QHBoxLayout;
