@@ -132,11 +132,8 @@ void HerdTestAvgTab::ReadDates()
 
 void HerdTestAvgTab::showLines()
 {
-    const bool cells = tabChartLines->currentIndex() == 1;
-    ColourColumn(dbgHTAvg, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgHTAvg, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgHTAvg, "CellCount", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgHTAvg, tabChartLines->currentIndex() == 1,
+                         QStringLiteral("CellCount"));
 }
 
 void HerdTestAvgTab::ShowList()

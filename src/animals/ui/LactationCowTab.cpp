@@ -157,11 +157,7 @@ void LactationCowTab::ShowColumns()
         if (logic_.standardDays)
             dbgLactation->setColumnWidth(standard, 35);
     }
-    const bool cells = logic_.cellCount;
-    ColourColumn(dbgTestDay, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgTestDay, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgTestDay, "CellCount", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgTestDay, logic_.cellCount, QStringLiteral("CellCount"));
 }
 
 void LactationCowTab::ShowLife()

@@ -146,11 +146,8 @@ void ReceiptTab::ReadDates()
 
 void ReceiptTab::showLines()
 {
-    const bool cells = tabChartLines->currentIndex() == 1;
-    ColourColumn(dbgReceipts, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgReceipts, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgReceipts, "BMCC", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgReceipts, tabChartLines->currentIndex() == 1,
+                         QStringLiteral("BMCC"));
 }
 
 void ReceiptTab::ShowList()
