@@ -67,16 +67,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         herdBoxes << box;
     }
 
-    tabChartLines = new QTabBar(this);
-    tabChartLines->addTab(QStringLiteral("Fat / Protein"));
-    tabChartLines->addTab(QStringLiteral("Cell Count"));
-    cmbValues = new QComboBox(this);
-    cmbValues->addItems({"None", "Milk", "Fat%", "Protein%", "Cell Count"});
-    auto *chartBar = new QHBoxLayout;
-    chartBar->addWidget(tabChartLines);
-    chartBar->addStretch();
-    chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
-    chartBar->addWidget(cmbValues);
+    QHBoxLayout *chartBar =
+        newProductionChartBar(this, QStringLiteral("Cell Count"), tabChartLines, cmbValues);
     chartPlace = new QVBoxLayout;
     chtHTAvg = new ChartView(this);
     chtHTAvg->setTitle(QStringLiteral("Herd Test Averages"));

@@ -77,16 +77,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     pnlTotalAvg->addWidget(totals);
     pnlTotalAvg->addWidget(averages);
 
-    tabChartLines = new QTabBar(this);
-    tabChartLines->addTab(QStringLiteral("Fat / Protein"));
-    tabChartLines->addTab(QStringLiteral("Cell Count"));
-    cmbValues = new QComboBox(this);
-    cmbValues->addItems({"None", "Milk", "Fat%", "Protein%", "BMCC"});
-    auto *chartBar = new QHBoxLayout;
-    chartBar->addWidget(tabChartLines);
-    chartBar->addStretch();
-    chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
-    chartBar->addWidget(cmbValues);
+    QHBoxLayout *chartBar =
+        newProductionChartBar(this, QStringLiteral("BMCC"), tabChartLines, cmbValues);
     chartPlace = new QVBoxLayout;
     chtReceipts = new ChartView(this);
     chtReceipts->setTitle(QStringLiteral("Factory Receipts"));
