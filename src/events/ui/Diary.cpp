@@ -63,11 +63,7 @@ TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWi
     setWindowTitle(QStringLiteral("Diary Search"));
     resize(640, 420);
     auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Search"), this));
-    edtSearch = new QLineEdit(this);
-    top->addWidget(edtSearch, 1);
-    layout->addLayout(top);
+    edtSearch = addSearchRow(this, layout);
     model = new DatasetModel(&qSearch, this);
     model->setColumns({{QStringLiteral("DiaryDate"), QStringLiteral("Date")},
                        {QStringLiteral("DiaryText"), QStringLiteral("Note")}});

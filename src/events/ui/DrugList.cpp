@@ -5,7 +5,6 @@
 #include "shell/ui/ReadOnlyGrid.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -19,11 +18,7 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
     setWindowTitle(QStringLiteral("Add Drug To Stock"));
     resize(620, 480);
     auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Search"), this));
-    edtSearch = new QLineEdit(this);
-    top->addWidget(edtSearch, 1);
-    layout->addLayout(top);
+    edtSearch = addSearchRow(this, layout);
 
     model = new DatasetModel(&search.qDrugList, this);
     model->setColumns({{QStringLiteral("ProductID"), QStringLiteral("Product ID")},
@@ -34,14 +29,12 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
     auto *buttons = new QHBoxLayout;
     btnAddRemedy = new QPushButton(QStringLiteral("Add Homeopathic Remedy"), this);
     btnAddRemedy->hide();
-    btnAddToStock = new QPushButton(QStringLiteral("Add To Stock"), this);
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnAddToStock = newButton(this, QStringLiteral("Add To Stock"));
+    btnClose = newButton(this, QStringLiteral("Close"));
     buttons->addWidget(btnAddRemedy);
     buttons->addStretch(1);
-    for (QPushButton *b : {btnAddToStock, btnClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(btnAddToStock);
+    buttons->addWidget(btnClose);
     layout->addLayout(buttons);
 
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmDrugList::searchChanged);

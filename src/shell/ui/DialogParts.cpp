@@ -44,6 +44,16 @@ bool putInCapitals(QLineEdit *box, const QString &text)
     return true;
 }
 
+QLineEdit *addSearchRow(QWidget *parent, QBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Search"), parent));
+    auto *box = new QLineEdit(parent);
+    row->addWidget(box, 1);
+    layout->addLayout(row);
+    return box;
+}
+
 QHBoxLayout *newCancelSaveRow(QWidget *parent, QPushButton *&cancel, QPushButton *&save)
 {
     cancel = newButton(parent, QStringLiteral("&Cancel"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -24,5 +25,8 @@ void capitalsAsTyped(QLineEdit *box);
 // letters; true when it did (the box then tells textChanged again, in capitals). A box already in
 // capitals is left alone, its undo history with it.
 bool putInCapitals(QLineEdit *box, const QString &text);
+// The row at the top of a search dialog: "Search" and the box the farmer types in, which fills
+// the row and is returned.
+QLineEdit *addSearchRow(QWidget *parent, QBoxLayout *layout);
 
 } // namespace qw
