@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
+#include "core/ui/SettingsPicture.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
 #include "platform/Clock.h"
@@ -74,8 +75,12 @@ TfrmDataList::TfrmDataList(Tdm &dm, const QString &herdCode, QWidget *parent)
     lvwList = new QTreeWidget(this);
     lvwList->setRootIsDecorated(false);
     lvwList->hide();
+    imgTop = new QLabel(this);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(imgTop);
+    heading->addWidget(lblTop, 1);
     layout->addWidget(lblTitle);
-    layout->addWidget(lblTop);
+    layout->addLayout(heading);
     layout->addWidget(dbgList, 1);
     layout->addWidget(lvwList, 1);
     btnPrint = new QPushButton(QStringLiteral("Print"), this);
@@ -130,7 +135,7 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
 {
     builtAt_ = builtAt;
     setWindowTitle(QStringLiteral("Upload To Centre"));
-    lblTop->setText(QStringLiteral("Send Data To Test Centre"));
+    setHeading(QStringLiteral("Send Data To Test Centre"), QStringLiteral("CentreSend.bmp"));
     btnCreate->setText(exports::HerdSendsToCentre(dm_, herd_) ? QStringLiteral("Send To Centre") : QStringLiteral("Save Files"));
     db::Statement q = db::jet::prepare(dm_.db, QStringLiteral("SELECT * FROM Upload ORDER BY CowID, CalvingDate"));
     QStringList names;
@@ -150,6 +155,14 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
             dbgList->setItem(row, col, item);
         }
     }
+}
+
+void TfrmDataList::setHeading(const QString &text, const QString &picture)
+{
+    lblTop->setText(text);
+    const QPixmap pixmap = loadSettingsPicture(picture);
+    imgTop->setPixmap(pixmap);
+    imgTop->setVisible(!pixmap.isNull());
 }
 
 void TfrmDataList::DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt)
@@ -394,7 +407,7 @@ void TfrmERegOptions::registerCattle()
     if (built) {
         list.SetGridColumns(QStringLiteral("FERegColumns"), QStringLiteral("List"));
         list.setWindowTitle(society->shortName + QStringLiteral(" e-Reg"));
-        list.lblTop->setText(society->shortName + QStringLiteral(" Electronic Registration"));
+        list.setHeading(society->shortName + QStringLiteral(" Electronic Registration"), QStringLiteral("eReg.bmp"));
         list.DisplayEReg(stud, builtAt);
         list.exec();
     }

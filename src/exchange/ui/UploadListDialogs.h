@@ -28,6 +28,8 @@ public:
     void DisplayUpload(const QDateTime &builtAt);
     // e-Reg mode for the stud: table EReg, one ticked item per calf.
     void DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt);
+    // The heading's text and its picture from the Settings folder.
+    void setHeading(const QString &text, const QString &picture);
     void Print();
     void create();
     // The calves the farmer unticked.
@@ -36,6 +38,7 @@ public:
 
     QLabel *lblTitle = nullptr;
     QLabel *lblTop = nullptr;
+    QLabel *imgTop = nullptr; // the heading's picture
     QTableWidget *dbgList = nullptr;
     QTreeWidget *lvwList = nullptr;
     QPushButton *btnCreate = nullptr;
