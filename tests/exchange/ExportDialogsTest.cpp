@@ -51,6 +51,33 @@ TEST_F(ExportDialogsTest, MailingTicksZipAndAsksForARecipient)
     EXPECT_EQ(prompter.shown.value(0), QStringLiteral("Send by e-Mail selected, Please select a recipient."));
 }
 
+TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)
+{
+    dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Centre', 'c@test.example')"));
+    const auto addAdviser = [this] {
+        dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Adviser', 'a@test.example')"));
+    };
+    TfrmDIFExport dif(dm, QStringLiteral("1234567"));
+    TfrmInCalfExport inCalf(dm, QStringLiteral("1234567"));
+    struct Case { QCheckBox *mail; QComboBox *to; QPushButton *book; std::function<void()> *open; };
+    for (const Case &c : {Case{dif.ckbEMail, dif.cmbTo, dif.btnAddressBook, &dif.openAddressBook},
+                          Case{inCalf.ckbEMail, inCalf.cmbTo, inCalf.btnAddressBook, &inCalf.openAddressBook}}) {
+        c.mail->setChecked(true);
+        EXPECT_TRUE(c.book->isEnabled());
+        c.to->setCurrentText(QStringLiteral("Centre"));
+        *c.open = addAdviser;
+        c.book->click();
+        QStringList offered;
+        for (int i = 0; i < c.to->count(); ++i)
+            offered << c.to->itemText(i);
+        EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Adviser"), QStringLiteral("Centre")}));
+        EXPECT_EQ(c.to->currentText(), QStringLiteral("Centre")) << "the choice stays";
+        c.mail->setChecked(false);
+        EXPECT_FALSE(c.book->isEnabled());
+        dm.RunSQL(QStringLiteral("DELETE FROM DataTrans WHERE CentreName = 'Adviser'"));
+    }
+}
+
 TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
 {
     farm.addCow({.cowId = 4, .calvingDate = QDate(2024, 6, 1)});
