@@ -4,10 +4,13 @@
 #include "exchange/exports/UploadList.h"
 #include "exchange/ui/ExportDialogs.h"
 #include "exchange/ui/UploadListDialogs.h"
+#include "shell/ui/DateEntry.h"
 #include "support/RecordingPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -89,6 +92,22 @@ TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
     EXPECT_EQ(list.dbgList->item(0, 0)->text(), QStringLiteral("4"));
     EXPECT_EQ(list.dbgList->item(0, 2)->text(), QStringLiteral("01/06/2024"));
     EXPECT_EQ(list.btnCreate->text(), QStringLiteral("Save Files"));
+    const QFontMetrics titles = list.dbgList->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < list.dbgList->columnCount(); ++c) {
+        const QString title = list.dbgList->horizontalHeaderItem(c)->text();
+        EXPECT_GT(list.dbgList->columnWidth(c), titles.horizontalAdvance(title)) << qPrintable(title) << " is cut";
+    }
+    EXPECT_FALSE(list.imgTop->pixmap().isNull()) << "the heading's picture ships";
+}
+
+TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
+{
+    StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"), QStringLiteral("HILL"),
+                 QStringLiteral("FFFF"), QString(), {}};
+    TfrmAddEditStud editor(dm, stud);
+    editor.dteEReg->setText(QStringLiteral("3/2/20"));
+    editor.save();
+    EXPECT_EQ(studById(dm, editor.stud().id).eReg.date(), QDate(2020, 2, 3));
 }
 
 } // namespace

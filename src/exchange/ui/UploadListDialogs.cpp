@@ -9,11 +9,11 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/report/ListPrinting.h"
+#include "shell/ui/DateBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,6 +46,12 @@ QString shownValue(const QVariant &v, bool isDate)
     if (isDate)
         return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(qint64(v.toDouble() * 86400.0 + 0.5)).date().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
+}
+
+// A column's width from its column file, never narrower than its title.
+int columnWidth(const QHeaderView *header, const exports::ListColumn &column)
+{
+    return qMax(column.width, header->fontMetrics().horizontalAdvance(column.title) + 16);
 }
 
 template <typename F>
@@ -112,7 +118,7 @@ void TfrmDataList::SetGridColumns(const QString &reportName, const QString &grid
             head->setData(Qt::UserRole, columns[i].data);
             head->setData(Qt::UserRole + 1, columns[i].justify);
             dbgList->setHorizontalHeaderItem(i, head);
-            dbgList->setColumnWidth(i, columns[i].width);
+            dbgList->setColumnWidth(i, columnWidth(dbgList->horizontalHeader(), columns[i]));
             dbgList->setColumnHidden(i, !columns[i].shown);
         }
     } else {
@@ -125,7 +131,7 @@ void TfrmDataList::SetGridColumns(const QString &reportName, const QString &grid
         lvwList->setColumnCount(columns.size());
         lvwList->setHeaderLabels(titles);
         for (int i = 0; i < columns.size(); ++i) {
-            lvwList->setColumnWidth(i, columns[i].width);
+            lvwList->setColumnWidth(i, columnWidth(lvwList->header(), columns[i]));
             lvwList->headerItem()->setTextAlignment(i, alignmentOf(columns[i].justify));
         }
     }
@@ -270,8 +276,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     while (breeds.step())
         cmbBreed->addItem(breeds.value(0).toString());
     cmbBreed->setCurrentText(stud.breed);
-    dteEReg = new QDateEdit(stud.eReg.isValid() ? stud.eReg.date() : clock().today(), this);
-    dteEReg->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dteEReg = newDateBox(this, false);
+    setDateBoxValue(dteEReg, stud.eReg.isValid() ? stud.eReg.date() : clock().today());
     form->addRow(QStringLiteral("Herd"), edtHerd);
     form->addRow(QStringLiteral("Member ID"), edtMemberId);
     form->addRow(QStringLiteral("Member Name:"), edtName);
@@ -287,11 +293,13 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 exports::StudRow TfrmAddEditStud::stud() const
 {
     return {id_, edtHerd->text(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->currentText(),
-            edtTattoo->text(), QDateTime(dteEReg->date(), QTime(0, 0))};
+            edtTattoo->text(), QDateTime(dateBoxValue(dteEReg), QTime(0, 0))};
 }
 
 void TfrmAddEditStud::save()
 {
+    if (!dteEReg->commit())
+        return;
     try {
         id_ = exports::SaveStud(dm_, stud());
         accept();

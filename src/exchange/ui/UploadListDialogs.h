@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +14,7 @@ class QTreeWidget;
 
 namespace qw {
 
+class DateEntry;
 class Tdm;
 
 // The upload list: the rows about to go to the herd-test centre or the breed society, printed,
@@ -70,7 +70,7 @@ public:
     QLineEdit *edtStud = nullptr;
     QLineEdit *edtTattoo = nullptr;
     QComboBox *cmbBreed = nullptr;
-    QDateEdit *dteEReg = nullptr;
+    DateEntry *dteEReg = nullptr;
 
 private:
     Tdm &dm_;
