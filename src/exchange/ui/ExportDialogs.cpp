@@ -47,6 +47,7 @@ void busy(F &&work)
 QComboBox *recipientBox(Tdm &dm, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('M'))) / 2);
     box->addItem(QString());
     box->addItems(mailRecipients(dm));
     return box;
