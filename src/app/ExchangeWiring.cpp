@@ -10,6 +10,7 @@
 #include "core/update/UpdateScripts.h"
 #include "events/ui/GroupEvent.h"
 #include "exchange/HerdTestImport.h"
+#include "exchange/datatransfer/ExportSending.h"
 #include "exchange/datatransfer/TransferOperations.h"
 #include "exchange/dif/DifReader.h"
 #include "exchange/exports/CentreUpload.h"
@@ -361,20 +362,8 @@ void wireDataTransfer(const ExchangeWiring &w)
     using Hooks = DataTransPageHooks;
     const auto herd = [w] { return w.currentHerd ? w.currentHerd() : QString(); };
 
-    // The sending seams: exports, the data copy and the cow transfer go out through the transfer
-    // core.
-    exports::addressBookSender() = [](const exports::AddressBookMail &mail) {
-        return InternetTransfer::instance().AddressBookSend(mail.bookName, mail.subject, lines(mail.body), mail.attach,
-                                                            mail.forceMail);
-    };
-    exports::dataCopyUploader() = [](const QString &zipPath) {
-        MakerFtpServer server = MakerFtpServer::fromConfig();
-        server.folder = ReadConfig(QStringLiteral("FTP"), QStringLiteral("Upload"), QStringLiteral("/Incoming"));
-        InternetTransfer &net = InternetTransfer::instance();
-        if (!net.FTPConnect(server.user, server.password, server.host, server.folder, server.port))
-            return false;
-        return net.UploadFile({zipPath}, true);
-    };
+    // The sending seams: exports and the data copy go out through the transfer core.
+    sendExportsThrough(InternetTransfer::instance());
 
     DataTransOperations ops = TransferWindowOperations();
     ops.selectFileLocation = [w](const QString &subtitle, const QString &picture) {

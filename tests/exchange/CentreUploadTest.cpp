@@ -105,6 +105,58 @@ TEST_F(CentreUploadTest, TablesHoldTheHerdsChangesSinceTheLastSend)
     EXPECT_EQ(lactations.size(), 2) << "both calvings";
 }
 
+TEST_F(CentreUploadTest, LactationsComeFromTheHerdsDryOffsCalvingsSalesAndDeaths)
+{
+    const auto cow = [&](const QString &id, int cowId, QVariantMap more = {}) {
+        return farm.addCow({.nationalId = id, .cowId = cowId, .more = more});
+    };
+    const auto altered = [](QVariantMap more) {
+        more[QStringLiteral("Altered")] = before;
+        return more;
+    };
+    const QString calvedTwice = cow(QStringLiteral("LAC000011"), 11);
+    event(calvedTwice, QStringLiteral("DO"), QDate(2024, 6, 8),
+          {{QStringLiteral("CalvingDate"), QDate(2023, 6, 1)}, {QStringLiteral("CalvingCode"), QStringLiteral("A")}});
+    event(calvedTwice, QStringLiteral("CN"), QDate(2024, 6, 5));
+    // A calving the dry-off already names makes no second row; codes match in any letter case.
+    const QString driedOff = cow(QStringLiteral("LAC000012"), 12);
+    event(driedOff, QStringLiteral("ca"), QDate(2024, 3, 1));
+    event(driedOff, QStringLiteral("dO"), QDate(2024, 6, 9),
+          {{QStringLiteral("CalvingDate"), QDate(2024, 3, 1)}, {QStringLiteral("CalvingCode"), QStringLiteral("I")}});
+    const QString sold = cow(QStringLiteral("LAC000013"), 13,
+                             {{QStringLiteral("CalvingDate"), QDate(2024, 2, 1)}, {QStringLiteral("CalvingCode"), QStringLiteral("N")}});
+    event(sold, QStringLiteral("CN"), QDate(2024, 2, 1));
+    event(sold, QStringLiteral("SC"), QDate(2024, 6, 12));
+    const QString died = cow(QStringLiteral("LAC000014"), 14,
+                             {{QStringLiteral("CalvingDate"), QDate(2023, 8, 1)}, {QStringLiteral("CalvingCode"), QStringLiteral("A")}});
+    event(died, QStringLiteral("CN"), QDate(2023, 8, 1), altered({}));
+    event(died, QStringLiteral("X"), QDate(2024, 6, 13));
+    // A dry cow's sale ends no lactation; old events and other herds' cows send nothing.
+    const QString dry = cow(QStringLiteral("LAC000015"), 15,
+                            {{QStringLiteral("CalvingDate"), QDate(2023, 9, 1)}, {QStringLiteral("DryOffDate"), QDate(2024, 5, 1)}});
+    event(dry, QStringLiteral("SC"), QDate(2024, 6, 14));
+    event(unchanged, QStringLiteral("DO"), QDate(2024, 5, 20), altered({}));
+    event(unchanged, QStringLiteral("CN"), QDate(2024, 5, 2), altered({}));
+    event(other, QStringLiteral("DO"), QDate(2024, 6, 10));
+    event(other, QStringLiteral("CN"), QDate(2024, 6, 10));
+
+    CreateUpload(dm, herd, false);
+    QStringList got;
+    const auto date = [](const QVariant &v) {
+        return v.isNull() ? QStringLiteral("-") : dateFromSerial(v.toDouble()).toString(Qt::ISODate);
+    };
+    for (const QVariantMap &r : table(QStringLiteral("103"), QStringLiteral("CowID, CalvingDate")))
+        got << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(r[QStringLiteral("CowID")].toString(), r[QStringLiteral("NationalID")].toString(),
+                        date(r[QStringLiteral("CalvingDate")]), r[QStringLiteral("CalvingCode")].toString(),
+                        date(r[QStringLiteral("TerminationDate")]), r[QStringLiteral("TerminationCode")].toString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("11 LAC000011 2023-06-01 A 2024-06-08 DO"),
+                                QStringLiteral("11 LAC000011 2024-06-05 N - "),
+                                QStringLiteral("12 LAC000012 2024-03-01 I 2024-06-09 dO"),
+                                QStringLiteral("13 LAC000013 2024-02-01 N 2024-06-12 SC"),
+                                QStringLiteral("14 LAC000014 2023-08-01 A 2024-06-13 X")}));
+}
+
 TEST_F(CentreUploadTest, AFailingStatementBuildsNothingAndTheLastSendStays)
 {
     // A 112 table without the column of the calf's fate refuses its rows.

@@ -4,10 +4,13 @@
 #include "exchange/exports/UploadList.h"
 #include "exchange/ui/ExportDialogs.h"
 #include "exchange/ui/UploadListDialogs.h"
+#include "shell/ui/DateEntry.h"
 #include "support/RecordingPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -51,6 +54,33 @@ TEST_F(ExportDialogsTest, MailingTicksZipAndAsksForARecipient)
     EXPECT_EQ(prompter.shown.value(0), QStringLiteral("Send by e-Mail selected, Please select a recipient."));
 }
 
+TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)
+{
+    dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Centre', 'c@test.example')"));
+    const auto addAdviser = [this] {
+        dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Adviser', 'a@test.example')"));
+    };
+    TfrmDIFExport dif(dm, QStringLiteral("1234567"));
+    TfrmInCalfExport inCalf(dm, QStringLiteral("1234567"));
+    struct Case { QCheckBox *mail; QComboBox *to; QPushButton *book; std::function<void()> *open; };
+    for (const Case &c : {Case{dif.ckbEMail, dif.cmbTo, dif.btnAddressBook, &dif.openAddressBook},
+                          Case{inCalf.ckbEMail, inCalf.cmbTo, inCalf.btnAddressBook, &inCalf.openAddressBook}}) {
+        c.mail->setChecked(true);
+        EXPECT_TRUE(c.book->isEnabled());
+        c.to->setCurrentText(QStringLiteral("Centre"));
+        *c.open = addAdviser;
+        c.book->click();
+        QStringList offered;
+        for (int i = 0; i < c.to->count(); ++i)
+            offered << c.to->itemText(i);
+        EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Adviser"), QStringLiteral("Centre")}));
+        EXPECT_EQ(c.to->currentText(), QStringLiteral("Centre")) << "the choice stays";
+        c.mail->setChecked(false);
+        EXPECT_FALSE(c.book->isEnabled());
+        dm.RunSQL(QStringLiteral("DELETE FROM DataTrans WHERE CentreName = 'Adviser'"));
+    }
+}
+
 TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
 {
     farm.addCow({.cowId = 4, .calvingDate = QDate(2024, 6, 1)});
@@ -62,6 +92,22 @@ TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
     EXPECT_EQ(list.dbgList->item(0, 0)->text(), QStringLiteral("4"));
     EXPECT_EQ(list.dbgList->item(0, 2)->text(), QStringLiteral("01/06/2024"));
     EXPECT_EQ(list.btnCreate->text(), QStringLiteral("Save Files"));
+    const QFontMetrics titles = list.dbgList->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < list.dbgList->columnCount(); ++c) {
+        const QString title = list.dbgList->horizontalHeaderItem(c)->text();
+        EXPECT_GT(list.dbgList->columnWidth(c), titles.horizontalAdvance(title)) << qPrintable(title) << " is cut";
+    }
+    EXPECT_FALSE(list.imgTop->pixmap().isNull()) << "the heading's picture ships";
+}
+
+TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
+{
+    StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"), QStringLiteral("HILL"),
+                 QStringLiteral("FFFF"), QString(), {}};
+    TfrmAddEditStud editor(dm, stud);
+    editor.dteEReg->setText(QStringLiteral("3/2/20"));
+    editor.save();
+    EXPECT_EQ(studById(dm, editor.stud().id).eReg.date(), QDate(2020, 2, 3));
 }
 
 } // namespace

@@ -49,6 +49,27 @@ void blankMadeUp(Tdm &dm, const QString &table, const QStringList &columns)
         run(dm, QStringLiteral("UPDATE [%1] SET %2 = Null WHERE Left(%2,1) = \"#\"").arg(table, c));
 }
 
+// Events whose code begins with letter, as a range of the event-code index (codes compare without
+// regard to letter case, as Left(Event,1) = letter does).
+QString codesBeginning(char letter)
+{
+    return QStringLiteral("(Event.Event >= \"%1\" AND Event.Event < \"%2\")")
+        .arg(QLatin1Char(letter))
+        .arg(QLatin1Char(char(letter + 1)));
+}
+
+// The herd condition of the lactation and calving statements. They run from the event-code index
+// and reach each event's cow by her key: a few of every kind of event. Named plainly, the herd
+// would be looked up in the herd index first, and every event of every cow of the herd read to
+// keep those few. Joined to an empty text, the herd code compares as before but is not looked up.
+QString herdOfEventsCow(const QString &herdCode)
+{
+    return QStringLiteral("(Cow.HerdCode & \"\" = %1)").arg(QuoteSQL(herdCode));
+}
+
+// The order the rows of these files have always had: by cow name, then by date.
+const QString kByCowAndDate = QStringLiteral(" ORDER BY Cow.Name, Cow.NationalID, Event.EventDate, Event.ID");
+
 QString difDef(const QString &type)
 {
     return QStringLiteral("EDIF") + type + dif::GetDIFInfo(type, 0);
@@ -126,39 +147,39 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
                Progress *progress)
 {
     status(progress, QStringLiteral("Processing Lactations"));
-    const QString herd = QuoteSQL(herdCode);
+    const QString herdOfCow = herdOfEventsCow(herdCode);
     const QString since = SQLDateTime(lastUL);
     run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
                            "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
                            "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
                            "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
-                           "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE (LEFT(Event,1) = 'D') "
-                           "AND (HerdCode = %1) AND (Event.Altered > %2)")
-                .arg(herd, since));
+                           "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE %1 AND %2 AND (Event.Altered > %3)")
+                    .arg(codesBeginning('D'), herdOfCow, since)
+                + kByCowAndDate);
     run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode ) "
                            "SELECT Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
                            "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
                            "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
                            "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
-                           "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND "
-                           "(LEFT(Event,1) = 'C') AND (Cow.HerdCode = %1) AND (Event.Altered > %2)")
-                .arg(herd, since));
+                           "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND %1 AND %2 "
+                           "AND (Event.Altered > %3)")
+                    .arg(codesBeginning('C'), herdOfCow, since)
+                + kByCowAndDate);
     run(dm, QStringLiteral("UPDATE (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) INNER JOIN "
                            "103 ON Cow.NationalID = [103].NationalID SET [103].TerminationDate = "
                            "[Event].[EventDate], [103].TerminationCode = [Event].[Event] WHERE "
-                           "(([103].TerminationDate Is Null) AND (Cow.HerdCode=%1) AND (Cow.CalvingDate "
-                           "Is Not Null) AND (LEFT(Event.Event,1) = 'S' Or LEFT(Event.Event,1) = 'X') AND "
-                           "(Event.Altered > %2) AND (Cow.DryOffDate Is Null))")
-                .arg(herd, since));
+                           "(([103].TerminationDate Is Null) AND %1 AND (Cow.CalvingDate Is Not Null) AND "
+                           "(%2 Or %3) AND (Event.Altered > %4) AND (Cow.DryOffDate Is Null))")
+                .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since));
     run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
                            "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
                            "Cow.CowID, Cow.CalvingDate, Cow.CalvingCode, Event.EventDate, Event.Event "
                            "FROM (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) LEFT JOIN "
-                           "103 ON Cow.NationalID = [103].NationalID WHERE (((Cow.HerdCode)=%1) AND "
-                           "((Cow.CalvingDate) Is Not Null) AND (LEFT(Event.Event,1) = 'S' Or "
-                           "LEFT(Event.Event,1) = 'X') AND ((Event.Altered) > %2) AND "
+                           "103 ON Cow.NationalID = [103].NationalID WHERE (%1 AND "
+                           "((Cow.CalvingDate) Is Not Null) AND (%2 Or %3) AND ((Event.Altered) > %4) AND "
                            "((Cow.DryOffDate) Is Null) AND (([103].NationalID) Is Null))")
-                .arg(herd, since));
+                    .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since)
+                + kByCowAndDate);
     if (!internalId)
         blankMadeUp(dm, QStringLiteral("103"), {QStringLiteral("NationalID")});
     run(dm, QStringLiteral("UPDATE 103 SET [103].RecordType = 103, [103].VersionNo = \"1\""));
@@ -214,9 +235,9 @@ void Upload112(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progre
             "AS CalvingEase, IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
             "AS CalvingCode, Event.CalfSex, Event.CalfSize, Event.CalfFate FROM (Event INNER JOIN Cow ON "
             "Event.NationalID = Cow.NationalID) INNER JOIN Bull ON Event.SireNationalID = Bull.NationalID "
-            "WHERE (Left(Event,1) = \"C\") AND (Cow.HerdCode = %1) AND (Event.Altered > %2) AND "
-            "(Bull.LocalBullID Is Null)")
-            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL)));
+            "WHERE %1 AND %2 AND (Event.Altered > %3) AND (Bull.LocalBullID Is Null)")
+                .arg(codesBeginning('C'), herdOfEventsCow(herdCode), SQLDateTime(lastUL))
+            + kByCowAndDate);
     blankMadeUp(dm, QStringLiteral("112"), {QStringLiteral("NationalID")});
     run(dm, QStringLiteral("UPDATE 112 SET [112].RecordType = 112, [112].VersionNo = \"1\""));
 }

@@ -231,8 +231,11 @@ bool CentreUpload(Tdm &dm, const QString &herdCode, const QDateTime &builtAt, co
     const QString details = staging.path(saveTo.isEmpty() ? herdCode + QStringLiteral(".txt")
                                                           : QStringLiteral("Farm Details.txt"));
     text::writeLines(details, body.split(QStringLiteral("\r\n")));
-    if (progress)
+    if (progress) {
+        if (!saveTo.isEmpty())
+            progress->setTitlePicture(QStringLiteral("DIF.bmp"));
         progress->setStatus(QStringLiteral("Compressing File"));
+    }
     if (!saveTo.isEmpty()) {
         zipInto(saveTo, QStringList(files) << details);
         prompter.information(QStringLiteral("Upload Files Created.\r\rIt Is Recommended That You Send This File To Your "

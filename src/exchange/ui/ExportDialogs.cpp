@@ -9,6 +9,7 @@
 #include "exchange/exports/DifExport.h"
 #include "exchange/exports/ExportFiles.h"
 #include "exchange/exports/FertilityExports.h"
+#include "exchange/ui/UploadSettings.h"
 #include "platform/Prompter.h"
 
 #include <QApplication>
@@ -46,9 +47,18 @@ void busy(F &&work)
 QComboBox *recipientBox(Tdm &dm, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString(24, QLatin1Char('M'))) / 2);
     box->addItem(QString());
     box->addItems(mailRecipients(dm));
     return box;
+}
+
+std::function<void()> addressBookWindow(QWidget *parent)
+{
+    return [parent] {
+        TfrmUploadSettings book(parent);
+        book.exec();
+    };
 }
 
 } // namespace
@@ -60,6 +70,19 @@ QStringList mailRecipients(Tdm &dm)
     while (q.step())
         names << q.value(0).toString();
     return names;
+}
+
+void openAddressBookFor(Tdm &dm, QComboBox *box, const std::function<void()> &openAddressBook)
+{
+    if (openAddressBook)
+        openAddressBook();
+    const QString chosen = box->currentText();
+    box->clear();
+    box->addItem(QString());
+    box->addItems(mailRecipients(dm));
+    box->setCurrentIndex(qMax(0, box->findText(chosen)));
+    if (box->isVisible())
+        box->showPopup();
 }
 
 TfrmDIFExport::TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent)
@@ -108,6 +131,8 @@ TfrmDIFExport::TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent)
     buttons->addWidget(btnSave);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    openAddressBook = addressBookWindow(this);
+    connect(btnAddressBook, &QPushButton::clicked, this, [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
     connect(ckbEMail, &QCheckBox::toggled, this, &TfrmDIFExport::mailToggled);
     connect(btnSave, &QPushButton::clicked, this, &TfrmDIFExport::saveOrSend);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -120,6 +145,10 @@ void TfrmDIFExport::mailToggled(bool on)
         ckbZip->setChecked(true);
     cmbTo->setEnabled(on);
     btnAddressBook->setEnabled(on);
+    if (on && cmbTo->isVisible())
+        cmbTo->showPopup();
+    else
+        cmbTo->hidePopup();
     btnSave->setText(on ? QStringLiteral("&Send") : QStringLiteral("&Save"));
 }
 
@@ -164,10 +193,12 @@ TfrmInCalfExport::TfrmInCalfExport(Tdm &dm, const QString &herdCode, QWidget *pa
     ckbEMail = new QCheckBox(QStringLiteral("Send By e-Mail"), this);
     ckbEMail->setChecked(true);
     cmbTo = recipientBox(dm, this);
+    btnAddressBook = new QPushButton(QStringLiteral("Address Book"), this);
     layout->addWidget(ckbEMail);
     auto *to = new QHBoxLayout;
     to->addWidget(new QLabel(QStringLiteral("To:"), this));
     to->addWidget(cmbTo, 1);
+    to->addWidget(btnAddressBook);
     layout->addLayout(to);
     btnSend = new QPushButton(QStringLiteral("&Send"), this);
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
@@ -176,8 +207,13 @@ TfrmInCalfExport::TfrmInCalfExport(Tdm &dm, const QString &herdCode, QWidget *pa
     buttons->addWidget(btnSend);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    openAddressBook = addressBookWindow(this);
+    connect(btnAddressBook, &QPushButton::clicked, this, [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
     connect(ckbEMail, &QCheckBox::toggled, this, [this](bool on) {
         cmbTo->setEnabled(on);
+        btnAddressBook->setEnabled(on);
+        if (!on)
+            cmbTo->hidePopup();
         btnSend->setText(on ? QStringLiteral("&Send") : QStringLiteral("&Save"));
     });
     connect(btnSend, &QPushButton::clicked, this, &TfrmInCalfExport::sendOrSave);

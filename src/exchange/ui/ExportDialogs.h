@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +19,11 @@ class Tdm;
 
 // The address-book entries that have an e-mail address, by CentreName.
 QStringList mailRecipients(Tdm &dm);
+
+// The address-book button of a mailing export: openAddressBook (the address book, shown modally)
+// runs, then box offers the entries with an e-mail address again, keeping the one chosen while it
+// is still there, and opens its list.
+void openAddressBookFor(Tdm &dm, QComboBox *box, const std::function<void()> &openAddressBook);
 
 // "DIF Export": the herd's DIF record files, saved (optionally zipped) or mailed.
 class TfrmDIFExport : public QDialog {
@@ -33,6 +39,8 @@ public:
     QPushButton *btnSave = nullptr;
     // Saves or sends; the dialog then closes.
     void saveOrSend();
+    // What the address-book button shows (the address book window unless set otherwise).
+    std::function<void()> openAddressBook;
 
 private:
     void mailToggled(bool on);
@@ -49,8 +57,10 @@ public:
     QComboBox *cmbTo = nullptr;
     QRadioButton *rbHerdRecording = nullptr;
     QRadioButton *rbNotHerdRecording = nullptr;
+    QPushButton *btnAddressBook = nullptr;
     QPushButton *btnSend = nullptr;
     void sendOrSave();
+    std::function<void()> openAddressBook;
 
 private:
     Tdm &dm_;

@@ -3,16 +3,17 @@
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
+#include "core/ui/SettingsPicture.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/report/ListPrinting.h"
+#include "shell/ui/DateBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,6 +48,12 @@ QString shownValue(const QVariant &v, bool isDate)
     return v.toString();
 }
 
+// A column's width from its column file, never narrower than its title.
+int columnWidth(const QHeaderView *header, const exports::ListColumn &column)
+{
+    return qMax(column.width, header->fontMetrics().horizontalAdvance(column.title) + 16);
+}
+
 template <typename F>
 void guarded(F &&work)
 {
@@ -74,8 +81,12 @@ TfrmDataList::TfrmDataList(Tdm &dm, const QString &herdCode, QWidget *parent)
     lvwList = new QTreeWidget(this);
     lvwList->setRootIsDecorated(false);
     lvwList->hide();
+    imgTop = new QLabel(this);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(imgTop);
+    heading->addWidget(lblTop, 1);
     layout->addWidget(lblTitle);
-    layout->addWidget(lblTop);
+    layout->addLayout(heading);
     layout->addWidget(dbgList, 1);
     layout->addWidget(lvwList, 1);
     btnPrint = new QPushButton(QStringLiteral("Print"), this);
@@ -107,7 +118,7 @@ void TfrmDataList::SetGridColumns(const QString &reportName, const QString &grid
             head->setData(Qt::UserRole, columns[i].data);
             head->setData(Qt::UserRole + 1, columns[i].justify);
             dbgList->setHorizontalHeaderItem(i, head);
-            dbgList->setColumnWidth(i, columns[i].width);
+            dbgList->setColumnWidth(i, columnWidth(dbgList->horizontalHeader(), columns[i]));
             dbgList->setColumnHidden(i, !columns[i].shown);
         }
     } else {
@@ -120,7 +131,7 @@ void TfrmDataList::SetGridColumns(const QString &reportName, const QString &grid
         lvwList->setColumnCount(columns.size());
         lvwList->setHeaderLabels(titles);
         for (int i = 0; i < columns.size(); ++i) {
-            lvwList->setColumnWidth(i, columns[i].width);
+            lvwList->setColumnWidth(i, columnWidth(lvwList->header(), columns[i]));
             lvwList->headerItem()->setTextAlignment(i, alignmentOf(columns[i].justify));
         }
     }
@@ -130,7 +141,7 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
 {
     builtAt_ = builtAt;
     setWindowTitle(QStringLiteral("Upload To Centre"));
-    lblTop->setText(QStringLiteral("Send Data To Test Centre"));
+    setHeading(QStringLiteral("Send Data To Test Centre"), QStringLiteral("CentreSend.bmp"));
     btnCreate->setText(exports::HerdSendsToCentre(dm_, herd_) ? QStringLiteral("Send To Centre") : QStringLiteral("Save Files"));
     db::Statement q = db::jet::prepare(dm_.db, QStringLiteral("SELECT * FROM Upload ORDER BY CowID, CalvingDate"));
     QStringList names;
@@ -150,6 +161,14 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
             dbgList->setItem(row, col, item);
         }
     }
+}
+
+void TfrmDataList::setHeading(const QString &text, const QString &picture)
+{
+    lblTop->setText(text);
+    const QPixmap pixmap = loadSettingsPicture(picture);
+    imgTop->setPixmap(pixmap);
+    imgTop->setVisible(!pixmap.isNull());
 }
 
 void TfrmDataList::DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt)
@@ -257,8 +276,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     while (breeds.step())
         cmbBreed->addItem(breeds.value(0).toString());
     cmbBreed->setCurrentText(stud.breed);
-    dteEReg = new QDateEdit(stud.eReg.isValid() ? stud.eReg.date() : clock().today(), this);
-    dteEReg->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dteEReg = newDateBox(this, false);
+    setDateBoxValue(dteEReg, stud.eReg.isValid() ? stud.eReg.date() : clock().today());
     form->addRow(QStringLiteral("Herd"), edtHerd);
     form->addRow(QStringLiteral("Member ID"), edtMemberId);
     form->addRow(QStringLiteral("Member Name:"), edtName);
@@ -274,11 +293,13 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 exports::StudRow TfrmAddEditStud::stud() const
 {
     return {id_, edtHerd->text(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->currentText(),
-            edtTattoo->text(), QDateTime(dteEReg->date(), QTime(0, 0))};
+            edtTattoo->text(), QDateTime(dateBoxValue(dteEReg), QTime(0, 0))};
 }
 
 void TfrmAddEditStud::save()
 {
+    if (!dteEReg->commit())
+        return;
     try {
         id_ = exports::SaveStud(dm_, stud());
         accept();
@@ -394,7 +415,7 @@ void TfrmERegOptions::registerCattle()
     if (built) {
         list.SetGridColumns(QStringLiteral("FERegColumns"), QStringLiteral("List"));
         list.setWindowTitle(society->shortName + QStringLiteral(" e-Reg"));
-        list.lblTop->setText(society->shortName + QStringLiteral(" Electronic Registration"));
+        list.setHeading(society->shortName + QStringLiteral(" Electronic Registration"), QStringLiteral("eReg.bmp"));
         list.DisplayEReg(stud, builtAt);
         list.exec();
     }

@@ -6,7 +6,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +14,7 @@ class QTreeWidget;
 
 namespace qw {
 
+class DateEntry;
 class Tdm;
 
 // The upload list: the rows about to go to the herd-test centre or the breed society, printed,
@@ -28,6 +28,8 @@ public:
     void DisplayUpload(const QDateTime &builtAt);
     // e-Reg mode for the stud: table EReg, one ticked item per calf.
     void DisplayEReg(const exports::StudRow &stud, const QDateTime &builtAt);
+    // The heading's text and its picture from the Settings folder.
+    void setHeading(const QString &text, const QString &picture);
     void Print();
     void create();
     // The calves the farmer unticked.
@@ -36,6 +38,7 @@ public:
 
     QLabel *lblTitle = nullptr;
     QLabel *lblTop = nullptr;
+    QLabel *imgTop = nullptr; // the heading's picture
     QTableWidget *dbgList = nullptr;
     QTreeWidget *lvwList = nullptr;
     QPushButton *btnCreate = nullptr;
@@ -67,7 +70,7 @@ public:
     QLineEdit *edtStud = nullptr;
     QLineEdit *edtTattoo = nullptr;
     QComboBox *cmbBreed = nullptr;
-    QDateEdit *dteEReg = nullptr;
+    DateEntry *dteEReg = nullptr;
 
 private:
     Tdm &dm_;
