@@ -113,6 +113,16 @@ QString SQLTextOrNull(const QString &text, QChar quote)
     return text.isEmpty() ? QStringLiteral("Null") : QuoteSQL(text, quote);
 }
 
+QString QuoteLikeAnywhere(const QString &text)
+{
+    QString pattern = text;
+    if (!pattern.startsWith(QLatin1Char('%')))
+        pattern.prepend(QLatin1Char('%'));
+    if (!pattern.endsWith(QLatin1Char('%')))
+        pattern.append(QLatin1Char('%'));
+    return QuoteSQL(pattern);
+}
+
 QString EscapeAmpersands(const QString &text)
 {
     QString result = text;

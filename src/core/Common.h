@@ -30,6 +30,9 @@ QString EndQuote(const QString &text, QChar quote = QLatin1Char('"'));
 QString QuoteSQL(const QString &text, QChar quote = QLatin1Char('\''));
 // QuoteSQL of text, or Null when text is empty: how a text value goes into an INSERT or UPDATE.
 QString SQLTextOrNull(const QString &text, QChar quote = QLatin1Char('\''));
+// QuoteSQL of a LIKE pattern finding text anywhere in a value: "%" added at each end that lacks
+// one.
+QString QuoteLikeAnywhere(const QString &text);
 
 // --- Text and lists ------------------------------------------------------------------------
 

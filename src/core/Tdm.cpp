@@ -9,6 +9,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/backup/BackupArchive.h"
+#include "core/db/ControlsSuspended.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "platform/Progress.h"
@@ -731,16 +732,8 @@ bool Tdm::Find(db::Dataset &dataSet, const QString &keyFields, const QVariant &k
 {
     if (!dataSet.isOpen() || dataSet.isEmpty())
         return false;
-    dataSet.disableControls();
-    bool found = false;
-    try {
-        found = dataSet.locate(keyFields, keyValues, options);
-    } catch (...) {
-        dataSet.enableControls();
-        throw;
-    }
-    dataSet.enableControls();
-    return found;
+    const db::ControlsSuspended suspended(dataSet);
+    return dataSet.locate(keyFields, keyValues, options);
 }
 
 QString Tdm::CowIdText(int cowNavMode) const

@@ -109,10 +109,10 @@ QString entryName(struct archive_entry *entry)
     return utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(entry));
 }
 
-// Walks the entries of an archive, checking each one's name and kind; `each` is given the
-// reader positioned at the entry's data.
-void walk(const QString &zipPath,
-          const std::function<void(struct archive *, struct archive_entry *, const QString &)> &each)
+// Gives `each` every entry header of an archive in turn (none of an empty zip), the reader
+// positioned at the entry's data; a damaged header raises ArchiveError.
+void forEachHeader(const QString &zipPath,
+                   const std::function<void(struct archive *, struct archive_entry *)> &each)
 {
     if (isEmptyZip(zipPath))
         return;
@@ -125,14 +125,24 @@ void walk(const QString &zipPath,
         if (rc < ARCHIVE_WARN)
             throw ArchiveError(QStringLiteral("The archive %1 is damaged: %2")
                                    .arg(native(zipPath), errorOf(a.get())));
+        each(a.get(), entry);
+    }
+}
+
+// Walks the entries of an archive, checking each one's name and kind; `each` is given the
+// reader positioned at the entry's data.
+void walk(const QString &zipPath,
+          const std::function<void(struct archive *, struct archive_entry *, const QString &)> &each)
+{
+    forEachHeader(zipPath, [&](struct archive *a, struct archive_entry *entry) {
         const QString name = entryName(entry);
         if (isLink(entry))
             throw ArchiveError(QStringLiteral("The archive %1 holds a link (%2); it is not used.")
                                    .arg(native(zipPath), name));
         const QString base = safeBaseName(name);
         if (each)
-            each(a.get(), entry, base);
-    }
+            each(a, entry, base);
+    });
 }
 
 void readData(struct archive *a, const QString &zipPath, const QString &name,
@@ -278,20 +288,10 @@ void writeZip(const QString &zipPath, const QStringList &files, const PercentPro
 QList<Entry> listEntries(const QString &zipPath)
 {
     QList<Entry> entries;
-    if (isEmptyZip(zipPath))
-        return entries;
-    Reader a = openReader(zipPath);
-    struct archive_entry *entry = nullptr;
-    for (;;) {
-        const int rc = archive_read_next_header(a.get(), &entry);
-        if (rc == ARCHIVE_EOF)
-            break;
-        if (rc < ARCHIVE_WARN)
-            throw ArchiveError(QStringLiteral("The archive %1 is damaged: %2")
-                                   .arg(native(zipPath), errorOf(a.get())));
+    forEachHeader(zipPath, [&](struct archive *, struct archive_entry *entry) {
         entries.append({entryName(entry), qint64(archive_entry_size(entry)),
                         archive_entry_filetype(entry) == AE_IFREG});
-    }
+    });
     return entries;
 }
 

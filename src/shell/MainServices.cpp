@@ -6,6 +6,7 @@
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/db/ControlsSuspended.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
@@ -21,18 +22,6 @@ namespace {
 
 const QString kGroupName = QStringLiteral("GroupName");
 constexpr auto kIgnoreCase = db::LocateOption::CaseInsensitive;
-
-// Sets and resets a suspension of a dataset's controls however the work in between ends.
-class ControlsSuspended {
-public:
-    explicit ControlsSuspended(db::Dataset &ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsSuspended() { ds_.enableControls(); }
-    ControlsSuspended(const ControlsSuspended &) = delete;
-    ControlsSuspended &operator=(const ControlsSuspended &) = delete;
-
-private:
-    db::Dataset &ds_;
-};
 
 void reopen(db::Dataset &ds)
 {
@@ -146,7 +135,7 @@ void MainServices::SetGroupOrder()
     db::Dataset &groups = dm_.qGroups;
     QStringList names;
     {
-        ControlsSuspended suspended(groups);
+        const db::ControlsSuspended suspended(groups);
         reopen(groups);
         const int column = groups.checkedFieldIndex(kGroupName);
         for (int row = 0; row < groups.recordCount(); ++row)

@@ -84,6 +84,13 @@ public:
     {
         AddReportMemo(band_, text, left, align, height, width, top);
     }
+    // A caption with its value straight after it on the same line.
+    void labelled(const QString &caption, const QString &value, double left, double top,
+                  double captionWidth, double valueWidth)
+    {
+        memo(caption, left, top, captionWidth);
+        memo(value, left + captionWidth, top, valueWidth);
+    }
     void right(const QString &text, double left, double top, double width)
     {
         memo(text, left, top, width, MemoHeight, Right);
@@ -115,33 +122,20 @@ public:
             return;
         auto v = [&abv](const char *f) { return shown(abv.value(QString::fromLatin1(f))); };
         const QString date = shortDate(abv.value(QStringLiteral("ABVDate")));
+        labelled(QStringLiteral("ABV:"), date, l + 5, t + 6, 40, 55);
         if (four_) {
-            memo(QStringLiteral("ABV:"), l + 5, t + 6, 40);
-            memo(date, l + 45, t + 6, 55);
-            memo(QStringLiteral("ASI:"), l + 116, t + 6, 40);
-            memo(v("ASI"), l + 156, t + 6, 55);
-            memo(QStringLiteral("Milk:"), l + 5, t + 23, 40);
-            memo(v("Milk"), l + 45, t + 23, 55);
-            memo(QStringLiteral("Prot:"), l + 116, t + 23, 40);
-            memo(v("Protein"), l + 156, t + 23, 55);
-            memo(QStringLiteral("Fat:"), l + 5, t + 40, 40);
-            memo(v("Fat"), l + 45, t + 40, 55);
-            memo(QStringLiteral("Rel%:"), l + 116, t + 40, 40);
-            memo(v("Reliability"), l + 156, t + 40, 55);
+            labelled(QStringLiteral("ASI:"), v("ASI"), l + 116, t + 6, 40, 55);
+            labelled(QStringLiteral("Milk:"), v("Milk"), l + 5, t + 23, 40, 55);
+            labelled(QStringLiteral("Prot:"), v("Protein"), l + 116, t + 23, 40, 55);
+            labelled(QStringLiteral("Fat:"), v("Fat"), l + 5, t + 40, 40, 55);
+            labelled(QStringLiteral("Rel%:"), v("Reliability"), l + 116, t + 40, 40, 55);
             outline(l, t, 216, 62);
         } else {
-            memo(QStringLiteral("ABV:"), l + 5, t + 6, 40);
-            memo(date, l + 45, t + 6, 55);
-            memo(QStringLiteral("ASI:"), l + 233, t + 6, 40);
-            memo(v("ASI"), l + 273, t + 6, 55);
-            memo(QStringLiteral("Milk:"), l + 5, t + 23, 40);
-            memo(v("Milk"), l + 45, t + 23, 35);
-            memo(QStringLiteral("Fat:"), l + 81, t + 23, 40);
-            memo(v("Fat"), l + 121, t + 23, 35);
-            memo(QStringLiteral("Prot:"), l + 157, t + 23, 40);
-            memo(v("Protein"), l + 197, t + 23, 35);
-            memo(QStringLiteral("Rel%:"), l + 233, t + 23, 40);
-            memo(v("Reliability"), l + 273, t + 23, 55);
+            labelled(QStringLiteral("ASI:"), v("ASI"), l + 233, t + 6, 40, 55);
+            labelled(QStringLiteral("Milk:"), v("Milk"), l + 5, t + 23, 40, 35);
+            labelled(QStringLiteral("Fat:"), v("Fat"), l + 81, t + 23, 40, 35);
+            labelled(QStringLiteral("Prot:"), v("Protein"), l + 157, t + 23, 40, 35);
+            labelled(QStringLiteral("Rel%:"), v("Reliability"), l + 233, t + 23, 40, 55);
             outline(l, t, 313, 45);
         }
     }
@@ -171,15 +165,13 @@ public:
             memo(v("BullID"), l + 5, t + 6, four_ ? 206 : 303);
             memo(v("Name"), l + 5, t + 22, four_ ? 203 : 303, 33);
             if (four_) {
-                memo(QStringLiteral("HBook:"), l + 5, t + 54, 44);
-                memo(v("Herdbook"), l + 49, t + 54, 70);
-                memo(QStringLiteral("DoB:"), l + 119, t + 54, 40);
-                memo(dob, l + 159, t + 54, 52);
+                labelled(QStringLiteral("HBook:"), v("Herdbook"), l + 5, t + 54, 44, 70);
+                labelled(QStringLiteral("DoB:"), dob, l + 119, t + 54, 40, 52);
             } else {
+                // The herdbook number overlaps the end of its caption's box.
                 memo(QStringLiteral("Herdbook:"), l + 5, t + 54, 75);
                 memo(v("Herdbook"), l + 75, t + 54, 80);
-                memo(QStringLiteral("DoB:"), l + 193, t + 54, 40);
-                memo(dob, l + 233, t + 54, 75);
+                labelled(QStringLiteral("DoB:"), dob, l + 193, t + 54, 40, 75);
             }
         }
         outline(l, t, w_, 77);
@@ -190,49 +182,42 @@ public:
         const QVariantMap cow = nationalId.isEmpty()
             ? QVariantMap()
             : firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = :p0"), {nationalId});
-        if (!cow.isEmpty()) {
-            auto v = [&cow](const char *f) { return shown(cow.value(QString::fromLatin1(f))); };
-            memo(v("HerdCode"), l + 5, t + 6, 80);
-            memo(v("CowID"), l + 85, t + 6, 80);
-            memo(v("StudName"), l + 5, t + 22, 206, 33);
-            memo(QStringLiteral("HBook:"), l + 5, t + 54, 44);
-            memo(v("Herdbook"), l + 49, t + 54, 70);
-            memo(QStringLiteral("DoB:"), l + 119, t + 54, 40);
-            memo(shortDate(cow.value(QStringLiteral("DateOfBirth"))), l + 159, t + 54, 52);
-        }
+        if (!cow.isEmpty())
+            narrowCowHeading(cow, l, t);
         outline(l, t, 216, 77);
     }
 
 private:
+    // The cow's herd, ID, stud name, herdbook and birth date as a box of the narrow
+    // (four-generation) layout shows them.
+    void narrowCowHeading(const QVariantMap &cow, double l, double t)
+    {
+        auto v = [&cow](const char *f) { return shown(cow.value(QString::fromLatin1(f))); };
+        memo(v("HerdCode"), l + 5, t + 6, 80);
+        memo(v("CowID"), l + 85, t + 6, 80);
+        memo(v("StudName"), l + 5, t + 22, 206, 33);
+        labelled(QStringLiteral("HBook:"), v("Herdbook"), l + 5, t + 54, 44, 70);
+        labelled(QStringLiteral("DoB:"), shortDate(cow.value(QStringLiteral("DateOfBirth"))),
+                 l + 119, t + 54, 40, 52);
+    }
+
     void cowDetails(const QVariantMap &cow, const QString &nationalId, int lines, double l,
                     double t)
     {
         auto v = [&cow](const char *f) { return shown(cow.value(QString::fromLatin1(f))); };
-        const QString dob = shortDate(cow.value(QStringLiteral("DateOfBirth")));
         if (four_) {
-            memo(v("HerdCode"), l + 5, t + 6, 80);
-            memo(v("CowID"), l + 85, t + 6, 80);
-            memo(v("StudName"), l + 5, t + 22, 206, 33);
-            memo(QStringLiteral("HBook:"), l + 5, t + 54, 44);
-            memo(v("Herdbook"), l + 49, t + 54, 70);
-            memo(QStringLiteral("DoB:"), l + 119, t + 54, 40);
-            memo(dob, l + 159, t + 54, 52);
-            memo(QStringLiteral("Nat ID:"), l + 5, t + 70, 44);
-            memo(nationalId, l + 49, t + 70, 70);
-            memo(QStringLiteral("Score:"), l + 119, t + 70, 40);
-            memo(v("TotalScore"), l + 159, t + 70, 52);
+            narrowCowHeading(cow, l, t);
+            labelled(QStringLiteral("Nat ID:"), nationalId, l + 5, t + 70, 44, 70);
+            labelled(QStringLiteral("Score:"), v("TotalScore"), l + 119, t + 70, 40, 52);
         } else {
             memo(v("HerdCode"), l + 5, t + 6, 100);
             memo(v("CowID"), l + 105, t + 6, 95);
             memo(v("StudName"), l + 5, t + 22, 304, 33);
-            memo(QStringLiteral("Herdbook:"), l + 5, t + 54, 75);
-            memo(v("Herdbook"), l + 80, t + 54, 80);
-            memo(QStringLiteral("DoB:"), l + 160, t + 54, 75);
-            memo(dob, l + 235, t + 54, 75);
-            memo(QStringLiteral("National ID:"), l + 5, t + 70, 75);
-            memo(nationalId, l + 80, t + 70, 80);
-            memo(QStringLiteral("Score:"), l + 160, t + 70, 75);
-            memo(v("TotalScore"), l + 235, t + 70, 75);
+            const QString dob = shortDate(cow.value(QStringLiteral("DateOfBirth")));
+            labelled(QStringLiteral("Herdbook:"), v("Herdbook"), l + 5, t + 54, 75, 80);
+            labelled(QStringLiteral("DoB:"), dob, l + 160, t + 54, 75, 75);
+            labelled(QStringLiteral("National ID:"), nationalId, l + 5, t + 70, 75, 80);
+            labelled(QStringLiteral("Score:"), v("TotalScore"), l + 160, t + 70, 75, 75);
         }
         // The columns of the lactation lines: title, left, width.
         struct Column {

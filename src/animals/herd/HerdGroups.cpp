@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/FileUtils.h"
 #include "core/Tdm.h"
+#include "core/db/ControlsSuspended.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "platform/Progress.h"
@@ -70,17 +71,11 @@ QString protectedMessage(const QString &name)
     return QStringLiteral("Group ") + quoted(name) + QStringLiteral(" Can not be changed or deleted.");
 }
 
-// Restores a dataset's controls however the work between ends.
-class ControlsSuspended {
-public:
-    explicit ControlsSuspended(db::Dataset &ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsSuspended() { ds_.enableControls(); }
-    ControlsSuspended(const ControlsSuspended &) = delete;
-    ControlsSuspended &operator=(const ControlsSuspended &) = delete;
-
-private:
-    db::Dataset &ds_;
-};
+DatabaseError notAdded(const QString &name)
+{
+    return DatabaseError(QStringLiteral("Group ") + quoted(name)
+                         + QStringLiteral(" could not be added."));
+}
 
 } // namespace
 
@@ -164,7 +159,7 @@ void HerdGroups::RecalcGroups()
     view_.SetBusy(true);
     const QString remembered = currentGroup();
     try {
-        ControlsSuspended suspended(groups);
+        const db::ControlsSuspended suspended(groups);
         groups.open();
         gauge.start(QStringLiteral("Checking Group Numbers"), qMax(groups.recordCount() - 1, 0));
         FillGroupList();
@@ -194,7 +189,7 @@ void HerdGroups::MoveGroup(const QString &groupName, bool up)
 {
     db::Dataset &groups = dm_.qGroups;
     {
-        ControlsSuspended suspended(groups);
+        const db::ControlsSuspended suspended(groups);
         groups.close();
         groups.open();
         const int row = groups.findRow(kGroupName, groupName, db::LocateOption::CaseInsensitive);
@@ -342,10 +337,10 @@ bool HerdGroups::groupExists(const QString &groupName) const
         || QFileInfo::exists(GroupFilePath(groupName, QStringLiteral("txt")));
 }
 
-QString HerdGroups::askNewName(const QString &caption, const QString &preset)
+QString HerdGroups::askNewName()
 {
-    const std::optional<QString> answer =
-        prompter().inputText(caption, QStringLiteral("Enter New Group Name"), preset);
+    const std::optional<QString> answer = prompter().inputText(
+        QStringLiteral("Save As"), QStringLiteral("Enter New Group Name"), QString());
     if (!answer)
         return {};
     const QString name = answer->trimmed();
@@ -353,6 +348,10 @@ QString HerdGroups::askNewName(const QString &caption, const QString &preset)
         return {};
     if (!ValidGroupName(name)) {
         prompter().error(InvalidGroupNameMessage());
+        return {};
+    }
+    if (groupExists(name)) {
+        prompter().error(GroupExistsMessage(name));
         return {};
     }
     return name;
@@ -383,13 +382,9 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
 
 void HerdGroups::NewGroup()
 {
-    const QString name = askNewName(QStringLiteral("Save As"), QString());
+    const QString name = askNewName();
     if (name.isEmpty())
         return;
-    if (groupExists(name)) {
-        prompter().error(GroupExistsMessage(name));
-        return;
-    }
     const QString txt = newGroupPath(name, QStringLiteral("txt"));
     const QString ini = newGroupPath(name, QStringLiteral("ini"));
     auto removeFiles = [&] {
@@ -409,8 +404,7 @@ void HerdGroups::NewGroup()
         if (!hasGroupRow(name)
             && !dm_.RunSQLParams(QStringLiteral("INSERT INTO Groups VALUES (?,0,99999,False)"),
                                  {name}))
-            throw DatabaseError(QStringLiteral("Group ") + quoted(name)
-                                + QStringLiteral(" could not be added."));
+            throw notAdded(name);
         action.commit();
     } catch (...) {
         removeFiles();
@@ -430,21 +424,16 @@ void HerdGroups::SaveGroup()
 
 void HerdGroups::SaveGroupAs()
 {
-    const QString name = askNewName(QStringLiteral("Save As"), QString());
+    const QString name = askNewName();
     if (name.isEmpty())
         return;
-    if (groupExists(name)) {
-        prompter().error(GroupExistsMessage(name));
-        return;
-    }
     if (!saveQueryAs(name))
         return;
     if (!dm_.RunSQLParams(QStringLiteral("INSERT INTO Groups VALUES (?,?,99999,False)"),
                           {name, services_.GroupCount()})) {
         QFile::remove(newGroupPath(name, QStringLiteral("txt")));
         QFile::remove(newGroupPath(name, QStringLiteral("ini")));
-        throw DatabaseError(QStringLiteral("Group ") + quoted(name)
-                            + QStringLiteral(" could not be added."));
+        throw notAdded(name);
     }
     reopenGroups(name);
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));

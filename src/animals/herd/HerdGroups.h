@@ -66,8 +66,9 @@ private:
     bool hasGroupRow(const QString &groupName) const;
     // A row of table Groups or a file of the Groups folder has the name (letter case ignored).
     bool groupExists(const QString &groupName) const;
-    // Asks for a new group's name; empty when the farmer gives none or it is refused.
-    QString askNewName(const QString &caption, const QString &preset);
+    // Asks for the name of a new group ("Save As"); empty when the farmer gives none or it is
+    // refused (not a valid name, or a group has it already).
+    QString askNewName();
     // Writes the editor's statement as the group's file; false when it is protected.
     bool saveQueryAs(const QString &groupName);
     void reopenGroups(const QString &select);

@@ -28,14 +28,8 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool upper)
     box->setObjectName(QString::fromLatin1(name));
     box->setMaxLength(maxLength);
     if (upper)
-        QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
-            const QString capitals = text.toUpper();
-            if (capitals == text)
-                return;
-            const int caret = box->cursorPosition();
-            box->setText(capitals);
-            box->setCursorPosition(caret);
-        });
+        QObject::connect(box, &QLineEdit::textEdited, box,
+                         [box](const QString &text) { putInCapitals(box, text); });
     return box;
 }
 
@@ -85,8 +79,7 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     deDoB = newDateBox(this, true);
     edtSireID = textBox(this, "edtSireID", 12, true);
     lblSireName = new QLabel(this);
-    btnSearch = new QPushButton(QStringLiteral("&Search"), this);
-    btnSearch->setAutoDefault(false);
+    btnSearch = newButton(this, QStringLiteral("&Search"));
     qDamHerds.setSql(QStringLiteral("SELECT * FROM Herd ORDER BY Herdcode"));
     dblcDamHerdCode = new LookupCombo(this);
     dblcDamHerdCode->setObjectName(QStringLiteral("dblcDamHerdCode"));
@@ -155,11 +148,8 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
-    auto *title = new QHBoxLayout;
-    title->addWidget(titlePictureLabel());
-    title->addWidget(lblTitle, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(title);
+    layout->addLayout(newTitleRow(lblTitle));
     layout->addLayout(grid);
     layout->addLayout(buttons);
 }

@@ -30,8 +30,6 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(titlePictureLabel());
     lblTitle = new QLabel(adding ? QStringLiteral("Add Workabilities.")
                                  : QStringLiteral("Edit Workabilities."),
                           this);
@@ -39,8 +37,7 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.4);
     lblTitle->setFont(big);
-    head->addWidget(lblTitle, 1);
-    layout->addLayout(head);
+    layout->addLayout(newTitleRow(lblTitle));
     setTitlePicture(adding ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
     auto *fields = new QFormLayout;

@@ -1,5 +1,7 @@
 #include "animals/ui/AwardDialog.h"
 
+#include "shell/ui/DialogParts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +17,7 @@ TfrmAward::TfrmAward(AwardForm &form, QWidget *parent) : QDialog(parent), form_(
     edtAward = new QLineEdit(form.award, this);
     edtAward->setObjectName(QStringLiteral("edtAward"));
     edtAward->setMaxLength(17);
-    connect(edtAward, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int caret = edtAward->cursorPosition();
-        edtAward->setText(text.toUpper());
-        edtAward->setCursorPosition(caret);
-    });
+    capitalsAsTyped(edtAward);
     btnSave = new QPushButton(QStringLiteral("&Save"), this);
     btnSave->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -60,4 +60,13 @@ void ColourColumn(QTableView *grid, const QString &field, const QColor &backgrou
     grid->viewport()->update();
 }
 
+void ColourChartedColumns(QTableView *grid, bool cellCount, const QString &cellCountField)
+{
+    ColourColumn(grid, QStringLiteral("FatPercent"), cellCount ? QColor() : columnColours::fat(),
+                 Qt::white);
+    ColourColumn(grid, QStringLiteral("ProteinPercent"),
+                 cellCount ? QColor() : columnColours::protein(), Qt::white);
+    ColourColumn(grid, cellCountField, cellCount ? columnColours::cells() : QColor(), Qt::white);
+}
+
 } // namespace qw

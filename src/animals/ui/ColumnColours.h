@@ -21,4 +21,8 @@ QColor cells();
 void ColourColumn(QTableView *grid, const QString &field, const QColor &background,
                   const QColor &text = QColor());
 
+// Colours what the chart beside the grid draws on its right axis: FatPercent and ProteinPercent,
+// or the cell count column alone when the chart shows cell counts.
+void ColourChartedColumns(QTableView *grid, bool cellCount, const QString &cellCountField);
+
 } // namespace qw

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,11 +58,8 @@ QLineEdit *readOnlyBox(QWidget *parent, const QString &name = {})
 
 QTableView *newGrid(QWidget *parent, const char *name)
 {
-    auto *grid = new QTableView(parent);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(20);
     return grid;
 }

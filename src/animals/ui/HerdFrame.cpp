@@ -9,7 +9,9 @@
 #include "shell/GroupFiles.h"
 #include "shell/MainServices.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/ui/DialogParts.h"
 #include "shell/ui/GridLayoutView.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,11 +37,8 @@ const QString kLayout = QStringLiteral("Layout");
 
 QTableView *newGrid(QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(20);
     return grid;
 }
@@ -252,12 +251,7 @@ void TfraHerd::buildEditor(QWidget *panel)
     for (int i = 0; i < 10; ++i) {
         edtValue[std::size_t(i)] = new QLineEdit(panel);
         edtValue[std::size_t(i)]->setMaximumWidth(150);
-        connect(edtValue[std::size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString &t) {
-            QLineEdit *box = edtValue[std::size_t(i)];
-            const int at = box->cursorPosition();
-            box->setText(t.toUpper());
-            box->setCursorPosition(at);
-        });
+        capitalsAsTyped(edtValue[std::size_t(i)]);
         // A number box takes only what can make a number.
         numberOnly_.at(std::size_t(i)) = new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), edtValue[std::size_t(i)]);

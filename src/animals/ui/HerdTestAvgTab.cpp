@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,11 +42,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         top->addWidget(b);
     top->addStretch();
 
-    dbgHTAvg = new QTableView(this);
-    dbgHTAvg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgHTAvg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgHTAvg = newReadOnlyGrid(this);
     dbgHTAvg->setAlternatingRowColors(true);
-    dbgHTAvg->verticalHeader()->hide();
     model_ = new DatasetModel(&dm->qHerdTestAvg, this);
     model_->setColumns({{"TestDate", "Test Date"}, {"TotalCows", "Cows"}, {"FreshCows", "Fresh"},
                         {"TerminatedCows", "Term"}, {"Milk", "Milk"}, {"FatPercent", "F%"},
@@ -70,16 +67,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         herdBoxes << box;
     }
 
-    tabChartLines = new QTabBar(this);
-    tabChartLines->addTab(QStringLiteral("Fat / Protein"));
-    tabChartLines->addTab(QStringLiteral("Cell Count"));
-    cmbValues = new QComboBox(this);
-    cmbValues->addItems({"None", "Milk", "Fat%", "Protein%", "Cell Count"});
-    auto *chartBar = new QHBoxLayout;
-    chartBar->addWidget(tabChartLines);
-    chartBar->addStretch();
-    chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
-    chartBar->addWidget(cmbValues);
+    QHBoxLayout *chartBar =
+        newProductionChartBar(this, QStringLiteral("Cell Count"), tabChartLines, cmbValues);
     chartPlace = new QVBoxLayout;
     chtHTAvg = new ChartView(this);
     chtHTAvg->setTitle(QStringLiteral("Herd Test Averages"));
@@ -135,11 +124,8 @@ void HerdTestAvgTab::ReadDates()
 
 void HerdTestAvgTab::showLines()
 {
-    const bool cells = tabChartLines->currentIndex() == 1;
-    ColourColumn(dbgHTAvg, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgHTAvg, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgHTAvg, "CellCount", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgHTAvg, tabChartLines->currentIndex() == 1,
+                         QStringLiteral("CellCount"));
 }
 
 void HerdTestAvgTab::ShowList()

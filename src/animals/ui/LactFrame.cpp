@@ -11,7 +11,6 @@
 #include "core/Tdm.h"
 #include "shell/MainWindowHost.h"
 
-#include <QApplication>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -157,16 +156,7 @@ void TfraLact::ShowReceipts()
     tsReceipts->ShowList();
 }
 
-void TfraLact::SetBusy(bool busy)
-{
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraLact::SetBusy(bool busy) { showBusy(busy); }
 
 bool TfraLact::EditReceipt(const ReceiptForm &form)
 {

@@ -59,7 +59,6 @@ private:
     std::unique_ptr<PageHost> ownHost_;
     PageHost *host_ = nullptr;
     std::unique_ptr<LactPresenter> presenter_;
-    bool busy_ = false;
 };
 
 } // namespace qw

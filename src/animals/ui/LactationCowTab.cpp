@@ -8,6 +8,7 @@
 #include "core/DisplayFormat.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,11 +24,8 @@ namespace {
 
 QTableView *newGrid(QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->horizontalHeader()->setDefaultSectionSize(50);
     return grid;
@@ -159,11 +157,7 @@ void LactationCowTab::ShowColumns()
         if (logic_.standardDays)
             dbgLactation->setColumnWidth(standard, 35);
     }
-    const bool cells = logic_.cellCount;
-    ColourColumn(dbgTestDay, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgTestDay, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgTestDay, "CellCount", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgTestDay, logic_.cellCount, QStringLiteral("CellCount"));
 }
 
 void LactationCowTab::ShowLife()

@@ -105,8 +105,7 @@ TfrmAddEditMilkPrice::TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *p
     edtVolume = new QLineEdit(form.volume, this);
     dblcBand = new BandCombo(this);
     dblcBand->setBandId(form.bandId);
-    btnBands = new QPushButton(QStringLiteral("..."), this);
-    btnBands->setAutoDefault(false);
+    btnBands = newButton(this, QStringLiteral("..."));
     auto *band = new QHBoxLayout;
     band->addWidget(dblcBand, 1);
     band->addWidget(btnBands);

@@ -6,8 +6,12 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPen>
+#include <QTabBar>
 #include <QToolTip>
 #include <QValueAxis>
 
@@ -104,6 +108,23 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
     if (QValueAxis *right = chart->rightAxis())
         right->setTitleText(cellCount && !f.cellCount.isEmpty() ? QStringLiteral("Cell Count")
                                                                 : QStringLiteral("Fat & Protein %"));
+}
+
+QHBoxLayout *newProductionChartBar(QWidget *parent, const QString &cellCountName, QTabBar *&lines,
+                                   QComboBox *&values)
+{
+    lines = new QTabBar(parent);
+    lines->addTab(QStringLiteral("Fat / Protein"));
+    lines->addTab(QStringLiteral("Cell Count"));
+    values = new QComboBox(parent);
+    values->addItems({QStringLiteral("None"), QStringLiteral("Milk"), QStringLiteral("Fat%"),
+                      QStringLiteral("Protein%"), cellCountName});
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(lines);
+    bar->addStretch();
+    bar->addWidget(new QLabel(QStringLiteral("Values:"), parent));
+    bar->addWidget(values);
+    return bar;
 }
 
 } // namespace qw

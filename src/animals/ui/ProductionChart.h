@@ -2,6 +2,11 @@
 
 #include <QString>
 
+class QComboBox;
+class QHBoxLayout;
+class QTabBar;
+class QWidget;
+
 namespace qw {
 
 class ChartView;
@@ -27,5 +32,11 @@ struct ProductionChartFields {
 // name; empty or "None" for none).
 void FillProductionChart(ChartView *chart, const db::Dataset &data, const ProductionChartFields &f,
                          bool cellCount, const QString &valueLabels = {});
+
+// The bar over a production chart: the tabs "Fat / Protein" and "Cell Count" choose what the
+// right axis shows, "Values:" the series whose values are written on it ("None", "Milk",
+// "Fat%", "Protein%" or the cell count's name).
+QHBoxLayout *newProductionChartBar(QWidget *parent, const QString &cellCountName, QTabBar *&lines,
+                                   QComboBox *&values);
 
 } // namespace qw

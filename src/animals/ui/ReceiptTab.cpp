@@ -11,9 +11,9 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -46,11 +46,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     top->addStretch();
     top->addWidget(cmbTotalAvg);
 
-    dbgReceipts = new QTableView(this);
-    dbgReceipts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgReceipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgReceipts = newReadOnlyGrid(this);
     dbgReceipts->setAlternatingRowColors(true);
-    dbgReceipts->verticalHeader()->hide();
     model_ = new DatasetModel(&dm->qReceipt, this);
     model_->setColumns({{"ReceiptDate", "Date"}, {"Cows", "Cows"}, {"Milk", "Milk"},
                         {"FatPercent", "F%"}, {"FatKg", "FKg"}, {"ProteinPercent", "P%"},
@@ -80,16 +77,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     pnlTotalAvg->addWidget(totals);
     pnlTotalAvg->addWidget(averages);
 
-    tabChartLines = new QTabBar(this);
-    tabChartLines->addTab(QStringLiteral("Fat / Protein"));
-    tabChartLines->addTab(QStringLiteral("Cell Count"));
-    cmbValues = new QComboBox(this);
-    cmbValues->addItems({"None", "Milk", "Fat%", "Protein%", "BMCC"});
-    auto *chartBar = new QHBoxLayout;
-    chartBar->addWidget(tabChartLines);
-    chartBar->addStretch();
-    chartBar->addWidget(new QLabel(QStringLiteral("Values:"), this));
-    chartBar->addWidget(cmbValues);
+    QHBoxLayout *chartBar =
+        newProductionChartBar(this, QStringLiteral("BMCC"), tabChartLines, cmbValues);
     chartPlace = new QVBoxLayout;
     chtReceipts = new ChartView(this);
     chtReceipts->setTitle(QStringLiteral("Factory Receipts"));
@@ -149,11 +138,8 @@ void ReceiptTab::ReadDates()
 
 void ReceiptTab::showLines()
 {
-    const bool cells = tabChartLines->currentIndex() == 1;
-    ColourColumn(dbgReceipts, "FatPercent", cells ? QColor() : columnColours::fat(), Qt::white);
-    ColourColumn(dbgReceipts, "ProteinPercent", cells ? QColor() : columnColours::protein(),
-                 Qt::white);
-    ColourColumn(dbgReceipts, "BMCC", cells ? columnColours::cells() : QColor(), Qt::white);
+    ColourChartedColumns(dbgReceipts, tabChartLines->currentIndex() == 1,
+                         QStringLiteral("BMCC"));
 }
 
 void ReceiptTab::ShowList()

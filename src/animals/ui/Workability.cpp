@@ -4,10 +4,10 @@
 #include "core/Common.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/ui/GridLayoutView.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,15 +80,9 @@ TfrmWorkability::~TfrmWorkability() = default;
 
 void TfrmWorkability::DisplayWorkabilityReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        list_->DisplayWorkabilityReport();
-        LoadGridColumns(dbgWorkability, kReports, kDefinition);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    const Hourglass wait;
+    list_->DisplayWorkabilityReport();
+    LoadGridColumns(dbgWorkability, kReports, kDefinition);
 }
 
 int TfrmWorkability::rowCount() const

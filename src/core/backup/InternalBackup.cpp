@@ -77,16 +77,22 @@ bool isDatedCopyName(const QString &fileName)
     return re.match(fileName).hasMatch();
 }
 
-QStringList OldBackups(const QString &dataFolder)
+QStringList datedCopyNames(const QString &folder)
 {
-    const QDir data(dataFolderOf(dataFolder));
     QStringList names;
-    for (const QString &entry : data.entryList(QDir::Files))
+    for (const QString &entry : QDir(folder).entryList(QDir::Files))
         if (isDatedCopyName(entry))
             names << entry;
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
+    return names;
+}
+
+QStringList OldBackups(const QString &dataFolder)
+{
+    const QDir data(dataFolderOf(dataFolder));
+    QStringList names = datedCopyNames(data.path());
     QStringList old;
     while (names.size() > KeptCopies)
         old << data.filePath(names.takeFirst());

@@ -30,6 +30,8 @@ QString datedCopyName(const QDate &day);
 // True for a name of the form YYYY-MM-DD.db (letter case ignored): only such files are dated
 // copies, so a file of the farmer's own in the Data folder is never pruned.
 bool isDatedCopyName(const QString &fileName);
+// The names of the dated copies in a folder, oldest first.
+QStringList datedCopyNames(const QString &folder);
 
 // Dated copy and compaction of the data module's database: closes every dataset and the
 // connection (which stays closed: each caller reopens what it shows, or the program ends),

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cmath>
 
 namespace qw {
@@ -26,13 +25,7 @@ qint64 daysOld(const QDate &found, const QDate &today) { return found.daysTo(tod
 QDate CheckBackup(const QString &dataFolder)
 {
     const QDir data(dataDirOf(dataFolder));
-    QStringList names;
-    for (const QString &entry : data.entryList(QDir::Files))
-        if (isDatedCopyName(entry))
-            names << entry;
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    QStringList names = datedCopyNames(data.path());
     while (!names.isEmpty()) {
         const QString name = names.takeLast();
         const QDate day = QDate::fromString(name.left(10), QStringLiteral("yyyy-MM-dd"));

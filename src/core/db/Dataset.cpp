@@ -553,9 +553,16 @@ void Dataset::refresh()
     const int old = current_;
     load();
     state_ = State::Browse;
+    returnToKey(keyFields, key, old);
+}
+
+// After the rows were read again: back on the row of the key the cursor stood on, else on the
+// row at its old place (the last when fewer are left), and every view and detail told.
+void Dataset::returnToKey(const QStringList &keyFields, const QVariantList &key, int oldRow)
+{
     int row = key.isEmpty() ? -1 : findRow(keyFields.join(QLatin1Char(';')), QVariant(key));
     if (row < 0 && !view_.empty())
-        row = std::clamp(old, 0, int(view_.size()) - 1);
+        row = std::clamp(oldRow, 0, int(view_.size()) - 1);
     current_ = row;
     bof_ = eof_ = view_.empty();
     emit dataReset();
@@ -636,15 +643,7 @@ bool Dataset::refreshRows(const QString &keyField, const QVariantList &keys)
 
     const int old = current_;
     rebuildView();
-    int row = current.isEmpty() ? -1 : findRow(currentFields.join(QLatin1Char(';')), QVariant(current));
-    if (row < 0 && !view_.empty())
-        row = std::clamp(old, 0, int(view_.size()) - 1);
-    current_ = row;
-    bof_ = eof_ = view_.empty();
-    emit dataReset();
-    notifyDetails(true);
-    emit afterRefresh();
-    scrolled();
+    returnToKey(currentFields, current, old);
     return true;
 }
 

@@ -294,6 +294,7 @@ private:
     bool keyMatches(int column, const QVariant &cell, const QVariant &key,
                     LocateOptions options) const;
     QVariantList currentKey(QStringList *fields) const;
+    void returnToKey(const QStringList &keyFields, const QVariantList &key, int oldRow);
     QVariant normalised(int column, const QVariant &value) const;
     QString whereForRow(const QVariant *original, QVariantList &binds) const;
     std::vector<int> changedColumns() const;

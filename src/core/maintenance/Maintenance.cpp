@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QVariantMap>
+#include <functional>
 
 namespace qw::maintenance {
 namespace {
@@ -36,23 +37,30 @@ QList<QVariantMap> fetch(Tdm &dm, const QString &sql, const QStringList &fields)
     return rows;
 }
 
-// Gives every row of the query a new identifier; returns the rows found.
-int addUUIDs(Tdm &dm, const QString &table, const QString &select, const QString &keyField,
-             bool quoteKey)
+// Gives every row of the query a new identifier (without its braces), written by `write` with
+// the row's key, in one transaction; returns the rows found.
+int giveUUIDs(Tdm &dm, const QString &select, const QString &keyField,
+              const std::function<void(const QString &uuid, const QVariant &key)> &write)
 {
     const QList<QVariantMap> rows = fetch(dm, select, {keyField});
     db::Transaction action(dm.db);
     for (const QVariantMap &row : rows) {
-        QString uuid = Tdm::GenerateUUID();
+        const QString uuid = Tdm::GenerateUUID();
         if (uuid.isEmpty())
             continue;
-        uuid = uuid.mid(1, uuid.length() - 2);
-        const QString key = row.value(keyField).toString();
-        dm.RunSQL(QStringLiteral("UPDATE %1 SET UUID = %2 WHERE %3 = %4")
-                      .arg(table, QuoteSQL(uuid), keyField, quoteKey ? QuoteSQL(key) : key));
+        write(uuid.mid(1, uuid.length() - 2), row.value(keyField));
     }
     action.commit();
     return int(rows.size());
+}
+
+// giveUUIDs for a table keyed by text.
+int addUUIDs(Tdm &dm, const QString &table, const QString &select, const QString &keyField)
+{
+    return giveUUIDs(dm, select, keyField, [&](const QString &uuid, const QVariant &key) {
+        dm.RunSQL(QStringLiteral("UPDATE %1 SET UUID = %2 WHERE %3 = %4")
+                      .arg(table, QuoteSQL(uuid), keyField, QuoteSQL(key.toString())));
+    });
 }
 
 } // namespace
@@ -60,38 +68,31 @@ int addUUIDs(Tdm &dm, const QString &table, const QString &select, const QString
 int AddUUIDsToCows(Tdm &dm)
 {
     return addUUIDs(dm, QStringLiteral("Cow"), QStringLiteral("SELECT * FROM Cow WHERE UUID IS NULL"),
-                    QStringLiteral("NationalID"), true);
+                    QStringLiteral("NationalID"));
 }
 
 int AddUUIDsToBulls(Tdm &dm)
 {
     return addUUIDs(dm, QStringLiteral("Bull"),
                     QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID IS NOT NULL) AND (UUID IS NULL)"),
-                    QStringLiteral("NationalID"), true);
+                    QStringLiteral("NationalID"));
 }
 
 int AddUUIDsToHerds(Tdm &dm)
 {
     return addUUIDs(dm, QStringLiteral("Herd"), QStringLiteral("SELECT * FROM Herd WHERE UUID IS NULL"),
-                    QStringLiteral("HerdCode"), true);
+                    QStringLiteral("HerdCode"));
 }
 
 int AddUUIDsToDrugs(Tdm &dm)
 {
     // ProductID is a number: it is written as the number the row holds, never as typed text.
-    const QList<QVariantMap> rows = fetch(dm, QStringLiteral("SELECT * FROM DrugList WHERE UUID IS NULL"),
-                                          {QStringLiteral("ProductID")});
-    db::Transaction action(dm.db);
-    for (const QVariantMap &row : rows) {
-        QString uuid = Tdm::GenerateUUID();
-        if (uuid.isEmpty())
-            continue;
-        uuid = uuid.mid(1, uuid.length() - 2);
-        dm.RunSQLParams(QStringLiteral("UPDATE DrugList SET UUID = :uuid WHERE ProductID = :id"),
-                        {uuid, row.value(QStringLiteral("ProductID"))});
-    }
-    action.commit();
-    return int(rows.size());
+    return giveUUIDs(dm, QStringLiteral("SELECT * FROM DrugList WHERE UUID IS NULL"),
+                     QStringLiteral("ProductID"), [&dm](const QString &uuid, const QVariant &id) {
+                         dm.RunSQLParams(
+                             QStringLiteral("UPDATE DrugList SET UUID = :uuid WHERE ProductID = :id"),
+                             {uuid, id});
+                     });
 }
 
 bool CalcLactTotalsLastTest(Tdm &dm, const QString &herdCode)

@@ -6,11 +6,11 @@
 #include "core/Tdm.h"
 #include "core/backup/BackupArchive.h"
 #include "core/backup/Recovery.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/Import.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,14 +32,6 @@ QLabel *textLabel(QWidget *parent, const QString &text)
     label->setWordWrap(true);
     return label;
 }
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "events/calendar/CalendarPorts.h"
 #include "platform/Progress.h"
 
 #include <QDir>
@@ -26,6 +27,18 @@ Progress &StartCalendarProgress(const QString &status, int maximum)
     progress.start(status, maximum);
     progress.breathe();
     return progress;
+}
+
+CalendarRun::CalendarRun(CalendarView &view, const QString &status, int maximum) : view_(view)
+{
+    view_.SetBusy(true);
+    progress_ = &StartCalendarProgress(status, maximum);
+}
+
+CalendarRun::~CalendarRun()
+{
+    progress_->hide();
+    view_.SetBusy(false);
 }
 
 void DropReproTemp()

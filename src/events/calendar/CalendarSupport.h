@@ -8,6 +8,7 @@
 
 namespace qw {
 
+class CalendarView;
 class Progress;
 
 // The picture each statistics run shows: Settings\Calendar.BMP beside the program. A missing
@@ -16,6 +17,22 @@ inline constexpr const char *kCalendarPicture = "Calendar.BMP";
 void RequireCalendarPicture();
 // Shows the import window with the calendar picture and a status.
 Progress &StartCalendarProgress(const QString &status, int maximum);
+
+// A statistics run: the page busy and the progress window shown from here until the run ends,
+// however it ends.
+class CalendarRun {
+public:
+    CalendarRun(CalendarView &view, const QString &status, int maximum);
+    ~CalendarRun();
+    CalendarRun(const CalendarRun &) = delete;
+    CalendarRun &operator=(const CalendarRun &) = delete;
+
+    Progress &progress() const { return *progress_; }
+
+private:
+    CalendarView &view_;
+    Progress *progress_ = nullptr;
+};
 
 // Drops the scratch table ReproTemp when a run before left it behind.
 void DropReproTemp();

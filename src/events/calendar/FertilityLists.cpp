@@ -153,17 +153,8 @@ void FertilityLists::Generate()
     if (!criteria.matingStart.isValid())
         return;
     RequireCalendarPicture();
-    view_.SetBusy(true);
-    Progress &progress = StartCalendarProgress(QStringLiteral("Selecting Candidates."), 1);
-    struct Finish {
-        CalendarView &view;
-        Progress &progress;
-        ~Finish()
-        {
-            progress.hide();
-            view.SetBusy(false);
-        }
-    } finish{view_, progress};
+    const CalendarRun run(view_, QStringLiteral("Selecting Candidates."), 1);
+    Progress &progress = run.progress();
     qFertility.close();
 
     AtomicAction action;

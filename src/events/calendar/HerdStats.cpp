@@ -107,17 +107,8 @@ void HerdStats::Generate()
         return;
     }
     RequireCalendarPicture();
-    view_.SetBusy(true);
-    Progress &progress = StartCalendarProgress(QStringLiteral("Generating Herd Statistics"), 11);
-    struct Finish {
-        CalendarView &view;
-        Progress &progress;
-        ~Finish()
-        {
-            progress.hide();
-            view.SetBusy(false);
-        }
-    } finish{view_, progress};
+    const CalendarRun run(view_, QStringLiteral("Generating Herd Statistics"), 11);
+    Progress &progress = run.progress();
 
     qHerdStats.close();
     const QString herd = QuoteSQL(host_.CurrentHerd());

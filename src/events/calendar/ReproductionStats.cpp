@@ -104,19 +104,10 @@ void ReproductionStats::Generate()
     if (!QFileInfo(script).isFile())
         throw InOutError(QStringLiteral("Cannot open file \"%1\". The file does not exist.")
                              .arg(QDir::toNativeSeparators(script)));
-    view_.SetBusy(true);
     for (db::Dataset *query : {&qReproStats, &qSireStats, &qTechStats})
         query->close();
-    Progress &progress = StartCalendarProgress(QStringLiteral("Selecting Calvings"), 0);
-    struct Finish {
-        CalendarView &view;
-        Progress &progress;
-        ~Finish()
-        {
-            progress.hide();
-            view.SetBusy(false);
-        }
-    } finish{view_, progress};
+    const CalendarRun run(view_, QStringLiteral("Selecting Calvings"), 0);
+    Progress &progress = run.progress();
 
     const QDate today = clock().today();
     if (!start.isValid())

@@ -89,19 +89,14 @@ bool SaveDiaryEntry(const DiaryEntryForm &form)
 
 QString DiarySearchSQL(const QString &text, bool createReport)
 {
-    QString pattern = text;
-    if (pattern.isEmpty())
+    if (text.isEmpty())
         return {};
-    if (!pattern.startsWith(QLatin1Char('%')))
-        pattern.prepend(QLatin1Char('%'));
-    if (!pattern.endsWith(QLatin1Char('%')))
-        pattern.append(QLatin1Char('%'));
     if (createReport)
         return QStringLiteral("SELECT * INTO Report FROM Diary WHERE DiaryText LIKE %1 "
                               "ORDER BY DiaryDate DESC, DiaryLine ASC")
-            .arg(QuoteSQL(pattern));
+            .arg(QuoteLikeAnywhere(text));
     return QStringLiteral("SELECT * FROM Diary WHERE DiaryText LIKE %1 ORDER BY DiaryDate DESC")
-        .arg(QuoteSQL(pattern));
+        .arg(QuoteLikeAnywhere(text));
 }
 
 void PrintDiarySearch(const QString &text)

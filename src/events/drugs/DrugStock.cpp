@@ -40,15 +40,10 @@ QString GeneralNumber(double value)
 
 QString DrugListSQL(const QString &searchText)
 {
-    QString pattern = searchText.toUpper();
-    if (pattern.isEmpty())
+    if (searchText.isEmpty())
         return {};
-    if (!pattern.startsWith(QLatin1Char('%')))
-        pattern.prepend(QLatin1Char('%'));
-    if (!pattern.endsWith(QLatin1Char('%')))
-        pattern.append(QLatin1Char('%'));
     return QStringLiteral("SELECT * FROM DrugList WHERE DrugName LIKE %1 ORDER BY DrugName")
-        .arg(QuoteSQL(pattern));
+        .arg(QuoteLikeAnywhere(searchText.toUpper()));
 }
 
 bool DrugInStock(int productId)

@@ -21,11 +21,8 @@ TfrmAddEditDrug::TfrmAddEditDrug(DrugForm &form, QWidget *parent) : EditDialog(p
     setWindowTitle(QStringLiteral("Drug Maintenance"));
     const bool adding = form.adding();
     auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(titlePictureLabel());
     lblTitle = newHeading(this, form.caption);
-    head->addWidget(lblTitle, 1);
-    layout->addLayout(head);
+    layout->addLayout(newTitleRow(lblTitle));
     setTitlePicture(adding ? QStringLiteral("DrugAdd.bmp") : QStringLiteral("DrugEdit.bmp"));
 
     auto *fields = new QFormLayout;
@@ -35,11 +32,7 @@ TfrmAddEditDrug::TfrmAddEditDrug(DrugForm &form, QWidget *parent) : EditDialog(p
     edtShortName = new QLineEdit(form.shortName, this);
     edtShortName->setMaxLength(40);
     edtShortName->setMinimumWidth(280);
-    connect(edtShortName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int at = edtShortName->cursorPosition();
-        edtShortName->setText(text.toUpper());
-        edtShortName->setCursorPosition(at);
-    });
+    capitalsAsTyped(edtShortName);
     cmbMeasure = new QComboBox(this);
     {
         // The units offered, read while the dialog is open.

@@ -20,11 +20,7 @@ QLineEdit *upperBox(QWidget *parent, const QString &text, int maxLength)
 {
     auto *box = new QLineEdit(text, parent);
     box->setMaxLength(maxLength);
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {
-        const int at = box->cursorPosition();
-        box->setText(typed.toUpper());
-        box->setCursorPosition(at);
-    });
+    capitalsAsTyped(box);
     return box;
 }
 
@@ -36,11 +32,8 @@ TfrmAddEditDrugReceipt::TfrmAddEditDrugReceipt(DrugReceiptForm &form, QWidget *p
     setWindowTitle(form.caption);
     const bool adding = form.adding();
     auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(titlePictureLabel());
     lblTitle = newHeading(this, form.caption);
-    head->addWidget(lblTitle, 1);
-    layout->addLayout(head);
+    layout->addLayout(newTitleRow(lblTitle));
     setTitlePicture(adding ? QStringLiteral("DrugAdd.bmp") : QStringLiteral("DrugEdit.bmp"));
     lblDrug = new QLabel(form.drugName, this);
     layout->addWidget(lblDrug);

@@ -8,7 +8,6 @@
 #include "shell/ui/ListReportPanel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -753,15 +752,6 @@ QByteArray TfraCalendar::CalendarPicture(QSize &size)
     return png;
 }
 
-void TfraCalendar::SetBusy(bool busy)
-{
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraCalendar::SetBusy(bool busy) { showBusy(busy); }
 
 } // namespace qw

@@ -123,7 +123,6 @@ private:
     std::unique_ptr<PageHost> ownHost_;
     PageHost *host_ = nullptr;
     std::unique_ptr<CalendarPresenter> presenter_;
-    bool busy_ = false;
     bool loading_ = false;
 };
 

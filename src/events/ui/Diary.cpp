@@ -10,9 +10,9 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/ReadOnlyGrid.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,29 +20,6 @@
 #include <QVBoxLayout>
 
 namespace qw {
-namespace {
-
-QTableView *newGrid(QWidget *parent, DatasetModel *model)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    model->follow(grid);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 // --- one line --------------------------------------------------------------------------------
 
@@ -86,15 +63,11 @@ TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWi
     setWindowTitle(QStringLiteral("Diary Search"));
     resize(640, 420);
     auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Search"), this));
-    edtSearch = new QLineEdit(this);
-    top->addWidget(edtSearch, 1);
-    layout->addLayout(top);
+    edtSearch = addSearchRow(this, layout);
     model = new DatasetModel(&qSearch, this);
     model->setColumns({{QStringLiteral("DiaryDate"), QStringLiteral("Date")},
                        {QStringLiteral("DiaryText"), QStringLiteral("Note")}});
-    dbgSearch = newGrid(this, model);
+    dbgSearch = newListGrid(this, model);
     layout->addWidget(dbgSearch, 1);
     auto *buttons = new QHBoxLayout;
     btnPrint = newButton(this, QStringLiteral("Print List"));
@@ -118,15 +91,10 @@ TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWi
 
 void TfrmDiarySearch::searchChanged(const QString &text)
 {
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int at = edtSearch->cursorPosition();
-        edtSearch->setText(upper);
-        edtSearch->setCursorPosition(at);
-        return;
-    }
+    if (putInCapitals(edtSearch, text))
+        return; // comes back here with the capitals
     qSearch.close();
-    const QString sql = DiarySearchSQL(upper, false);
+    const QString sql = DiarySearchSQL(text, false);
     if (sql.isEmpty())
         return;
     qSearch.setSql(sql);
@@ -155,7 +123,7 @@ TfrmDiary::TfrmDiary(QWidget *parent) : QDialog(parent)
     model = new DatasetModel(&book.qDiary, this);
     model->setColumns({{QStringLiteral("DiaryLine"), QStringLiteral("Line")},
                        {QStringLiteral("DiaryText"), QStringLiteral("Note")}});
-    dbgDiary = newGrid(this, model);
+    dbgDiary = newListGrid(this, model);
     middle->addWidget(dbgDiary, 1);
     auto *side = new QVBoxLayout;
     cmbImage = new QComboBox(this);

@@ -7,13 +7,14 @@
 #include "events/ui/AddEditDrugReceipt.h"
 #include "events/ui/DrugList.h"
 #include "shell/MainWindowHost.h"
+#include "shell/ui/DialogParts.h"
 #include "shell/ui/ListReportPanel.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -26,26 +27,6 @@ namespace {
 
 const QString kDrugStocks = QStringLiteral("Drug Stocks");
 const QString kWithholding = QStringLiteral("Withholding Report");
-
-QTableView *newGrid(QWidget *parent, DatasetModel *model)
-{
-    auto *grid = new QTableView(parent);
-    grid->setModel(model);
-    model->follow(grid);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &caption)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -82,7 +63,7 @@ QWidget *TfraDrugs::buildDrugStocks()
                            {QStringLiteral("Measure"), QStringLiteral("UOM")},
                            {QStringLiteral("WHMilk"), QStringLiteral("WH Milk")},
                            {QStringLiteral("WHMeat"), QStringLiteral("WH Meat")}});
-    dbgDrugStock = newGrid(tab, drugModel);
+    dbgDrugStock = newListGrid(tab, drugModel);
     dbgDrugStock->setObjectName(QStringLiteral("dbgDrugStock"));
     dbgDrugStock->viewport()->installEventFilter(this);
     drugs->addWidget(dbgDrugStock, 1);
@@ -106,7 +87,7 @@ QWidget *TfraDrugs::buildDrugStocks()
                               {QStringLiteral("Batch"), QStringLiteral("Batch")},
                               {QStringLiteral("Expiry"), QStringLiteral("Expiry")},
                               {QStringLiteral("Notes"), QStringLiteral("Notes")}});
-    dbgDrugReceipt = newGrid(receipts, receiptModel);
+    dbgDrugReceipt = newListGrid(receipts, receiptModel);
     dbgDrugReceipt->setObjectName(QStringLiteral("dbgDrugReceipt"));
     receiptLayout->addWidget(dbgDrugReceipt, 1);
     auto *receiptButtons = new QHBoxLayout;

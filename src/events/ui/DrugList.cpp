@@ -1,10 +1,10 @@
 #include "events/ui/DrugList.h"
 
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/DialogParts.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -18,36 +18,23 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
     setWindowTitle(QStringLiteral("Add Drug To Stock"));
     resize(620, 480);
     auto *layout = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Search"), this));
-    edtSearch = new QLineEdit(this);
-    top->addWidget(edtSearch, 1);
-    layout->addLayout(top);
+    edtSearch = addSearchRow(this, layout);
 
-    dbgDrugList = new QTableView(this);
     model = new DatasetModel(&search.qDrugList, this);
     model->setColumns({{QStringLiteral("ProductID"), QStringLiteral("Product ID")},
                        {QStringLiteral("DrugName"), QStringLiteral("Drug Name")}});
-    dbgDrugList->setModel(model);
-    model->follow(dbgDrugList);
-    dbgDrugList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgDrugList->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgDrugList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgDrugList->horizontalHeader()->setStretchLastSection(true);
-    dbgDrugList->verticalHeader()->hide();
+    dbgDrugList = newListGrid(this, model);
     layout->addWidget(dbgDrugList, 1);
 
     auto *buttons = new QHBoxLayout;
     btnAddRemedy = new QPushButton(QStringLiteral("Add Homeopathic Remedy"), this);
     btnAddRemedy->hide();
-    btnAddToStock = new QPushButton(QStringLiteral("Add To Stock"), this);
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnAddToStock = newButton(this, QStringLiteral("Add To Stock"));
+    btnClose = newButton(this, QStringLiteral("Close"));
     buttons->addWidget(btnAddRemedy);
     buttons->addStretch(1);
-    for (QPushButton *b : {btnAddToStock, btnClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    buttons->addWidget(btnAddToStock);
+    buttons->addWidget(btnClose);
     layout->addLayout(buttons);
 
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmDrugList::searchChanged);
@@ -64,14 +51,9 @@ TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *pa
 
 void TfrmDrugList::searchChanged(const QString &text)
 {
-    const QString upper = text.toUpper();
-    if (upper != text) {
-        const int at = edtSearch->cursorPosition();
-        edtSearch->setText(upper); // comes back here with the upper-case text
-        edtSearch->setCursorPosition(at);
-        return;
-    }
-    search.Search(upper);
+    if (putInCapitals(edtSearch, text))
+        return; // comes back here with the capitals
+    search.Search(text);
     dbgDrugList->resizeColumnToContents(0);
 }
 

@@ -589,16 +589,7 @@ bool TfraEvent::PageVisible() const
 
 void TfraEvent::RefreshCowEvents() { cowEvents->DisplayCowEvents(); }
 
-void TfraEvent::SetBusy(bool busy)
-{
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraEvent::SetBusy(bool busy) { showBusy(busy); }
 
 // --- the farmer's moves ------------------------------------------------------------------------
 

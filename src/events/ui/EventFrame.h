@@ -142,7 +142,6 @@ private:
     QList<QTreeWidgetItem *> treeItems_;
     QStringList treeTexts_;
     int handling_ = 0;
-    bool busy_ = false;
     int shownTab_ = 0;
 };
 

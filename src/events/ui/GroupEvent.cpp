@@ -7,6 +7,7 @@
 #include "events/CowListPicker.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
+#include "shell/ui/ReadOnlyGrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,11 +29,8 @@ namespace {
 
 QTableView *newCowGrid(QWidget *parent)
 {
-    auto *grid = new QTableView(parent);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableView *grid = newReadOnlyGrid(parent);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setMinimumSize(300, 360);
     return grid;

@@ -1,10 +1,10 @@
 #include "shell/ui/ColumnEditor.h"
 
 #include "core/SharedGlobals.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,11 +28,6 @@ const QStringList kTitles{QStringLiteral("Position"), QStringLiteral("Name"),
 
 // The row copied for the add dialog stays for the rest of the run.
 ColumnKeys copiedRow;
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QStringList keyList(const ColumnKeys &k)
 {
@@ -124,8 +119,7 @@ TfrmColumnEditor::TfrmColumnEditor(QWidget *parent) : QDialog(parent)
     auto *top = new QHBoxLayout;
     folderBox_ = new QLineEdit(this);
     folderBox_->setReadOnly(true);
-    auto *browse = new QPushButton(tr("..."), this);
-    browse->setAutoDefault(false);
+    QPushButton *browse = newButton(this, tr("..."));
     top->addWidget(folderBox_, 1);
     top->addWidget(browse);
     layout->addLayout(top);
@@ -139,8 +133,7 @@ TfrmColumnEditor::TfrmColumnEditor(QWidget *parent) : QDialog(parent)
     middle->addWidget(files_);
     middle->addWidget(grid_, 1);
     layout->addLayout(middle, 1);
-    auto *close = new QPushButton(tr("&Close"), this);
-    close->setAutoDefault(false);
+    QPushButton *close = newButton(this, tr("&Close"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close);

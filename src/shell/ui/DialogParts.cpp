@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace qw {
@@ -16,12 +17,47 @@ QLabel *newHeading(QWidget *parent, const QString &text)
     return heading;
 }
 
+QPushButton *newButton(QWidget *parent, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void capitalsAsTyped(QLineEdit *box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {
+        const int at = box->cursorPosition();
+        box->setText(typed.toUpper());
+        box->setCursorPosition(at);
+    });
+}
+
+bool putInCapitals(QLineEdit *box, const QString &text)
+{
+    const QString capitals = text.toUpper();
+    if (capitals == text)
+        return false;
+    const int at = box->cursorPosition();
+    box->setText(capitals);
+    box->setCursorPosition(at);
+    return true;
+}
+
+QLineEdit *addSearchRow(QWidget *parent, QBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Search"), parent));
+    auto *box = new QLineEdit(parent);
+    row->addWidget(box, 1);
+    layout->addLayout(row);
+    return box;
+}
+
 QHBoxLayout *newCancelSaveRow(QWidget *parent, QPushButton *&cancel, QPushButton *&save)
 {
-    cancel = new QPushButton(QStringLiteral("&Cancel"), parent);
-    save = new QPushButton(QStringLiteral("&Save"), parent);
-    cancel->setAutoDefault(false);
-    save->setAutoDefault(false);
+    cancel = newButton(parent, QStringLiteral("&Cancel"));
+    save = newButton(parent, QStringLiteral("&Save"));
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(cancel);

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -15,5 +17,16 @@ namespace qw {
 QLabel *newHeading(QWidget *parent, const QString &text);
 // "&Cancel" and "&Save" at the right, neither pressed by Enter (Enter moves to the next box).
 QHBoxLayout *newCancelSaveRow(QWidget *parent, QPushButton *&cancel, QPushButton *&save);
+// A button Enter does not press (Enter moves to the next box).
+QPushButton *newButton(QWidget *parent, const QString &caption);
+// What the farmer types into the box turns into capitals as it is typed, the caret staying put.
+void capitalsAsTyped(QLineEdit *box);
+// Puts the box's text in capitals, the caret staying put, when text (what it holds) has small
+// letters; true when it did (the box then tells textChanged again, in capitals). A box already in
+// capitals is left alone, its undo history with it.
+bool putInCapitals(QLineEdit *box, const QString &text);
+// The row at the top of a search dialog: "Search" and the box the farmer types in, which fills
+// the row and is returned.
+QLineEdit *addSearchRow(QWidget *parent, QBoxLayout *layout);
 
 } // namespace qw

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -25,6 +26,14 @@ void EditDialog::setTitlePicture(const QString &fileName)
     const QPixmap picture = loadSettingsPicture(fileName, &titlePictureFile_);
     titlePicture_->setPixmap(picture);
     titlePicture_->setVisible(!picture.isNull());
+}
+
+QHBoxLayout *EditDialog::newTitleRow(QLabel *heading) const
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(titlePicture_);
+    row->addWidget(heading, 1);
+    return row;
 }
 
 void EditDialog::keyPressEvent(QKeyEvent *event)

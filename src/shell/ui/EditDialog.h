@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace qw {
@@ -29,6 +30,8 @@ public:
     QLabel *titlePictureLabel() const { return titlePicture_; }
     // The file the title picture came from; empty when none is shown.
     const QString &titlePictureFile() const { return titlePictureFile_; }
+    // The top row of a dialog: the title picture, then the heading taking the rest of the width.
+    QHBoxLayout *newTitleRow(QLabel *heading) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

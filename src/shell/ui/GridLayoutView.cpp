@@ -5,11 +5,11 @@
 #include "core/Errors.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "shell/ReportDefinitionFile.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/report/ReportLayout.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -17,12 +17,6 @@
 
 namespace qw {
 namespace {
-
-// The hourglass while definition files are written.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 Qt::Alignment alignmentOf(int justify)
 {
@@ -96,7 +90,7 @@ QList<int> shownColumns(const QTableView *grid)
 
 void SaveGridLayout(QTableView *grid, const QString &folder, const QString &reportName)
 {
-    const BusyCursor busy;
+    const Hourglass busy; // while definition files are written
     const DatasetModel &model = gridDatasetModel(grid);
     QList<ShownColumn> shown;
     for (const int c : shownColumns(grid))

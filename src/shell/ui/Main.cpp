@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/backup/CloseDown.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "shell/ui/PageFrame.h"
@@ -105,15 +106,6 @@ KeyStroke strokeOf(const QKeyEvent &event)
     stroke.shift = event.modifiers().testFlag(Qt::ShiftModifier);
     return stroke;
 }
-
-// The hourglass for the work in between, however it ends.
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "shell/ui/ChangeUploadDates.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -245,13 +246,8 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     };
     for (QLineEdit *edit : {edLowCC_, edHighCC_, edLowInd_, edMedInd_, edHighInd_, edFarmId_})
         connect(edit, &QLineEdit::textEdited, this, flag(&OptionsChanges::cellCounts));
-    connect(edFarmId_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text != text.toUpper()) {
-            const int at = edFarmId_->cursorPosition();
-            edFarmId_->setText(text.toUpper());
-            edFarmId_->setCursorPosition(at);
-        }
-    });
+    connect(edFarmId_, &QLineEdit::textEdited, this,
+            [this](const QString &text) { putInCapitals(edFarmId_, text); });
     for (QLineEdit *edit : {edYearling_, edHeifer_, edDryAge_})
         connect(edit, &QLineEdit::textEdited, this, flag(&OptionsChanges::statusAges));
     connect(edNvo_, &QLineEdit::textEdited, this, flag(&OptionsChanges::nvo));

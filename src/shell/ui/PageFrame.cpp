@@ -2,6 +2,8 @@
 
 #include "core/db/Dataset.h"
 
+#include <QApplication>
+
 namespace qw {
 
 PageFrame::PageFrame(QWidget *parent) : QFrame(parent) {}
@@ -24,6 +26,17 @@ void PageFrame::ScaleBy(double factor)
         scaled.setPixelSize(qRound(scaled.pixelSize() * factor / scale_));
     setFont(scaled);
     scale_ = factor;
+}
+
+void PageFrame::showBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace qw

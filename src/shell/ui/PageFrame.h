@@ -64,8 +64,14 @@ public:
     void ScaleBy(double factor);
     double scale() const { return scale_; }
 
+protected:
+    // The wait cursor over the whole program while the page works. Asking again for the state
+    // already shown changes nothing, so the cursor is pushed and restored once each.
+    void showBusy(bool busy);
+
 private:
     double scale_ = 1.0;
+    bool busy_ = false;
 };
 
 } // namespace qw

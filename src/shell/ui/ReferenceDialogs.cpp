@@ -2,6 +2,7 @@
 
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "shell/maintenance/EventColourFile.h"
 #include "shell/maintenance/ReferenceData.h"
@@ -9,7 +10,6 @@
 #include "shell/ui/DialogParts.h"
 #include "shell/ui/EditDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFormLayout>
@@ -29,12 +29,6 @@ namespace qw {
 
 namespace {
 
-// Changes the shape of the cursor for the life of the object.
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QLineEdit *box(int maxLength, bool upperCase)
 {
     auto *edit = new QLineEdit;
@@ -42,11 +36,7 @@ QLineEdit *box(int maxLength, bool upperCase)
     // Wide enough to show most of what the box may hold.
     edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * std::min(maxLength, 30) + 16);
     if (upperCase)
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
-            const int at = edit->cursorPosition();
-            edit->setText(text.toUpper());
-            edit->setCursorPosition(at);
-        });
+        capitalsAsTyped(edit);
     return edit;
 }
 
@@ -59,10 +49,7 @@ public:
     {
         setWindowTitle(caption);
         auto *layout = new QVBoxLayout(this);
-        auto *top = new QHBoxLayout;
-        top->addWidget(titlePictureLabel());
-        top->addWidget(newHeading(this, heading), 1);
-        layout->addLayout(top);
+        layout->addLayout(newTitleRow(newHeading(this, heading)));
         setTitlePicture(picture);
         form_ = new QFormLayout;
         layout->addLayout(form_);
@@ -119,8 +106,7 @@ ReferenceListDialog::ReferenceListDialog(Tdm &data, const QString &caption, cons
         {tr("&Delete"), [this] { if (!rows_->isEmpty()) deleteRow(); }},
         {tr("&Close"), [this] { accept(); }}};
     for (const auto &[text, act] : actions) {
-        auto *button = new QPushButton(text, this);
-        button->setAutoDefault(false);
+        QPushButton *button = newButton(this, text);
         connect(button, &QPushButton::clicked, this, act);
         buttons->addWidget(button);
     }
@@ -381,10 +367,8 @@ TfrmEventColour::TfrmEventColour(QWidget *parent) : QDialog(parent), colours_(Ev
         const int row = (n - 1) % 6;
         const int col = (n - 1) / 6 * 3;
         grid->addWidget(label, row, col);
-        auto *text = new QPushButton(tr("Text"), this);
-        auto *back = new QPushButton(tr("Background"), this);
-        text->setAutoDefault(false);
-        back->setAutoDefault(false);
+        QPushButton *text = newButton(this, tr("Text"));
+        QPushButton *back = newButton(this, tr("Background"));
         connect(text, &QPushButton::clicked, this, [this, n] { choose(n, false); });
         connect(back, &QPushButton::clicked, this, [this, n] { choose(n, true); });
         grid->addWidget(text, row, col + 1);

@@ -4,6 +4,7 @@
 #include "core/ui/DatasetModel.h"
 #include "shell/MainServices.h"
 #include "shell/MainWindowModel.h"
+#include "shell/ui/DialogParts.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
 
@@ -45,12 +46,8 @@ TfrmSelectCowName::TfrmSelectCowName(QWidget *parent)
 
     edtFind = new QLineEdit(this);
     edtFind->setObjectName(QStringLiteral("edtFind"));
-    connect(edtFind, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int caret = edtFind->cursorPosition();
-        edtFind->setText(text.toUpper());
-        edtFind->setCursorPosition(caret);
-        SetSQL();
-    });
+    capitalsAsTyped(edtFind);
+    connect(edtFind, &QLineEdit::textEdited, this, [this] { SetSQL(); });
     cmbField = new QComboBox(this);
     cmbField->setObjectName(QStringLiteral("cmbField"));
     cmbField->addItems(CowSearch::fieldItems());

@@ -5,11 +5,11 @@
 #include "core/csv/CsvExport.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "shell/maintenance/SqlConsole.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -22,15 +22,6 @@
 #include <QVBoxLayout>
 
 namespace qw {
-
-namespace {
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 TfrmUpdate::TfrmUpdate(Tdm &data, QString currentHerd, QWidget *parent)
     : QDialog(parent), data_(data), herd_(std::move(currentHerd)), view_(data.NewQuery())
