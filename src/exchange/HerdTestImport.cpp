@@ -260,12 +260,26 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     // The backup leaves the connection closed; what follows works on the database.
     if (!dm_.DatabaseOpen())
         dm_.OpenDatabase();
-    dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\LactationNo.SQL")), true,
-                         QStringLiteral("Updating Lactation Numbers"));
-    progress.setStatus(QStringLiteral("Updating Mastitis Indicators"));
-    recalc.CheckMastitis(QString());
-    progress.setStatus(QStringLiteral("Updating Last Test"));
-    recalc.LastTest();
+    try {
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\LactationNo.SQL")), true,
+                             QStringLiteral("Updating Lactation Numbers"));
+        progress.setStatus(QStringLiteral("Updating Mastitis Indicators"));
+        recalc.CheckMastitis(QString());
+        progress.setStatus(QStringLiteral("Updating Last Test"));
+        recalc.LastTest();
+    } catch (...) {
+        // The backup closed the main window's herd list and cow: they come back before the
+        // failure is shown, or the window is left without a herd.
+        if (services_.reopenDatasets) {
+            try {
+                services_.reopenDatasets();
+            } catch (...) {
+                // The first failure is the one the farmer is told of.
+            }
+        }
+        progress.hide();
+        throw;
+    }
     if (services_.reopenDatasets)
         services_.reopenDatasets();
     progress.hide();

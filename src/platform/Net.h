@@ -87,6 +87,9 @@ struct SmtpServer {
     bool authenticate = false;
     QString user;
     QString password;
+    // The certificate authorities (a PEM file) a server that upgrades with STARTTLS is checked
+    // against; empty: the system's trusted authorities. The certificate is always checked.
+    QString trustedCAFile;
     // "host" or "host:port"; a port that is not digits only leaves the default.
     static SmtpServer parse(const QString &hostAndPort);
 };

@@ -235,4 +235,24 @@ TEST_F(HerdTestImportTest, RefusedOrBrokenSetsLeaveTheFarmAsItWas)
     EXPECT_EQ(backups, 0);
 }
 
+// Without cell-count thresholds the mastitis step after the import fails; the herd list and cow the
+// backup closed are open again when the failure reaches the farmer.
+TEST_F(HerdTestImportTest, AFailureAfterTheImportLeavesTheWindowItsDatasets)
+{
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QString());
+    int reopened = 0;
+    const auto reopen = services.reopenDatasets;
+    services.reopenDatasets = [&] {
+        ++reopened;
+        reopen();
+    };
+    const QString file = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}}});
+    prompts.expectInformation(noTestDays()).expectInformation(noAverages());
+    EXPECT_THROW(importSet(file), InvalidInput);
+    EXPECT_EQ(reopened, 1);
+    EXPECT_TRUE(dm.qHerdList.active());
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation")), 1); // what was read stays, with its backup
+    EXPECT_EQ(backups, 1);
+}
+
 } // namespace

@@ -104,13 +104,16 @@ LocalServer LocalServer::ftp(const QString &folder, const QString &user, const Q
                        port);
 }
 
-LocalServer LocalServer::smtp(const QString &mailDir)
+LocalServer LocalServer::smtp(const QString &mailDir, const QString &tlsCertificate,
+                              const QString &tlsKey)
 {
     const int port = freePort();
-    return LocalServer({QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
-                        QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(port),
-                        QStringLiteral("-c"), QStringLiteral("aiosmtpd.handlers.Mailbox"), mailDir},
-                       port);
+    QStringList arguments{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
+                          QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(port)};
+    if (!tlsCertificate.isEmpty())
+        arguments << QStringLiteral("--tlscert") << tlsCertificate << QStringLiteral("--tlskey") << tlsKey;
+    arguments << QStringLiteral("-c") << QStringLiteral("aiosmtpd.handlers.Mailbox") << mailDir;
+    return LocalServer(arguments, port);
 }
 
 LocalServer LocalServer::http(const QString &folder)

@@ -18,7 +18,9 @@ public:
     static LocalServer ftp(const QString &folder, const QString &user, const QString &password,
                            int bytesPerSecond = 0);
     // aiosmtpd keeping every message it receives in the maildir mailDir (created by the server).
-    static LocalServer smtp(const QString &mailDir);
+    // Given a certificate and its key (PEM), it offers STARTTLS and takes no mail without it.
+    static LocalServer smtp(const QString &mailDir, const QString &tlsCertificate = {},
+                            const QString &tlsKey = {});
     // python3 -m http.server serving folder.
     static LocalServer http(const QString &folder);
 

@@ -10,6 +10,17 @@ namespace {
 // The maker's download account is read-only and shared by every installation.
 const QString kMakerFtpPassword = QStringLiteral("quillowen");
 
+// The transfer window is shown for the whole fetch, so that the farmer sees it go and can abort
+// it, and hidden however the fetch ends.
+struct WindowShownWhileFetching {
+    WindowShownWhileFetching(InternetTransfer &transfer, bool clearList) : net(transfer)
+    {
+        net.showWindow(clearList);
+    }
+    ~WindowShownWhileFetching() { net.hideWindow(); }
+    InternetTransfer &net;
+};
+
 } // namespace
 
 MakerFtpServer MakerFtpServer::fromConfig()
@@ -31,6 +42,7 @@ DataTransOperations TransferWindowOperations()
     DataTransOperations ops;
     ops.centreFtpFetchAll = [](const CentreEntry &centre, const QString &folder, QStringList &fetched) {
         InternetTransfer &net = InternetTransfer::instance();
+        WindowShownWhileFetching shown(net, true);
         if (!net.FTPConnect(centre.userName, centre.userPassword, centre.host, centre.downloadDir, centre.port))
             return FetchResult::Failed;
         QStringList files;
@@ -50,6 +62,7 @@ DataTransOperations TransferWindowOperations()
     ops.makerFtpFetch = [](const QString &fileName, const QString &folder) {
         const MakerFtpServer server = MakerFtpServer::fromConfig();
         InternetTransfer &net = InternetTransfer::instance();
+        WindowShownWhileFetching shown(net, false);
         if (!net.FTPConnect(server.user, server.password, server.host, server.folder, server.port))
             return false;
         return net.DownloadFile(folder, {fileName}, false, true);

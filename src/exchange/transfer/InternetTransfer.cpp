@@ -193,6 +193,20 @@ void InternetTransfer::transferEnded()
         m_hooks.progress(0, 0, QString::number(0.0, 'f', 2) + QStringLiteral(" Kb/s"), QString());
 }
 
+void InternetTransfer::showWindow(bool clearList)
+{
+    if (clearList && m_hooks.clearList)
+        m_hooks.clearList();
+    if (m_hooks.show)
+        m_hooks.show(true);
+}
+
+void InternetTransfer::hideWindow()
+{
+    if (m_hooks.hide)
+        m_hooks.hide();
+}
+
 void InternetTransfer::ShowMsg(const QString &msg, bool listBox, bool status, bool dialog)
 {
     if (listBox) {

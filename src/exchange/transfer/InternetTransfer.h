@@ -37,8 +37,10 @@ QString mailSettingsFile();
 // What the transfer window does for the transfer core: everything about widgets. Each hook may be
 // empty (tests, or before the window exists); an empty hook does nothing or answers "cancel".
 struct TransferWindowHooks {
-    // Show the window (showAbort: the abort button is visible) before an operation that logs.
+    // Show the window (showAbort: the abort button is visible) before an operation that logs,
+    // and hide it after.
     std::function<void(bool showAbort)> show;
+    std::function<void()> hide;
     // A line of the communications list (selected), the status line, the size or the progress.
     std::function<void(const QString &)> addListLine;
     std::function<void()> clearList;
@@ -109,6 +111,11 @@ public:
     // A name a server gave that may become a local file: a bare file name (no folder, no "..")
     // that is not Config.Ini, an Update.* file or one of the program's own files.
     static bool isSafeLocalName(const QString &name);
+
+    // The window around a fetch that a page starts: shown with its abort button (its
+    // communications list emptied first when asked), and hidden when the fetch is over.
+    void showWindow(bool clearList);
+    void hideWindow();
 
     // listBox: the communications list and Internet.log; status: the status line; dialog: an
     // error message box.

@@ -69,6 +69,7 @@ TfrmInternet::TfrmInternet(QWidget *parent)
         show();
         raise();
     };
+    hooks.hide = [this] { hide(); };
     hooks.addListLine = [this](const QString &line) {
         lbLog->addItem(line);
         lbLog->setCurrentRow(lbLog->count() - 1);

@@ -43,6 +43,9 @@ TfrmMailSetup::TfrmMailSetup(QWidget *parent) : QDialog(parent)
     edtUser = new QLineEdit(direct);
     edtPassword = new QLineEdit(direct);
     edtPassword->setEchoMode(QLineEdit::Password);
+    // Wide enough to show an address or a mail server's name whole.
+    for (QWidget *box : std::initializer_list<QWidget *>{edtName, edtAddress, cbProvider, edtServer, edtUser, edtPassword})
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 30 + 16);
     directForm->addRow(QStringLiteral("Your Internet Provider"), cbProvider);
     directForm->addRow(QStringLiteral("Outgoing Mail Server:"), edtServer);
     directForm->addRow(ckbAuthenticate);

@@ -31,6 +31,8 @@ TfrmSetFTPLocation::TfrmSetFTPLocation(QWidget *parent) : QDialog(parent)
     edtPort = new QLineEdit(m_ftpPanel);
     edtSupportFiles = new QLineEdit(m_ftpPanel);
     edtUpload = new QLineEdit(m_ftpPanel);
+    for (QLineEdit *box : {edtHost, edtSupportFiles, edtUpload})
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 30 + 16);
     ftp->addRow(QStringLiteral("Host"), edtHost);
     ftp->addRow(QStringLiteral("Port"), edtPort);
     ftp->addRow(QStringLiteral("Support Files Location"), edtSupportFiles);

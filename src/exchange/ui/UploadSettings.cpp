@@ -142,8 +142,11 @@ TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent) : QD
     ftp->addRow(QStringLiteral("Upload Folder:"), edtUpload);
     ftp->addRow(ckbAddHerdcode);
     layout->addWidget(m_ftpPanel);
-    for (QLineEdit *box : {edtEMail, edtUserName, edtPassword, edtHost, edtDownload, edtUpload})
+    // Wide enough to show a host name or folder whole, as most of them are typed.
+    for (QLineEdit *box : {edtCentreName, edtEMail, edtUserName, edtPassword, edtHost, edtDownload, edtUpload}) {
         box->setMaxLength(50);
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 30 + 16);
+    }
 
     QPushButton *cancel = nullptr;
     QPushButton *save = nullptr;

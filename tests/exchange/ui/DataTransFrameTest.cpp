@@ -2,6 +2,8 @@
 
 #include "exchange/ui/DataTransFrame.h"
 #include "exchange/ui/DataTransHooks.h"
+#include "core/ui/SettingsPicture.h"
+#include "support/TempFolders.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -61,6 +63,16 @@ TEST_F(DataTransFrameTest, RightClicksToggleTheCentreSettings)
     emit page.btnSendToCentre->customContextMenuRequested({});
     EXPECT_EQ(setting("HerdTestAddNLIS"), QStringLiteral("Yes"));
     EXPECT_EQ(setting("UploadAllFiles"), QStringLiteral("Yes"));
+}
+
+// The page's import window and file-location chooser load these by name from the Settings folder.
+TEST(DataTransferPictures, EveryTitlePictureThePageNamesIsShipped)
+{
+    TempFolders folders;
+    folders.copyShippedFiles();
+    for (const char *name : {"Backup.BMP", "Restore.BMP", "CentreImport.bmp", "Herd.bmp", "ImportCows.bmp",
+                             "ImportBulls.bmp", "ImportDrugs.bmp", "PackageImport.bmp", "CowTransfer.bmp"})
+        EXPECT_FALSE(loadSettingsPicture(QLatin1String(name)).isNull()) << name;
 }
 
 } // namespace
