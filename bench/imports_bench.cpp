@@ -44,8 +44,10 @@ class StepTimer : public SilentProgress {
 public:
     void setStatus(const QString &text) override
     {
+        const QString previous = current_;
         finish();
-        current_ = text;
+        // A cleared status still times what follows, under the step it followed.
+        current_ = text.isEmpty() && !previous.isEmpty() ? QStringLiteral("after ") + previous : text;
         timer_.start();
         cpu_ = std::clock();
     }
