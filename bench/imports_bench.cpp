@@ -5,7 +5,8 @@
 // On a working copy of each farm, with its largest herd: a calvings CSV file of 10,000 rows and
 // a weights CSV file of 10,000 rows, each imported as a spreadsheet saves it; and the herd's whole
 // record-file set written and imported as a new herd into an empty farm. One column of seconds
-// per farm.
+// per farm. With QW_BENCH_KEEP=DIR the databases and files the imports left are copied into DIR
+// (one folder per farm), to compare the rows two builds give.
 
 #include "core/Common.h"
 #include "BenchSupport.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 using namespace qw;
@@ -35,25 +37,32 @@ using bench::copyFolder;
 
 namespace {
 
-// Notes how long each status of the import window stood, for QW_BENCH_STEPS=1.
+// Notes how long each status of the import window stood, for QW_BENCH_STEPS=1: seconds on the
+// clock, then seconds of processor time (less than the first where the step waited for the disk or
+// for the processor).
 class StepTimer : public SilentProgress {
 public:
     void setStatus(const QString &text) override
     {
+        const QString previous = current_;
         finish();
-        current_ = text;
+        // A cleared status still times what follows, under the step it followed.
+        current_ = text.isEmpty() && !previous.isEmpty() ? QStringLiteral("after ") + previous : text;
         timer_.start();
+        cpu_ = std::clock();
     }
     void finish()
     {
         if (!current_.isEmpty() && timer_.elapsed() >= 50 && qEnvironmentVariableIntValue("QW_BENCH_STEPS"))
-            std::fprintf(stderr, "    %-40s %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0);
+            std::fprintf(stderr, "    %-40s %6.3f %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0,
+                         double(std::clock() - cpu_) / CLOCKS_PER_SEC);
         current_.clear();
     }
 
 private:
     QString current_;
     QElapsedTimer timer_;
+    std::clock_t cpu_ = 0;
 };
 
 struct Figures {
@@ -67,6 +76,20 @@ void writeCsv(const QString &path, const QStringList &lines)
     if (!f.open(QIODevice::WriteOnly))
         throw InOutError(QStringLiteral("cannot write ") + path);
     f.write(text::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The farm after the CSV imports, their rewritten files and the new herd's farm, for QW_BENCH_KEEP.
+void keep(const QString &farmFolder, const QTemporaryDir &work)
+{
+    const QString to = qEnvironmentVariable("QW_BENCH_KEEP");
+    if (to.isEmpty())
+        return;
+    const QString folder = QDir(to).filePath(QDir(farmFolder).dirName());
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const char *name : {"data/Data/Master.db", "empty/Data/Master.db", "Calvings.csv", "Weights.csv"})
+        QFile::copy(work.filePath(QLatin1String(name)),
+                    QDir(folder).filePath(QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('-'))));
 }
 
 Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &quiet)
@@ -116,9 +139,11 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
         timer.start();
         ImportCalvingsCSV(context, calvingFile);
         f.calvings = timer.elapsed() / 1000.0;
+        progress.finish();
         timer.restart();
         ImportWeightCSV(context, weightFile);
         f.weights = timer.elapsed() / 1000.0;
+        progress.finish();
 
         QDir().mkpath(work.filePath(QStringLiteral("set")));
         dif::CreateDIF(dm, work.filePath(QStringLiteral("set/Herd.101")), dif::difSetTypes(), true, herd);
@@ -143,7 +168,9 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
     timer.start();
     ImportDIF(ImportContext{dm, quiet, progress, {}, {}}, work.filePath(QStringLiteral("set/Herd.101")), [] {});
     f.newHerd = timer.elapsed() / 1000.0;
+    progress.finish();
     qw::dm = previous;
+    keep(farmFolder, work);
     return f;
 }
 

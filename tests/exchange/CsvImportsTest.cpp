@@ -2,6 +2,10 @@
 
 #include "CsvImportFixture.h"
 
+#include "core/recalc/Recalc.h"
+#include "support/TableDump.h"
+#include "tools/farmgen/FarmGenerator.h"
+
 #include <gtest/gtest.h>
 
 namespace qw::test {
@@ -169,6 +173,52 @@ TEST_F(CsvImportsTest, NewCowsGetMadeUpIdsAndHerdsComeFromAcceptedRowsOnly)
     ASSERT_TRUE(CowMergeCSV(context(), file));
     EXPECT_EQ(comments("Cows.csv").first(), "Cow Already Exists");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Cow WHERE NationalID = '#QW000042'").toInt(), 1);
+}
+
+// The calvings import recounts only the cows it gave calvings (and those the placeholder bull it
+// added concerns): on a farm whose derived columns were up to date, a recount of every cow after it
+// changes nothing.
+TEST(CalvingsRecountTest, TheCowsOfTheFileRecountedGiveWhatTheWholeHerdRecountGives)
+{
+    DifFixture f;
+    farmgen::FarmSpec shape;
+    shape.milkingCows = 150;
+    shape.years = 3;
+    farmgen::generateFarm(f.dm.db, shape);
+    f.farm.setToday(shape.endDate);
+    SilentProgress progress;
+    HerdRecalc recalc(f.dm, progress);
+    const QString herd = f.farm.scalar("SELECT TOP 1 HerdCode FROM Cow ORDER BY HerdCode").toString();
+    const QString current = "SELECT CowID, NationalID FROM Cow WHERE HerdCode = '" + herd
+                            + "' AND Status IN ('In Milk','Dry','Heifer') ORDER BY CowID";
+    const QList<QVariantMap> cows = f.farm.rows(current);
+    ASSERT_GT(cows.size(), 60);
+    // A cow the file leaves alone whose newest service names the placeholder bull, who is not on
+    // file yet: the import adds him, and her last service then has a sire.
+    const QString bystander = cows.last()["NationalID"].toString();
+    ASSERT_EQ(f.farm.scalar("SELECT Count(*) FROM Bull WHERE NationalID = '#UNKNOWN'").toInt(), 0);
+    f.farm.addEvent({.nationalId = bystander, .date = shape.endDate, .code = "MN", .sireNationalId = "#UNKNOWN"});
+    recalc.UpdateAllCalvingDry(); // the farm as every save leaves it
+
+    QStringList lines{"CowID,CalvingDate,CalvingSireID"};
+    const QString day = shape.endDate.addDays(5).toString("d/MM/yyyy");
+    for (int i = 0; i < 40; ++i)
+        lines << cows[i]["CowID"].toString() + "," + day + ",";
+    const QString sold = f.farm.scalar("SELECT TOP 1 CowID FROM Cow WHERE HerdCode = '" + herd
+                                       + "' AND Status = 'Sold' ORDER BY CowID").toString();
+    lines << sold + "," + day + "," << "99999," + day + ",";
+    const QString file = f.writeLines("Import/Calvings.csv", lines);
+    RecordingPrompter prompts;
+    ASSERT_TRUE(ImportCalvingsCSV(ImportContext{f.dm, prompts, progress, herd, {}}, file));
+    ASSERT_TRUE(prompts.shown.last().contains("Total Accepted Calvings's = 41"));
+    EXPECT_EQ(SmallFarm::dateOf(f.farm.cow(cows[0]["NationalID"].toString())["CalvingDate"]), shape.endDate.addDays(5));
+    EXPECT_EQ(f.farm.cow(bystander)["LastMatingSireID"].toString(), "UNKNOWN");
+
+    const QString afterImport = dumpTables(f.dm.db);
+    db::Transaction trial(f.dm.db);
+    recalc.UpdateAllCalvingDry();
+    recalc.CreateBullTeam();
+    EXPECT_TRUE(dumpTables(f.dm.db) == afterImport);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace qw {
@@ -68,6 +69,10 @@ public:
     // Recomputes calving date, dry-off date and status from the events of every current cow,
     // then her matings, heats and last service since that calving.
     void UpdateAllCalvingDry();
+    // The same for the current cows among nationalIds only, for a job that changed the events of
+    // those cows alone. A cow's recount reads nothing but her own row and events and the bulls and
+    // donors they name, so the other cows would come out of the whole-herd recount as they are.
+    void UpdateCalvingDry(const QStringList &nationalIds);
     // Recomputes the last-service state, pregnancy confirmation, matings count and vet-check
     // reminder of every current cow from her services and pregnancy tests since calving.
     void UpdateAllPregTests();

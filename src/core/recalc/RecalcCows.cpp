@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 
@@ -65,6 +66,18 @@ QByteArray asciiUpper(const char *text, int length)
     return out;
 }
 
+// Each cow's events read through the index on the animal cost a page read or so per event,
+// scattered over the table; one pass over the whole table costs a small part of that per event. So
+// the index serves a few cows, and the pass serves many: the index while the cows number less than
+// the table's rows over this.
+constexpr qint64 rowsPerSeekingCow = 1000;
+
+qint64 eventRowsAbout(db::Database &db)
+{
+    db::Statement st = db.prepare(QStringLiteral("SELECT Max(ID) FROM Event"));
+    return st.step() ? integerAt(st, 0) : 0;
+}
+
 const char *const eventColumns =
     "Event.NationalID, Event.EventDate, Event.ID, Event.Event, Event.SireID, "
     "Event.SireNationalID, Event.DonorNationalID, Event.ConceptionDate, Event.EmbryoRecovery, "
@@ -112,7 +125,8 @@ void CowEvents::loadEvents(const QByteArray &families, const QList<QByteArray> &
         return families.contains(first) || codes.contains(code) ? code : QByteArray();
     };
 
-    if (cows_.size() <= 100) {
+    const auto cows = qint64(cows_.size());
+    if (cows <= 100 || cows * rowsPerSeekingCow < eventRowsAbout(db_)) {
         // A few cows: each one's events through the index on the animal.
         db::Statement st = db::jet::prepare(db_, QStringLiteral("SELECT %1 FROM Event WHERE "
                                                                 "Event.NationalID = ?")
@@ -153,6 +167,26 @@ void CowEvents::loadEvents(const QByteArray &families, const QList<QByteArray> &
         std::sort(c.events.begin(), c.events.end(), [](const CowEvent &a, const CowEvent &b) {
             return a.date != b.date ? a.date < b.date : a.id < b.id;
         });
+}
+
+void CowEvents::keepOnly(const QStringList &nationalIds)
+{
+    QSet<QByteArray> wanted;
+    const auto key = [](const QString &id) {
+        const QByteArray bytes = id.toUtf8();
+        return asciiUpper(bytes.constData(), int(bytes.size()));
+    };
+    for (const QString &id : nationalIds)
+        wanted.insert(key(id));
+    std::vector<CowRow> kept;
+    index_.clear();
+    for (CowRow &cow : cows_) {
+        if (!wanted.contains(key(cow.nationalId)))
+            continue;
+        index_.insert(cow.nationalId, int(kept.size()));
+        kept.push_back(std::move(cow));
+    }
+    cows_ = std::move(kept);
 }
 
 bool CowWriter::write(const CowRow &cow, bool raise)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <bitset>
@@ -81,6 +82,10 @@ public:
     // Their events whose code begins with one of the letters of families or is one of codes
     // (upper case; codes are compared without regard to letter case).
     void loadEvents(const QByteArray &families, const QList<QByteArray> &codes = {});
+
+    // Keeps only the cows among nationalIds (matched without regard to letter case, as in a join);
+    // called before loadEvents.
+    void keepOnly(const QStringList &nationalIds);
 
     std::vector<CowRow> &cows() { return cows_; }
     // The cow of that ID, nullptr when she is not among them.

@@ -13,6 +13,7 @@
 #include "platform/Progress.h"
 
 #include <functional>
+#include <optional>
 
 namespace qw {
 
@@ -31,6 +32,8 @@ const QByteArray serviceEvents("MHP");
 struct Recount {
     QString cowCondition = currentCows;
     QVariantList params;
+    // When set, only the cows among these.
+    std::optional<QStringList> only;
     QByteArray families;
     QList<QByteArray> codes;
     bool raise = false;
@@ -41,6 +44,8 @@ struct Recount {
 void recount(Tdm &dm, Progress *progress, const QString &status, const Recount &r)
 {
     CowEvents herd(dm.db, r.cowCondition, r.params);
+    if (r.only)
+        herd.keepOnly(*r.only);
     herd.loadEvents(r.families, r.codes);
     if (progress) {
         progress->setStatus(status);
@@ -77,7 +82,9 @@ void HerdRecalc::UpdateAllMatings(bool doLastMating)
     recount(dm_, &progress_, QStringLiteral("Updating Matings"), r);
 }
 
-void HerdRecalc::UpdateAllCalvingDry()
+namespace {
+
+Recount calvingDry()
 {
     Recount r;
     r.families = "CDMHP";
@@ -102,6 +109,20 @@ void HerdRecalc::UpdateAllCalvingDry()
         cow.set(Heats, countAfter(cow, calving, 'H'));
         applyLastMated(cow, calving, lookups);
     };
+    return r;
+}
+
+} // namespace
+
+void HerdRecalc::UpdateAllCalvingDry()
+{
+    recount(dm_, &progress_, QStringLiteral("Updating Calvings and Dry Offs"), calvingDry());
+}
+
+void HerdRecalc::UpdateCalvingDry(const QStringList &nationalIds)
+{
+    Recount r = calvingDry();
+    r.only = nationalIds;
     recount(dm_, &progress_, QStringLiteral("Updating Calvings and Dry Offs"), r);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace qw::dif {
@@ -85,19 +86,19 @@ QString StrStripNonNumeric(const QString &s)
     return digits;
 }
 
-QString fieldText(const QString &line, const FieldDef &field)
+QStringView fieldText(const QString &line, const FieldDef &field)
 {
     if (field.dataStart < 1 || field.dataLength < 1 || field.dataStart > line.size())
         return {};
-    return line.mid(field.dataStart - 1, field.dataLength).trimmed();
+    return QStringView(line).mid(field.dataStart - 1, field.dataLength).trimmed();
 }
 
-ReadValue decodeField(const QString &text, const FieldDef &field)
+ReadValue decodeField(QStringView text, const FieldDef &field)
 {
     ReadValue r;
     if (text.isEmpty())
         return r;
-    // QString's own conversions read the C locale whatever the program's locale is.
+    // Qt's own conversions of text read the C locale whatever the program's locale is.
     bool ok = false;
     switch (field.effectiveType()) {
     case Number: {
@@ -113,9 +114,13 @@ ReadValue decodeField(const QString &text, const FieldDef &field)
         break;
     }
     case Date: {
-        const QDate d = text.size() == 8 && StrStripNonNumeric(text) == text
-                            ? QDate(text.left(4).toInt(), text.mid(4, 2).toInt(),
-                                    text.mid(6, 2).toInt())
+        const QStringView digits = text;
+        const bool allDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        const QDate d = digits.size() == 8 && allDigits
+                            ? QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(),
+                                    digits.mid(6, 2).toInt())
                             : QDate();
         if (!d.isValid())
             return {ReadValue::BadDate, {}};
@@ -139,7 +144,7 @@ ReadValue decodeField(const QString &text, const FieldDef &field)
     case NoType:
         return r;
     default: {
-        QString s = text;
+        QString s = text.toString();
         s.remove(QLatin1Char('\''));
         if (s.isEmpty())
             return r;

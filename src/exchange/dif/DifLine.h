@@ -26,8 +26,9 @@ void RemoveShortStrings(QStringList &list, int trimLength);
 // Only the characters "0" to "9" of s, in order.
 QString StrStripNonNumeric(const QString &s);
 
-// The trimmed characters of a field; empty when the field lies beyond the end of the line.
-QString fieldText(const QString &line, const FieldDef &field);
+// The trimmed characters of a field, as a view into the line; empty when the field lies beyond
+// the end of the line.
+QStringView fieldText(const QString &line, const FieldDef &field);
 
 // A field read from a line.
 struct ReadValue {
@@ -35,7 +36,7 @@ struct ReadValue {
     QVariant value; // QString, qlonglong, double or QDate
 };
 // Decodes the trimmed field text by the field's type.
-ReadValue decodeField(const QString &text, const FieldDef &field);
+ReadValue decodeField(QStringView text, const FieldDef &field);
 
 // Encodes a column value into exactly the field's width (Date: 8; NoType: nothing). A value
 // that does not fit its width (a number, a date, a scaled float) gives false and leaves the

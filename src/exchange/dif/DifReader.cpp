@@ -47,23 +47,30 @@ class Inserter {
 public:
     Inserter(Tdm &dm, QString table) : dm_(dm), table_(std::move(table)) {}
 
-    // key names the set of columns (the same key, the same columns in the same order).
-    bool insert(const QString &key, const QStringList &columns, const QVariantList &values)
+    // key names the set of columns (the same key, the same columns in the same order); columns
+    // gives their names, asked only the first time a key is met.
+    template <typename Columns>
+    bool insert(const QString &key, const QVariantList &values, Columns columns)
     {
-        auto it = statements_.find(key);
-        if (it == statements_.end()) {
-            QStringList names;
-            QStringList marks;
-            for (const QString &c : columns) {
-                names << QLatin1Char('"') + c + QLatin1Char('"');
-                marks << QStringLiteral("?");
+        // Lines of a file mostly fill the same columns as the line before.
+        if (!last_ || key != lastKey_) {
+            auto it = statements_.find(key);
+            if (it == statements_.end()) {
+                QStringList names;
+                QStringList marks;
+                for (const QString &c : columns()) {
+                    names << QLatin1Char('"') + c + QLatin1Char('"');
+                    marks << QStringLiteral("?");
+                }
+                it = statements_.emplace(key, dm_.db.prepare(
+                         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                             .arg(table_, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                         .first;
             }
-            it = statements_.emplace(key, dm_.db.prepare(
-                     QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                         .arg(table_, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-                     .first;
+            last_ = &it->second;
+            lastKey_ = key;
         }
-        db::Statement &st = it->second;
+        db::Statement &st = *last_;
         for (int i = 0; i < values.size(); ++i)
             st.bind(i + 1, values.at(i));
         bool ok = true;
@@ -81,6 +88,8 @@ private:
     Tdm &dm_;
     QString table_;
     std::map<QString, db::Statement> statements_;
+    db::Statement *last_ = nullptr;
+    QString lastKey_;
 };
 
 } // namespace
@@ -155,12 +164,27 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
     if (progress)
         progress->setMaximum(int(lines.size()) - 1);
     Inserter inserter(dm, tableName);
+    // The key of a line holds one character per column it fills: its place among the used rows
+    // from 1, then the made-up BullID and NationalID after the last of those places.
+    const auto usedSize = ushort(used.size());
+    const QChar madeUpBullId(ushort(usedSize + 1));
+    const QChar madeUpNationalId(ushort(usedSize + 2));
+    // Filled anew for each line; kept across lines so that their room is reused.
+    QVariantList values;
+    QString key;
+    const auto columnsOf = [&] {
+        QStringList columns;
+        for (QChar c : std::as_const(key))
+            columns << (c == madeUpBullId       ? columnNamed("BullID")
+                        : c == madeUpNationalId ? columnNamed("NationalID")
+                                                : used.at(c.unicode() - 1).column);
+        return columns;
+    };
     for (int n = 0; n < lines.size(); ++n) {
         const QString &line = lines.at(n);
         ++count.lines;
-        QStringList columns;
-        QVariantList values;
-        QString key; // one character per column filled: its place among the used rows
+        values.resize(0);
+        key.resize(0);
         // The texts the made-up IDs are made from, as read.
         QString localBullText, bullText, cowText;
         bool hasBullText = false, hasCowText = false;
@@ -168,18 +192,17 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
         bool skip = false;
         for (int i = 0; i < used.size(); ++i) {
             const Used &u = used.at(i);
-            const QString text = fieldText(line, u.field);
-            const ReadValue value = decodeField(text, u.field);
+            const QStringView text = fieldText(line, u.field);
+            ReadValue value = decodeField(text, u.field);
             if (value.status == ReadValue::Ok) {
                 key += QChar(ushort(i + 1));
-                columns << u.column;
-                values << value.value;
+                values << std::move(value.value);
                 if (u.source == Used::LocalBullID)
-                    localBullText = text;
+                    localBullText = text.toString();
                 else if (u.source == Used::BullID)
-                    bullText = text, hasBullText = true;
+                    bullText = text.toString(), hasBullText = true;
                 else if (u.source == Used::CowID)
-                    cowText = text, hasCowText = true;
+                    cowText = text.toString(), hasCowText = true;
                 continue;
             }
             if (value.status == ReadValue::NotANumber) {
@@ -190,7 +213,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
                 throw InvalidInput(QStringLiteral("Line %1 of %2: the %3 \"%4\" %5.")
                                        .arg(n + 1)
                                        .arg(QDir::toNativeSeparators(fileName), u.field.recordName,
-                                            text, problemText(value.status)));
+                                            text.toString(), problemText(value.status)));
             if (u.field.process == QLatin1String("BullNaturalBullID"))
                 wantBullId = true;
             else if (u.field.process == QLatin1String("BullNationalID"))
@@ -207,8 +230,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (local.isEmpty()) {
                 skip = true;
             } else {
-                key += QLatin1Char('B');
-                columns << columnNamed("BullID");
+                key += madeUpBullId;
                 values << digits;
                 bullText = digits;
                 hasBullText = true;
@@ -218,20 +240,18 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             if (!hasBullText) {
                 skip = true;
             } else {
-                key += QLatin1Char('N');
-                columns << columnNamed("NationalID");
+                key += madeUpNationalId;
                 values << madeUpId(bullText);
             }
         } else if (!skip && wantCowNational && hasNationalId) {
             if (!hasCowText) {
                 skip = true;
             } else {
-                key += QLatin1Char('N');
-                columns << columnNamed("NationalID");
+                key += madeUpNationalId;
                 values << madeUpId(cowText);
             }
         }
-        if (skip || columns.isEmpty() || !inserter.insert(key, columns, values))
+        if (skip || values.isEmpty() || !inserter.insert(key, values, columnsOf))
             ++count.skipped;
         else
             ++count.inserted;

@@ -9,6 +9,7 @@
 #include "core/csv/CsvExport.h"
 #include "core/csv/CsvImport.h"
 #include "core/db/Database.h"
+#include "core/db/Jet.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -199,6 +200,15 @@ void CsvImportRun::commentDuplicateCows()
 void CsvImportRun::sql(const QString &statement) { context_.dm.RunSQL(statement); }
 
 int CsvImportRun::count(const QString &select) { return context_.dm.GetRecordCount(select); }
+
+QStringList CsvImportRun::values(const QString &select)
+{
+    QStringList result;
+    db::Statement st = db::jet::prepare(context_.dm.db, select);
+    while (st.step())
+        result << st.value(0).toString();
+    return result;
+}
 
 int CsvImportRun::rows(const QString &condition)
 {

@@ -84,6 +84,8 @@ public:
     void sql(const QString &statement);
     // Rows of a Jet select.
     int count(const QString &select);
+    // The first column of a Jet select, as text.
+    QStringList values(const QString &select);
     // Rows of CSVIn that meet condition (all rows when it is empty).
     int rows(const QString &condition = {});
 

@@ -71,9 +71,11 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         csv.commentWhereEmpty(QStringLiteral("No Calving Date"), QStringLiteral("EventDate IS NULL"));
         csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.CalvingSireID = Bull.BullID "
                                "SET CSVIn.SireNationalID = Bull.NationalID, CSVIn.SireName = Bull.Name"));
+        bool addedUnknownSire = false;
         if (csv.rows(QStringLiteral("CalvingSireID Is Null")) > 0) {
             csv.sql(QStringLiteral("UPDATE CSVIn SET SireNationalID = \"#UNKNOWN\", CalvingSireID = "
                                    "\"UNKNOWN\", SireName = \"UNKNOWN\" WHERE CalvingSireID Is Null"));
+            addedUnknownSire = csv.count(QStringLiteral("SELECT * FROM Bull WHERE NationalID = \"#UNKNOWN\"")) == 0;
             HerdRecalc(context.dm, context.progress).CreateUnknownSire();
         }
         csv.commentWhereEmpty(QStringLiteral("Unmatched Calving Sire"),
@@ -104,13 +106,19 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
             "CalfSize, CalfFate, CalfID, CalfID2 ) SELECT CSVIn.NationalID, CSVIn.EventDate, "
             "CSVIn.CalvingType, CSVIn.SireNationalID, CSVIn.CalvingSireID, CSVIn.SireName, CSVIn.CalfSex, "
             "CSVIn.CalfSize, CSVIn.CalfFate, CSVIn.Calf, CSVIn.Calf2 FROM CSVIn WHERE (Comment IS NULL)"));
+        // The recount of a cow reads her own events and the bulls they name, so only the cows whose
+        // calvings changed are recounted, and, when the placeholder bull is new, the cows whose
+        // events name him: the rest of the herd would come out as it is.
+        QStringList recount = csv.values(QStringLiteral("SELECT DISTINCT NationalID FROM CSVIn WHERE Comment IS NULL"));
+        if (addedUnknownSire)
+            recount << csv.values(QStringLiteral("SELECT DISTINCT NationalID FROM Event WHERE SireNationalID = \"#UNKNOWN\""));
         csv.rewrite(rewriteSelect);
 
         HerdRecalc recalc(context.dm, context.progress);
         context.progress.setStatus(QStringLiteral("Checking Team Breed"));
         recalc.UpdateTeamBreed();
         context.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
-        recalc.UpdateAllCalvingDry();
+        recalc.UpdateCalvingDry(recount);
         recalc.CreateBullTeam();
         if (!csv.commit())
             return false;
