@@ -285,6 +285,38 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
     EXPECT_FALSE(a.cow("GOES").isEmpty());
 }
 
+// A moved cow's weighings arrive with her: new row numbers, a weighing the file holds twice taken
+// once, and the ages and previous weights worked out on this farm.
+TEST_F(CowTransferTest, AMovedCowsWeighingsArriveWithPreviousWeights)
+{
+    const QString zip = out("w.zip");
+    {
+        SmallFarm a;
+        a.addHerd();
+        a.addCow({.nationalId = "GOES", .cowId = 1, .dateOfBirth = QDate(2020, 1, 1)});
+        for (const char *weighing : {"#1/2/2024#, 500", "#3/1/2024#, 520", "#3/1/2024#, 520", "#6/1/2024#, 540"})
+            a.data().RunSQL(QStringLiteral("INSERT INTO LiveWeight (NationalID, WeightDate, Weight, PrevWeight) "
+                                           "VALUES ('GOES', %1, 999)").arg(QLatin1String(weighing)));
+        listCows(a.data(), {"GOES"});
+        ASSERT_TRUE(save(a.data(), CowTransferExport::Mode::Move, zip));
+    }
+    SmallFarm b;
+    b.addHerd();
+    b.addCow({.nationalId = "MINE", .cowId = 2});
+    b.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('MINE', #1/1/2023#, 300)");
+    ASSERT_TRUE(import(b.data(), zip));
+
+    QStringList weighings;
+    for (const QVariantMap &row : b.rows("SELECT * FROM LiveWeight WHERE NationalID = 'GOES' ORDER BY WeightDate")) {
+        weighings << QStringLiteral("%1 %2 prev %3 %4")
+                         .arg(SmallFarm::dateOf(row["WeightDate"]).toString("d/M/yy"), row["Weight"].toString(),
+                              row["PrevWeight"].toString(), SmallFarm::dateOf(row["PrevDate"]).toString("d/M/yy"));
+        EXPECT_NEAR(row["AgeInMonths"].toDouble(), SmallFarm::dateOf(row["WeightDate"]).month() + 47, 1.0);
+    }
+    EXPECT_EQ(weighings, (QStringList{"2/1/24 500 prev  ", "1/3/24 520 prev 500 2/1/24", "1/6/24 540 prev 520 1/3/24"}));
+    EXPECT_EQ(b.scalar("SELECT Count(DISTINCT ID) FROM LiveWeight").toInt(), 4);
+}
+
 // A cow already here under another ID (same herd, number and birth date) is replaced with all her
 // data, the herd row is the sender's, a lactation of the same calving is replaced and the others
 // stay, and the events take new IDs.

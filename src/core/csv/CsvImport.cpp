@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -110,13 +111,6 @@ std::optional<int> yesNo(const QString &text)
     return number != 0 ? -1 : 0;
 }
 
-// A date in the farmer's order, or written year first (ISO) as other programs often do.
-QDateTime dateValue(const QString &text)
-{
-    const QDateTime local = parseLocalDateTime(text);
-    return local.isValid() ? local : variantToDateTime(text);
-}
-
 bool isText(Kind kind) { return kind == Kind::Text || kind == Kind::Undeclared; }
 
 struct Refused {};
@@ -156,7 +150,12 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         throw Refused{};
     }
     case Kind::Date: {
-        const QDateTime when = dateValue(text);
+        // A date in the farmer's order, or written year first (ISO) as other programs often do.
+        QDate day;
+        QTime time;
+        if (parseLocalDateParts(text, day, time))
+            return toSerial(day, time);
+        const QDateTime when = variantToDateTime(text);
         if (when.isValid())
             return toSerial(when);
         throw Refused{};
@@ -225,13 +224,44 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
         first = 1;
     }
 
-    const std::vector<Column> columns = tableColumns(db, table);
-    const int width = int(columns.size());
+    QStringList targets;
+    for (const Column &column : tableColumns(db, table))
+        targets << column.name;
+    const CsvImportCount counted = InsertCsvRecords(db, table, targets, records, first, progress, statusMsg, shortenColumn);
+    action.commit();
+    if (count)
+        *count = counted;
+    return true;
+}
+
+CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
+                                const QList<csv::Record> &records, qsizetype first, Progress *progress,
+                                const QString &statusMsg, int shortenField)
+{
+    QHash<QString, Kind> kinds;
+    for (const Column &column : tableColumns(db, table))
+        kinds.insert(column.name.toLower(), column.kind);
+    // Field c of a line is bound to parameter bindOf[c] (0: the field is left out).
+    std::vector<int> bindOf;
+    std::vector<Kind> kindOf;
+    QStringList names;
+    for (const QString &target : targets) {
+        if (target.isEmpty()) {
+            bindOf.push_back(0);
+            kindOf.push_back(Kind::Text);
+            continue;
+        }
+        names << sqlName(target);
+        bindOf.push_back(int(names.size()));
+        kindOf.push_back(kinds.value(target.toLower(), Kind::Undeclared));
+    }
+    const int width = int(targets.size());
     QStringList marks;
-    for (int c = 0; c < width; ++c)
+    for (qsizetype c = 0; c < names.size(); ++c)
         marks << QStringLiteral("?");
-    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                          .arg(sqlName(table), marks.join(QLatin1Char(','))));
+    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(sqlName(table), names.join(QLatin1Char(',')),
+                                               marks.join(QLatin1Char(','))));
 
     const bool showProgress = progress && !statusMsg.isEmpty();
     if (showProgress)
@@ -253,8 +283,10 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
         try {
             insert.reset();
             insert.clearBindings();
-            for (int c = 0; c < record.size(); ++c)
-                insert.bind(c + 1, columnValue(record[c], columns[c].kind, c == shortenColumn));
+            for (int c = 0; c < record.size(); ++c) {
+                if (bindOf[size_t(c)] > 0)
+                    insert.bind(bindOf[size_t(c)], columnValue(record[c], kindOf[size_t(c)], c == shortenField));
+            }
             insert.run();
             ++counted.inserted;
         } catch (const Refused &) {
@@ -263,13 +295,9 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
             ++counted.skipped;
         }
     }
-    insert = db::Statement();
-    action.commit();
     if (showProgress)
         progress->hide();
-    if (count)
-        *count = counted;
-    return true;
+    return counted;
 }
 
 } // namespace qw

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/csv/CsvText.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace qw {
 class Progress;
@@ -34,5 +37,15 @@ struct CsvImportCount {
 bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
                const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
                CsvImportCount *count = nullptr);
+
+// Inserts parsed lines (from index first) into an existing table through one prepared statement,
+// in the caller's transaction: field c of a line goes into column targets[c] (an empty name leaves
+// the field out), its value converted by the rules above for that column's type; field
+// shortenField loses its time of day as above. Blank lines are passed over; a line with more
+// fields than targets, or whose values the table refuses, is skipped and counted.
+CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
+                                const QList<csv::Record> &records, qsizetype first,
+                                Progress *progress = nullptr, const QString &statusMsg = {},
+                                int shortenField = -1);
 
 } // namespace qw

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 
 namespace qw::csv {
 namespace {
@@ -45,6 +46,7 @@ public:
     Record record()
     {
         Record fields;
+        fields.reserve(width_);
         for (;;) {
             const qsizetype start = i_;
             Field field;
@@ -64,6 +66,7 @@ public:
                 continue;
             }
             skipLineEnd();
+            width_ = std::max(width_, fields.size());
             return fields;
         }
     }
@@ -72,6 +75,7 @@ private:
     const QString &s_;
     const qsizetype n_;
     qsizetype i_ = 0;
+    qsizetype width_ = 0; // the widest line so far, room for the next
 
     void skipLineEnd()
     {
@@ -96,6 +100,19 @@ private:
         field.quoted = true;
         field.text.clear();
         qsizetype j = i_ + 1;
+        if (!lineEndCloses) {
+            // Most fields hold no quote of their own: taken whole, not character by character.
+            qsizetype close = j;
+            while (close < n_ && s_[close] != kQuote)
+                ++close;
+            if (close < n_ && closesField(close + 1)) {
+                field.text = s_.mid(j, close - j);
+                i_ = close + 1;
+                while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                    ++i_; // the blanks after the closing quote
+                return true;
+            }
+        }
         while (j < n_) {
             const QChar c = s_[j];
             if (c == kQuote) {
