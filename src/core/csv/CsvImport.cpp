@@ -234,70 +234,79 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
     return true;
 }
 
-CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
-                                const QList<csv::Record> &records, qsizetype first, Progress *progress,
-                                const QString &statusMsg, int shortenField)
+struct CsvRowInserter::Columns {
+    std::vector<int> bindOf; // field c goes to parameter bindOf[c] (0: left out)
+    std::vector<Kind> kindOf;
+};
+
+CsvRowInserter::CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField)
+    : columns_(std::make_unique<Columns>()), width_(int(targets.size())), shortenField_(shortenField)
 {
     QHash<QString, Kind> kinds;
     for (const Column &column : tableColumns(db, table))
         kinds.insert(column.name.toLower(), column.kind);
-    // Field c of a line is bound to parameter bindOf[c] (0: the field is left out).
-    std::vector<int> bindOf;
-    std::vector<Kind> kindOf;
     QStringList names;
     for (const QString &target : targets) {
         if (target.isEmpty()) {
-            bindOf.push_back(0);
-            kindOf.push_back(Kind::Text);
+            columns_->bindOf.push_back(0);
+            columns_->kindOf.push_back(Kind::Text);
             continue;
         }
         names << sqlName(target);
-        bindOf.push_back(int(names.size()));
-        kindOf.push_back(kinds.value(target.toLower(), Kind::Undeclared));
+        columns_->bindOf.push_back(int(names.size()));
+        columns_->kindOf.push_back(kinds.value(target.toLower(), Kind::Undeclared));
     }
-    const int width = int(targets.size());
     QStringList marks;
     for (qsizetype c = 0; c < names.size(); ++c)
         marks << QStringLiteral("?");
-    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(sqlName(table), names.join(QLatin1Char(',')),
-                                               marks.join(QLatin1Char(','))));
+    insert_ = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(sqlName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
 
+CsvRowInserter::~CsvRowInserter() = default;
+
+void CsvRowInserter::add(const csv::Record &record)
+{
+    if (isBlank(record))
+        return;
+    if (record.size() > width_) {
+        ++count_.skipped;
+        return;
+    }
+    try {
+        insert_.reset();
+        insert_.clearBindings();
+        for (int c = 0; c < record.size(); ++c) {
+            if (const int parameter = columns_->bindOf[size_t(c)]; parameter > 0)
+                insert_.bind(parameter, columnValue(record[c], columns_->kindOf[size_t(c)], c == shortenField_));
+        }
+        insert_.run();
+        ++count_.inserted;
+    } catch (const Refused &) {
+        ++count_.skipped;
+    } catch (const DatabaseError &) {
+        ++count_.skipped;
+    }
+}
+
+CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
+                                const QList<csv::Record> &records, qsizetype first, Progress *progress,
+                                const QString &statusMsg, int shortenField)
+{
+    CsvRowInserter insert(db, table, targets, shortenField);
     const bool showProgress = progress && !statusMsg.isEmpty();
     if (showProgress)
         progress->start(statusMsg, int(std::max<qsizetype>(records.size() - 1, 0)));
-
-    CsvImportCount counted;
     for (qsizetype r = first; r < records.size(); ++r) {
-        const csv::Record &record = records[r];
         if (showProgress) {
             progress->setPosition(int(r));
             progress->breathe();
         }
-        if (isBlank(record))
-            continue;
-        if (record.size() > width) {
-            ++counted.skipped;
-            continue;
-        }
-        try {
-            insert.reset();
-            insert.clearBindings();
-            for (int c = 0; c < record.size(); ++c) {
-                if (bindOf[size_t(c)] > 0)
-                    insert.bind(bindOf[size_t(c)], columnValue(record[c], kindOf[size_t(c)], c == shortenField));
-            }
-            insert.run();
-            ++counted.inserted;
-        } catch (const Refused &) {
-            ++counted.skipped;
-        } catch (const DatabaseError &) {
-            ++counted.skipped;
-        }
+        insert.add(records[r]);
     }
     if (showProgress)
         progress->hide();
-    return counted;
+    return insert.count();
 }
 
 } // namespace qw

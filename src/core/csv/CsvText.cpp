@@ -28,6 +28,8 @@ QString stripZeros(QString text)
     return text;
 }
 
+} // namespace
+
 // Reads CSV text field by field. A quoted field ends at a quote followed (after blanks) by a
 // comma or a line end; a doubled quote is one quote; any other quote inside is dropped.
 class Parser {
@@ -142,8 +144,6 @@ private:
     }
 };
 
-} // namespace
-
 QString quoted(const QString &value)
 {
     QString out;
@@ -200,6 +200,19 @@ Record parseLine(const QString &line)
 {
     Parser parser(line);
     return parser.record();
+}
+
+RecordReader::RecordReader(const QString &text) : parser_(std::make_unique<Parser>(text)) {}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::next(Record &record)
+{
+    parser_->skipEmptyLines();
+    if (parser_->atEnd())
+        return false;
+    record = parser_->record();
+    return true;
 }
 
 Writer::Writer(const QString &path) : file_(path)

@@ -168,10 +168,12 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         return false;
     const QString fileName = QFileInfo(pathAndFile).fileName();
 
-    // The file must be whole before anything is changed: titles that are all columns of the
-    // table, and every line as long as the titles (a cut-off file has a short last line).
-    const QList<csv::Record> records = csv::parse(csv::readFile(pathAndFile));
-    if (records.isEmpty())
+    // A file is taken whole or not at all: titles that are all columns of the table, and every
+    // line as long as the titles (a cut-off file has a short last line); a refused file's rows are
+    // undone. It is read line by line, never held whole as fields.
+    const QString text = csv::readFile(pathAndFile);
+    csv::Record titleLine;
+    if (!csv::RecordReader(text).next(titleLine))
         throw ImportRefused(fileName);
     const QList<TableColumn> columns = columnsOf(data_.db, tableName);
     QHash<QString, TableColumn> byName;
@@ -180,7 +182,7 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     QStringList titles;
     QStringList scratchColumns;
     QStringList targets; // the table's column for each field; the other side's row numbers are left out
-    for (const csv::Field &title : records.first()) {
+    for (const csv::Field &title : std::as_const(titleLine)) {
         const QString name = title.text.trimmed();
         const auto it = byName.constFind(name.toLower());
         if (it == byName.cend() || titles.contains(it->name, Qt::CaseInsensitive))
@@ -191,14 +193,24 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         // refused on reading; a row number is read as a plain number.
         scratchColumns << QStringLiteral("[%1] %2").arg(it->name, it->counter ? QStringLiteral("INTEGER") : it->declaredType);
     }
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        if (records[r].size() != titles.size())
-            throw ImportRefused(fileName);
-    }
     const QString status = QStringLiteral("Importing ") + tableName + QStringLiteral(" data");
-    const auto loadWhole = [&](const QString &table, const QStringList &columns) {
-        const CsvImportCount count = InsertCsvRecords(data_.db, table, columns, records, 1, &gauge_, status);
-        if (count.skipped > 0 || count.inserted != records.size() - 1)
+    const auto loadWhole = [&](const QString &table, const QStringList &into) {
+        CsvRowInserter insert(data_.db, table, into);
+        csv::RecordReader lines(text);
+        csv::Record line;
+        lines.next(line); // the titles
+        gauge_.start(status, int(text.count(QLatin1Char('\n'))));
+        int read = 0;
+        while (lines.next(line)) {
+            if (line.size() != titles.size())
+                throw ImportRefused(fileName);
+            insert.add(line);
+            ++read;
+            gauge_.setPosition(read);
+            gauge_.breathe();
+        }
+        gauge_.hide();
+        if (insert.count().skipped > 0 || insert.count().inserted != read)
             throw ImportRefused(fileName);
     };
 
