@@ -1,6 +1,7 @@
 #include "exchange/cowtransfer/CowTransferExport.h"
 #include "exchange/cowtransfer/CowTransferImport.h"
 
+#include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "platform/Archive.h"
@@ -240,6 +241,7 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         a.addEvent({.nationalId = "GOES", .date = QDate(2024, 1, 1), .code = "HT"});
         a.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('GOES', #1/2/2024#, 500)");
         listCows(a.data(), {"GOES"});
+        WriteConfig("Settings", "RecalcGroups", "N");
         CowTransferExport mover(a.data(), CowTransferExport::Mode::Move, gauge, compressing);
         ScriptedPrompter prompts;
         const QString zip = out(QStringLiteral("move.zip"));
@@ -259,6 +261,8 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         EXPECT_EQ(a.events("GOES").isEmpty(), c.deleted) << c.what;
         EXPECT_EQ(a.scalar("SELECT Count(*) FROM LiveWeight").toInt(), c.deleted ? 0 : 1) << c.what;
         EXPECT_FALSE(a.cow("STAYS").isEmpty()) << c.what;
+        // The group counts are made again once cows have gone.
+        EXPECT_EQ(ReadConfig("Settings", "RecalcGroups", "N"), c.deleted ? "Y" : "N") << c.what;
         if (c.byMail) {
             ASSERT_EQ(sent.size(), 1);
             EXPECT_EQ(sent[0].subject, "Move Cows From Quillowen");
