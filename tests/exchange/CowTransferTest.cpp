@@ -315,7 +315,7 @@ TEST_F(CowTransferTest, AMovedCowsWeighingsArriveWithPreviousWeights)
         weighings << QStringLiteral("%1 %2 prev %3 %4")
                          .arg(SmallFarm::dateOf(row["WeightDate"]).toString("d/M/yy"), row["Weight"].toString(),
                               row["PrevWeight"].toString(), SmallFarm::dateOf(row["PrevDate"]).toString("d/M/yy"));
-        EXPECT_NEAR(row["AgeInMonths"].toDouble(), SmallFarm::dateOf(row["WeightDate"]).month() + 47, 1.0);
+        EXPECT_DOUBLE_EQ(row["AgeInMonths"].toDouble(), SmallFarm::dateOf(row["WeightDate"]).month() + 47);
     }
     EXPECT_EQ(weighings, (QStringList{"2/1/24 500 prev  ", "1/3/24 520 prev 500 2/1/24", "1/6/24 540 prev 520 1/3/24"}));
     EXPECT_EQ(b.scalar("SELECT Count(DISTINCT ID) FROM LiveWeight").toInt(), 4);

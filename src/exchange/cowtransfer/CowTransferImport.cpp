@@ -297,8 +297,23 @@ void CowTransferImport::importWeighings()
         while (cows.step())
             weighed.append({cows.value(0).toString(), variantToDateTime(cows.value(1)).date()});
     }
+    // Ages to one decimal, as a weighing entered here gets them.
+    db::Statement dates = data_.db.prepare(QStringLiteral("SELECT ID, WeightDate FROM LiveWeight WHERE NationalID = ?"));
+    db::Statement age = data_.db.prepare(QStringLiteral("UPDATE LiveWeight SET AgeInMonths = ? WHERE ID = ?"));
     for (const auto &[id, born] : weighed) {
-        TTransactions::CalcWeightsAIM(id, born);
+        if (born.isValid()) {
+            QList<QPair<qint64, QDate>> weighings;
+            dates.reset();
+            dates.bind(1, id);
+            while (dates.step())
+                weighings.append({dates.value(0).toLongLong(), variantToDateTime(dates.value(1)).date()});
+            for (const auto &[row, day] : weighings) {
+                age.reset();
+                age.bind(1, day.isValid() ? QVariant(QString::asprintf("%.1f", MonthsBetweenDates(born, day)).toDouble()) : QVariant());
+                age.bind(2, row);
+                age.run();
+            }
+        }
         TTransactions::CalcPrevWeights(id);
     }
 }
