@@ -6,6 +6,7 @@
 #include "platform/TextCodec.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace qw {
 namespace {
@@ -187,27 +188,96 @@ QString LocalDateStr(const QDate &date)
     return date.toString(LocalDateFormat);
 }
 
-QDateTime parseLocalDateTime(const QString &text)
+namespace {
+
+// The numbers of a date with an optional time ("5/3/2024", "05/03/24 14:05:00") and how many
+// digits each had.
+struct DateNumbers {
+    int value[6] = {};
+    int digits[6] = {};
+};
+
+// The plain shapes, ASCII digits and blanks only, read without the pattern below (a file of
+// dates is read far faster); false for anything else, which the pattern then decides.
+bool readPlainDate(const QString &text, DateNumbers &n)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{1,4})[/.-](\d{1,2})[/.-](\d{1,4})(?:\s+(\d{1,2})[:.](\d{1,2})(?:[:.](\d{1,2}))?)?\s*$)"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch())
-        return {};
-    const QString order = localDateOrder();
-    int day = 0, month = 0, year = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QString part = match.captured(i + 1);
-        switch (order.at(i).unicode()) {
-        case 'd': day = part.toInt(); break;
-        case 'M': month = part.toInt(); break;
-        default: year = fullYear(part.toInt(), part.size()); break;
+    const QChar *p = text.constData();
+    const QChar *const end = p + text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const auto number = [&](int i, int most) {
+        while (p < end && p->unicode() >= '0' && p->unicode() <= '9') {
+            if (++n.digits[i] > most)
+                return false;
+            n.value[i] = n.value[i] * 10 + (p->unicode() - '0');
+            ++p;
+        }
+        return n.digits[i] > 0;
+    };
+    const auto separator = [&](const char *allowed) {
+        if (p == end || p->unicode() > 127 || !std::strchr(allowed, char(p->unicode())))
+            return false;
+        ++p;
+        return true;
+    };
+    while (p < end && blank(*p))
+        ++p;
+    if (!number(0, 4) || !separator("/.-") || !number(1, 2) || !separator("/.-") || !number(2, 4))
+        return false;
+    const QChar *const afterDate = p;
+    while (p < end && blank(*p))
+        ++p;
+    if (p != end && p != afterDate) {
+        if (!number(3, 2) || !separator(":.") || !number(4, 2))
+            return false;
+        if (p != end && !blank(*p) && (!separator(":.") || !number(5, 2)))
+            return false;
+        while (p < end && blank(*p))
+            ++p;
+    }
+    return p == end;
+}
+
+} // namespace
+
+bool parseLocalDateParts(const QString &text, QDate &date, QTime &time)
+{
+    DateNumbers n;
+    if (!readPlainDate(text, n)) {
+        static const QRegularExpression pattern(QStringLiteral(
+            R"(^\s*(\d{1,4})[/.-](\d{1,2})[/.-](\d{1,4})(?:\s+(\d{1,2})[:.](\d{1,2})(?:[:.](\d{1,2}))?)?\s*$)"));
+        const auto match = pattern.match(text);
+        if (!match.hasMatch())
+            return false;
+        n = DateNumbers();
+        for (int i = 0; i < 6; ++i) {
+            n.value[i] = match.captured(i + 1).toInt();
+            n.digits[i] = int(match.captured(i + 1).size());
         }
     }
-    const QDate date(year, month, day);
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
+    thread_local QString orderOf;
+    thread_local QString order;
+    if (order.isEmpty() || orderOf != LocalDateFormat) {
+        order = localDateOrder();
+        orderOf = LocalDateFormat;
+    }
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        switch (order.at(i).unicode()) {
+        case 'd': day = n.value[i]; break;
+        case 'M': month = n.value[i]; break;
+        default: year = fullYear(n.value[i], n.digits[i]); break;
+        }
+    }
+    date = QDate(year, month, day);
+    time = QTime(n.value[3], n.value[4], n.value[5]);
+    return date.isValid() && time.isValid();
+}
+
+QDateTime parseLocalDateTime(const QString &text)
+{
+    QDate date;
+    QTime time;
+    if (!parseLocalDateParts(text, date, time))
         return {};
     return QDateTime(date, time);
 }

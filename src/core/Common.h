@@ -60,6 +60,9 @@ QString LocalDateStr(const QDate &date);
 // Reads a date, with an optional time after it, written in the local day-month-year order
 // ("5/3/2024", "05/03/24", "5/3/2024 14:05"); an invalid QDateTime when it is not one.
 QDateTime parseLocalDateTime(const QString &text);
+// The same reading as date and time of day, without making a local QDateTime (which consults
+// the time-zone rules on each call, too slow for a file of dates); false when it is not a date.
+bool parseLocalDateParts(const QString &text, QDate &date, QTime &time);
 
 // --- Entry boxes ---------------------------------------------------------------------------
 

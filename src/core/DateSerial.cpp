@@ -11,10 +11,12 @@ double toSerial(const QDate &date)
     return static_cast<double>(serialEpoch().daysTo(date));
 }
 
-double toSerial(const QDateTime &dateTime)
+double toSerial(const QDateTime &dateTime) { return toSerial(dateTime.date(), dateTime.time()); }
+
+double toSerial(const QDate &date, const QTime &time)
 {
-    const double day = toSerial(dateTime.date());
-    const double fraction = dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+    const double day = toSerial(date);
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
     // Before the epoch the fraction still runs forward: -1.25 is day -1 at 06:00.
     return day >= 0 ? day + fraction : day - fraction;
 }

@@ -13,6 +13,7 @@ namespace qw {
 QDate serialEpoch();
 double toSerial(const QDate &date);
 double toSerial(const QDateTime &dateTime);
+double toSerial(const QDate &date, const QTime &time);
 QDateTime fromSerial(double serial);
 inline QDate dateFromSerial(double serial) { return fromSerial(serial).date(); }
 

@@ -67,6 +67,43 @@ TEST(Common, ListConverters)
     EXPECT_EQ(quoted.size(), 3);
 }
 
+// Dates are read in the farmer's order, with or without a time; anything else is no date.
+TEST(Common, LocalDatesAreReadInTheFarmersOrder)
+{
+    const struct {
+        const char *text;
+        QDateTime expected; // invalid: not a date
+    } cases[] = {
+        {"5/3/2024", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"  05.03.2024 ", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"5-3-24", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"5/3/2024 14:05", QDateTime(QDate(2024, 3, 5), QTime(14, 5))},
+        {"05/03/2024\t14.05.09 ", QDateTime(QDate(2024, 3, 5), QTime(14, 5, 9))},
+        {"31/02/2024", {}},
+        {"5/3/2024 25:00", {}},
+        {"5/3/2024x", {}},
+        {"5/3/202412:00", {}},
+        {"5/3/2024 14:05:", {}},
+        {"5/3/20245", {}},
+        {"2024-03-05", {}},
+        {"5/3", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(parseLocalDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
+        QDate date;
+        QTime time;
+        EXPECT_EQ(parseLocalDateParts(QString::fromUtf8(c.text), date, time), c.expected.isValid()) << c.text;
+        if (c.expected.isValid())
+            EXPECT_EQ(QDateTime(date, time), c.expected) << c.text;
+    }
+    const QString farmers = LocalDateFormat;
+    LocalDateFormat = QStringLiteral("MM/dd/yyyy");
+    EXPECT_EQ(parseLocalDateTime(QStringLiteral("3/5/2024")).date(), QDate(2024, 3, 5));
+    LocalDateFormat = farmers;
+    EXPECT_EQ(parseLocalDateTime(QStringLiteral("3/5/2024")).date(), QDate(2024, 5, 3));
+}
+
 TEST(Common, MonthArithmetic)
 {
     EXPECT_EQ(DaysInAMonth(2024, 2), 29);

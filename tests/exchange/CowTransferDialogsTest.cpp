@@ -48,8 +48,8 @@ TEST(CowTransferDialogsTest, TheCopyBoxesFollowEachOther)
     copy.btnSave->click();
 }
 
-// The import's boxes are enabled as the archive's files were found; unticking a level disables
-// its found options.
+// The import's boxes, and "&Import", are enabled as the archive's files were found; unticking a
+// level disables its found options.
 TEST(CowTransferDialogsTest, TheImportBoxesShowWhatTheArchiveHolds)
 {
     QTemporaryDir outside;
@@ -69,7 +69,9 @@ TEST(CowTransferDialogsTest, TheImportBoxesShowWhatTheArchiveHolds)
 
     TfrmTransferIn in(farm.data());
     EXPECT_FALSE(in.chkLevel[0]->isEnabled());
+    EXPECT_FALSE(in.btnImport->isEnabled());
     in.SelectFile(zip);
+    EXPECT_TRUE(in.btnImport->isEnabled());
     EXPECT_TRUE(in.chkLevel[0]->isChecked());
     EXPECT_TRUE(in.tables[0].chkEvents->isEnabled());
     EXPECT_FALSE(in.tables[0].chkLactations->isEnabled());

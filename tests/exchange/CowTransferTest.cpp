@@ -1,6 +1,7 @@
 #include "exchange/cowtransfer/CowTransferExport.h"
 #include "exchange/cowtransfer/CowTransferImport.h"
 
+#include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "platform/Archive.h"
@@ -240,6 +241,7 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         a.addEvent({.nationalId = "GOES", .date = QDate(2024, 1, 1), .code = "HT"});
         a.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('GOES', #1/2/2024#, 500)");
         listCows(a.data(), {"GOES"});
+        WriteConfig("Settings", "RecalcGroups", "N");
         CowTransferExport mover(a.data(), CowTransferExport::Mode::Move, gauge, compressing);
         ScriptedPrompter prompts;
         const QString zip = out(QStringLiteral("move.zip"));
@@ -259,6 +261,8 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         EXPECT_EQ(a.events("GOES").isEmpty(), c.deleted) << c.what;
         EXPECT_EQ(a.scalar("SELECT Count(*) FROM LiveWeight").toInt(), c.deleted ? 0 : 1) << c.what;
         EXPECT_FALSE(a.cow("STAYS").isEmpty()) << c.what;
+        // The group counts are made again once cows have gone.
+        EXPECT_EQ(ReadConfig("Settings", "RecalcGroups", "N"), c.deleted ? "Y" : "N") << c.what;
         if (c.byMail) {
             ASSERT_EQ(sent.size(), 1);
             EXPECT_EQ(sent[0].subject, "Move Cows From Quillowen");
@@ -283,6 +287,38 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
     EXPECT_THROW(mover.CreateFiles(out("no/such/folder/move.zip")), Error);
     EXPECT_FALSE(mover.deleteAgreed());
     EXPECT_FALSE(a.cow("GOES").isEmpty());
+}
+
+// A moved cow's weighings arrive with her: new row numbers, a weighing the file holds twice taken
+// once, and the ages and previous weights worked out on this farm.
+TEST_F(CowTransferTest, AMovedCowsWeighingsArriveWithPreviousWeights)
+{
+    const QString zip = out("w.zip");
+    {
+        SmallFarm a;
+        a.addHerd();
+        a.addCow({.nationalId = "GOES", .cowId = 1, .dateOfBirth = QDate(2020, 1, 1)});
+        for (const char *weighing : {"#1/2/2024#, 500", "#3/1/2024#, 520", "#3/1/2024#, 520", "#6/1/2024#, 540"})
+            a.data().RunSQL(QStringLiteral("INSERT INTO LiveWeight (NationalID, WeightDate, Weight, PrevWeight) "
+                                           "VALUES ('GOES', %1, 999)").arg(QLatin1String(weighing)));
+        listCows(a.data(), {"GOES"});
+        ASSERT_TRUE(save(a.data(), CowTransferExport::Mode::Move, zip));
+    }
+    SmallFarm b;
+    b.addHerd();
+    b.addCow({.nationalId = "MINE", .cowId = 2});
+    b.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('MINE', #1/1/2023#, 300)");
+    ASSERT_TRUE(import(b.data(), zip));
+
+    QStringList weighings;
+    for (const QVariantMap &row : b.rows("SELECT * FROM LiveWeight WHERE NationalID = 'GOES' ORDER BY WeightDate")) {
+        weighings << QStringLiteral("%1 %2 prev %3 %4")
+                         .arg(SmallFarm::dateOf(row["WeightDate"]).toString("d/M/yy"), row["Weight"].toString(),
+                              row["PrevWeight"].toString(), SmallFarm::dateOf(row["PrevDate"]).toString("d/M/yy"));
+        EXPECT_DOUBLE_EQ(row["AgeInMonths"].toDouble(), SmallFarm::dateOf(row["WeightDate"]).month() + 47);
+    }
+    EXPECT_EQ(weighings, (QStringList{"2/1/24 500 prev  ", "1/3/24 520 prev 500 2/1/24", "1/6/24 540 prev 520 1/3/24"}));
+    EXPECT_EQ(b.scalar("SELECT Count(DISTINCT ID) FROM LiveWeight").toInt(), 4);
 }
 
 // A cow already here under another ID (same herd, number and birth date) is replaced with all her

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -110,13 +111,6 @@ std::optional<int> yesNo(const QString &text)
     return number != 0 ? -1 : 0;
 }
 
-// A date in the farmer's order, or written year first (ISO) as other programs often do.
-QDateTime dateValue(const QString &text)
-{
-    const QDateTime local = parseLocalDateTime(text);
-    return local.isValid() ? local : variantToDateTime(text);
-}
-
 bool isText(Kind kind) { return kind == Kind::Text || kind == Kind::Undeclared; }
 
 struct Refused {};
@@ -156,7 +150,12 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         throw Refused{};
     }
     case Kind::Date: {
-        const QDateTime when = dateValue(text);
+        // A date in the farmer's order, or written year first (ISO) as other programs often do.
+        QDate day;
+        QTime time;
+        if (parseLocalDateParts(text, day, time))
+            return toSerial(day, time);
+        const QDateTime when = variantToDateTime(text);
         if (when.isValid())
             return toSerial(when);
         throw Refused{};
@@ -225,51 +224,89 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
         first = 1;
     }
 
-    const std::vector<Column> columns = tableColumns(db, table);
-    const int width = int(columns.size());
-    QStringList marks;
-    for (int c = 0; c < width; ++c)
-        marks << QStringLiteral("?");
-    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                          .arg(sqlName(table), marks.join(QLatin1Char(','))));
+    QStringList targets;
+    for (const Column &column : tableColumns(db, table))
+        targets << column.name;
+    const CsvImportCount counted = InsertCsvRecords(db, table, targets, records, first, progress, statusMsg, shortenColumn);
+    action.commit();
+    if (count)
+        *count = counted;
+    return true;
+}
 
+struct CsvRowInserter::Columns {
+    std::vector<int> bindOf; // field c goes to parameter bindOf[c] (0: left out)
+    std::vector<Kind> kindOf;
+};
+
+CsvRowInserter::CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField)
+    : columns_(std::make_unique<Columns>()), width_(int(targets.size())), shortenField_(shortenField)
+{
+    QHash<QString, Kind> kinds;
+    for (const Column &column : tableColumns(db, table))
+        kinds.insert(column.name.toLower(), column.kind);
+    QStringList names;
+    for (const QString &target : targets) {
+        if (target.isEmpty()) {
+            columns_->bindOf.push_back(0);
+            columns_->kindOf.push_back(Kind::Text);
+            continue;
+        }
+        names << sqlName(target);
+        columns_->bindOf.push_back(int(names.size()));
+        columns_->kindOf.push_back(kinds.value(target.toLower(), Kind::Undeclared));
+    }
+    QStringList marks;
+    for (qsizetype c = 0; c < names.size(); ++c)
+        marks << QStringLiteral("?");
+    insert_ = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(sqlName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+}
+
+CsvRowInserter::~CsvRowInserter() = default;
+
+void CsvRowInserter::add(const csv::Record &record)
+{
+    if (isBlank(record))
+        return;
+    if (record.size() > width_) {
+        ++count_.skipped;
+        return;
+    }
+    try {
+        insert_.reset();
+        insert_.clearBindings();
+        for (int c = 0; c < record.size(); ++c) {
+            if (const int parameter = columns_->bindOf[size_t(c)]; parameter > 0)
+                insert_.bind(parameter, columnValue(record[c], columns_->kindOf[size_t(c)], c == shortenField_));
+        }
+        insert_.run();
+        ++count_.inserted;
+    } catch (const Refused &) {
+        ++count_.skipped;
+    } catch (const DatabaseError &) {
+        ++count_.skipped;
+    }
+}
+
+CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
+                                const QList<csv::Record> &records, qsizetype first, Progress *progress,
+                                const QString &statusMsg, int shortenField)
+{
+    CsvRowInserter insert(db, table, targets, shortenField);
     const bool showProgress = progress && !statusMsg.isEmpty();
     if (showProgress)
         progress->start(statusMsg, int(std::max<qsizetype>(records.size() - 1, 0)));
-
-    CsvImportCount counted;
     for (qsizetype r = first; r < records.size(); ++r) {
-        const csv::Record &record = records[r];
         if (showProgress) {
             progress->setPosition(int(r));
             progress->breathe();
         }
-        if (isBlank(record))
-            continue;
-        if (record.size() > width) {
-            ++counted.skipped;
-            continue;
-        }
-        try {
-            insert.reset();
-            insert.clearBindings();
-            for (int c = 0; c < record.size(); ++c)
-                insert.bind(c + 1, columnValue(record[c], columns[c].kind, c == shortenColumn));
-            insert.run();
-            ++counted.inserted;
-        } catch (const Refused &) {
-            ++counted.skipped;
-        } catch (const DatabaseError &) {
-            ++counted.skipped;
-        }
+        insert.add(records[r]);
     }
-    insert = db::Statement();
-    action.commit();
     if (showProgress)
         progress->hide();
-    if (count)
-        *count = counted;
-    return true;
+    return insert.count();
 }
 
 } // namespace qw

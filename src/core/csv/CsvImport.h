@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/csv/CsvText.h"
+#include "core/db/Database.h"
+
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace qw {
 class Progress;
-namespace db {
-class Database;
-}
 
 // What an import read, for callers that report it.
 struct CsvImportCount {
@@ -34,5 +36,36 @@ struct CsvImportCount {
 bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
                const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
                CsvImportCount *count = nullptr);
+
+// Inserts parsed lines one at a time into an existing table through one prepared statement, in
+// the caller's transaction, as InsertCsvRecords below does for a list of them.
+class CsvRowInserter {
+public:
+    CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField = -1);
+    ~CsvRowInserter();
+    CsvRowInserter(const CsvRowInserter &) = delete;
+    CsvRowInserter &operator=(const CsvRowInserter &) = delete;
+
+    void add(const csv::Record &record);
+    const CsvImportCount &count() const { return count_; }
+
+private:
+    struct Columns;
+    std::unique_ptr<Columns> columns_;
+    db::Statement insert_;
+    int width_ = 0;
+    int shortenField_ = -1;
+    CsvImportCount count_;
+};
+
+// Inserts parsed lines (from index first) into an existing table through one prepared statement,
+// in the caller's transaction: field c of a line goes into column targets[c] (an empty name leaves
+// the field out), its value converted by the rules above for that column's type; field
+// shortenField loses its time of day as above. Blank lines are passed over; a line with more
+// fields than targets, or whose values the table refuses, is skipped and counted.
+CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
+                                const QList<csv::Record> &records, qsizetype first,
+                                Progress *progress = nullptr, const QString &statusMsg = {},
+                                int shortenField = -1);
 
 } // namespace qw

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 
 namespace qw::csv {
 namespace {
@@ -27,6 +28,8 @@ QString stripZeros(QString text)
     return text;
 }
 
+} // namespace
+
 // Reads CSV text field by field. A quoted field ends at a quote followed (after blanks) by a
 // comma or a line end; a doubled quote is one quote; any other quote inside is dropped.
 class Parser {
@@ -45,6 +48,7 @@ public:
     Record record()
     {
         Record fields;
+        fields.reserve(width_);
         for (;;) {
             const qsizetype start = i_;
             Field field;
@@ -64,6 +68,7 @@ public:
                 continue;
             }
             skipLineEnd();
+            width_ = std::max(width_, fields.size());
             return fields;
         }
     }
@@ -72,6 +77,7 @@ private:
     const QString &s_;
     const qsizetype n_;
     qsizetype i_ = 0;
+    qsizetype width_ = 0; // the widest line so far, room for the next
 
     void skipLineEnd()
     {
@@ -96,6 +102,19 @@ private:
         field.quoted = true;
         field.text.clear();
         qsizetype j = i_ + 1;
+        if (!lineEndCloses) {
+            // Most fields hold no quote of their own: taken whole, not character by character.
+            qsizetype close = j;
+            while (close < n_ && s_[close] != kQuote)
+                ++close;
+            if (close < n_ && closesField(close + 1)) {
+                field.text = s_.mid(j, close - j);
+                i_ = close + 1;
+                while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                    ++i_; // the blanks after the closing quote
+                return true;
+            }
+        }
         while (j < n_) {
             const QChar c = s_[j];
             if (c == kQuote) {
@@ -124,8 +143,6 @@ private:
         return lineEndCloses;
     }
 };
-
-} // namespace
 
 QString quoted(const QString &value)
 {
@@ -183,6 +200,19 @@ Record parseLine(const QString &line)
 {
     Parser parser(line);
     return parser.record();
+}
+
+RecordReader::RecordReader(const QString &text) : parser_(std::make_unique<Parser>(text)) {}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::next(Record &record)
+{
+    parser_->skipEmptyLines();
+    if (parser_->atEnd())
+        return false;
+    record = parser_->record();
+    return true;
 }
 
 Writer::Writer(const QString &path) : file_(path)

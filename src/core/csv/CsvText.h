@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // The comma-separated text the program writes and reads: Windows-1252 (or UTF-8 after a
 // byte-order mark on read), CR LF line ends, "," between fields, text in double quotes.
@@ -41,6 +42,23 @@ QString readFile(const QString &path);
 QList<Record> parse(const QString &text);
 // The fields of one line, parsed the same way.
 Record parseLine(const QString &line);
+
+class Parser;
+
+// The records of parse, one at a time: a large file is read without holding all of it as fields.
+// The text must outlive the reader.
+class RecordReader {
+public:
+    explicit RecordReader(const QString &text);
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+    // The next record; false at the end of the text.
+    bool next(Record &record);
+
+private:
+    std::unique_ptr<Parser> parser_;
+};
 
 // Writes lines to a file that replaces the old one only when everything was written (a failed
 // export leaves the earlier file as it was). Raises InOutError when the file cannot be written.

@@ -1,7 +1,9 @@
 #include "exchange/cowtransfer/CowTransferExport.h"
 
 #include "core/AtomicAction.h"
+#include "core/Common.h"
 #include "core/Errors.h"
+#include "core/KeyRenames.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvExport.h"
@@ -287,6 +289,9 @@ void CowTransferExport::DeleteCowData(const QString &cowTable, const QString &st
         throw;
     }
     gauge_.hide();
+    // The moved cows leave the lists on screen and the group counts now, not at the next start.
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
+    ResetOpenTables(data_, false);
 }
 
 } // namespace qw::cowtransfer

@@ -7,7 +7,9 @@
 #include "core/Tdm.h"
 #include "core/csv/CsvImport.h"
 #include "core/csv/CsvText.h"
+#include "core/DateSerial.h"
 #include "core/db/Jet.h"
+#include "core/transactions/Transactions.h"
 #include "platform/Archive.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -96,7 +98,8 @@ bool CowTransferImport::SelectFile(const QString &zipPath)
         const auto has = [&](const char *table) { return fileExists(unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv"))); };
         LevelChoice &level = found_[size_t(i)];
         level.level = has("Herd") && has("Cow");
-        level.tables.events = has("Event");
+        // A move's weighings come with its events.
+        level.tables.events = has("Event") || has("LiveWeight");
         level.tables.lactations = has("Lactation");
         level.tables.testDays = has("TestDay");
         level.tables.stud = has("ABV") || has("Classification") || has("Defects") || has("Workability");
@@ -142,8 +145,10 @@ void CowTransferImport::importLevel(const QString &p, const LevelChoice &level, 
     const auto file = [&](const char *table) { return unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv")); };
     ImportFile(file("Herd"), QStringLiteral("Herd"), false);
     ImportFile(file("Cow"), QStringLiteral("Cow"), setAltered);
-    if (level.tables.events)
+    if (level.tables.events) {
         ImportFile(file("Event"), QStringLiteral("Event"), false);
+        ImportFile(file("LiveWeight"), QStringLiteral("LiveWeight"), false);
+    }
     if (level.tables.lactations) {
         ImportFile(file("Lactation"), QStringLiteral("Lactation"), false);
         if (level.tables.testDays)
@@ -163,10 +168,12 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         return false;
     const QString fileName = QFileInfo(pathAndFile).fileName();
 
-    // The file must be whole before anything is changed: titles that are all columns of the
-    // table, and every line as long as the titles (a cut-off file has a short last line).
-    const QList<csv::Record> records = csv::parse(csv::readFile(pathAndFile));
-    if (records.isEmpty())
+    // A file is taken whole or not at all: titles that are all columns of the table, and every
+    // line as long as the titles (a cut-off file has a short last line); a refused file's rows are
+    // undone. It is read line by line, never held whole as fields.
+    const QString text = csv::readFile(pathAndFile);
+    csv::Record titleLine;
+    if (!csv::RecordReader(text).next(titleLine))
         throw ImportRefused(fileName);
     const QList<TableColumn> columns = columnsOf(data_.db, tableName);
     QHash<QString, TableColumn> byName;
@@ -174,29 +181,58 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         byName.insert(column.name.toLower(), column);
     QStringList titles;
     QStringList scratchColumns;
-    for (const csv::Field &title : records.first()) {
+    QStringList targets; // the table's column for each field; the other side's row numbers are left out
+    for (const csv::Field &title : std::as_const(titleLine)) {
         const QString name = title.text.trimmed();
         const auto it = byName.constFind(name.toLower());
         if (it == byName.cend() || titles.contains(it->name, Qt::CaseInsensitive))
             throw ImportRefused(fileName);
         titles << it->name;
+        targets << (it->counter ? QString() : it->name);
         // The scratch table takes each column's type, so that a value the column cannot hold is
         // refused on reading; a row number is read as a plain number.
         scratchColumns << QStringLiteral("[%1] %2").arg(it->name, it->counter ? QStringLiteral("INTEGER") : it->declaredType);
     }
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        if (records[r].size() != titles.size())
+    const QString status = QStringLiteral("Importing ") + tableName + QStringLiteral(" data");
+    const auto loadWhole = [&](const QString &table, const QStringList &into) {
+        CsvRowInserter insert(data_.db, table, into);
+        csv::RecordReader lines(text);
+        csv::Record line;
+        lines.next(line); // the titles
+        gauge_.start(status, int(text.count(QLatin1Char('\n'))));
+        int read = 0;
+        while (lines.next(line)) {
+            if (line.size() != titles.size())
+                throw ImportRefused(fileName);
+            insert.add(line);
+            ++read;
+            gauge_.setPosition(read);
+            gauge_.breathe();
+        }
+        gauge_.hide();
+        if (insert.count().skipped > 0 || insert.count().inserted != read)
             throw ImportRefused(fileName);
+    };
+
+    // Rows that replace nothing go straight into their table: the events and test days are most
+    // of an archive.
+    const bool replaces = tableName == QLatin1String("Herd") || tableName == QLatin1String("Cow")
+        || tableName == QLatin1String("Lactation") || tableName == QLatin1String("LiveWeight");
+    if (!replaces) {
+        AtomicAction whole(data_); // a refused file leaves none of its rows
+        loadWhole(tableName, targets);
+        whole.commit();
+        return true;
     }
 
     if (data_.TableExists(kScratch))
         data_.RunSQL(QStringLiteral("DROP TABLE CSVIn"));
-    CsvImportCount count;
-    const bool loaded = ImportCSV(data_.db, pathAndFile, &gauge_, QStringLiteral("Importing ") + tableName + QStringLiteral(" data"),
-                                  QStringLiteral("CREATE TABLE CSVIn (%1)").arg(scratchColumns.join(QStringLiteral(", "))),
-                                  true, &count);
-    if (!loaded || count.skipped > 0 || count.inserted != records.size() - 1)
+    try {
+        db::jet::exec(data_.db, QStringLiteral("CREATE TABLE CSVIn (%1)").arg(scratchColumns.join(QStringLiteral(", "))));
+    } catch (const DatabaseError &) {
         throw ImportRefused(fileName);
+    }
+    loadWhole(kScratch, titles);
 
     if (tableName == QLatin1String("Herd")) {
         data_.RunSQL(QStringLiteral("DELETE FROM Herd WHERE HerdCode IN (SELECT HerdCode FROM CSVIn)"));
@@ -219,6 +255,14 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         }
     }
 
+    if (tableName == QLatin1String("LiveWeight")) {
+        if (!titles.contains(QStringLiteral("NationalID")) || !titles.contains(QStringLiteral("WeightDate"))
+            || !titles.contains(QStringLiteral("Weight")))
+            throw ImportRefused(fileName);
+        importWeighings();
+        return true;
+    }
+
     // The other installation's row numbers (event IDs) are not kept: they could clash with ours.
     QStringList insertColumns;
     for (const TableColumn &column : columns) {
@@ -234,6 +278,44 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     if (setAltered)
         data_.RunSQL(QStringLiteral("UPDATE Cow SET Altered = Now() WHERE NationalID IN (SELECT NationalID FROM CSVIn)"));
     return true;
+}
+
+void CowTransferImport::importWeighings()
+{
+    // A weighing already on file (same cow, day and weight) is not added twice; the age and the
+    // previous weight are worked out here, from this farm's cows and weighings.
+    data_.db.exec(QStringLiteral(
+        "INSERT INTO LiveWeight (NationalID, WeightDate, Weight) "
+        "SELECT DISTINCT NationalID, WeightDate, Weight FROM CSVIn "
+        "WHERE NationalID IS NOT NULL AND WeightDate IS NOT NULL AND NOT EXISTS (SELECT 1 FROM LiveWeight AS W "
+        "WHERE W.NationalID = CSVIn.NationalID AND W.WeightDate = CSVIn.WeightDate AND W.Weight IS CSVIn.Weight)"));
+    QList<QPair<QString, QDate>> weighed;
+    {
+        db::Statement cows = data_.db.prepare(QStringLiteral(
+            "SELECT DISTINCT CSVIn.NationalID, Cow.DateOfBirth FROM CSVIn LEFT JOIN Cow ON Cow.NationalID = CSVIn.NationalID "
+            "WHERE CSVIn.NationalID IS NOT NULL"));
+        while (cows.step())
+            weighed.append({cows.value(0).toString(), variantToDateTime(cows.value(1)).date()});
+    }
+    // Ages to one decimal, as a weighing entered here gets them.
+    db::Statement dates = data_.db.prepare(QStringLiteral("SELECT ID, WeightDate FROM LiveWeight WHERE NationalID = ?"));
+    db::Statement age = data_.db.prepare(QStringLiteral("UPDATE LiveWeight SET AgeInMonths = ? WHERE ID = ?"));
+    for (const auto &[id, born] : weighed) {
+        if (born.isValid()) {
+            QList<QPair<qint64, QDate>> weighings;
+            dates.reset();
+            dates.bind(1, id);
+            while (dates.step())
+                weighings.append({dates.value(0).toLongLong(), variantToDateTime(dates.value(1)).date()});
+            for (const auto &[row, day] : weighings) {
+                age.reset();
+                age.bind(1, day.isValid() ? QVariant(QString::asprintf("%.1f", MonthsBetweenDates(born, day)).toDouble()) : QVariant());
+                age.bind(2, row);
+                age.run();
+            }
+        }
+        TTransactions::CalcPrevWeights(id);
+    }
 }
 
 void CowTransferImport::DeleteCows(const QString &strSQL)

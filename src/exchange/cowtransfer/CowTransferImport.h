@@ -25,7 +25,7 @@ struct LevelChoice {
 using LevelChoices = std::array<LevelChoice, 3>; // cow, dam, grand-dam
 
 // Reads a transfer archive from another installation into this database, level by level (cows,
-// dams, grand-dams): a cow already here (same national ID, or same herd, number and birth date)
+// dams, grand-dams), a move's weighings with the events: a cow already here (same national ID, or same herd, number and birth date)
 // is replaced with all her data, a herd row of the same code is replaced, a lactation of the same
 // cow and calving date is replaced. The whole import is one action: a file that cannot be read
 // whole into its table stops it with "Error in <file>" and nothing changed.
@@ -60,6 +60,7 @@ public:
 
 private:
     void importLevel(const QString &prefix, const LevelChoice &level, bool setAltered);
+    void importWeighings();
 
     Tdm &data_;
     Progress &gauge_;

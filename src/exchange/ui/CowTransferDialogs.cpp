@@ -241,7 +241,10 @@ void TfrmTransferIn::SelectFile(const QString &zipPath)
 
 void TfrmTransferIn::showFound()
 {
+    // "&Import" before an archive with cows is chosen would do nothing without a word.
+    bool anyLevel = false;
     for (size_t i = 0; i < 3; ++i) {
+        anyLevel = anyLevel || importer_.found()[i].level;
         const cowtransfer::LevelChoice &found = importer_.found()[i];
         const TableBoxes &boxes = tables[i];
         const std::pair<QCheckBox *, bool> all[] = {
@@ -254,6 +257,7 @@ void TfrmTransferIn::showFound()
             box->setEnabled(on);
         }
     }
+    btnImport->setEnabled(anyLevel);
 }
 
 void TfrmTransferIn::levelToggled(int level)
