@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace qw;
 using qw::test::SmallFarm;
 
@@ -54,6 +56,20 @@ TEST_F(ProgramOptionsTest, ShownValuesHaveTheirDefaults)
     EXPECT_EQ(o.dataFolder, DataPath);
     WriteConfig("Settings", "WorkabilityDays", "45");
     EXPECT_EQ(LoadProgramOptions().workabilityIndex, -1);
+}
+
+// A new installation starts from the shipped Config.Ini, so the cell-count thresholds a herd-test
+// import needs are there before the farmer has opened the settings.
+TEST_F(ProgramOptionsTest, TheShippedStartingSettingsHoldTheCellCountThresholds)
+{
+    const QString target = farm.folders().programFolder() + QStringLiteral("/Config.Ini");
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QW_RESOURCES_DIR") + QStringLiteral("/Config.Ini"),
+                            target));
+    const ProgramOptions o = LoadProgramOptions();
+    EXPECT_EQ(o.lowCC, "150");
+    EXPECT_EQ(o.highCC, "400");
+    EXPECT_EQ(o.lowIndicator + o.mediumIndicator + o.highIndicator, "LMH");
 }
 
 TEST_F(ProgramOptionsTest, ABadNumberWritesNothing)
