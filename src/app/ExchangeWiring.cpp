@@ -332,9 +332,11 @@ void importFromOtherPackage(const ExchangeWiring &w, const QString &package)
 {
     const bool smartHerd = package == QLatin1String("SmartHerd");
     const QString program = smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm");
-    if (!confirmed(QStringLiteral("This feature clears all of the data in Quillowen and imports data from ") + program
-                   + QStringLiteral(".\r\rThis will not harm your ") + program
-                   + QStringLiteral(".\r\rFor more information please contact Quillowen Support.\r\rDo you wish to continue?")))
+    if (prompter().yesCancel(QStringLiteral("This feature clears all of the data in Quillowen and imports data from ")
+                             + program + QStringLiteral(".\r\rThis will not harm your ") + program
+                             + QStringLiteral(".\r\rFor more information please contact Quillowen Support.\r\r"
+                                              "Do you wish to continue?"))
+        != Prompter::Answer::Yes)
         return;
     const QString file = prompter().openFile(QStringLiteral("Import Data From ") + program, QDir::rootPath(),
                                              program + QStringLiteral(" Database File (*.mdb)"));

@@ -21,6 +21,12 @@ public:
 
     // Yes or No.
     virtual Answer yesNo(const QString &text) = 0;
+    // Yes or Cancel, for a warning that goes on only when the farmer says so. A prompter without a
+    // box of its own for it answers through yesNo, No standing for Cancel.
+    virtual Answer yesCancel(const QString &text)
+    {
+        return yesNo(text) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+    }
     // Yes, No or Cancel.
     virtual Answer yesNoCancel(const QString &text) = 0;
     // Yes, No or No to All.

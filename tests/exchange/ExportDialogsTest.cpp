@@ -105,9 +105,15 @@ TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
     StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"), QStringLiteral("HILL"),
                  QStringLiteral("FFFF"), QString(), {}};
     TfrmAddEditStud editor(dm, stud);
+    // The breed and herd boxes show each code with its name and keep the code.
+    EXPECT_EQ(editor.cmbBreed->currentText(), QStringLiteral("FFFF  Friesian"));
+    EXPECT_TRUE(editor.cmbHerd->currentText().startsWith(QStringLiteral("1234567")));
     editor.dteEReg->setText(QStringLiteral("3/2/20"));
     editor.save();
-    EXPECT_EQ(studById(dm, editor.stud().id).eReg.date(), QDate(2020, 2, 3));
+    const StudRow saved = studById(dm, editor.stud().id);
+    EXPECT_EQ(saved.eReg.date(), QDate(2020, 2, 3));
+    EXPECT_EQ(saved.breed, QStringLiteral("FFFF"));
+    EXPECT_EQ(saved.herdCode, QStringLiteral("1234567"));
 }
 
 } // namespace

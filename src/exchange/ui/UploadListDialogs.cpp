@@ -54,6 +54,23 @@ int columnWidth(const QHeaderView *header, const exports::ListColumn &column)
     return qMax(column.width, header->fontMetrics().horizontalAdvance(column.title) + 16);
 }
 
+// A lookup box over a list of codes and names: each item shows both and holds the code. A code
+// the list no longer has is offered as it is, so an edit never changes it unasked.
+QComboBox *codeAndNameLookup(Tdm &dm, const QString &sql, const QString &current, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItem(QString(), QString());
+    db::Statement rows = db::jet::prepare(dm.db, sql);
+    while (rows.step()) {
+        const QString code = rows.value(0).toString();
+        box->addItem(code + QStringLiteral("  ") + rows.value(1).toString(), code);
+    }
+    if (box->findData(current) < 0)
+        box->addItem(current, current);
+    box->setCurrentIndex(box->findData(current));
+    return box;
+}
+
 template <typename F>
 void guarded(F &&work)
 {
@@ -262,7 +279,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
         connect(e, &QLineEdit::textEdited, e, [e](const QString &t) { e->setText(t.toUpper()); });
         return e;
     };
-    edtHerd = new QLineEdit(stud.herdCode, this);
+    cmbHerd = codeAndNameLookup(dm, QStringLiteral("SELECT HerdCode, Name FROM Herd ORDER BY HerdCode"),
+                                stud.herdCode, this);
     edtMemberId = upper(7);
     edtMemberId->setText(stud.memberId);
     edtName = new QLineEdit(stud.name, this);
@@ -270,15 +288,11 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     edtStud->setText(stud.stud);
     edtTattoo = upper(15);
     edtTattoo->setText(stud.tattoo);
-    cmbBreed = new QComboBox(this);
-    cmbBreed->addItem(QString());
-    db::Statement breeds = db::jet::prepare(dm.db, QStringLiteral("SELECT Breed FROM Breed ORDER BY Breed"));
-    while (breeds.step())
-        cmbBreed->addItem(breeds.value(0).toString());
-    cmbBreed->setCurrentText(stud.breed);
+    cmbBreed = codeAndNameLookup(dm, QStringLiteral("SELECT Breed, BreedName FROM Breed ORDER BY Breed"), stud.breed,
+                                 this);
     dteEReg = newDateBox(this, false);
     setDateBoxValue(dteEReg, stud.eReg.isValid() ? stud.eReg.date() : clock().today());
-    form->addRow(QStringLiteral("Herd"), edtHerd);
+    form->addRow(QStringLiteral("Herd"), cmbHerd);
     form->addRow(QStringLiteral("Member ID"), edtMemberId);
     form->addRow(QStringLiteral("Member Name:"), edtName);
     form->addRow(QStringLiteral("Stud Prefix"), edtStud);
@@ -292,7 +306,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 
 exports::StudRow TfrmAddEditStud::stud() const
 {
-    return {id_, edtHerd->text(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->currentText(),
+    return {id_, cmbHerd->currentData().toString(), edtMemberId->text(), edtName->text(), edtStud->text(),
+            cmbBreed->currentData().toString(),
             edtTattoo->text(), QDateTime(dateBoxValue(dteEReg), QTime(0, 0))};
 }
 

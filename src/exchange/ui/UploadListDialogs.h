@@ -64,7 +64,7 @@ public:
     exports::StudRow stud() const;
     void save();
 
-    QLineEdit *edtHerd = nullptr;
+    QComboBox *cmbHerd = nullptr;
     QLineEdit *edtMemberId = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtStud = nullptr;

@@ -85,6 +85,13 @@ Prompter::Answer QtPrompter::yesNo(const QString &text)
     return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Prompter::Answer QtPrompter::yesCancel(const QString &text)
+{
+    const auto b = showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::Cancel,
+                           QMessageBox::Yes);
+    return b == QMessageBox::Yes ? Answer::Yes : Answer::Cancel;
+}
+
 Prompter::Answer QtPrompter::yesNoCancel(const QString &text)
 {
     return toAnswer(showBox(QMessageBox::Question, text,

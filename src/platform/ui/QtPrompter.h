@@ -14,6 +14,7 @@ public:
     void warning(const QString &text) override;
     void error(const QString &text) override;
     Answer yesNo(const QString &text) override;
+    Answer yesCancel(const QString &text) override;
     Answer yesNoCancel(const QString &text) override;
     Answer yesNoNoToAll(const QString &text) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,

@@ -43,6 +43,12 @@ TEST(QtPrompter, ShowsTheTextWithLineBreaksUnderTheApplicationTitle)
     answerer.clickWhenShown(QMessageBox::NoToAll);
     EXPECT_EQ(prompter.yesNoNoToAll("Replace?"), Prompter::Answer::NoToAll);
 
+    // A warning that goes on only when the farmer says so offers Yes and Cancel, no No.
+    answerer.clickWhenShown(QMessageBox::Cancel);
+    EXPECT_EQ(prompter.yesCancel("Do you wish to continue?"), Prompter::Answer::Cancel);
+    answerer.clickWhenShown(QMessageBox::Yes);
+    EXPECT_EQ(prompter.yesCancel("Do you wish to continue?"), Prompter::Answer::Yes);
+
     answerer.clickWhenShown(QMessageBox::Ok);
     prompter.information("Done.");
     EXPECT_EQ(answerer.text, "Done.");
