@@ -22,20 +22,17 @@ namespace {
 
 class DifWriterTest : public ::testing::Test, public DifFixture {};
 
+FieldDef def(int type, int width, int modifier = 0, const QString &process = {})
+{
+    return {.recordName = {}, .dataType = type, .dataStart = 0, .dataLength = width, .modifier = modifier, .process = process};
+}
+
 TEST(DifLineTest, FieldsAreWrittenAtTheirWidth)
 {
     struct Case {
         QVariant value;
         FieldDef field;
         QString written;
-    };
-    const auto def = [](int type, int width, int modifier = 0, const QString &process = {}) {
-        FieldDef f;
-        f.dataType = type;
-        f.dataLength = width;
-        f.modifier = modifier;
-        f.process = process;
-        return f;
     };
     const FieldDef float10 = def(Float, 4, 10);
     const FieldDef decimal2 = def(Float, 6, 0, QStringLiteral("DECIMAL2"));
@@ -70,14 +67,6 @@ TEST(DifLineTest, FieldsAreWrittenAtTheirWidth)
 // page, byte for byte, and refuse what encodeField refuses.
 TEST_F(DifWriterTest, TheLineWriterWritesWhatTheFieldCodecWrites)
 {
-    const auto def = [](int type, int width, int modifier = 0, const QString &process = {}) {
-        FieldDef f;
-        f.dataType = type;
-        f.dataLength = width;
-        f.modifier = modifier;
-        f.process = process;
-        return f;
-    };
     const QList<FieldDef> fields{def(String, 6),        def(-1, 3),         def(String, 0),
                                  def(Number, 4),        def(Number, 1),     def(Date, 8),
                                  def(Float, 4, 10),     def(Float, 3, 100), def(Float, 6, 0, QStringLiteral("decimal2")),
