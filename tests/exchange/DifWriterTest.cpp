@@ -314,6 +314,23 @@ TEST_F(DifSetBytesTest, TheLactationsFromEventsAreWrittenByteForByte)
     EXPECT_FALSE(dm.TableExists(QStringLiteral("103Event")));
 }
 
+// Cows of one name (here none) keep the order they were added in, whatever their IDs.
+TEST_F(DifSetBytesTest, CowsOfOneNameKeepTheOrderTheyWereAddedIn)
+{
+    for (const QString &id : {QStringLiteral("ZZ0000002"), QStringLiteral("AA0000001")}) {
+        farm.addCow({.nationalId = id, .cowId = id.right(1).toInt() + 20});
+        farm.addEvent({.nationalId = id, .date = QDate(2023, 8, 2), .code = QStringLiteral("CN")});
+    }
+    const QString base = programPath(QStringLiteral("Export/herd.dif"));
+    QDir().mkpath(QFileInfo(base).path());
+    ASSERT_EQ(CreateDIF(dm, base, {QStringLiteral("112")}, false, QStringLiteral("1234567")).size(), 1);
+    QStringList ids;
+    for (const QByteArray &line : fileOf(QStringLiteral("112")).split('\n'))
+        if (line.size() > 25)
+            ids << QString::fromLatin1(line.mid(16, 9));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("ZZ0000002"), QStringLiteral("AA0000001"), QStringLiteral("AU1234567")}));
+}
+
 // A value that does not fit stops the set: no file of it, no work table, nothing left changed.
 TEST_F(DifSetBytesTest, AValueThatDoesNotFitWritesNothingAndUndoesTheSet)
 {
