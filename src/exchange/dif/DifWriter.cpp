@@ -6,11 +6,10 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
-#include "exchange/dif/DifLine.h"
+#include "exchange/dif/DifLineWriter.h"
 #include "exchange/dif/RecordDefinition.h"
 #include "exchange/dif/WorkTables.h"
 #include "platform/Progress.h"
-#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,33 +115,34 @@ bool ExportDIF(Tdm &dm, const QString &pathAndFile, const QString &tableName,
     if (!herdCode.isEmpty())
         rows.bind(1, herdCode);
 
-    QStringList lines;
-    QString field;
+    QList<FieldWriter> writers;
+    for (const FieldDef &f : def.fields)
+        writers << FieldWriter(f);
+    // The file's bytes, written straight from each row: no line or field becomes a QString.
+    QByteArray bytes;
+    int row = 0;
     QString why;
     while (rows.step()) {
-        QString line;
+        ++row;
         for (int i = 0; i < def.fields.size(); ++i) {
-            const FieldDef &f = def.fields.at(i);
             if (columnOf.at(i) < 0)
                 continue;
-            if (!encodeField(rows.value(columnOf.at(i)), f, field, &why))
+            if (!writers.at(i).append(bytes, rows, columnOf.at(i), &why))
                 throw InvalidInput(QStringLiteral("The file %1 was not written: in table %2, "
                                                   "column %3 of row %4, %5.")
-                                       .arg(pathAndFile, tableName, f.recordName)
-                                       .arg(lines.size() + 1)
+                                       .arg(pathAndFile, tableName, def.fields.at(i).recordName)
+                                       .arg(row)
                                        .arg(why));
-            line += field;
         }
-        lines << line;
-        if (progress && (lines.size() & 255) == 0)
+        bytes.append("\r\n", 2);
+        if (progress && (row & 255) == 0)
             progress->breathe();
     }
-    if (lines.isEmpty())
+    if (row == 0)
         return false;
 
     QSaveFile file(pathAndFile);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text::encode(text::joinLinesCrLf(lines))) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw InOutError(QStringLiteral("Cannot write %1: %2").arg(pathAndFile, file.errorString()));
     return true;
 }
@@ -174,6 +174,10 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
                 progress->hide();
         }
     } cleanup{dm, progress};
+    // One action, inside the clean-up so that the tables go even when it is undone: the work
+    // tables (and, for the lactations from events, the calvings the dry-offs take from the
+    // lactations) are written whole or not at all, and nothing commits statement by statement.
+    db::Transaction action(dm.db);
 
     const auto exportType = [&](const QString &type, bool fromEvents) {
         const QString defName = QStringLiteral("EDIF") + type + GetDIFInfo(type, 0);
@@ -184,7 +188,7 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
         if (fromEvents)
             lactationsFromEvents(dm, defName, herdCode);
         else
-            CreateIOTable(dm, defName, true, internalId, herdCode);
+            CreateExportTable(dm, defName, internalId, herdCode);
         const QString file = withExtension(pathAndFile, type);
         if (ExportDIF(dm, file, type, defName,
                       type == QLatin1String("105") ? QString() : herdCode, progress))
@@ -206,6 +210,7 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
     }
     if (with103 && internalId)
         exportType(QStringLiteral("103"), true);
+    action.commit();
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include "exchange/dif/RecordDefinition.h"
 #include "platform/Progress.h"
 #include "core/Common.h"
+#include "core/SwallowedFailures.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -77,8 +78,34 @@ bool isSafeTableName(const QString &tableName)
     return safe.match(tableName).hasMatch();
 }
 
-void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool exportInternalId,
-                   const QString &herdCode, Progress *gauge)
+namespace {
+
+// Creates the table of a definition; with temporary, as a temporary table of this connection
+// when its statement translates into one plain CREATE TABLE (otherwise as a table of the farm).
+void createTable(Tdm &dm, const RecordDefinition &def, bool temporary)
+{
+    if (temporary) {
+        static const QLatin1StringView create("CREATE TABLE ");
+        QString native;
+        try {
+            native = db::jet::translate(def.createTableSql);
+        } catch (const DatabaseError &) {
+        }
+        if (native.startsWith(create, Qt::CaseInsensitive) && !native.contains(QLatin1Char(';'))) {
+            try {
+                dm.db.exec(QStringLiteral("CREATE TEMP TABLE ") + native.mid(create.size()));
+            } catch (const DatabaseError &) {
+                // an existing table stays as it is
+            }
+            return;
+        }
+    }
+    SwallowedFailures::Expected existing(dm.swallowed);
+    dm.RunSQL(def.createTableSql);
+}
+
+void createAndFill(Tdm &dm, const QString &defName, bool insertData, bool exportInternalId,
+                   const QString &herdCode, Progress *gauge, bool temporary)
 {
     const RecordDefinition def = GetImportDef(defName);
     if (!def.hasCreateTable)
@@ -90,10 +117,7 @@ void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool export
     if (gauge) {
         gauge->start(def.gaugeTitle, int(def.insertData.size()));
     }
-    {
-        SwallowedFailures::Expected existing(dm.swallowed);
-        dm.RunSQL(def.createTableSql);
-    }
+    createTable(dm, def, temporary);
     if (insertData) {
         static const QRegularExpression herdMark(QStringLiteral("&Herdcode&"),
                                                  QRegularExpression::CaseInsensitiveOption);
@@ -109,6 +133,19 @@ void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool export
     }
     if (gauge)
         gauge->hide();
+}
+
+} // namespace
+
+void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool exportInternalId,
+                   const QString &herdCode, Progress *gauge)
+{
+    createAndFill(dm, defName, insertData, exportInternalId, herdCode, gauge, false);
+}
+
+void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId, const QString &herdCode)
+{
+    createAndFill(dm, defName, true, exportInternalId, herdCode, nullptr, true);
 }
 
 int GetIniData(Tdm &dm, const QString &tableName, const QString &defName)

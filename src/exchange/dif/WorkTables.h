@@ -23,6 +23,11 @@ namespace qw::dif {
 void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool exportInternalId,
                    const QString &herdCode = {}, Progress *gauge = nullptr);
 
+// As CreateIOTable with insertData, for a writer that reads the table once and drops it: the
+// table is a temporary one of this connection (kept in memory, never written into the farm's
+// file) under the same name, with the same columns and checks, filled by the same statements.
+void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId, const QString &herdCode);
+
 // Replaces every row of tableName by the data rows of definition defName ([Records] values
 // split at commas, item 1 into the first column and so on), in one transaction. An empty item
 // stores Null. Returns the rows stored; a row the table refuses is skipped.
