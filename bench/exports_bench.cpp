@@ -2,12 +2,13 @@
 // (tables built from every row, as after a first send, and the files written), the InCalf, GMS,
 // Optimate and ST Genetics files and the whole DIF set. Prints one line per farm.
 //
-// QW_BENCH_DETAIL=1 adds the seconds of each upload statement group; QW_BENCH_TRACE=1 prints every
-// SQL statement of the upload that takes 5 ms or more, with its time. QW_BENCH_OUT=<folder> keeps
-// what the upload built, to compare two builds byte for byte: for each farm, <folder>/<farm>/first
-// (every row, as at a first send) and <folder>/<farm>/later (a send 120 days after the last change
-// of an event of the farm, with LastDPC at that day) each get the upload tables' rows (<type>.rows,
-// in table order) and the Upload files.
+// The upload's processor time is printed too. QW_BENCH_DETAIL=1 adds the seconds of each upload
+// statement group; QW_BENCH_TRACE=1 prints every SQL statement of the upload that takes 5 ms or
+// more, with its time. QW_BENCH_OUT=<folder> keeps what the upload built, to compare two builds
+// byte for byte: for each farm, <folder>/<farm>/first (every row, as at a first send) and
+// <folder>/<farm>/later (a send 120 days after the last change of an event of the farm, with
+// LastDPC at that day) each get the upload tables' rows (<type>.rows, in table order) and the
+// Upload files.
 
 #include "BenchSupport.h"
 #include "core/Common.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sqlite3.h>
 
@@ -36,6 +38,15 @@ using namespace qw;
 using bench::copyFolder;
 
 namespace {
+
+// Seconds of processor time of this thread: on a shared machine it varies far less than the
+// time on the clock, which counts the waits for a core other programs hold.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double seconds(const std::function<void()> &work)
 {
@@ -139,10 +150,13 @@ int main(int argc, char **argv)
             if (qEnvironmentVariableIsSet("QW_BENCH_TRACE"))
                 sqlite3_trace_v2(dm.db.handle(), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
             double tables = 0;
+            const double cpuBefore = cpuSeconds();
             const double upload = seconds([&] {
                 tables = seconds([&] { exports::CreateUpload(dm, herd, true); });
                 exports::UploadFiles(dm, herd);
             });
+            const double uploadCpu = cpuSeconds() - cpuBefore;
+            std::printf("  upload, processor time %.3f\n", uploadCpu);
             sqlite3_trace_v2(dm.db.handle(), 0, nullptr, nullptr);
             const QString keep = qEnvironmentVariable("QW_BENCH_OUT");
             if (!keep.isEmpty()) {

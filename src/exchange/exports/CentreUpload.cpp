@@ -204,16 +204,19 @@ void Upload106(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progre
 void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
 {
     status(progress, QStringLiteral("Processing Mating & Preg Test Data"));
+    // The code and the split straw are told from the eleven codes the rows are chosen by (the
+    // inseminations MA, MA2, MA3 and MA4 are the only ones beginning "MA"), by plain comparisons
+    // rather than by cutting the code up on each of the rows.
     run(dm,
         QStringLiteral(
             "INSERT INTO 108 ( RecordType, VersionNo, Herdcode, NationalID, CowID, EventDate, Event, Result, "
             "SplitStraw, SireNationalID, InseminatorCode, EmbryoDonorHerdCode, EmbryoDonorNationalID, "
             "EmbryoDonorCowID ) SELECT 108, \"2\", Cow.HerdCode, %3, Cow.CowID, Event.EventDate, "
-            "IIf(Left([Event],2)=\"MA\",2,IIf([Event]=\"ME\",5,IIf([Event]=\"MN\",3,IIf([Event]=\"MS\",7,"
+            "IIf([Event] In (\"MA\",\"MA2\",\"MA3\",\"MA4\"),2,IIf([Event]=\"ME\",5,IIf([Event]=\"MN\",3,IIf([Event]=\"MS\",7,"
             "IIf([Event]=\"PE\",10,IIf([Event]=\"PC\",10,IIf([Event]=\"PI\",10,IIf([Event]=\"H\",101,\"\")))))))) "
             "AS EventCode, IIf([Event]=\"PE\",0,IIf([Event]=\"PI\" Or [Event]=\"PC\",[EventDate]-[ConceptionDate],"
-            "Null)) AS Result, IIf(Mid([Event].[Event],2,1)=\"A\",IIf(Right([Event].[Event],1)=\"A\",1,"
-            "Val(Right([Event].[Event],1))),Null) AS SplitStraw, %4, Event.StaffID, "
+            "Null)) AS Result, IIf([Event]=\"MA\",1,IIf([Event]=\"MA2\",2,IIf([Event]=\"MA3\",3,"
+            "IIf([Event]=\"MA4\",4,Null)))) AS SplitStraw, %4, Event.StaffID, "
             "Donor.HerdCode, %5, Donor.CowID FROM (Event INNER JOIN Cow ON "
             "Event.NationalID = Cow.NationalID) LEFT JOIN Cow AS Donor ON Event.DonorNationalID = "
             "Donor.NationalID WHERE (Event.Event In (\"MA\",\"MA2\",\"MA3\",\"MA4\",\"ME\",\"MN\",\"MS\","
