@@ -1,8 +1,17 @@
 // Times the files the farm sends out, for the largest herd of each farm: the centre upload
 // (tables built from every row, as after a first send, and the files written), the InCalf, GMS,
 // Optimate and ST Genetics files and the whole DIF set. Prints one line per farm.
+//
+// The upload's processor time is printed too. QW_BENCH_DETAIL=1 adds the seconds of each upload
+// statement group; QW_BENCH_TRACE=1 prints every SQL statement of the upload that takes 5 ms or
+// more, with its time. QW_BENCH_OUT=<folder> keeps what the upload built, to compare two builds
+// byte for byte: for each farm, <folder>/<farm>/first (every row, as at a first send) and
+// <folder>/<farm>/later (a send 120 days after the last change of an event of the farm, with
+// LastDPC at that day) each get the upload tables' rows (<type>.rows, in table order) and the
+// Upload files.
 
 #include "BenchSupport.h"
+#include "core/Common.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -21,12 +30,23 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace qw;
 using bench::copyFolder;
 
 namespace {
+
+// Seconds of processor time of this thread: on a shared machine it varies far less than the
+// time on the clock, which counts the waits for a core other programs hold.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double seconds(const std::function<void()> &work)
 {
@@ -34,6 +54,59 @@ double seconds(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+int traceStatement(unsigned, void *, void *stmt, void *nanoseconds)
+{
+    const auto ns = *static_cast<sqlite3_int64 *>(nanoseconds);
+    if (ns >= 5'000'000) {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        std::printf("    %7.3f s  %.300s\n", double(ns) / 1e9, sql ? sql : "?");
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+// Every row of the table, in table order, every value with its storage class.
+void dumpTable(Tdm &dm, const QString &table, const QString &file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw InOutError(QStringLiteral("cannot write %1").arg(file));
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(dm.db.handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw InOutError(QStringLiteral("cannot read %1").arg(table));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QByteArray line;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const int type = sqlite3_column_type(stmt, c);
+            line += "NIRTB"[type == SQLITE_NULL ? 0 : type == SQLITE_INTEGER ? 1 : type == SQLITE_FLOAT ? 2
+                                                                           : type == SQLITE_TEXT  ? 3 : 4];
+            if (type == SQLITE_FLOAT)
+                line += QByteArray::number(sqlite3_column_double(stmt, c), 'g', 17);
+            else if (type != SQLITE_NULL)
+                line += reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            line += '|';
+        }
+        out.write(line + '\n');
+    }
+    sqlite3_finalize(stmt);
+}
+
+// Builds the upload and its files and keeps both in folder.
+void keepUpload(Tdm &dm, const QString &herd, const QString &folder)
+{
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"), QStringLiteral("Yes"));
+    exports::CreateUpload(dm, herd, true);
+    const QStringList files = exports::UploadFiles(dm, herd);
+    QDir().mkpath(folder);
+    for (const char *t : {"102", "103", "106", "108", "112"})
+        if (dm.TableExists(QString::fromLatin1(t)))
+            dumpTable(dm, QString::fromLatin1(t), folder + u'/' + QString::fromLatin1(t) + QStringLiteral(".rows"));
+    for (const QString &f : files)
+        QFile::copy(f, folder + u'/' + QFileInfo(f).fileName());
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"), QStringLiteral("No"));
 }
 
 } // namespace
@@ -74,11 +147,27 @@ int main(int argc, char **argv)
             dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = Null"));
             const QString out = work + QStringLiteral("/out");
             QDir().mkpath(out);
+            if (qEnvironmentVariableIsSet("QW_BENCH_TRACE"))
+                sqlite3_trace_v2(dm.db.handle(), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
             double tables = 0;
+            const double cpuBefore = cpuSeconds();
             const double upload = seconds([&] {
                 tables = seconds([&] { exports::CreateUpload(dm, herd, true); });
                 exports::UploadFiles(dm, herd);
             });
+            const double uploadCpu = cpuSeconds() - cpuBefore;
+            std::printf("  upload, processor time %.3f\n", uploadCpu);
+            sqlite3_trace_v2(dm.db.handle(), 0, nullptr, nullptr);
+            const QString keep = qEnvironmentVariable("QW_BENCH_OUT");
+            if (!keep.isEmpty()) {
+                const QString folder = keep + u'/' + QFileInfo(farm).fileName();
+                keepUpload(dm, herd, folder + QStringLiteral("/first"));
+                const double lastChange = dm.GetSQLDate(QStringLiteral("SELECT Max(Altered) AS A FROM Event"),
+                                                         QStringLiteral("A"));
+                dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = %1").arg(lastChange - 120, 0, 'f', 6));
+                keepUpload(dm, herd, folder + QStringLiteral("/later"));
+                dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = Null"));
+            }
             if (qEnvironmentVariableIsSet("QW_BENCH_DETAIL")) {
                 const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
                 for (const char *t : {"102", "103", "106", "108", "112"}) {

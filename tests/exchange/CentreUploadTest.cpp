@@ -105,6 +105,53 @@ TEST_F(CentreUploadTest, TablesHoldTheHerdsChangesSinceTheLastSend)
     EXPECT_EQ(lactations.size(), 2) << "both calvings";
 }
 
+TEST_F(CentreUploadTest, MadeUpIdsAreSentEmptyAndEveryRowCarriesItsRecordType)
+{
+    // A made-up dam whose sire is made up too, her daughter by a made-up sire, and the daughter's
+    // embryo service from the made-up dam by the made-up bull.
+    const QString dam = farm.addCow({.nationalId = QStringLiteral("#00000010"), .cowId = 10,
+                                     .more = {{QStringLiteral("SireNationalID"), QStringLiteral("#00000011")}}});
+    const QString daughter = farm.addCow({.nationalId = QStringLiteral("NAT000020"), .cowId = 20,
+                                          .more = {{QStringLiteral("SireNationalID"), QStringLiteral("#00000012")},
+                                                   {QStringLiteral("DamNationalID"), dam}}});
+    event(daughter, QStringLiteral("ME"), QDate(2024, 6, 10),
+          {{QStringLiteral("SireNationalID"), QStringLiteral("#00000012")}, {QStringLiteral("DonorNationalID"), dam}});
+    for (const QString &cow : {madeUp, daughter})
+        db::jet::exec(dm.db, QStringLiteral("INSERT INTO Workability (NationalID, Likability, Temperament, "
+                                            "MilkingSpeed, LactationNo, CalvingDate, Altered) VALUES (?, 'A', "
+                                            "'B', 'C', 1, #6/1/2024#, ?)"),
+                      {cow, QDateTime(QDate(2024, 6, 10), QTime(9, 0))});
+
+    CreateUpload(dm, herd, true);
+    const auto cows = table(QStringLiteral("102"));
+    ASSERT_EQ(cows.size(), 3);
+    const QVariantMap &daughterRow = cows[2];
+    EXPECT_EQ(daughterRow[QStringLiteral("NationalID")].toString(), daughter);
+    for (const char *column : {"SireNationalID", "DamNationalID", "MGSNationalID"})
+        EXPECT_TRUE(daughterRow[QString::fromLatin1(column)].isNull()) << column;
+    EXPECT_TRUE(cows[1][QStringLiteral("NationalID")].isNull());
+    EXPECT_TRUE(cows[1][QStringLiteral("SireNationalID")].isNull());
+
+    const auto services = table(QStringLiteral("108"));
+    ASSERT_EQ(services.size(), 1);
+    EXPECT_EQ(services[0][QStringLiteral("NationalID")].toString(), daughter);
+    EXPECT_TRUE(services[0][QStringLiteral("SireNationalID")].isNull());
+    EXPECT_TRUE(services[0][QStringLiteral("EmbryoDonorNationalID")].isNull());
+    EXPECT_EQ(services[0][QStringLiteral("EmbryoDonorCowID")].toInt(), 10) << "the donor is still named by her number";
+
+    const auto workability = table(QStringLiteral("106"));
+    ASSERT_EQ(workability.size(), 2);
+    EXPECT_TRUE(workability[0][QStringLiteral("NationalID")].isNull());
+    EXPECT_EQ(workability[1][QStringLiteral("NationalID")].toString(), daughter);
+
+    const struct { const char *type, *version; } kinds[] = {{"102", "1"}, {"106", "1"}, {"108", "2"}};
+    for (const auto &kind : kinds)
+        for (const QVariantMap &row : table(QString::fromLatin1(kind.type))) {
+            EXPECT_EQ(row[QStringLiteral("RecordType")].toString(), QString::fromLatin1(kind.type));
+            EXPECT_EQ(row[QStringLiteral("VersionNo")].toString(), QString::fromLatin1(kind.version));
+        }
+}
+
 TEST_F(CentreUploadTest, LactationsComeFromTheHerdsDryOffsCalvingsSalesAndDeaths)
 {
     const auto cow = [&](const QString &id, int cowId, QVariantMap more = {}) {

@@ -43,6 +43,12 @@ void status(Progress *progress, const QString &text)
 }
 
 // Made-up national IDs (beginning "#") are nobody's at the centre.
+QString centreId(const QString &column)
+{
+    return QStringLiteral("IIf(Left(%1,1)=\"#\",Null,%1)").arg(column);
+}
+
+// The same, for a table whose statements still look its rows up by those IDs.
 void blankMadeUp(Tdm &dm, const QString &table, const QStringList &columns)
 {
     for (const QString &c : columns)
@@ -126,21 +132,19 @@ QDateTime CreateUpload(Tdm &dm, const QString &herdCode, bool allFiles, Progress
 void Upload102(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
 {
     status(progress, QStringLiteral("Processing Unsent Cows"));
+    // Each row is written once, whole: the dam's sire (the maternal grandsire) and the made-up
+    // IDs left out are settled in the select rather than by updates of every row after.
     run(dm,
-        QStringLiteral("INSERT INTO 102 ( NationalID, HerdCode, CowID, Herdbook, NLISID, NLISRF, Breed, "
-                       "DateOfBirth, SireNationalID, DamNationalID, StudName, Name, TerminationCode, "
-                       "TerminationDate ) SELECT Cow.NationalID, Cow.HerdCode, Cow.CowID, Cow.Herdbook, "
-                       "Cow.NLISID, Cow.NLISRF, Cow.Breed, Cow.DateOfBirth, Cow.SireNationalID, "
-                       "Cow.DamNationalID, Cow.StudName, Cow.Name, Cow.TerminationCode, "
-                       "Cow.TerminationDate FROM Cow WHERE (HerdCode = %1) AND (Cow.Altered > %2)")
-            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL)));
-    run(dm, QStringLiteral("UPDATE 102 INNER JOIN Cow ON [102].DamNationalID = Cow.NationalID SET "
-                           "[102].MGSNationalID = Cow.SireNationalID WHERE "
-                           "(((Left(Cow.SireNationalID,1))<>\"#\"))"));
-    blankMadeUp(dm, QStringLiteral("102"),
-                {QStringLiteral("NationalID"), QStringLiteral("SireNationalID"),
-                 QStringLiteral("DamNationalID"), QStringLiteral("MGSNationalID")});
-    run(dm, QStringLiteral("UPDATE 102 SET [102].RecordType = 102, [102].VersionNo = \"1\""));
+        QStringLiteral("INSERT INTO 102 ( RecordType, VersionNo, NationalID, HerdCode, CowID, Herdbook, "
+                       "NLISID, NLISRF, Breed, DateOfBirth, SireNationalID, DamNationalID, MGSNationalID, "
+                       "StudName, Name, TerminationCode, TerminationDate ) SELECT 102, \"1\", %3, "
+                       "Cow.HerdCode, Cow.CowID, Cow.Herdbook, Cow.NLISID, Cow.NLISRF, Cow.Breed, "
+                       "Cow.DateOfBirth, %4, %5, IIf(Left(Dam.SireNationalID,1)<>\"#\",Dam.SireNationalID,Null), "
+                       "Cow.StudName, Cow.Name, Cow.TerminationCode, Cow.TerminationDate FROM Cow LEFT JOIN "
+                       "Cow AS Dam ON Cow.DamNationalID = Dam.NationalID WHERE (Cow.HerdCode = %1) AND "
+                       "(Cow.Altered > %2)")
+            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID")),
+                 centreId(QStringLiteral("Cow.SireNationalID")), centreId(QStringLiteral("Cow.DamNationalID"))));
 }
 
 void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool internalId,
@@ -149,15 +153,15 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
     status(progress, QStringLiteral("Processing Lactations"));
     const QString herdOfCow = herdOfEventsCow(herdCode);
     const QString since = SQLDateTime(lastUL);
-    run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
-                           "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
+    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+                           "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
                            "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
                            "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
                            "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE %1 AND %2 AND (Event.Altered > %3)")
                     .arg(codesBeginning('D'), herdOfCow, since)
                 + kByCowAndDate);
-    run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode ) "
-                           "SELECT Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
+    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+                           "CalvingCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
                            "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
                            "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
                            "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
@@ -171,8 +175,8 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
                            "(([103].TerminationDate Is Null) AND %1 AND (Cow.CalvingDate Is Not Null) AND "
                            "(%2 Or %3) AND (Event.Altered > %4) AND (Cow.DryOffDate Is Null))")
                 .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since));
-    run(dm, QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
-                           "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
+    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+                           "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
                            "Cow.CowID, Cow.CalvingDate, Cow.CalvingCode, Event.EventDate, Event.Event "
                            "FROM (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) LEFT JOIN "
                            "103 ON Cow.NationalID = [103].NationalID WHERE (%1 AND "
@@ -182,45 +186,44 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
                 + kByCowAndDate);
     if (!internalId)
         blankMadeUp(dm, QStringLiteral("103"), {QStringLiteral("NationalID")});
-    run(dm, QStringLiteral("UPDATE 103 SET [103].RecordType = 103, [103].VersionNo = \"1\""));
 }
 
 void Upload106(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
 {
     status(progress, QStringLiteral("Processing Workabilities"));
-    run(dm, QStringLiteral("INSERT INTO 106 ( Herdcode, NationalID, CowID, CalvingDate, Parity, Likability, "
-                           "Temperament, MilkingSpeed ) SELECT Cow.HerdCode, Cow.NationalID, Cow.CowID, "
+    run(dm, QStringLiteral("INSERT INTO 106 ( RecordType, VersionNo, Herdcode, NationalID, CowID, CalvingDate, "
+                           "Parity, Likability, Temperament, MilkingSpeed ) SELECT 106, \"1\", Cow.HerdCode, %3, "
+                           "Cow.CowID, "
                            "Workability.CalvingDate, Workability.LactationNo, Workability.Likability, "
                            "Workability.Temperament, Workability.MilkingSpeed FROM Workability INNER JOIN "
                            "Cow ON Workability.NationalID = Cow.NationalID WHERE (HerdCode = %1) AND "
                            "(Workability.Altered > %2)")
-                .arg(QuoteSQL(herdCode), SQLDateTime(lastUL)));
-    blankMadeUp(dm, QStringLiteral("106"), {QStringLiteral("NationalID")});
-    run(dm, QStringLiteral("UPDATE 106 SET RecordType = 106, VersionNo = \"1\""));
+                .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID"))));
 }
 
 void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
 {
     status(progress, QStringLiteral("Processing Mating & Preg Test Data"));
+    // The code and the split straw are told from the eleven codes the rows are chosen by (the
+    // inseminations MA, MA2, MA3 and MA4 are the only ones beginning "MA"), by plain comparisons
+    // rather than by cutting the code up on each of the rows.
     run(dm,
         QStringLiteral(
-            "INSERT INTO 108 ( Herdcode, NationalID, CowID, EventDate, Event, Result, SplitStraw, "
-            "SireNationalID, InseminatorCode, EmbryoDonorHerdCode, EmbryoDonorNationalID, "
-            "EmbryoDonorCowID ) SELECT Cow.HerdCode, Cow.NationalID, Cow.CowID, Event.EventDate, "
-            "IIf(Left([Event],2)=\"MA\",2,IIf([Event]=\"ME\",5,IIf([Event]=\"MN\",3,IIf([Event]=\"MS\",7,"
+            "INSERT INTO 108 ( RecordType, VersionNo, Herdcode, NationalID, CowID, EventDate, Event, Result, "
+            "SplitStraw, SireNationalID, InseminatorCode, EmbryoDonorHerdCode, EmbryoDonorNationalID, "
+            "EmbryoDonorCowID ) SELECT 108, \"2\", Cow.HerdCode, %3, Cow.CowID, Event.EventDate, "
+            "IIf([Event] In (\"MA\",\"MA2\",\"MA3\",\"MA4\"),2,IIf([Event]=\"ME\",5,IIf([Event]=\"MN\",3,IIf([Event]=\"MS\",7,"
             "IIf([Event]=\"PE\",10,IIf([Event]=\"PC\",10,IIf([Event]=\"PI\",10,IIf([Event]=\"H\",101,\"\")))))))) "
             "AS EventCode, IIf([Event]=\"PE\",0,IIf([Event]=\"PI\" Or [Event]=\"PC\",[EventDate]-[ConceptionDate],"
-            "Null)) AS Result, IIf(Mid([Event].[Event],2,1)=\"A\",IIf(Right([Event].[Event],1)=\"A\",1,"
-            "Val(Right([Event].[Event],1))),Null) AS SplitStraw, Event.SireNationalID, Event.StaffID, "
-            "Donor.HerdCode, Event.DonorNationalID, Donor.CowID FROM (Event INNER JOIN Cow ON "
+            "Null)) AS Result, IIf([Event]=\"MA\",1,IIf([Event]=\"MA2\",2,IIf([Event]=\"MA3\",3,"
+            "IIf([Event]=\"MA4\",4,Null)))) AS SplitStraw, %4, Event.StaffID, "
+            "Donor.HerdCode, %5, Donor.CowID FROM (Event INNER JOIN Cow ON "
             "Event.NationalID = Cow.NationalID) LEFT JOIN Cow AS Donor ON Event.DonorNationalID = "
             "Donor.NationalID WHERE (Event.Event In (\"MA\",\"MA2\",\"MA3\",\"MA4\",\"ME\",\"MN\",\"MS\","
             "\"PE\",\"PC\",\"PI\",\"H\")) AND (Cow.HerdCode = %1) AND (Event.Altered > %2)")
-            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL)));
-    blankMadeUp(dm, QStringLiteral("108"),
-                {QStringLiteral("NationalID"), QStringLiteral("SireNationalID"),
-                 QStringLiteral("EmbryoDonorNationalID")});
-    run(dm, QStringLiteral("UPDATE 108 SET [108].RecordType = 108, [108].VersionNo = \"2\""));
+            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID")),
+                 centreId(QStringLiteral("Event.SireNationalID")),
+                 centreId(QStringLiteral("Event.DonorNationalID"))));
 }
 
 void Upload112(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
@@ -228,18 +231,17 @@ void Upload112(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progre
     status(progress, QStringLiteral("Processing Calving Ease"));
     run(dm,
         QStringLiteral(
-            "INSERT INTO 112 ( NationalID, HerdCode, CowID, CalvingDate, LastMatingDate, SireNationalID, "
-            "CalvingEase, CalvingCode, CalfSex, CalfSize, CalfFate ) SELECT Event.NationalID, Cow.HerdCode, "
+            "INSERT INTO 112 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, LastMatingDate, "
+            "SireNationalID, CalvingEase, CalvingCode, CalfSex, CalfSize, CalfFate ) SELECT 112, \"1\", %4, Cow.HerdCode, "
             "Cow.CowID, Event.EventDate, Event.ConceptionDate, Event.SireNationalID, "
             "IIf(Right([Event].[Event],1) In (\"N\",\"E\",\"H\",\"S\",\"M\"),Right([Event].[Event],1),\"N\") "
             "AS CalvingEase, IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
             "AS CalvingCode, Event.CalfSex, Event.CalfSize, Event.CalfFate FROM (Event INNER JOIN Cow ON "
             "Event.NationalID = Cow.NationalID) INNER JOIN Bull ON Event.SireNationalID = Bull.NationalID "
             "WHERE %1 AND %2 AND (Event.Altered > %3) AND (Bull.LocalBullID Is Null)")
-                .arg(codesBeginning('C'), herdOfEventsCow(herdCode), SQLDateTime(lastUL))
+                .arg(codesBeginning('C'), herdOfEventsCow(herdCode), SQLDateTime(lastUL),
+                     centreId(QStringLiteral("Event.NationalID")))
             + kByCowAndDate);
-    blankMadeUp(dm, QStringLiteral("112"), {QStringLiteral("NationalID")});
-    run(dm, QStringLiteral("UPDATE 112 SET [112].RecordType = 112, [112].VersionNo = \"1\""));
 }
 
 QString uploadFolder()
