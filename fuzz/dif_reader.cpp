@@ -81,8 +81,9 @@ void read(Tdm &dm, const QString &file, const QString &defName, const QString &t
         const dif::ReadCount count =
             dif::ImportFile(dm, file, defName, table, QStringLiteral("Reading"), true);
         fuzz::require(count.lines == count.inserted + count.skipped, "every line is stored or skipped");
+        // A file without record lines is not read at all: no table is made for it.
         if (counted)
-            fuzz::require(rowsOf(dm, table) == std::max(before, 0) + count.inserted,
+            fuzz::require(rowsOf(dm, table) == (count.lines == 0 ? before : std::max(before, 0) + count.inserted),
                           "the table holds the rows the reader counted");
     } catch (const Error &) {
         fuzz::require(rowsOf(dm, table) == before, "a refused file leaves nothing of itself");
