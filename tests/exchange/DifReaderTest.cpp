@@ -99,11 +99,10 @@ TEST_F(DifReaderTest, FilesWithoutRecordsAndHostileBytesAreRefusedCleanly)
     f.write(QByteArray("103") + junk);
     f.write(QByteArray(10 * 1024 * 1024, 'x'));
     f.close();
-    try {
-        ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
-    } catch (const InvalidInput &) {
-    }
-    EXPECT_EQ(rowCount(QStringLiteral("103")), 0);
+    // Its last line is over 10 MB long: no record file, refused before the table is made.
+    EXPECT_THROW(ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true),
+                 InvalidInput);
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
     EXPECT_THROW(ImportFile(dm, programPath(QStringLiteral("none.103")), QStringLiteral("IDIF103"),
                             QStringLiteral("103"), {}, true),
                  InOutError);
