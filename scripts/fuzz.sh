@@ -18,7 +18,8 @@ seconds="${1:-60}"
 shift || true
 jobs="${QW_FUZZ_JOBS:-$(nproc)}"
 
-all=(jet_translate jet_run csv_import ini_reader report_definition report_template group_file)
+all=(jet_translate jet_run csv_import ini_reader report_definition report_template group_file
+  dif_reader farm_csv_import)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 
@@ -36,10 +37,14 @@ seed() {
   local target="$1" dir="$build/seeds/$1"
   rm -rf "$dir"
   mkdir -p "$dir"
-  local own="$target"
+  local own="$target" framed=0
   [[ "$target" == jet_* ]] && own=jet
-  [[ -d "$root/fuzz/seeds/$own" ]] && cp "$root/fuzz/seeds/$own"/* "$dir"/
-  local n=0 f line
+  # These two targets read a choice from their input's first bytes: their seeds are framed below.
+  [[ "$target" == dif_reader || "$target" == farm_csv_import ]] && framed=1
+  if ((!framed)) && [[ -d "$root/fuzz/seeds/$own" ]]; then
+    cp "$root/fuzz/seeds/$own"/* "$dir"/
+  fi
+  local n=0 f line i name
   case "$target" in
     jet_translate | jet_run)
       # one statement per line of the shipped scripts; a group's query joined into one
@@ -58,6 +63,30 @@ seed() {
     report_definition) cp "$root"/resources/Groups/*.ini "$dir"/ ;;
     report_template) cp "$root"/resources/Reports/*.json "$dir"/ ;;
     group_file) cp "$root"/resources/Groups/*.txt "$dir"/ ;;
+    dif_reader)
+      # The hand-written record files split and read ("1"), and read with each of the shipped
+      # definitions the target chooses from (20; "0" and the choice); the shipped definitions,
+      # and the layout lookup, reading the file of one record line per type ("2", "3").
+      local records="$root/fuzz/seeds/dif_reader/records.dif"
+      for f in "$root"/fuzz/seeds/dif_reader/*; do
+        name="$(basename "$f")"
+        { printf 1; cat "$f"; } >"$dir/split-$name"
+        for ((i = 0; i < 20; i++)); do
+          { printf "0\\x$(printf %02x "$i")"; cat "$f"; } >"$dir/read-$i-$name"
+        done
+      done
+      for f in "$root"/resources/Defs/*.Ini; do
+        { printf 2; cat "$f"; printf '\0'; cat "$records"; } >"$dir/def-$(basename "$f")"
+      done
+      { printf 3; cat "$root/resources/Defs/DIFLookup.Ini"; printf '\0\x02'; cat "$records"; } >"$dir/lookup"
+      ;;
+    farm_csv_import)
+      # "<n>-<name>.csv": the farmer's file for import n of the target.
+      for f in "$root"/fuzz/seeds/farm_csv_import/*.csv; do
+        name="$(basename "$f")"
+        { printf '%s' "${name%%-*}"; cat "$f"; } >"$dir/$name"
+      done
+      ;;
   esac
 }
 

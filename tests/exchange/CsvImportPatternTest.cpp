@@ -3,6 +3,8 @@
 
 #include "CsvImportFixture.h"
 
+#include "support/TableDump.h"
+
 #include <gtest/gtest.h>
 
 namespace qw::test {
@@ -118,6 +120,43 @@ TEST_F(CsvImportPatternTest, AFailedStatementUndoesTheWholeImport)
     EXPECT_EQ(TempFolders::readFile(file), before);
     EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original.csv")));
     EXPECT_FALSE(dm.TableExists("CSVIn"));
+    EXPECT_EQ(resets, 0);
+}
+
+// A row the scratch table cannot hold is not dropped without a word: the file is refused whole,
+// and the farm and the farmer's file stay as they were.
+TEST_F(CsvImportPatternTest, RowsThatCannotBeReadStopTheImportWithTheirReason)
+{
+    const QString huge(10 * 1024 * 1024, QLatin1Char('7'));
+    struct Case {
+        const char *name;
+        QStringList lines;
+        QString count;
+    };
+    const QList<Case> cases{
+        {"a 10 MB line", {"CowID,CalvingDate", "3,1/07/2024", huge + ",1/07/2024"}, "1 row of"},
+        {"a 10 MB value in quotes", {"CowID,CalvingDate,Notes", "3,1/07/2024,\"" + huge + "\""}, "1 row of"},
+        {"more values than titles", {"CowID,CalvingDate", "3,1/07/2024,x", "5,2/07/2024,,y", "2,3/07/2024"}, "2 rows of"},
+    };
+    const QString before = dumpTables(dm.db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.shown.clear();
+        const QString file = writeCsv(QStringLiteral("Calvings.csv"), c.lines);
+        const auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray bytes = bytesOf(file);
+        EXPECT_FALSE(ImportCalvingsCSV(context(), file));
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\r" + c.count
+                                                + " Calvings.csv cannot be read"))
+            << prompts.shown[0].toStdString();
+        EXPECT_EQ(dumpTables(dm.db), before);
+        EXPECT_EQ(bytesOf(file), bytes);
+        EXPECT_EQ(QDir(importPath({})).entryList(QDir::Files), QStringList{"Calvings.csv"});
+    }
     EXPECT_EQ(resets, 0);
 }
 

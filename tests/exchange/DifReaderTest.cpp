@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "exchange/dif/DifReader.h"
 #include "exchange/dif/RecordDefinition.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -98,14 +99,72 @@ TEST_F(DifReaderTest, FilesWithoutRecordsAndHostileBytesAreRefusedCleanly)
     f.write(QByteArray("103") + junk);
     f.write(QByteArray(10 * 1024 * 1024, 'x'));
     f.close();
-    try {
-        ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
-    } catch (const InvalidInput &) {
-    }
-    EXPECT_EQ(rowCount(QStringLiteral("103")), 0);
+    // Its last line is over 10 MB long: no record file, refused before the table is made.
+    EXPECT_THROW(ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true),
+                 InvalidInput);
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
     EXPECT_THROW(ImportFile(dm, programPath(QStringLiteral("none.103")), QStringLiteral("IDIF103"),
                             QStringLiteral("103"), {}, true),
                  InOutError);
+}
+
+// Files that are no record files are refused by name, before the work table is made or an
+// earlier split is deleted.
+TEST_F(DifReaderTest, AFileThatIsNoRecordFileIsRefusedWithItsReasonAndChangesNothing)
+{
+    const QString good = line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
+    const QString huge = QStringLiteral("103") + QString(10 * 1024 * 1024, QLatin1Char('7'));
+    struct Case {
+        const char *name;
+        QStringList lines;
+        QString reason; // in the message of ImportFile
+        bool splits;    // SplitDIF takes the file
+    };
+    const QList<Case> cases{
+        {"a type that climbs out", {QStringLiteral("../x") + good.mid(4), good}, QStringLiteral("first line"), true},
+        {"a 10 MB line first", {huge, good}, QStringLiteral("line 1 is 10485763 characters"), false},
+        {"a 10 MB line after records", {good, QStringLiteral("  "), huge}, QStringLiteral("line 3 is"), false},
+    };
+    const QString folder = farm.folders().programFolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeLines(QStringLiteral("in.103"), c.lines);
+        try {
+            ImportFile(dm, file, QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
+            ADD_FAILURE() << "the file was read";
+        } catch (const InvalidInput &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("in.103 is not a record file"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
+
+        writeLines(QStringLiteral("DIF.999"), {QStringLiteral("999 earlier")});
+        if (c.splits) {
+            EXPECT_EQ(SplitDIF(file, folder), QStringList{programPath(QStringLiteral("DIF.103"))});
+            EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.103"))), QStringList{good});
+        } else {
+            EXPECT_THROW(SplitDIF(file, folder), InvalidInput);
+            EXPECT_TRUE(QFile::exists(programPath(QStringLiteral("DIF.999"))));
+        }
+    }
+}
+
+// A combined file with a byte-order mark may hold any character: its split files keep them all.
+TEST_F(DifReaderTest, SplitFilesKeepCharactersWindows1252Lacks)
+{
+    const QString source = programPath(QStringLiteral("utf8.dif"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "102 Zo\xC3\xAB\r\n102 \xC5\x81\x61\x64\x61 \xE2\x82\xAC\r\n103 first\r\n");
+    f.close();
+    SplitDIF(source, farm.folders().programFolder());
+    QStringList lines;
+    ASSERT_TRUE(text::readLines(programPath(QStringLiteral("DIF.102")), lines));
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("102 Zo\u00eb"), QString::fromUtf8("102 \u0141ada \u20ac")}));
+    // A type whose lines fit stays in Windows-1252.
+    QFile split(programPath(QStringLiteral("DIF.103")));
+    ASSERT_TRUE(split.open(QIODevice::ReadOnly));
+    EXPECT_EQ(split.readAll(), QByteArray("103 first\r\n"));
 }
 
 TEST_F(DifReaderTest, MadeUpBullIdsComeFromTheLocalBullId)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <map>
 
 namespace qw::dif {
@@ -24,6 +25,14 @@ QStringList recordLines(const QString &fileName)
     QStringList lines;
     if (!QFileInfo(fileName).isFile() || !text::readLines(fileName, lines))
         throw InOutError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        if (lines.at(n).size() > kLongestRecordLine)
+            throw InvalidInput(QStringLiteral("%1 is not a record file: its line %2 is %3 characters "
+                                              "long, and no record is longer than %4.")
+                                   .arg(QDir::toNativeSeparators(fileName))
+                                   .arg(n + 1)
+                                   .arg(lines.at(n).size())
+                                   .arg(kLongestRecordLine));
     RemoveShortStrings(lines, 3);
     return lines;
 }
@@ -289,7 +298,8 @@ QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress
     for (const auto &[type, group] : groups) {
         const QString path = QDir(outFolder).filePath(QStringLiteral("DIF.") + type);
         QString why;
-        if (!text::writeLines(path, group, text::Encoding::Windows1252, &why))
+        const bool fits = std::all_of(group.begin(), group.end(), text::fitsWindows1252);
+        if (!text::writeLines(path, group, fits ? text::Encoding::Windows1252 : text::Encoding::Utf8Bom, &why))
             throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path, why));
         written << path;
     }

@@ -11,7 +11,12 @@ class Tdm;
 // Reading DIF record files: plain text, one fixed-width record per line, the record type in
 // columns 1 to 3. Files are Windows-1252 unless they begin with a byte-order mark; lines end with
 // CR LF or LF. A line counts only when it holds at least three characters after trimming.
+// A file with a line longer than kLongestRecordLine characters is no record file: the readers
+// below refuse it (InvalidInput naming the file and the line) before anything is changed.
 namespace qw::dif {
+
+// Far above the longest layout (a few hundred characters).
+inline constexpr qsizetype kLongestRecordLine = 10000;
 
 // What ImportFile did.
 struct ReadCount {
@@ -42,7 +47,9 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
                      Progress *progress = nullptr);
 
 // Splits a combined DIF file into one file per record type in outFolder, named "DIF." + the
-// type ("DIF.102", "DIF.103" ...), written with CR LF in Windows-1252. The source is read first;
+// type ("DIF.102", "DIF.103" ...), written with CR LF in Windows-1252 (in UTF-8 with its
+// byte-order mark when a line holds a character Windows-1252 lacks, which only a source with a
+// byte-order mark can bring, so that no character is lost). The source is read first;
 // only then are the old DIF.* files of the folder deleted. Lines whose first three characters are
 // not letters or digits are left out. Returns the files written, in type order.
 QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress *progress = nullptr);

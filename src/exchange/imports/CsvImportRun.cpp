@@ -94,10 +94,25 @@ bool CsvImportRun::load(const QString &status)
     action_ = std::make_unique<AtomicAction>(dm);
     dropCsvIn(dm);
     context_.progress.start(status, 0);
-    if (!ImportCSV(dm.db, fileName_, &context_.progress, status, QString(), true)
+    CsvImportCount read;
+    if (!ImportCSV(dm.db, fileName_, &context_.progress, status, QString(), true, &read)
         || !dm.TableExists(csvIn)) {
         action_->rollback();
         return false; // the reader has told the farmer
+    }
+    if (read.skipped > 0) {
+        // A row the scratch table cannot hold would vanish from the import, its summary and
+        // the rewritten file without a word: the file is refused whole instead.
+        action_->rollback();
+        context_.progress.hide();
+        context_.prompter.error(
+            QStringLiteral("The import was stopped and nothing was changed.\r\r%1 of %2 cannot be "
+                           "read: a row may hold no more values than the title row has titles, and a "
+                           "value may be at most 200 characters long.\r\rPlease check your file and "
+                           "try again.")
+                .arg(read.skipped == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(read.skipped),
+                     QFileInfo(fileName_).fileName()));
+        return false;
     }
     db::Statement st = dm.db.prepare(QStringLiteral("SELECT * FROM CSVIn WHERE 0"));
     for (int c = 0; c < st.columnCount(); ++c)

@@ -52,7 +52,8 @@ public:
     const ImportContext &context() const { return context_; }
 
     // Loads the file into a new CSVIn, showing status on the progress window. False (the
-    // farmer told) when the file cannot be found or holds no title row.
+    // farmer told, nothing changed) when the file cannot be found, holds no title row, or has
+    // rows CSVIn cannot hold (more values than titles, a value over 200 characters).
     bool load(const QString &status);
     // Whether CSVIn has that column (letter case ignored).
     bool hasColumn(const QString &name) const;
