@@ -18,7 +18,7 @@ protected:
                         {"CowID,CalvingDate,CalvingSireID,CalfID,CalfID2,Notes",
                          "3,1/07/2024,AIBULL,501,,\"first, easy\"",
                          "5,2/07/2024,,502,503,",
-                         "2,3/07/2024,FARMBULL,,,",
+                         "2,3/07/2024,FARMBULL,,,,,", // empty cells past the titles, as a spreadsheet pads
                          "99,1/07/2024,,,,",         // no such cow
                          "1,31/02/2024,,,,",         // no such day
                          "4,1/07/2024,NOBULL,,,",    // no such bull

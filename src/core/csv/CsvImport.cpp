@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -269,14 +270,16 @@ void CsvRowInserter::add(const csv::Record &record)
 {
     if (isBlank(record))
         return;
-    if (record.size() > width_) {
+    // Empty cells past the last title (a spreadsheet pads its rows to the widest one) hold
+    // nothing to lose; a value there has no column to go to, so its row is not taken.
+    if (record.size() > width_ && !isBlank(record.mid(width_))) {
         ++count_.skipped;
         return;
     }
     try {
         insert_.reset();
         insert_.clearBindings();
-        for (int c = 0; c < record.size(); ++c) {
+        for (int c = 0; c < std::min(int(record.size()), width_); ++c) {
             if (const int parameter = columns_->bindOf[size_t(c)]; parameter > 0)
                 insert_.bind(parameter, columnValue(record[c], columns_->kindOf[size_t(c)], c == shortenField_));
         }
