@@ -1,5 +1,6 @@
 #include "DifFixture.h"
 
+#include "events/ui/LookupCombo.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
 #include "exchange/ui/ExportDialogs.h"

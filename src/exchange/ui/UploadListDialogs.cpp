@@ -6,13 +6,13 @@
 #include "core/ui/SettingsPicture.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
+#include "events/ui/LookupCombo.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/ui/DateBox.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFormLayout>
@@ -54,20 +54,19 @@ int columnWidth(const QHeaderView *header, const exports::ListColumn &column)
     return qMax(column.width, header->fontMetrics().horizontalAdvance(column.title) + 16);
 }
 
-// A lookup box over a list of codes and names: each item shows both and holds the code. A code
-// the list no longer has is offered as it is, so an edit never changes it unasked.
-QComboBox *codeAndNameLookup(Tdm &dm, const QString &sql, const QString &current, QWidget *parent)
+// A lookup over a dataset of codes and names, holding the code. A code the list does not offer
+// (a hidden herd, a breed since removed) is offered as it is, so an edit never changes it unasked.
+LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField, const QString &nameField,
+                               const QString &current, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->addItem(QString(), QString());
-    db::Statement rows = db::jet::prepare(dm.db, sql);
-    while (rows.step()) {
-        const QString code = rows.value(0).toString();
-        box->addItem(code + QStringLiteral("  ") + rows.value(1).toString(), code);
-    }
-    if (box->findData(current) < 0)
+    auto *box = new LookupCombo(parent);
+    box->setLookup(&list, codeField, {codeField, nameField});
+    box->reload();
+    box->setKey(current);
+    if (box->key().isEmpty() && !current.isEmpty()) {
         box->addItem(current, current);
-    box->setCurrentIndex(box->findData(current));
+        box->setKey(current);
+    }
     return box;
 }
 
@@ -279,8 +278,7 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
         connect(e, &QLineEdit::textEdited, e, [e](const QString &t) { e->setText(t.toUpper()); });
         return e;
     };
-    cmbHerd = codeAndNameLookup(dm, QStringLiteral("SELECT HerdCode, Name FROM Herd ORDER BY HerdCode"),
-                                stud.herdCode, this);
+    cmbHerd = codeAndNameLookup(dm.qHerdList, QStringLiteral("HerdCode"), QStringLiteral("Name"), stud.herdCode, this);
     edtMemberId = upper(7);
     edtMemberId->setText(stud.memberId);
     edtName = new QLineEdit(stud.name, this);
@@ -288,8 +286,7 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     edtStud->setText(stud.stud);
     edtTattoo = upper(15);
     edtTattoo->setText(stud.tattoo);
-    cmbBreed = codeAndNameLookup(dm, QStringLiteral("SELECT Breed, BreedName FROM Breed ORDER BY Breed"), stud.breed,
-                                 this);
+    cmbBreed = codeAndNameLookup(dm.qBreed, QStringLiteral("Breed"), QStringLiteral("BreedName"), stud.breed, this);
     dteEReg = newDateBox(this, false);
     setDateBoxValue(dteEReg, stud.eReg.isValid() ? stud.eReg.date() : clock().today());
     form->addRow(QStringLiteral("Herd"), cmbHerd);
@@ -306,8 +303,7 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 
 exports::StudRow TfrmAddEditStud::stud() const
 {
-    return {id_, cmbHerd->currentData().toString(), edtMemberId->text(), edtName->text(), edtStud->text(),
-            cmbBreed->currentData().toString(),
+    return {id_, cmbHerd->key(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->key(),
             edtTattoo->text(), QDateTime(dateBoxValue(dteEReg), QTime(0, 0))};
 }
 

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +14,7 @@ class QTreeWidget;
 namespace qw {
 
 class DateEntry;
+class LookupCombo;
 class Tdm;
 
 // The upload list: the rows about to go to the herd-test centre or the breed society, printed,
@@ -64,12 +64,12 @@ public:
     exports::StudRow stud() const;
     void save();
 
-    QComboBox *cmbHerd = nullptr;
+    LookupCombo *cmbHerd = nullptr;
     QLineEdit *edtMemberId = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtStud = nullptr;
     QLineEdit *edtTattoo = nullptr;
-    QComboBox *cmbBreed = nullptr;
+    LookupCombo *cmbBreed = nullptr;
     DateEntry *dteEReg = nullptr;
 
 private:
