@@ -60,6 +60,7 @@ LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField, cons
                                const QString &current, QWidget *parent)
 {
     auto *box = new LookupCombo(parent);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents); // a herd's or breed's whole name shows
     box->setLookup(&list, codeField, {codeField, nameField});
     box->reload();
     box->setKey(current);
