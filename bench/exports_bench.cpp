@@ -3,8 +3,8 @@
 // Optimate and ST Genetics files and the whole DIF set. Prints one line per farm.
 //
 // The upload's processor time is printed too. QW_BENCH_DETAIL=1 adds the seconds of each upload
-// statement group; QW_BENCH_TRACE=1 prints every SQL statement of the upload that takes 5 ms or
-// more, with its time. QW_BENCH_OUT=<folder> keeps what the upload built, to compare two builds
+// statement group; QW_BENCH_TRACE=1 prints every SQL statement of the upload and of the DIF set that takes 5 ms or
+// more, with its time (its first 300 characters; QW_BENCH_TRACE=full prints it whole). QW_BENCH_OUT=<folder> keeps what the upload built, to compare two builds
 // byte for byte: for each farm, <folder>/<farm>/first (every row, as at a first send) and
 // <folder>/<farm>/later (a send 120 days after the last change of an event of the farm, with
 // LastDPC at that day) each get the upload tables' rows (<type>.rows, in table order) and the
@@ -61,7 +61,8 @@ int traceStatement(unsigned, void *, void *stmt, void *nanoseconds)
     const auto ns = *static_cast<sqlite3_int64 *>(nanoseconds);
     if (ns >= 5'000'000) {
         char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
-        std::printf("    %7.3f s  %.300s\n", double(ns) / 1e9, sql ? sql : "?");
+        static const bool whole = qEnvironmentVariable("QW_BENCH_TRACE") == u"full";
+        std::printf("    %7.3f s  %.*s\n", double(ns) / 1e9, whole ? 1 << 20 : 300, sql ? sql : "?");
         sqlite3_free(sql);
     }
     return 0;
@@ -192,8 +193,13 @@ int main(int argc, char **argv)
                 [&] { exports::WriteGMSFile(dm, herd, exports::GmsCows::All, {}, out + QStringLiteral("/g.csv")); });
             const double optimate = seconds([&] { exports::ExportOptimateData(dm, herd, out + QStringLiteral("/o.csv")); });
             const double st = seconds([&] { exports::ExportSTGeneticsData(dm, herd, out + QStringLiteral("/s.csv")); });
+            if (qEnvironmentVariableIsSet("QW_BENCH_TRACE")) {
+                std::printf("  DIF set:\n");
+                sqlite3_trace_v2(dm.db.handle(), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
+            }
             const double difSet
                 = seconds([&] { dif::CreateDIF(dm, out + QStringLiteral("/d"), dif::difSetTypes(), false, herd); });
+            sqlite3_trace_v2(dm.db.handle(), 0, nullptr, nullptr);
             std::printf("%-12s %6lld %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", qPrintable(QFileInfo(farm).fileName()),
                         static_cast<long long>(cows), upload, inCalf, gms, optimate, st, difSet);
             dm.CloseDatabase();

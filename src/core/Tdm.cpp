@@ -12,6 +12,7 @@
 #include "core/db/ControlsSuspended.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
+#include "core/db/Schema.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
@@ -394,6 +395,9 @@ void Tdm::OpenDatabase()
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
         db.open(databaseFile_, false);
+        // A farm that cannot take new indexes (a file that cannot be written) is still opened:
+        // its work is only slower.
+        db::schema::upgradeIndexes(db);
         return;
     }
 

@@ -158,3 +158,32 @@ TEST(DatabaseOpening, AReadOnlyDataFolderIsNamedAsSuch)
                                       "database's log beside %2.")
                            .arg(native(data), native(o.master)));
 }
+
+TEST(DatabaseOpening, AFarmOfAnEarlierVersionGetsTodaysIndexesWithItsRowsKept)
+{
+    Opening o;
+    o.tdm.OpenDatabase();
+    o.tdm.db.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('A1', 45000, 'MA'), "
+                  "('A1', 45000, 'CA'), ('A1', 44000, 'TR')");
+    // As an earlier version left it: a cow's events indexed by date alone, a kind's index lost.
+    o.tdm.db.exec("DROP INDEX idx_Event_NationalID_EventDate_ID_Event");
+    o.tdm.db.exec("DROP INDEX idx_Event_Event_EventDate");
+    o.tdm.db.exec("CREATE INDEX idx_Event_NationalID_EventDate ON Event (NationalID, EventDate)");
+    o.tdm.CloseDatabase();
+
+    o.tdm.OpenDatabase();
+    const auto indexed = [&](const char *name) {
+        return o.tdm.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM sqlite_master WHERE name = '%1'")
+                                       .arg(QLatin1String(name)),
+                                   QStringLiteral("N"));
+    };
+    EXPECT_EQ(indexed("idx_Event_NationalID_EventDate_ID_Event"), 1);
+    EXPECT_EQ(indexed("idx_Event_Event_EventDate"), 1);
+    EXPECT_EQ(indexed("idx_Event_NationalID_EventDate"), 0);
+    // A cow's events still come by date, then in the order they were entered.
+    db::Statement st = o.tdm.db.prepare("SELECT Event FROM Event WHERE NationalID = 'A1'");
+    QStringList order;
+    while (st.step())
+        order << st.value(0).toString();
+    EXPECT_EQ(order, (QStringList{"TR", "MA", "CA"}));
+}

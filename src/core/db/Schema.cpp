@@ -1,5 +1,6 @@
 #include "core/db/Schema.h"
 
+#include "core/Errors.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaTables.h"
@@ -109,19 +110,26 @@ QString Table::createSql() const
         + parts.join(QLatin1String(",\n  ")) + QLatin1String("\n)");
 }
 
+QString Table::indexName(const Index &index) const
+{
+    return QStringLiteral("idx_%1_%2").arg(name, index.columns.join(QLatin1Char('_')));
+}
+
+QString Table::indexSql(const Index &index) const
+{
+    QStringList quoted;
+    for (const QString &c : index.columns)
+        quoted << quoteName(c);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(indexName(index)),
+             quoteName(name), quoted.join(QLatin1String(", ")));
+}
+
 QStringList Table::indexSql() const
 {
     QStringList statements;
-    for (const Index &index : indexes) {
-        QStringList quoted;
-        for (const QString &c : index.columns)
-            quoted << quoteName(c);
-        const QString indexName = QStringLiteral("idx_%1_%2").arg(name, index.columns.join(QLatin1Char('_')));
-        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                               quoteName(indexName), quoteName(name),
-                               quoted.join(QLatin1String(", ")));
-    }
+    for (const Index &index : indexes)
+        statements << indexSql(index);
     return statements;
 }
 
@@ -153,6 +161,70 @@ QString declaredType(const QString &table, const QString &column)
     const Table *t = findTable(table);
     const Column *c = t ? t->column(column) : nullptr;
     return c ? c->declaredType() : QString();
+}
+
+namespace {
+
+// Indexes of earlier versions, each with the one that took its place.
+struct ReplacedIndex {
+    const char *name;
+    const char *replacement;
+};
+const ReplacedIndex replacedIndexes[] = {
+    {"idx_Event_NationalID_EventDate", "idx_Event_NationalID_EventDate_ID_Event"},
+};
+
+bool indexExists(Database &db, const QString &name)
+{
+    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+    st.bind(1, name);
+    return st.step();
+}
+
+bool hasColumns(Database &db, const QString &table, const QStringList &columns)
+{
+    for (const QString &c : columns) {
+        Statement st = db.prepare(
+            QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+        st.bind(1, table);
+        st.bind(2, c);
+        if (!st.step())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool upgradeIndexes(Database &db)
+{
+    const QStringList present = db.tableNames();
+    QStringList missing;
+    for (const Table &t : tables()) {
+        if (!present.contains(t.name, Qt::CaseInsensitive))
+            continue;
+        for (const Index &index : t.indexes)
+            if (!indexExists(db, t.indexName(index)) && hasColumns(db, t.name, index.columns))
+                missing << t.indexSql(index);
+    }
+    QStringList retired;
+    for (const ReplacedIndex &r : replacedIndexes)
+        if (indexExists(db, QLatin1String(r.name)))
+            retired << QLatin1String(r.name);
+    if (missing.isEmpty() && retired.isEmpty())
+        return true;
+    try {
+        Transaction transaction(db);
+        for (const QString &statement : missing)
+            db.exec(statement);
+        for (const ReplacedIndex &r : replacedIndexes)
+            if (retired.contains(QLatin1String(r.name)) && indexExists(db, QLatin1String(r.replacement)))
+                db.exec(QLatin1String("DROP INDEX ") + quoteName(QLatin1String(r.name)));
+        transaction.commit();
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    return true;
 }
 
 void createTables(Database &db)

@@ -54,6 +54,8 @@ struct Table {
     const Column *column(const QString &name) const;
     QStringList columnNames() const;
     QString createSql() const;
+    QString indexName(const Index &index) const;
+    QString indexSql(const Index &index) const;
     QStringList indexSql() const;
 };
 
@@ -73,6 +75,12 @@ QString insertSql(const QString &table, const QStringList &columns);
 
 // Creates every permanent table with its indexes on an empty database (one savepoint).
 void createTables(Database &db);
+
+// Brings a farm database made by an earlier version to the indexes of this one, in one action:
+// every index of a permanent table that is missing is made (where the table has its columns), and
+// an index this version replaced is dropped once its replacement stands. Returns false, with the
+// database unchanged, when the file cannot be written.
+bool upgradeIndexes(Database &db);
 
 // The default of Altered and of other "time of insertion" columns: the local time as a day serial.
 inline const char *const NowSerialSql = "(julianday('now','localtime') - 2415018.5)";

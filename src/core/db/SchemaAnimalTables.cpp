@@ -56,8 +56,10 @@ Table event()
              text("TransferFrom", 7), text("TransferTo", 7), text("Notes", 100), altered()},
             {},
             // A cow's events by date, the events of a kind, of a period, of a sire, and those
-            // changed since the last upload to the test centre.
-            {index({"NationalID", "EventDate"}), index({"Event", "EventDate"}),
+            // changed since the last upload to the test centre. A cow's events keep the order of
+            // their dates and IDs, and carry their codes, so that the events of some kinds among
+            // a herd's are picked out without reading every event row.
+            {index({"NationalID", "EventDate", "ID", "Event"}), index({"Event", "EventDate"}),
              index({"EventDate"}), index({"SireNationalID"}), index({"Altered"})}};
 }
 
