@@ -8,7 +8,8 @@
 // byte for byte: for each farm, <folder>/<farm>/first (every row, as at a first send) and
 // <folder>/<farm>/later (a send 120 days after the last change of an event of the farm, with
 // LastDPC at that day) each get the upload tables' rows (<type>.rows, in table order) and the
-// Upload files.
+// Upload files; <folder>/<farm>/exports gets the InCalf, GMS, Optimate and ST Genetics files and the
+// DIF set.
 
 #include "BenchSupport.h"
 #include "core/Common.h"
@@ -200,6 +201,11 @@ int main(int argc, char **argv)
             const double difSet
                 = seconds([&] { dif::CreateDIF(dm, out + QStringLiteral("/d"), dif::difSetTypes(), false, herd); });
             sqlite3_trace_v2(dm.db.handle(), 0, nullptr, nullptr);
+            if (!keep.isEmpty()) {
+                const QString folder = keep + u'/' + QFileInfo(farm).fileName() + QStringLiteral("/exports");
+                QDir().mkpath(folder);
+                bench::copyFolder(out, folder);
+            }
             std::printf("%-12s %6lld %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", qPrintable(QFileInfo(farm).fileName()),
                         static_cast<long long>(cows), upload, inCalf, gms, optimate, st, difSet);
             dm.CloseDatabase();

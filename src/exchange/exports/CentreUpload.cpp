@@ -64,13 +64,12 @@ QString codesBeginning(char letter)
         .arg(QLatin1Char(char(letter + 1)));
 }
 
-// The herd condition of the lactation and calving statements. They run from the event-code index
-// and reach each event's cow by her key: a few of every kind of event. Named plainly, the herd
-// would be looked up in the herd index first, and every event of every cow of the herd read to
-// keep those few. Joined to an empty text, the herd code compares as before but is not looked up.
+// The herd condition of the lactation and calving statements. The herd index gives the herd's
+// cows, and the index of each cow's events carries their codes: only the events of the kinds
+// sought are read.
 QString herdOfEventsCow(const QString &herdCode)
 {
-    return QStringLiteral("(Cow.HerdCode & \"\" = %1)").arg(QuoteSQL(herdCode));
+    return QStringLiteral("(Cow.HerdCode = %1)").arg(QuoteSQL(herdCode));
 }
 
 // The order the rows of these files have always had: by cow name, then by date.
