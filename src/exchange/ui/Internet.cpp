@@ -6,6 +6,7 @@
 #include "exchange/ui/MailSetup.h"
 #include "shell/ui/DialogParts.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -66,6 +67,7 @@ TfrmInternet::TfrmInternet(QWidget *parent)
     TransferWindowHooks hooks;
     hooks.show = [this](bool showAbort) {
         btnAbort->setVisible(showAbort);
+        takeModalityOfTheActiveDialog();
         show();
         raise();
     };
@@ -139,6 +141,22 @@ void TfrmInternet::centreVertically()
 {
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(x(), qRound(screen->geometry().height() / 2.0) - qRound(height() / 2.0));
+}
+
+void TfrmInternet::takeModalityOfTheActiveDialog()
+{
+    // A window shown while a dialog is modal (the upload list, the registration list) is blocked by
+    // that dialog: Abort Transfer and Close could not be clicked until it was closed. Shown over
+    // one, this window is modal itself and gives the dialog back its input when it is closed.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this)
+        return;
+    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() == wanted)
+        return;
+    if (isVisible())
+        hide();
+    setWindowModality(wanted);
 }
 
 void TfrmInternet::onClose()

@@ -48,6 +48,7 @@ protected:
 private:
     void onClose();
     void centreVertically();
+    void takeModalityOfTheActiveDialog();
 
     InternetTransfer &m_transfer;
     QLabel *lblStatus = nullptr;

@@ -349,7 +349,7 @@ TfrmERegOptions::TfrmERegOptions(Tdm &dm, const QString &herdCode, QWidget *pare
     resize(760, 360);
 }
 
-void TfrmERegOptions::reloadStuds()
+void TfrmERegOptions::reloadStuds(qint64 selectId)
 {
     grdStuds->setRowCount(0);
     db::Statement q = db::jet::prepare(
@@ -360,8 +360,12 @@ void TfrmERegOptions::reloadStuds()
         for (int c = 0; c < 8; ++c)
             grdStuds->setItem(row, c, new QTableWidgetItem(shownValue(q.value(c), c == 7)));
     }
+    int selected = 0;
+    for (int row = 0; row < grdStuds->rowCount(); ++row)
+        if (grdStuds->item(row, 0)->text().toLongLong() == selectId)
+            selected = row;
     if (grdStuds->rowCount() > 0)
-        grdStuds->selectRow(0);
+        grdStuds->selectRow(selected);
 }
 
 qint64 TfrmERegOptions::selectedId() const
@@ -386,9 +390,10 @@ void TfrmERegOptions::editStud()
         prompter().information(QStringLiteral("No stud to edit"));
         return;
     }
-    TfrmAddEditStud editor(dm_, exports::studById(dm_, selectedId()), this);
+    const qint64 id = selectedId();
+    TfrmAddEditStud editor(dm_, exports::studById(dm_, id), this);
     editor.exec();
-    reloadStuds();
+    reloadStuds(id);
 }
 
 void TfrmERegOptions::deleteStud()
@@ -435,6 +440,7 @@ void TfrmERegOptions::registerCattle()
     dm_.RunSQL(QStringLiteral("DROP TABLE EReg"));
     if (list.tag() == 1)
         tag_ = 1;
+    reloadStuds(stud.id); // a sent list moved the stud's last registration
 }
 
 } // namespace qw

@@ -82,7 +82,7 @@ class TfrmERegOptions : public QDialog {
     Q_OBJECT
 public:
     TfrmERegOptions(Tdm &dm, const QString &herdCode, QWidget *parent = nullptr);
-    void reloadStuds();
+    void reloadStuds(qint64 selectId = 0);
     void addStud();
     void editStud();
     void deleteStud();

@@ -8,8 +8,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +39,27 @@ TEST(TransferWindow, LogsWhileShownAndAbortsWithItsButton)
     EXPECT_TRUE(log.contains(QStringLiteral(" Sending File : H1.001")));
     window.show(); // showing again clears the abort request
     EXPECT_FALSE(window.transfer().abortTransfer());
+}
+
+TEST(TransferWindow, ShownOverAModalListItTakesTheInputUntilClosed)
+{
+    TestFarm farm;
+    TfrmInternet window;
+    QDialog list; // the upload list, open while it sends
+    list.setWindowModality(Qt::ApplicationModal);
+    list.show();
+    window.transfer().showWindow(true);
+    EXPECT_EQ(QApplication::activeModalWidget(), &window) << "Abort and Close must not be blocked by the list";
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral(" &Close"))
+            b->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &list);
+    list.hide();
+    window.transfer().showWindow(true); // from the page, with no dialog open
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window.hide();
 }
 
 TEST(MailSetupDialog, ProviderFillsTheServerAndUntickedAuthenticationClearsTheLogin)
