@@ -67,12 +67,7 @@ bool plainName(const QString &name)
 
 bool hasColumn(Tdm &data, const char *table, const char *field)
 {
-    if (!data.TableExists(QLatin1String(table)))
-        return false;
-    db::Statement st = data.db.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
-    st.bind(1, QString::fromLatin1(table));
-    st.bind(2, QString::fromLatin1(field));
-    return st.step();
+    return data.db.hasColumn(QString::fromLatin1(table), QString::fromLatin1(field));
 }
 
 // Another row than the one renamed already holds the new key. A change of letter case only

@@ -202,6 +202,14 @@ bool Database::hasTable(const QString &name) const
     return false;
 }
 
+bool Database::hasColumn(const QString &table, const QString &column)
+{
+    Statement st = prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+    st.bind(1, table);
+    st.bind(2, column);
+    return st.step();
+}
+
 QString Database::lastError() const { return sqliteMessage(db_); }
 
 // --- Statement ---------------------------------------------------------------------------------

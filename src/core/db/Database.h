@@ -42,6 +42,8 @@ public:
     // Names of the tables (not views, not SQLite's own), in creation order.
     QStringList tableNames() const;
     bool hasTable(const QString &name) const;
+    // Whether the table has the column, letter case ignored; false when there is no such table.
+    bool hasColumn(const QString &table, const QString &column);
     QString lastError() const;
 
     // Called after every open with the new handle: the SQL functions and collations of the

@@ -5,6 +5,8 @@
 #include "core/db/Database.h"
 #include "core/db/SchemaTables.h"
 
+#include <algorithm>
+
 namespace qw::db::schema {
 
 QString quoteName(const QString &name)
@@ -183,15 +185,7 @@ bool indexExists(Database &db, const QString &name)
 
 bool hasColumns(Database &db, const QString &table, const QStringList &columns)
 {
-    for (const QString &c : columns) {
-        Statement st = db.prepare(
-            QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
-        st.bind(1, table);
-        st.bind(2, c);
-        if (!st.step())
-            return false;
-    }
-    return true;
+    return std::all_of(columns.begin(), columns.end(), [&](const QString &c) { return db.hasColumn(table, c); });
 }
 
 } // namespace
