@@ -1,5 +1,7 @@
 #include "platform/ui/QtPrompter.h"
 
+#include "platform/DialogFolders.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -134,14 +136,20 @@ std::optional<QString> QtPrompter::inputText(const QString &caption, const QStri
 QString QtPrompter::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
     NormalCursor cursor;
-    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+    const QString chosen = QFileDialog::getOpenFileName(
+        parentWindow(), caption, DialogFolders::startPath(filter, folder), filter);
+    DialogFolders::remember(filter, chosen);
+    return chosen;
 }
 
 QString QtPrompter::saveFile(const QString &caption, const QString &suggestedPath,
                              const QString &filter)
 {
     NormalCursor cursor;
-    return QFileDialog::getSaveFileName(parentWindow(), caption, suggestedPath, filter);
+    const QString chosen = QFileDialog::getSaveFileName(
+        parentWindow(), caption, DialogFolders::startPath(filter, suggestedPath), filter);
+    DialogFolders::remember(filter, chosen);
+    return chosen;
 }
 
 QString QtPrompter::chooseFolder(const QString &caption, const QString &folder)

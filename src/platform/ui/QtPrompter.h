@@ -7,7 +7,8 @@ class QWidget;
 namespace qw {
 
 // The prompter of the running program: Qt message boxes, input boxes and file dialogs, titled
-// with the application's name, over the active window.
+// with the application's name, over the active window. File dialogs start where DialogFolders
+// says (the folder last used for that kind of file, never the program's own folders).
 class QtPrompter final : public Prompter {
 public:
     void information(const QString &text) override;
