@@ -99,7 +99,10 @@ TEST(DateBox, WhatIsTypedCountsOnlyOnceTakenAndTheValueTakesIt)
     prompts.expectWarning("'20/07/2' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
     EXPECT_EQ(w.box->value(), std::nullopt);
     QApplication::processEvents();
+    // The focus is back in the box with the text selected, for the farmer to type over or mend.
     EXPECT_TRUE(w.box->hasFocus());
+    EXPECT_EQ(w.box->selectedText(), "20/07/2");
+    QTest::keyClick(w.box, Qt::Key_End);
     QTest::keyClick(w.box, Qt::Key_4);
     EXPECT_EQ(w.box->value(), QDate(2024, 7, 20));
     ASSERT_EQ(changed.count(), 1);
