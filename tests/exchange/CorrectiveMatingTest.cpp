@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/csv/CsvText.h"
+#include "exchange/dif/DifWriter.h"
 #include "exchange/exports/CorrectiveMating.h"
 #include "exchange/exports/DifExport.h"
 #include "exchange/exports/ExportFiles.h"
@@ -158,7 +159,17 @@ TEST_F(CorrectiveMatingTest, DifSetsAreSavedWhereChosenOrMailedFileByFile)
     EXPECT_EQ(entries(zipped[0]), (QStringList{QStringLiteral("ABC.101"), QStringLiteral("ABC.102")}))
         << "no workability rows, no 106 file";
 
+    // A chosen type the herd has no rows of leaves no earlier file of its name to be sent later.
     choice.zip = false;
+    TempFolders::writeFile(other + QStringLiteral("/ABC.106"), QStringLiteral("last season"));
+    EXPECT_EQ(SaveDifExport(dm, QStringLiteral("1234567"), choice, other + QStringLiteral("/ABC.dif")),
+              (QStringList{other + QStringLiteral("/ABC.101"), other + QStringLiteral("/ABC.102")}));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/ABC.106")));
+    TempFolders::writeFile(other + QStringLiteral("/Direct.106"), QStringLiteral("last season"));
+    EXPECT_TRUE(dif::CreateDIF(dm, other + QStringLiteral("/Direct.101"), {QStringLiteral("106")}, false,
+                               QStringLiteral("1234567")).isEmpty());
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/Direct.106")));
+
     QList<AddressBookMail> sent;
     addressBookSender() = [&](const AddressBookMail &m) { sent << m; return true; };
     EXPECT_TRUE(MailDifExport(dm, QStringLiteral("1234567"), choice, QStringLiteral("Centre")));
