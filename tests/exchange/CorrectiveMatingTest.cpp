@@ -158,6 +158,7 @@ TEST_F(CorrectiveMatingTest, DifSetsAreSavedWhereChosenOrMailedFileByFile)
     ASSERT_EQ(zipped, QStringList{other + QStringLiteral("/ABC.zip")});
     EXPECT_EQ(entries(zipped[0]), (QStringList{QStringLiteral("ABC.101"), QStringLiteral("ABC.102")}))
         << "no workability rows, no 106 file";
+    EXPECT_EQ(DifSavedMessage(zipped), "The DIF files were written into " + QDir::toNativeSeparators(zipped[0]) + ".");
 
     // A chosen type the herd has no rows of leaves no earlier file of its name to be sent later.
     choice.zip = false;
@@ -170,6 +171,10 @@ TEST_F(CorrectiveMatingTest, DifSetsAreSavedWhereChosenOrMailedFileByFile)
                                QStringLiteral("1234567")).isEmpty());
     EXPECT_FALSE(QFile::exists(other + QStringLiteral("/Direct.106")));
 
+    const QStringList loose = SaveDifExport(dm, QStringLiteral("1234567"), choice, other + QStringLiteral("/DEF.101"));
+    ASSERT_EQ(loose.size(), 2);
+    EXPECT_EQ(DifSavedMessage(loose), "2 files written to " + QDir::toNativeSeparators(other) + ".");
+    EXPECT_EQ(DifSavedMessage({}), "There was nothing to export: no file was written.");
     QList<AddressBookMail> sent;
     addressBookSender() = [&](const AddressBookMail &m) { sent << m; return true; };
     EXPECT_TRUE(MailDifExport(dm, QStringLiteral("1234567"), choice, QStringLiteral("Centre")));
