@@ -292,9 +292,10 @@ bool HerdTestImport::readWorkTable(const QString &file, const char *table, const
 
 QStringList HerdTestImport::testedHerds(bool testDaysRead, bool averagesRead)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT Cow.HerdCode FROM Cow WHERE Cow.NationalID IN (SELECT NationalID FROM 103)");
+    // Each table by its own join, so that the cows are found by their key, not by a scan.
+    QString sql = QStringLiteral("SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 103 ON Cow.NationalID = [103].NationalID");
     if (testDaysRead)
-        sql += QStringLiteral(" OR Cow.NationalID IN (SELECT NationalID FROM 104)");
+        sql += QStringLiteral(" UNION SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 104 ON Cow.NationalID = [104].NationalID");
     if (averagesRead)
         sql += QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
     QStringList herds;
