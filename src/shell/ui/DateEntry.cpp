@@ -4,8 +4,11 @@
 #include "platform/Prompter.h"
 #include "shell/TypedDate.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
@@ -101,13 +104,37 @@ void DateEntry::refuse(const QString &message)
     });
 }
 
+namespace {
+
+// A button that leaves the window without saving: the farmer going away from a half-typed date
+// must not be held in the box by its refusal (nothing will be saved from it).
+bool LeavesWithoutSaving(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button)
+        return false;
+    if (const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget())) {
+        const QDialogButtonBox::ButtonRole role =
+            box->buttonRole(const_cast<QAbstractButton *>(button));
+        if (role == QDialogButtonBox::RejectRole)
+            return true;
+    }
+    const QString caption = button->text().remove(QLatin1Char('&')).trimmed();
+    return caption.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0
+        || caption.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void DateEntry::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // The calendar, a message box or another window taking the focus is not the farmer leaving.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
-        && !refusing_)
-        take();
+    // The calendar, a message box or another window taking the focus is not the farmer leaving,
+    // and neither is a window closing or its Cancel button being pressed.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason
+        || refusing_ || !window()->isVisible() || LeavesWithoutSaving(QApplication::focusWidget()))
+        return;
+    take();
 }
 
 void DateEntry::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,9 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,6 +131,36 @@ TEST(DateBox, ShowingADateLeavesATextBeingTyped)
     EXPECT_EQ(w.box->text(), "3/5/2");
     w.box->setDateIfChanged(QDate(2024, 6, 1));
     EXPECT_EQ(w.box->text(), "01/06/2024");
+}
+
+// A half-typed date never holds the farmer in a dialog: Cancel and Escape leave it, telling nothing
+// and saving nothing; Tab still refuses.
+TEST(DateBox, CancelAndEscapeLeaveAHalfTypedDate)
+{
+    for (const bool byEscape : {false, true}) {
+        test::ScriptedPrompter prompts;
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        DateEntry *box = newDateBox(&dialog, false);
+        auto *cancel = new QPushButton(QStringLiteral("&Cancel"), &dialog);
+        cancel->setAutoDefault(false);
+        layout->addWidget(box);
+        layout->addWidget(cancel);
+        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+        setDateBoxValue(box, QDate(2024, 3, 31));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "31/02/24");
+        if (byEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(dialog.isVisible()) << (byEscape ? "Escape" : "Cancel");
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }
 
 } // namespace
