@@ -126,6 +126,20 @@ void RunHousekeepingScript(Tdm &dm, const QString &script, bool byLine)
         dm.RunFileSQL(path);
 }
 
+namespace {
+
+bool anyLactationChanges(db::Database &db)
+{
+    try {
+        return db.prepare(QStringLiteral("SELECT 1 FROM LactationChanges LIMIT 1")).step();
+    } catch (const DatabaseError &) {
+        // Unreadable: the statements find out for themselves.
+        return true;
+    }
+}
+
+} // namespace
+
 void UpdateLactationsFromEvents(Tdm &dm)
 {
     // Only the cows whose calvings or lactations changed since the last start need the work;
@@ -141,6 +155,18 @@ void UpdateLactationsFromEvents(Tdm &dm)
         onlyChanged = WatchLactationChanges(dm.db);
     } catch (const Error &e) {
         dm.swallowed.note(e.message());
+    }
+    // Nothing changed since the last start (most starts): each statement below would look
+    // through every calving of the farm for cows of an empty list.
+    if (onlyChanged && !anyLactationChanges(dm.db)) {
+        if (work) {
+            try {
+                work->commit();
+            } catch (const Error &e) {
+                dm.swallowed.note(e.message());
+            }
+        }
+        return;
     }
     const QString changedCows =
         onlyChanged ? QStringLiteral(" AND (Event.NationalID IN (SELECT NationalID FROM LactationChanges))")

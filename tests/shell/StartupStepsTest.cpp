@@ -1,6 +1,8 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/db/Jet.h"
+#include "core/db/Schema.h"
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 #include "shell/StartupSteps.h"
@@ -149,6 +151,10 @@ TEST_F(StartupStepsTest, LactationsFollowOnlyTheChangesSinceTheLastStartWithTheS
     }
     EXPECT_EQ(changedCows(), "0");
     EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "2");
+    // A start with nothing changed since leaves every lactation as it was.
+    const QString afterFirstStart = lactations();
+    UpdateLactationsFromEvents(farm.dm());
+    EXPECT_EQ(lactations(), afterFirstStart);
 
     // What a farmer does between two starts: each change notes its cow, and only what
     // cannot matter (a heat, a milk total) notes none.
@@ -193,4 +199,41 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
     EXPECT_EQ(herds, QStringList{"H1"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"), "1");
+}
+
+TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
+{
+    db::Database &db = farm.dm().db;
+    const auto plan = [&](const char *jetSql) {
+        db::Statement explain = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + jet::translate(QLatin1String(jetSql)));
+        QString detail;
+        while (explain.step())
+            detail += explain.value(3).toString() + QLatin1Char(' ');
+        return detail.toStdString();
+    };
+    // Statements of each start, on a farm of a million test days and of tens of thousands of
+    // sold and dead animals, with the index each must use.
+    const struct {
+        const char *statement;
+        const char *index;
+    } starts[] = {
+        {"SELECT DISTINCT Cow.HerdCode FROM TestDay INNER JOIN Cow ON TestDay.NationalID = "
+         "Cow.NationalID WHERE (TestDay.FarmTest = True) AND (TestDay.Altered Is Null)",
+         "idx_TestDay_Altered"},
+        {"UPDATE TestDay SET Altered = Now() WHERE Altered Is Null", "idx_TestDay_Altered"},
+        {"UPDATE Cow SET Status = \"Calf\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
+         "And (DateDiff(\"m\",DateOfBirth,Date())<7)",
+         "idx_Cow_Status"},
+    };
+    const auto checkPlans = [&] {
+        for (const auto &start : starts)
+            EXPECT_NE(plan(start.statement).find(start.index), std::string::npos) << plan(start.statement);
+    };
+    checkPlans();
+
+    // A farm made before those indexes gets them when it is opened.
+    db.exec(QStringLiteral("DROP INDEX idx_TestDay_Altered"));
+    db.exec(QStringLiteral("DROP INDEX idx_Cow_Status"));
+    ASSERT_TRUE(db::schema::upgradeIndexes(db));
+    checkPlans();
 }

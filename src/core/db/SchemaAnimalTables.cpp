@@ -38,8 +38,11 @@ Table cow()
              // with Sex "M"; cows leave it empty.
              text("Sex", 1)},
             {"NationalID"},
+            // By status: each start brings the ages' statuses and the reminders up to date, and
+            // the animals that can change are a few thousand among the farm's sold and dead.
             {index({"HerdCode", "CowID"}), index({"HerdCode", "Name"}),
-             index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"})}};
+             index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"}),
+             index({"Status"})}};
 }
 
 Table event()
@@ -134,7 +137,10 @@ Table testDay()
              dbl("Milk"), dbl("FatPercent"), dbl("ProteinPercent"), integer("CellCount"),
              dbl("PreviousMilk"), yesNo("FarmTest"), altered()},
             {"NationalID", "TestDate"},
-            {index({"NationalID", "CalvingDate"}), index({"TestDate"})}};
+            // The farm's own tests not yet worked into the herd-test figures: each start looks
+            // for them, and they are few among the farm's million test days.
+            {index({"NationalID", "CalvingDate"}), index({"TestDate"}),
+             partialIndex({"Altered"}, "Altered IS NULL")}};
 }
 
 Table herdTestAvg()
