@@ -382,7 +382,8 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         ZipFileList(progress, reportsZip, filesIn(farm.reports));
         progress.setStatus(QStringLiteral("Backing Up Data."));
 
-        // The archive is written while the live file is compacted, a core for each.
+        // The archive is written while the live file is compacted, a core for each, and read
+        // back whole as soon as it is written, while the compaction may still be at work.
         std::atomic<int> percent{0};
         QString zipError;
         {
@@ -393,8 +394,12 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
                                                              {groupsZip, QStringLiteral("Groups.zip")},
                                                              {reportsZip, QStringLiteral("Reports.zip")}},
                                       [&percent](int p) { percent = p; });
-                } catch (const archive::ArchiveError &e) {
-                    zipError = e.message();
+                    archive::verify(fName);
+                    if (archive::listEntries(fName).size() != 3)
+                        throw archive::ArchiveError(
+                            QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
+                } catch (const std::exception &e) {
+                    zipError = errorText(e);
                 }
             });
             Worker compacting([&] { steps.job().compact(); });
@@ -409,16 +414,9 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         // A failing compaction is shown; the archive is written all the same.
         if (!steps.job().error().isEmpty())
             prompter().error(steps.job().error());
+        // Written and read back whole, or the uses since the last backup are not counted afresh.
         if (!zipError.isEmpty())
             throw InOutError(zipError);
-        try {
-            // Read back whole before the uses are counted afresh.
-            archive::verify(fName);
-            if (archive::listEntries(fName).size() != 3)
-                throw archive::ArchiveError(QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
-        } catch (const archive::ArchiveError &e) {
-            throw InOutError(e.message());
-        }
     } catch (...) {
         reopen();
         throw;
