@@ -203,9 +203,9 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
 
 TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
 {
-    db::Database &db = farm.dm().db;
+    db::Database &database = farm.dm().db;
     const auto plan = [&](const char *jetSql) {
-        db::Statement explain = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + jet::translate(QLatin1String(jetSql)));
+        db::Statement explain = database.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + db::jet::translate(QLatin1String(jetSql)));
         QString detail;
         while (explain.step())
             detail += explain.value(3).toString() + QLatin1Char(' ');
@@ -232,8 +232,8 @@ TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
     checkPlans();
 
     // A farm made before those indexes gets them when it is opened.
-    db.exec(QStringLiteral("DROP INDEX idx_TestDay_Altered"));
-    db.exec(QStringLiteral("DROP INDEX idx_Cow_Status"));
-    ASSERT_TRUE(db::schema::upgradeIndexes(db));
+    database.exec(QStringLiteral("DROP INDEX idx_TestDay_Altered"));
+    database.exec(QStringLiteral("DROP INDEX idx_Cow_Status"));
+    ASSERT_TRUE(db::schema::upgradeIndexes(database));
     checkPlans();
 }
