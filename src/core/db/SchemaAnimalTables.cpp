@@ -38,11 +38,12 @@ Table cow()
              // with Sex "M"; cows leave it empty.
              text("Sex", 1)},
             {"NationalID"},
-            // By status: each start brings the ages' statuses and the reminders up to date, and
-            // the animals that can change are a few thousand among the farm's sold and dead.
+            // The animals whose status their age moves on: each start looks for them, and they
+            // are a few thousand among the farm's sold and dead. Only a statement that names
+            // these statuses in this way uses it, so no other list changes its order.
             {index({"HerdCode", "CowID"}), index({"HerdCode", "Name"}),
              index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"}),
-             index({"Status"})}};
+             partialIndex({"Status"}, "Status IN ('Calf','Yearling','Heifer','Dry')")}};
 }
 
 Table event()
