@@ -224,6 +224,10 @@ TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
         {"UPDATE Cow SET Status = \"Calf\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
          "And (DateDiff(\"m\",DateOfBirth,Date())<7)",
          "idx_Cow_Status"},
+        {"UPDATE Cow SET Status = \"Dry\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
+         "And (Status <> \"Dry\") And (TerminationDate Is Null) And ((DryOffDate Is Not Null) Or "
+         "(DateDiff(\"m\",DateOfBirth,Date())>36))",
+         "idx_Cow_Status"},
     };
     const auto checkPlans = [&] {
         for (const auto &start : starts)
