@@ -2,11 +2,14 @@
 // housekeeping that keeps derived herd data current.
 
 #include "core/Common.h"
+#include "core/PendingSteps.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
+#include "core/settings/DataFolderCheck.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Progress.h"
+#include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
@@ -25,9 +28,21 @@ void TfrmMain::AddStartupSteps()
     };
 
     s.addStep(QStringLiteral("Verifying Database Connection"), [this, &s, run] {
-        if (VerifyDatabaseConnection(*dm))
+        // A data folder that is gone becomes a new farm only when the farmer says so.
+        if (ConfirmDataFolder(*dm) == DataFolderDecision::Stop) {
+            run(startupHooks.Stopped);
+            s.stop();
             return;
-        run(startupHooks.ConnectionFailed);
+        }
+        const ConnectionCheck check = VerifyDatabaseConnection(*dm);
+        if (check)
+            return;
+        // Only a damaged database is offered a copy in its place; one that cannot be written or
+        // is held elsewhere is named, and the farm stays as it is.
+        if (check.outcome == ConnectionCheck::Outcome::Damaged)
+            run(startupHooks.ConnectionFailed);
+        else if (startupHooks.DatabaseUnavailable)
+            startupHooks.DatabaseUnavailable(check.problem);
         s.stop();
     });
     s.addStep(QString(), [this, &s, run] {
@@ -38,6 +53,8 @@ void TfrmMain::AddStartupSteps()
         if (startupHooks.CheckDBVersion && !startupHooks.CheckDBVersion())
             s.stop();
     });
+    // What an earlier run left for this start (see core/PendingSteps.h).
+    s.addStep(QString(), [] { pending::runAll(DataPath); });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);
@@ -54,8 +71,11 @@ void TfrmMain::AddStartupSteps()
             page->SetDefaults();
         dm->RunSQL(QStringLiteral("DELETE * FROM Fertility"));
     });
-    s.addStep(QStringLiteral("Checking User Options"),
-              [&s] { LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); }); });
+    s.addStep(QStringLiteral("Checking User Options"), [&s] {
+        LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); });
+        if (const QString wrong = NonNumericSettingsMessage(); !wrong.isEmpty())
+            prompter().warning(wrong);
+    });
     s.addStep(QString(), [this, run] {
         run(startupHooks.ApplyLayout);
         LoadEventColours();
