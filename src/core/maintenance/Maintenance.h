@@ -49,7 +49,7 @@ void CalculatePIs(Tdm &dm, Progress &progress);
 void ClearAllDataAfterBackup(Tdm &dm);
 
 // The code Quillowen support gives a farmer for a risky job ("Clear All Data") on a given day:
-// see the README ("Support code").
+// see docs/architecture.md ("Support code").
 QString SupportCode(const QDate &day);
 
 } // namespace maintenance

@@ -69,7 +69,8 @@ DataFolderDecision ConfirmDataFolder(Tdm &dm)
             return DataFolderDecision::Open;
         }
 
-        switch (prompter().yesNoCancel(question)) {
+        // No answer deletes anything; the box starts on Yes, looking for the farm.
+        switch (prompter().yesNoCancel(Risk::Harmless, question)) {
         case Prompter::Answer::No:
             return DataFolderDecision::Open; // the opening makes the new farm
         case Prompter::Answer::Yes: {

@@ -114,7 +114,8 @@ void TfrmConnection::btnRestoreClick()
         }
         if (dm && dm->DatabaseOpen())
             return;
-        if (prompter().yesNo(RestoreCopyQuestion(DataPath, found, clock().today())) != Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, RestoreCopyQuestion(DataPath, found, clock().today()))
+            != Prompter::Answer::Yes)
             return;
         if (dm)
             dm->CloseDatabase();

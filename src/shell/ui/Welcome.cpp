@@ -149,24 +149,24 @@ void PromptsAboveSplash::error(const QString &text)
     asideOfSplash([&] { inner_.error(text); });
 }
 
-Prompter::Answer PromptsAboveSplash::yesNo(const QString &text)
+Prompter::Answer PromptsAboveSplash::yesNo(Risk risk, const QString &text)
 {
-    return asideOfSplash([&] { return inner_.yesNo(text); });
+    return asideOfSplash([&] { return inner_.yesNo(risk, text); });
 }
 
-Prompter::Answer PromptsAboveSplash::yesCancel(const QString &text)
+Prompter::Answer PromptsAboveSplash::yesCancel(Risk risk, const QString &text)
 {
-    return asideOfSplash([&] { return inner_.yesCancel(text); });
+    return asideOfSplash([&] { return inner_.yesCancel(risk, text); });
 }
 
-Prompter::Answer PromptsAboveSplash::yesNoCancel(const QString &text)
+Prompter::Answer PromptsAboveSplash::yesNoCancel(Risk risk, const QString &text)
 {
-    return asideOfSplash([&] { return inner_.yesNoCancel(text); });
+    return asideOfSplash([&] { return inner_.yesNoCancel(risk, text); });
 }
 
-Prompter::Answer PromptsAboveSplash::yesNoNoToAll(const QString &text)
+Prompter::Answer PromptsAboveSplash::yesNoNoToAll(Risk risk, const QString &text)
 {
-    return asideOfSplash([&] { return inner_.yesNoNoToAll(text); });
+    return asideOfSplash([&] { return inner_.yesNoNoToAll(risk, text); });
 }
 
 std::optional<QString> PromptsAboveSplash::inputText(const QString &caption, const QString &prompt,

@@ -55,10 +55,10 @@ public:
     void information(const QString &text) override;
     void warning(const QString &text) override;
     void error(const QString &text) override;
-    Answer yesNo(const QString &text) override;
-    Answer yesCancel(const QString &text) override;
-    Answer yesNoCancel(const QString &text) override;
-    Answer yesNoNoToAll(const QString &text) override;
+    Answer yesNo(Risk risk, const QString &text) override;
+    Answer yesCancel(Risk risk, const QString &text) override;
+    Answer yesNoCancel(Risk risk, const QString &text) override;
+    Answer yesNoNoToAll(Risk risk, const QString &text) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &defaultValue) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;

@@ -55,11 +55,11 @@ TEST(ConnectionWindow, KeysAloneNeverReplaceTheFarm)
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_EQ(bytes(data + "/Master.db"), "what a power cut left");
 
-    // The question names both files; No keeps the farm.
+    // The question names both files; Enter on it keeps the farm.
     {
         test::ScriptedPrompter prompts;
-        prompts.expectYesNo(RestoreCopyQuestion(DataPath, QDate(2022, 1, 1), qw::clock().today()),
-                            Prompter::Answer::No);
+        prompts.expectEnter(test::ScriptedPrompter::Kind::YesNo,
+                            RestoreCopyQuestion(DataPath, QDate(2022, 1, 1), qw::clock().today()));
         window.btnRestoreClick();
     }
     EXPECT_EQ(bytes(data + "/Master.db"), "what a power cut left");
