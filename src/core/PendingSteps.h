@@ -4,9 +4,11 @@
 #include <QString>
 #include <functional>
 
-// Work an earlier run left for the next start of the program: a step after a commit that a kill
-// could cut off (it must be safe to do twice), or a notice the farmer must read at the next start
-// (where a damaged database was set aside). Each data folder keeps its own list, in
+// What an earlier run left for the next start of the program outside the farm database: a notice
+// the farmer must read at the next start (where a damaged database was set aside when a copy took
+// its place), or a step whose record cannot live in a database that the step itself replaces.
+// Work that follows a committed change to the farm database is noted in that database instead,
+// in the change's own transaction (core/PendingWork.h). Each data folder keeps its own list, in
 // Data/PendingSteps.json beside the farm it concerns; the list is written whole under a
 // temporary name and renamed into place, so a kill leaves either the old list or the new one.
 //

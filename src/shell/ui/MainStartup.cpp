@@ -3,6 +3,7 @@
 
 #include "core/Common.h"
 #include "core/PendingSteps.h"
+#include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
@@ -53,7 +54,9 @@ void TfrmMain::AddStartupSteps()
         if (startupHooks.CheckDBVersion && !startupHooks.CheckDBVersion())
             s.stop();
     });
-    // What an earlier run left for this start (see core/PendingSteps.h).
+    // What a program killed after a committed import had still to do (core/PendingWork.h).
+    s.addStep(QString(), [] { pending::FinishAtStartup(*dm); });
+    // What an earlier run left to tell or do outside the farm database (core/PendingSteps.h).
     s.addStep(QString(), [] { pending::runAll(DataPath); });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
