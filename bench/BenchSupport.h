@@ -1,14 +1,18 @@
 #pragma once
 
 // Pieces the benchmarks share: a prompter that answers every question "No" and only prints
-// errors, and a copy of a flat folder (the shipped Settings or Defs, a farm's Data).
+// errors, a copy of a flat folder (the shipped Settings or Defs, a farm's Data), the shipped
+// files found from the benchmark's own place, and a main that reports what went wrong.
 
 #include "platform/Prompter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace qw::bench {
@@ -32,6 +36,40 @@ inline void copyFolder(const QString &from, const QString &to)
     QDir().mkpath(to);
     for (const QString &name : QDir(from).entryList(QDir::Files))
         QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name));
+}
+
+// The program folder the build lays out beside the benchmarks (build/bin), found from the running
+// program's own file, so that a benchmark runs from any folder. It holds the shipped Settings,
+// Defs and Queries, and under NewData the Reports and Groups a new data folder starts with.
+inline QString builtProgramFolder()
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QDir::cleanPath(QFileInfo(self).absolutePath() + QStringLiteral("/../bin"));
+}
+
+// One of the shipped folders of the built program folder: "Settings", "Defs", "Queries",
+// "Reports" or "Groups".
+inline QString shippedFolder(const QString &name)
+{
+    const bool newData = name == QLatin1String("Reports") || name == QLatin1String("Groups");
+    return builtProgramFolder() + (newData ? QStringLiteral("/NewData/") : QStringLiteral("/")) + name;
+}
+
+// Runs a benchmark's work: what it raises is reported under the benchmark's name and ends the
+// program with a failure (status 1), where it would otherwise abort without a word of why.
+inline int reportFailures(const char *argv0, const std::function<int()> &work)
+{
+    const QByteArray name = QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLocal8Bit();
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        // The program's own errors and the archive kit's carry their message as what() too.
+        std::fprintf(stderr, "%s: failed: %s\n", name.constData(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: failed with an unknown exception\n", name.constData());
+    }
+    std::fflush(stdout);
+    return 1;
 }
 
 } // namespace qw::bench

@@ -9,6 +9,7 @@
 // QW_BENCH_ROUNDS times (default 3) and the shortest time of each job is shown. One column of
 // seconds per farm.
 
+#include "BenchSupport.h"
 #include "core/KeyRenames.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -64,7 +65,7 @@ QString busiestCow(Tdm &tdm)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     const char *names[] = {"InternalBackup (dated copy + compaction)", "Backup archive written",
                            "RestoreQWX (checks included)", "ChangeCowNationalID (one cow)"};
@@ -120,4 +121,9 @@ int main(int argc, char **argv)
         std::printf(" %10.3f", firstRename[i]);
     std::printf("\n");
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

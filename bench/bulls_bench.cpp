@@ -4,6 +4,7 @@
 // listed). Each farm is worked on in a copy, whose pedigrees are rebuilt first. Prints one line
 // per figure: the mean and the slowest time in milliseconds.
 
+#include "BenchSupport.h"
 #include "animals/bulls/BullList.h"
 #include "animals/bulls/BullTeam.h"
 #include "core/Common.h"
@@ -61,9 +62,9 @@ struct Times {
 
 void layOutFolders(const QString &programFolder, const QString &dataFolder)
 {
-    for (const auto &[from, to] : {std::pair{QStringLiteral("/resources/Settings"), programFolder + "/Settings"},
-                                   std::pair{QStringLiteral("/resources/Reports"), dataFolder + "/Reports"}}) {
-        const QString shipped = QStringLiteral(QW_SOURCE_DIR) + from;
+    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")), programFolder + "/Settings"},
+                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")), dataFolder + "/Reports"}}) {
+        const QString &shipped = from;
         QDir().mkpath(to);
         for (const QString &name : QDir(shipped).entryList(QDir::Files))
             QFile::copy(shipped + u'/' + name, to + u'/' + name);
@@ -194,7 +195,7 @@ void runFarm(const QString &farmFolder, const QString &workRoot, const QString &
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStringList farms = app.arguments().mid(1);
@@ -217,4 +218,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

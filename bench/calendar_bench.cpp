@@ -8,6 +8,7 @@
 // and the reproduction statistics of the season that ends that day. The shortest of
 // QW_BENCH_ROUNDS rounds (default 3) is shown, in seconds.
 
+#include "BenchSupport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -59,7 +60,7 @@ void runFarm(const QString &farm, Figures &best)
     DataPath = work.path();
     QDir(work.path()).mkpath(QStringLiteral("Reports"));
     for (const QFileInfo &definition :
-         QDir(QStringLiteral(QW_SOURCE_DIR "/resources/Reports")).entryInfoList({QStringLiteral("rpt*.Ini")}))
+         QDir(bench::shippedFolder(QStringLiteral("Reports"))).entryInfoList({QStringLiteral("rpt*.Ini")}))
         QFile::copy(definition.filePath(), work.path() + QStringLiteral("/Reports/") + definition.fileName());
 
     Tdm data;
@@ -107,7 +108,7 @@ void runFarm(const QString &farm, Figures &best)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -118,7 +119,10 @@ int main(int argc, char **argv)
     const int rounds = std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") > 0
                                        ? qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")
                                        : 3);
-    ProgramFolder = QStringLiteral(QW_SOURCE_DIR "/resources");
+    // A program folder of its own: the shipped settings, and a configuration nobody else reads.
+    QTemporaryDir program;
+    ProgramFolder = program.path();
+    bench::copyFolder(bench::shippedFolder(QStringLiteral("Settings")), program.filePath(QStringLiteral("Settings")));
     FixedClock clock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     setClock(&clock);
     GestationDays = db::DefaultGestationDays;
@@ -142,4 +146,9 @@ int main(int argc, char **argv)
     }
     setClock(nullptr);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

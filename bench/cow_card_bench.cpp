@@ -4,6 +4,7 @@
 // worked on in a copy, whose pedigrees are rebuilt first. Prints one line per figure: the mean
 // and the slowest time in milliseconds.
 
+#include "BenchSupport.h"
 #include "animals/bull/BullSearch.h"
 #include "animals/cow/CowPorts.h"
 #include "animals/cow/CowPresenter.h"
@@ -68,9 +69,9 @@ struct Times {
 
 void layOutFolders(const QString &programFolder, const QString &dataFolder)
 {
-    for (const auto &[from, to] : {std::pair{QStringLiteral("/resources/Settings"), programFolder + "/Settings"},
-                                   std::pair{QStringLiteral("/resources/Reports"), dataFolder + "/Reports"}}) {
-        const QString shipped = QStringLiteral(QW_SOURCE_DIR) + from;
+    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")), programFolder + "/Settings"},
+                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")), dataFolder + "/Reports"}}) {
+        const QString &shipped = from;
         QDir().mkpath(to);
         for (const QString &name : QDir(shipped).entryList(QDir::Files))
             QFile::copy(shipped + u'/' + name, to + u'/' + name);
@@ -183,7 +184,7 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -200,4 +201,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -2,6 +2,7 @@
 // grand-dams too) into a transfer archive, and the archive imported into a new farm. Prints one
 // line per farm.
 
+#include "BenchSupport.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
@@ -105,7 +106,7 @@ Figures runFarm(const QString &farm, const QString &workRoot)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -129,4 +130,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

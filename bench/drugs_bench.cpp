@@ -2,6 +2,7 @@
 // with her dates, sorted by the definition) and one purchase saved with its stock. Prints one
 // line per farm.
 
+#include "BenchSupport.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
@@ -42,7 +43,7 @@ QString copyFarm(const QString &farm, const QString &workRoot)
     QFile::remove(work + QStringLiteral("/Data/Master.db"));
     if (!QFile::copy(db::farmDatabasePath(farm), work + QStringLiteral("/Data/Master.db")))
         throw InOutError(QStringLiteral("cannot copy the database of %1").arg(farm));
-    QFile::copy(QStringLiteral(QW_SOURCE_DIR "/resources/Reports/rptWithholding.Ini"),
+    QFile::copy(bench::shippedFolder(QStringLiteral("Reports")) + QStringLiteral("/rptWithholding.Ini"),
                 work + QStringLiteral("/Reports/rptWithholding.Ini"));
     return work;
 }
@@ -95,7 +96,7 @@ Figures runFarm(const QString &farm, const QString &workRoot)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -119,4 +120,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -8,6 +8,7 @@
 // recorded day. The series runs QW_BENCH_ROUNDS times (default 3) and the shortest time of each
 // is shown, in milliseconds.
 
+#include "BenchSupport.h"
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
@@ -218,7 +219,7 @@ std::vector<double> runFarm(const QString &farmFolder, const QString &workRoot, 
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -260,4 +261,9 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -113,7 +113,7 @@ void keepUpload(Tdm &dm, const QString &herd, const QString &folder)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     QTemporaryDir programFolder;
     ProgramFolder = programFolder.path();
     for (const char *folder : {"Defs", "Settings"})
-        copyFolder(QStringLiteral(QW_SOURCE_DIR "/resources/") + QString::fromLatin1(folder),
+        copyFolder(bench::shippedFolder(QString::fromLatin1(folder)),
                    ProgramFolder + u'/' + QString::fromLatin1(folder));
     QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
     std::printf("exports of the largest herd, seconds\n");
@@ -216,4 +216,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

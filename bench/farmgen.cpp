@@ -9,6 +9,7 @@
 // herd test of every herd is also written into DIR as the centre sends it: <herd>.102, .103,
 // .104 and .107.
 
+#include "BenchSupport.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -58,7 +59,7 @@ void writeHerdTests(const QString &dataFolder, const QString &programFolder, con
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     farmgen::FarmSpec shape;
@@ -115,4 +116,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -1,6 +1,7 @@
 // Times the management groups on large farms: the cow list of "All Animals Currently In Herd" of
 // the largest herd, and the recount of every group of every herd. Prints one line per figure.
 
+#include "BenchSupport.h"
 #include "animals/herd/HerdGroups.h"
 #include "core/Common.h"
 #include "core/DateSerial.h"
@@ -118,7 +119,7 @@ Figures runFarm(const QString &farm, const QString &workRoot)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -142,4 +143,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

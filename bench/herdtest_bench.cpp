@@ -139,7 +139,7 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
     QTemporaryDir program;
     ProgramFolder = program.path();
     for (const char *folder : {"Settings", "Defs"})
-        copyFolder(QStringLiteral(QW_SOURCE_DIR "/resources/") + QLatin1String(folder), program.filePath(QLatin1String(folder)));
+        copyFolder(bench::shippedFolder(QLatin1String(folder)), program.filePath(QLatin1String(folder)));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
     QuietPrompter quiet;
@@ -185,4 +185,9 @@ int main(int argc, char **argv)
         std::printf(" %10d", f.testDays);
     std::printf("\n");
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

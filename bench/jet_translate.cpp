@@ -2,6 +2,7 @@
 // cached (the plan kept by statement text), with the database's column types (INSERT and
 // UPDATE), and the per-row cost of a dataset filter.
 
+#include "BenchSupport.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
 #include "core/db/jet/Translator.h"
@@ -67,7 +68,7 @@ double microseconds(const QElapsedTimer &t, int count) { return t.nsecsElapsed()
 
 } // namespace
 
-int main()
+int benchMain()
 {
     const int n = int(sizeof statements / sizeof *statements);
     std::vector<QString> texts;
@@ -143,4 +144,9 @@ int main()
     std::printf("row filter:           %8.2f us per row (%d of %d kept)\n", microseconds(timer, filtered),
                 kept, filtered);
     return 0;
+}
+
+int main(int, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [] { return benchMain(); });
 }

@@ -9,6 +9,7 @@
 // steps; the charts are drawn off screen). The shortest of
 // QW_BENCH_ROUNDS rounds (default 3) is shown, in seconds.
 
+#include "BenchSupport.h"
 #include "animals/lact/EndSeasonFigures.h"
 #include "animals/lact/ProductionFigures.h"
 #include "animals/ui/ProductionChart.h"
@@ -112,7 +113,7 @@ void runFarm(const QString &farm, Figures &best)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -141,4 +142,9 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -8,6 +8,7 @@
 // shortest time of each operation is shown: other programs on the machine only ever add to it.
 // One column of seconds per farm.
 
+#include "BenchSupport.h"
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
@@ -80,7 +81,7 @@ std::vector<Operation> operations()
 // A program folder of its own: the shipped scripts and the mastitis settings.
 void layOutProgramFolder(const QString &folder)
 {
-    const QString shipped = QStringLiteral(QW_SOURCE_DIR "/resources/Settings");
+    const QString shipped = bench::shippedFolder(QStringLiteral("Settings"));
     QDir().mkpath(folder + QStringLiteral("/Settings"));
     for (const QString &name : QDir(shipped).entryList(QDir::Files))
         QFile::copy(shipped + u'/' + name, folder + QStringLiteral("/Settings/") + name);
@@ -142,7 +143,7 @@ FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops, co
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
@@ -196,4 +197,9 @@ int main(int argc, char **argv)
         std::printf(" %12.3f", t);
     std::printf("\n");
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -1,6 +1,7 @@
 // Times the list printing and the CSV writer on large lists: 20,000 rows of 12 columns laid out
 // and written to PDF, and 1,000,000 rows written to CSV. Prints one line per figure.
 
+#include "BenchSupport.h"
 #include "core/csv/CsvExport.h"
 #include "core/DateSerial.h"
 #include "core/db/Database.h"
@@ -79,13 +80,12 @@ ReportDefinition twelveColumns()
 
 QString templatePath()
 {
-    const QString here = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../resources/Reports/frStandard.json"));
-    return QFileInfo::exists(here) ? here : QStringLiteral("NewData/Reports/frStandard.json");
+    return bench::shippedFolder(QStringLiteral("Reports")) + QStringLiteral("/frStandard.json");
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -117,4 +117,9 @@ int main(int argc, char **argv)
     std::printf("CSV export: %d rows x 12 columns in %lld ms (target < 10000 ms)\n", rows,
                 static_cast<long long>(timer.elapsed()));
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

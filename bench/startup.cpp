@@ -8,6 +8,7 @@
 // changed since: nothing). Each start runs QW_BENCH_ROUNDS times (default 3) and the shortest
 // time is shown. One column of seconds per farm.
 
+#include "BenchSupport.h"
 #include "app/LongLivedWindows.h"
 #include "app/Program.h"
 #include "core/Errors.h"
@@ -26,11 +27,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace qw;
 
 namespace {
+
+long long processorMilliseconds()
+{
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<long long>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
+}
 
 // One start of the program, as runProgram makes it, ending when the start-up steps are done
 // and the main window shows the farm. Prints the milliseconds it took.
@@ -55,9 +64,12 @@ int startOnce(int &argc, char **argv, const QString &programFolder)
     report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, CommandLine{});
     qint64 elapsed = -1;
+    // QW_BENCH_TRACE=1: each status of the start-up with the milliseconds since the start at
+    // which it was put up, of the clock and of the processor (which a busy machine moves less).
     if (qEnvironmentVariableIsSet("QW_BENCH_TRACE"))
-        frmMain->startup().onStatus = [](const QString &status) {
-            std::fprintf(stderr, "step: %s\n", qPrintable(status));
+        frmMain->startup().onStatus = [&timer](const QString &status) {
+            std::fprintf(stderr, "%6lld ms %6lld cpu ms  %s\n", static_cast<long long>(timer.elapsed()),
+                         processorMilliseconds(), qPrintable(status));
         };
     frmMain->startup().onFinished = [&] {
         elapsed = timer.elapsed();
@@ -86,7 +98,7 @@ bool copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--start") {
         int childArgc = 1;
@@ -97,8 +109,8 @@ int main(int argc, char **argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString self = QString::fromLocal8Bit(argv[0]);
-    const QString builtProgram = QFileInfo(self).absolutePath() + QStringLiteral("/../bin");
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString builtProgram = bench::builtProgramFolder();
     const int rounds = qEnvironmentVariableIsSet("QW_BENCH_ROUNDS")
         ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")) : 3;
 
@@ -126,13 +138,14 @@ int main(int argc, char **argv)
             config.close();
             for (int start = 0; start < 2; ++start) {
                 QProcess child;
+                // What the program says on its error stream (and the trace) shows as it comes.
+                child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 child.start(self, {QStringLiteral("--start"), program});
                 child.waitForFinished(600000);
                 bool ok = false;
                 const double ms = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().toDouble(&ok);
                 if (!ok || child.exitCode() != 0) {
-                    std::fprintf(stderr, "startup: the program did not start on %s\n%s\n", qPrintable(farm),
-                                 child.readAllStandardError().constData());
+                    std::fprintf(stderr, "startup: the program did not start on %s\n", qPrintable(farm));
                     return 1;
                 }
                 best[size_t(start)] = std::min(best[size_t(start)], ms / 1000.0);
@@ -152,4 +165,9 @@ int main(int argc, char **argv)
         std::printf("\n");
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -1,5 +1,6 @@
 // FTP download and upload of a 50 MB file on loopback through the transfer core, side by side
 // with the curl command-line tool on the same server. Prints MB/s for each and the ratio.
+#include "BenchSupport.h"
 #include "core/SharedGlobals.h"
 #include "exchange/transfer/InternetTransfer.h"
 
@@ -55,7 +56,7 @@ double seconds(const std::function<bool()> &work, bool &ok)
 
 } // namespace
 
-int main(int argc, char **argv)
+int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     constexpr qint64 bytes = 50LL * 1000 * 1000;
@@ -115,4 +116,9 @@ int main(int argc, char **argv)
     std::printf("FTP upload   50 MB: curl %.1f MB/s, transfer core %.1f MB/s (%.0f%% of curl)%s\n", mb / curlPut,
                 mb / corePut, 100.0 * curlPut / corePut, ok3 && ok4 ? "" : " FAILED");
     return ok1 && ok2 && ok3 && ok4 ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    return qw::bench::reportFailures(argv[0], [&] { return benchMain(argc, argv); });
 }

@@ -23,6 +23,7 @@ all=(jet_translate jet_run csv_import ini_reader report_definition report_templa
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 
+build_started=$SECONDS
 if [[ ! -f "$build/build.ninja" ]]; then
   # -O1 with line tables: quick to build, fast enough to fuzz, and findings name their lines.
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
@@ -31,6 +32,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --target fuzzers -j "$(nproc)"
+echo "== fuzz build took $((SECONDS - build_started)) s"
 
 # The shipped files (and hand-written seeds) each target starts from.
 seed() {
@@ -117,4 +119,6 @@ export -f run
 export build seconds
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+runs_started=$SECONDS
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run "$@"' _ {}
+echo "== fuzz runs took $((SECONDS - runs_started)) s"

@@ -1,11 +1,18 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/db/Jet.h"
+#include "core/db/Schema.h"
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 #include "shell/StartupSteps.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrinting.h"
 #include "support/TestFarm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +34,70 @@ TEST_F(StartupStepsTest, TheDatabaseConnectionIsProvedOrRefused)
     EXPECT_TRUE(farm.dm().DatabaseOpen());
     EXPECT_FALSE(farm.dm().qTemp.isOpen());
 
+    // Only a damaged database is the recovery window's case; a folder in its place is named.
+    using Outcome = ConnectionCheck::Outcome;
     test::TempFolders::writeFile(farm.folders().dataFile("Other/Master.db"), "not a database");
-    farm.dm().SetDB(farm.folders().dataFile("Other/Master.db"));
-    EXPECT_FALSE(VerifyDatabaseConnection(farm.dm()));
+    QDir().mkpath(farm.folders().dataFile("Folder/Master.db"));
+    const struct {
+        const char *file;
+        Outcome outcome;
+        const char *says;
+    } cases[] = {
+        {"Other/Master.db", Outcome::Damaged, "is not a Quillowen database"},
+        {"Folder/Master.db", Outcome::Unavailable, "is a folder, not a database file"},
+    };
+    for (const auto &c : cases) {
+        farm.dm().SetDB(farm.folders().dataFile(QLatin1String(c.file)));
+        const ConnectionCheck check = VerifyDatabaseConnection(farm.dm());
+        EXPECT_FALSE(check) << c.file;
+        EXPECT_EQ(check.outcome, c.outcome) << c.file;
+        EXPECT_TRUE(check.problem.contains(QLatin1String(c.says))) << check.problem.toStdString();
+    }
+}
+
+TEST_F(StartupStepsTest, AReadOnlyFarmIsNamedAndNeverTakenForADamagedOne)
+{
+    // A sound farm the farmer's account may not write, beside an old dated copy.
+    const QString data = farm.folders().dataFile("Data");
+    const QString master = data + "/Master.db";
+    farm.dm().CloseDatabase();
+    ASSERT_TRUE(QFile::copy(master, data + "/2022-01-01.db"));
+    const auto bytes = [](const QString &f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray live = bytes(master);
+    ASSERT_TRUE(QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    bool ran = false;
+    const QString said = test::asOrdinaryUser(
+        {farm.folders().dataFolder(), QFileInfo(farm.folders().dataFolder()).absolutePath(), data},
+        [&] {
+            Tdm tdm;
+            tdm.SetDB(master);
+            const ConnectionCheck check = VerifyDatabaseConnection(tdm);
+            return QString::number(int(check.outcome)) + "|" + check.problem;
+        },
+        &ran);
+    QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(said, QString::number(int(ConnectionCheck::Outcome::Unavailable)) + "|"
+                        + QStringLiteral("The database %1 is a read-only file: Quillowen must be able "
+                                         "to write to it.").arg(QDir::toNativeSeparators(master)));
+    EXPECT_EQ(bytes(master), live);
+    EXPECT_FALSE(QFile::exists(data + "/Master_Damaged.bak"));
+}
+
+TEST_F(StartupStepsTest, SettingsThatAreNoWholeNumbersAreNamedTogether)
+{
+    EXPECT_EQ(NonNumericSettingsMessage(), QString());
+    test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
+                                 "[Settings]\r\nNVO=\r\nPTDue= 35 \r\nHeiferAge=abc\r\nBackupUses=5x\r\n"
+                                 "StartupHerd=H1\r\n[Layout]\r\nNVO=x\r\n");
+    EXPECT_EQ(NonNumericSettingsMessage(),
+              QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
+                             "defaults for them:\r\rHeiferAge=abc\rBackupUses=5x\r\rCorrect them in "
+                             "the configuration window.")
+                  .arg(QDir::toNativeSeparators(farm.folders().programFile("Config.Ini"))));
 }
 
 TEST_F(StartupStepsTest, UserOptionsComeFromTheOptionsTableAndTheSettings)
@@ -149,6 +217,10 @@ TEST_F(StartupStepsTest, LactationsFollowOnlyTheChangesSinceTheLastStartWithTheS
     }
     EXPECT_EQ(changedCows(), "0");
     EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "2");
+    // A start with nothing changed since leaves every lactation as it was.
+    const QString afterFirstStart = lactations();
+    UpdateLactationsFromEvents(farm.dm());
+    EXPECT_EQ(lactations(), afterFirstStart);
 
     // What a farmer does between two starts: each change notes its cow, and only what
     // cannot matter (a heat, a milk total) notes none.
@@ -193,4 +265,45 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
     EXPECT_EQ(herds, QStringList{"H1"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"), "1");
+}
+
+TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
+{
+    db::Database &database = farm.dm().db;
+    const auto plan = [&](const char *jetSql) {
+        db::Statement explain = database.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + db::jet::translate(QLatin1String(jetSql)));
+        QString detail;
+        while (explain.step())
+            detail += explain.value(3).toString() + QLatin1Char(' ');
+        return detail.toStdString();
+    };
+    // Statements of each start, on a farm of a million test days and of tens of thousands of
+    // sold and dead animals, with the index each must use.
+    const struct {
+        const char *statement;
+        const char *index;
+    } starts[] = {
+        {"SELECT DISTINCT Cow.HerdCode FROM TestDay INNER JOIN Cow ON TestDay.NationalID = "
+         "Cow.NationalID WHERE (TestDay.FarmTest = True) AND (TestDay.Altered Is Null)",
+         "idx_TestDay_Altered"},
+        {"UPDATE TestDay SET Altered = Now() WHERE Altered Is Null", "idx_TestDay_Altered"},
+        {"UPDATE Cow SET Status = \"Calf\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
+         "And (DateDiff(\"m\",DateOfBirth,Date())<7)",
+         "idx_Cow_Status"},
+        {"UPDATE Cow SET Status = \"Dry\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
+         "And (Status <> \"Dry\") And (TerminationDate Is Null) And ((DryOffDate Is Not Null) Or "
+         "(DateDiff(\"m\",DateOfBirth,Date())>36))",
+         "idx_Cow_Status"},
+    };
+    const auto checkPlans = [&] {
+        for (const auto &start : starts)
+            EXPECT_NE(plan(start.statement).find(start.index), std::string::npos) << plan(start.statement);
+    };
+    checkPlans();
+
+    // A farm made before those indexes gets them when it is opened.
+    database.exec(QStringLiteral("DROP INDEX idx_TestDay_Altered"));
+    database.exec(QStringLiteral("DROP INDEX idx_Cow_Status"));
+    ASSERT_TRUE(db::schema::upgradeIndexes(database));
+    checkPlans();
 }

@@ -76,12 +76,13 @@ void openDatasets(Tdm &data)
     data.qGroups.open();
 }
 
-// The files directly in a folder (no folders, no hidden files).
+// The files directly in a folder (no folders), those whose names begin with a dot included: a
+// backup holds every file of the farm's Groups and Reports.
 QStringList filesIn(const QString &folder)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString &entry : dir.entryList(QDir::Files, QDir::Name))
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
         files << dir.filePath(entry);
     return files;
 }
@@ -89,7 +90,7 @@ QStringList filesIn(const QString &folder)
 // The entry of a folder called name, whatever its letter case; empty when there is none.
 QString findEntry(const QString &folder, const QString &name)
 {
-    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return QDir(folder).filePath(entry);
     return {};
@@ -382,7 +383,8 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         ZipFileList(progress, reportsZip, filesIn(farm.reports));
         progress.setStatus(QStringLiteral("Backing Up Data."));
 
-        // The archive is written while the live file is compacted, a core for each.
+        // The archive is written while the live file is compacted, a core for each, and read
+        // back whole as soon as it is written, while the compaction may still be at work.
         std::atomic<int> percent{0};
         QString zipError;
         {
@@ -393,8 +395,12 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
                                                              {groupsZip, QStringLiteral("Groups.zip")},
                                                              {reportsZip, QStringLiteral("Reports.zip")}},
                                       [&percent](int p) { percent = p; });
-                } catch (const archive::ArchiveError &e) {
-                    zipError = e.message();
+                    archive::verify(fName);
+                    if (archive::listEntries(fName).size() != 3)
+                        throw archive::ArchiveError(
+                            QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
+                } catch (const std::exception &e) {
+                    zipError = errorText(e);
                 }
             });
             Worker compacting([&] { steps.job().compact(); });
@@ -409,16 +415,9 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         // A failing compaction is shown; the archive is written all the same.
         if (!steps.job().error().isEmpty())
             prompter().error(steps.job().error());
+        // Written and read back whole, or the uses since the last backup are not counted afresh.
         if (!zipError.isEmpty())
             throw InOutError(zipError);
-        try {
-            // Read back whole before the uses are counted afresh.
-            archive::verify(fName);
-            if (archive::listEntries(fName).size() != 3)
-                throw archive::ArchiveError(QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
-        } catch (const archive::ArchiveError &e) {
-            throw InOutError(e.message());
-        }
     } catch (...) {
         reopen();
         throw;
@@ -450,13 +449,12 @@ bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *ke
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);
         const QDir unpacked(farm.staging);
-        for (const char *name : {".ini", "desktop.ini", ".txt"}) {
-            const QString f = findEntry(farm.staging, QString::fromLatin1(name));
-            if (!f.isEmpty())
-                QFile::remove(f);
-        }
         QStringList inis, texts;
         for (const QString &entry : unpacked.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            // No group has an empty name (".txt", ".ini"), and "desktop.ini" is the system's.
+            if (QFileInfo(entry).completeBaseName().isEmpty()
+                || entry.compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0)
+                continue;
             if (matchesFileMask(entry, QStringLiteral("*.Ini")))
                 inis << unpacked.filePath(entry);
             else if (matchesFileMask(entry, QStringLiteral("*.txt")))

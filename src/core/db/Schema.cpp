@@ -122,9 +122,10 @@ QString Table::indexSql(const Index &index) const
     QStringList quoted;
     for (const QString &c : index.columns)
         quoted << quoteName(c);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(indexName(index)),
-             quoteName(name), quoted.join(QLatin1String(", ")));
+             quoteName(name), quoted.join(QLatin1String(", ")),
+             index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
 QStringList Table::indexSql() const

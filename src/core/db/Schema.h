@@ -42,6 +42,9 @@ struct Column {
 struct Index {
     QStringList columns;
     bool unique = false;
+    // A native condition for an index of only the rows that meet it (empty for every row): a
+    // few rows of a large table found without the index growing with the table.
+    QString where;
 };
 
 struct Table {

@@ -38,8 +38,12 @@ Table cow()
              // with Sex "M"; cows leave it empty.
              text("Sex", 1)},
             {"NationalID"},
+            // The animals whose status their age moves on: each start looks for them, and they
+            // are a few thousand among the farm's sold and dead. Only a statement that names
+            // these statuses in this way uses it, so no other list changes its order.
             {index({"HerdCode", "CowID"}), index({"HerdCode", "Name"}),
-             index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"})}};
+             index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"}),
+             partialIndex({"Status"}, "Status IN ('Calf','Yearling','Heifer','Dry')")}};
 }
 
 Table event()
@@ -134,7 +138,10 @@ Table testDay()
              dbl("Milk"), dbl("FatPercent"), dbl("ProteinPercent"), integer("CellCount"),
              dbl("PreviousMilk"), yesNo("FarmTest"), altered()},
             {"NationalID", "TestDate"},
-            {index({"NationalID", "CalvingDate"}), index({"TestDate"})}};
+            // The farm's own tests not yet worked into the herd-test figures: each start looks
+            // for them, and they are few among the farm's million test days.
+            {index({"NationalID", "CalvingDate"}), index({"TestDate"}),
+             partialIndex({"Altered"}, "Altered IS NULL")}};
 }
 
 Table herdTestAvg()

@@ -22,7 +22,11 @@ inline Column counter(const char *name) { return {name, Kind::Counter, 0, {}}; }
 // The time of the row's last change; most inserts leave it out and get the time of insertion.
 inline Column altered() { return {"Altered", Kind::DateTime, 0, NowSerialSql}; }
 
-inline Index index(QStringList columns) { return {std::move(columns), false}; }
+inline Index index(QStringList columns) { return {std::move(columns), false, {}}; }
+inline Index partialIndex(QStringList columns, const char *where)
+{
+    return {std::move(columns), false, QString::fromLatin1(where)};
+}
 
 } // namespace qw::db::schema::define
 

@@ -160,10 +160,12 @@ void HerdRecalc::ResetStatus()
                + QStringLiteral(">=") + heifer + QStringLiteral(") And ") + ageMonths
                + QStringLiteral("<") + dry + QStringLiteral(")"));
     progress_.step();
-    // Strictly more than DryAgeMonths: an animal of exactly that age keeps her status here.
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Dry\" WHERE (Status In "
-                              "(\"Calf\",\"Yearling\",\"Heifer\")) And (TerminationDate Is Null) "
-                              "And ((DryOffDate Is Not Null) Or ")
+    // Strictly more than DryAgeMonths: an animal of exactly that age keeps her status here. The
+    // calves, yearlings and heifers are named as the uncalved but "Dry", so that the statement
+    // finds them through the index of the uncalved.
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Dry\" WHERE ") + uncalved
+               + QStringLiteral(" And (Status <> \"Dry\") And (TerminationDate Is Null) "
+                                "And ((DryOffDate Is Not Null) Or ")
                + ageMonths + QStringLiteral(">") + dry + QStringLiteral("))"));
     progress_.step();
     job.commit();

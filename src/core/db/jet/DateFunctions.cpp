@@ -91,28 +91,34 @@ void resultDate(sqlite3_context *ctx, const QDate &d, int seconds)
     sqlite3_result_double(ctx, join(d, seconds));
 }
 
-QDateTime clockNow()
+// The clock's date and its whole seconds since midnight (Jet's clock counts whole seconds). No
+// local date-time is made from them: each would ask the C library for the time zone again, once
+// per row of a statement.
+struct ClockReading {
+    QDate date;
+    int seconds;
+};
+
+ClockReading clockNow()
 {
     const QDateTime now = qw::clock().now();
-    // Jet's clock counts whole seconds
-    const QTime t = now.time();
-    return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
+    return {now.date(), now.time().msecsSinceStartOfDay() / 1000};
 }
 
 void now(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    const QDateTime n = clockNow();
-    sqlite3_result_double(ctx, join(n.date(), n.time().msecsSinceStartOfDay() / 1000));
+    const ClockReading n = clockNow();
+    sqlite3_result_double(ctx, join(n.date, n.seconds));
 }
 
 void today(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    sqlite3_result_double(ctx, join(clockNow().date(), 0));
+    sqlite3_result_double(ctx, join(clockNow().date, 0));
 }
 
 void timeOfDay(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    sqlite3_result_double(ctx, clockNow().time().msecsSinceStartOfDay() / 1000 / 86400.0);
+    sqlite3_result_double(ctx, clockNow().seconds / 86400.0);
 }
 
 enum class Part { Year, Month, Day, Hour, Minute, Second };
