@@ -14,6 +14,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTimer;
 class QValidator;
 
 namespace qw {
@@ -96,7 +97,7 @@ private:
     void markSelectedField(int row);
     void showValueBoxes(int op, bool dates, const QString &type);
     QStringList enteredValues() const;
-    int currentField() const;
+    int currentField();
     void fillColumnList();
     void cowTitleClicked(int section);
 
@@ -107,6 +108,7 @@ private:
     DatasetModel *cowModel_ = nullptr;
     std::array<QValidator *, 10> numberOnly_{};
     bool filling_ = false;
+    QTimer *fieldShowDelay_ = nullptr;
 };
 
 } // namespace qw
