@@ -661,6 +661,13 @@ bool TfraCow::CowIdEnabled() const
         && !btnWeightReport->isChecked() && edtWCowID->isEnabled();
 }
 
+// The weighing date in its box, for showing an age: none while the box is empty (the farmer is
+// told of that at Save, not on the way there).
+static QDate weighingDateShown(DateEntry *box)
+{
+    return box->text().trimmed().isEmpty() ? QDate() : box->value().value_or(QDate());
+}
+
 void TfraCow::PutCow(const QString &cowId, const QString &name, const QString &status)
 {
     edtWCowID->setText(cowId);
@@ -670,7 +677,7 @@ void TfraCow::PutCow(const QString &cowId, const QString &name, const QString &s
     // The navigation made her current: the age follows her.
     if (dm->qCow.isOpen() && !dm->qCow.isEmpty()) {
         edtWAge->setText(Liveweights::AgeAt(dm->qCow.asDate(QStringLiteral("DateOfBirth")),
-                                            dateBoxValue(deWDate)));
+                                            weighingDateShown(deWDate)));
         edtWAge->setProperty("ageFor", dm->qCow.asString(QStringLiteral("NationalID")));
     }
     deWDate->setFocus();
@@ -978,6 +985,8 @@ void TfraCow::leaveWeightCowId()
         || host_->CowListFocused())
         return;
     WeightEntry e = entryOf(*this);
+    // The cow's age is shown at the date in the box, when it holds one.
+    e.date = weighingDateShown(deWDate);
     const WeightField focus = Liveweights::LeaveCowId(e, *host_);
     showEntry(*this, e);
     if (focus == WeightField::CowId)
