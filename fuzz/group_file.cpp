@@ -1,5 +1,6 @@
 // A management group's query file (Groups/<name>.txt): read from the data folder, made into the
-// group's cow list for a herd and run on a new farm.
+// group's cow list for a herd and run on a new farm. Inputs reach past the largest group file
+// (1 MB), which is refused unread.
 #include "FuzzSupport.h"
 
 #include "core/Errors.h"

@@ -64,7 +64,22 @@ seed() {
     ini_reader) cp "$root"/resources/Settings/*.Ini "$root"/resources/Groups/*.ini "$dir"/ ;;
     report_definition) cp "$root"/resources/Groups/*.ini "$dir"/ ;;
     report_template) cp "$root"/resources/Reports/*.json "$dir"/ ;;
-    group_file) cp "$root"/resources/Groups/*.txt "$dir"/ ;;
+    group_file)
+      cp "$root"/resources/Groups/*.txt "$dir"/
+      # A hand-picked list of cows at the largest size a group file may have, and one byte over.
+      python3 - "$dir" <<'PY'
+import sys
+limit = 1024 * 1024
+head = b"SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE ((Cow.CowID) IN ("
+tail = b"))\r\nORDER BY Cow.CowID\r\n"
+ids = b",".join(str(i).encode() for i in range(1, 200000))
+body = (head + ids)[: limit - len(tail)]
+body = body[: body.rfind(b",")] + tail
+body += b" " * (limit - len(body))
+open(sys.argv[1] + "/largest", "wb").write(body)
+open(sys.argv[1] + "/too-large", "wb").write(body + b" ")
+PY
+      ;;
     dif_reader)
       # The hand-written record files split and read ("1"), and read with each of the shipped
       # definitions the target chooses from (20; "0" and the choice); the shipped definitions,
@@ -96,6 +111,8 @@ run() {
   local target="$1" max_len=65536
   # The program's INI files are a few kilobytes; its readers look keys up from the top each time.
   [[ "$target" == ini_reader || "$target" == report_definition ]] && max_len=8192
+  # Group files are refused above 1 MB: the inputs reach past it.
+  [[ "$target" == group_file ]] && max_len=$((1024 * 1024 + 4096))
   mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs"
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 \
       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \

@@ -109,9 +109,11 @@ LactationFields lactationFields(const LactationInputs &in, const QDateTime &now)
     if (in.calvingDate) {
         const double calved = *in.calvingDate;
         double end = toSerial(now);
+        // An open lactation runs to the cow's last test; a last test from before this calving
+        // (a fresh cow not yet tested) belongs to the lactation before: it runs to now.
         if (in.terminationDate)
             end = *in.terminationDate;
-        else if (in.cowLastTestDate)
+        else if (in.cowLastTestDate && *in.cowLastTestDate >= calved)
             end = *in.cowLastTestDate;
         out.days = rounded(end - calved);
         out.standardDays = standardDays(*out.days);

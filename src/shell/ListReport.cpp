@@ -9,6 +9,8 @@
 #include "shell/ReportDefinitionFile.h"
 #include "shell/report/ListPrinting.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace qw {
@@ -33,19 +35,47 @@ QString filterText(const ListFilter &filter)
 
 } // namespace
 
+namespace {
+
+const QRegularExpression &displayPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,9})\\s*(%?)\\s*$"));
+    return pattern;
+}
+
+} // namespace
+
+bool ValidDisplay(const QString &display)
+{
+    return display.trimmed().isEmpty() || displayPattern().match(display).hasMatch();
+}
+
+QString DisplayRefusedMessage()
+{
+    return QStringLiteral("Display takes a number of rows, such as 10, or a share of them, such "
+                          "as 10%.");
+}
+
 QString DisplayTop(const QString &display)
 {
-    const QString text = display.trimmed();
-    if (text.isEmpty())
+    if (display.trimmed().isEmpty())
         return QStringLiteral("SELECT");
-    if (text.contains(QLatin1Char('%'))) {
-        QString digits;
-        for (const QChar c : text)
-            if (c.isDigit())
-                digits += c;
-        return QStringLiteral("SELECT TOP ") + digits + QStringLiteral(" PERCENT");
-    }
-    return QStringLiteral("SELECT TOP ") + text;
+    const QRegularExpressionMatch m = displayPattern().match(display);
+    if (!m.hasMatch())
+        throw InvalidInput(DisplayRefusedMessage());
+    QString top = QStringLiteral("SELECT TOP ") + m.captured(1);
+    if (!m.captured(2).isEmpty())
+        top += QStringLiteral(" PERCENT");
+    return top;
+}
+
+QString ListNotMadeMessage(const QString &reason)
+{
+    QString text = QStringLiteral("The list could not be made. The group, a filter or the "
+                                  "Display box holds something it cannot use.");
+    if (!reason.trimmed().isEmpty())
+        text += QStringLiteral("\r\r(") + reason.trimmed() + QLatin1Char(')');
+    return text;
 }
 
 QStringList LoadFilterFields(const QString &folder, const QString &reportName)
@@ -124,7 +154,18 @@ void ListReport::open(db::Dataset &list, const QStringList &lines) const
     list.close();
     list.setIndexFieldNames(QString());
     list.setSql(lines);
-    list.open();
+    try {
+        list.open();
+    } catch (const DatabaseError &e) {
+        list.close();
+        // The database's reason without the statement it quotes.
+        QString reason = e.message();
+        const QString statement = list.sql();
+        const qsizetype quoted = reason.indexOf(QStringLiteral(" [") + statement.left(12));
+        if (quoted >= 0)
+            reason.truncate(quoted);
+        throw DatabaseError(ListNotMadeMessage(reason.left(200)));
+    }
     SortQuery(list, folder_, reportName_);
 }
 

@@ -18,9 +18,19 @@ namespace db {
 class Dataset;
 }
 
+// Whether a Display box text can be used: empty, a whole number, or a whole number followed by
+// "%" ("10", "10%"), blanks around it allowed.
+bool ValidDisplay(const QString &display);
+
 // The opening words of a list's statement from the Display box: "" gives "SELECT", "10"
-// "SELECT TOP 10", "10%" "SELECT TOP 10 PERCENT".
+// "SELECT TOP 10", "10%" "SELECT TOP 10 PERCENT". Any other text raises InvalidInput with
+// DisplayRefusedMessage.
 QString DisplayTop(const QString &display);
+QString DisplayRefusedMessage();
+
+// The message of a list whose statement the database refused, with its reason but not the
+// statement: "The list could not be made. ..."
+QString ListNotMadeMessage(const QString &reason);
 
 // The fields a list may be filtered on: the column sections of the definition (not Settings),
 // sorted without regard to letter case.
@@ -80,7 +90,8 @@ public:
     QStringList lines(const ListParts &parts, const QString &group, bool createReport) const;
 
     // Runs the lines in the list and sorts it by the definition (Cow ID breaking ties); the list
-    // stands on its first row.
+    // stands on its first row. A statement that fails leaves the list closed (nothing of the
+    // last list is shown) and raises DatabaseError with ListNotMadeMessage.
     void open(db::Dataset &list, const QStringList &lines) const;
 
     // Fills table Report for printing: the old table dropped (its absence expected), then the

@@ -109,6 +109,7 @@ void MainServices::GroupSelected(const QString &groupName)
 void MainServices::FillGroup()
 {
     db::Dataset &groups = dm_.qGroups;
+    QStringList tooLarge;
     {
         db::Transaction action(dm_.db);
         dm_.RunSQL(QStringLiteral("UPDATE Groups SET Total = Null"));
@@ -116,6 +117,11 @@ void MainServices::FillGroup()
         // Names are written as literals with inner quotes doubled, so a group named with an
         // apostrophe is kept like any other.
         for (const QString &name : GroupFileNames()) {
+            // A file far larger than any group is not made a group, and is not read.
+            if (const QString path = GroupFilePath(name); GroupFileTooLarge(path)) {
+                tooLarge << path;
+                continue;
+            }
             if (groups.findRow(kGroupName, name, kIgnoreCase) >= 0)
                 dm_.RunSQL(QStringLiteral("UPDATE Groups SET Total = 0 WHERE GroupName = ")
                            + QuoteSQL(name));
@@ -128,6 +134,8 @@ void MainServices::FillGroup()
         action.commit();
     }
     SetGroupOrder();
+    for (const QString &path : tooLarge)
+        prompter().warning(GroupFileTooLargeMessage(path));
 }
 
 void MainServices::SetGroupOrder()

@@ -217,6 +217,8 @@ TEST(CalcFields, LactationLength)
     running.calvingDate = today(-10);
     LactationInputs tested = running;
     tested.cowLastTestDate = today(-4);
+    LactationInputs freshlyCalved = running; // her last test was in the lactation before
+    freshlyCalved.cowLastTestDate = today(-71);
     LactationInputs ended = tested;
     ended.terminationDate = today(-8); // the termination wins over the test
     auto length = [](int days) {
@@ -229,6 +231,7 @@ TEST(CalcFields, LactationLength)
         {"running, read in the afternoon", running, afternoon, "11", "11"},
         {"running, read in the morning", running, morning, "10", "10"},
         {"running, with a test", tested, afternoon, "6", "6"},
+        {"running, last tested before the calving", freshlyCalved, afternoon, "11", "11"},
         {"terminated", ended, afternoon, "2", "2"},
         {"304 days", length(304), afternoon, "304", "304"},
         {"305 days", length(305), afternoon, "305", "305"},

@@ -425,6 +425,48 @@ TEST_F(JetDialect, TopKeepsTies)
     });
 }
 
+TEST_F(JetDialect, TopInASubSelectReadsTheOuterRow)
+{
+    run({
+        {"the newest row of each outer row",
+         {},
+         "SELECT C.CowID, (SELECT TOP 1 E.Event FROM Event AS E WHERE E.NationalID = C.NationalID "
+         "ORDER BY E.EventDate DESC) AS LastEvent FROM Cow AS C ORDER BY C.CowID",
+         "9|ci;101|PI;102|DP;103|S1;201|NULL"},
+        {"a share of the rows: the first of them",
+         {},
+         "SELECT C.CowID, (SELECT TOP 50 PERCENT E.EventDate FROM Event AS E WHERE E.NationalID = "
+         "C.NationalID ORDER BY E.EventDate) FROM Cow AS C WHERE C.CowID In (101, 201) ORDER BY C.CowID",
+         "101|{2023-08-01};201|NULL"},
+        {"in WHERE ... IN, the outer row's best lactation",
+         {},
+         "SELECT C.CowID FROM Cow AS C WHERE C.CalvingDate IN (SELECT TOP 1 L.CalvingDate FROM "
+         "Lactation AS L WHERE L.NationalID = C.NationalID ORDER BY L.TotalMilk DESC) ORDER BY C.CowID",
+         "102;103"},
+        {"in WHERE ... IN, ties of the last row kept",
+         {"UPDATE Lactation SET TotalMilk = 6000 WHERE NationalID = 'N1'"},
+         "SELECT C.CowID FROM Cow AS C WHERE C.CalvingDate IN (SELECT TOP 1 L.CalvingDate FROM "
+         "Lactation AS L WHERE L.NationalID = C.NationalID ORDER BY L.TotalMilk DESC) ORDER BY C.CowID",
+         "101;102;103"},
+        {"in WHERE ... IN, a share of the outer row's rows",
+         {},
+         "SELECT C.CowID FROM Cow AS C WHERE C.CalvingDate IN (SELECT TOP 50 PERCENT L.CalvingDate "
+         "FROM Lactation AS L WHERE L.NationalID = C.NationalID ORDER BY L.CalvingDate DESC) ORDER BY C.CowID",
+         "101;102;103"},
+        {"a scalar TOP inside IN",
+         {},
+         "SELECT C.CowID FROM Cow AS C WHERE C.NationalID IN (SELECT L.NationalID FROM Lactation AS L "
+         "WHERE L.TotalMilk = (SELECT TOP 1 L2.TotalMilk FROM Lactation AS L2 WHERE L2.NationalID = "
+         "C.NationalID ORDER BY L2.TotalMilk)) ORDER BY C.CowID",
+         "101;102;103"},
+        {"EXISTS of a TOP",
+         {},
+         "SELECT C.CowID FROM Cow AS C WHERE EXISTS (SELECT TOP 1 * FROM Event AS E WHERE "
+         "E.NationalID = C.NationalID ORDER BY E.EventDate) ORDER BY C.CowID",
+         "9;101;102;103"},
+    });
+}
+
 TEST_F(JetDialect, ChangingData)
 {
     run({

@@ -239,8 +239,13 @@ TEST(NewFarm, CopiesOnlyTheTemplatesAFolderLacks)
     writeFile(program.filePath("NewData/Groups/Default.ini"), "[Settings]\r\n");
     writeFile(program.filePath("NewData/Groups/All Animals Ever In Herd.txt"), "SELECT Cow.*\r\n");
     writeFile(data.filePath("groups/default.INI"), "farmer's own");
+    // The source tree's own files beside the templates are no templates.
+    writeFile(program.filePath("NewData/Groups/.gitattributes"), "* -text\n");
+    writeFile(program.filePath("NewData/Groups/.keep"), "");
 
     EXPECT_EQ(ensureFarmDatabase(data.path(), program.path()), FarmFolderState::Created);
+    EXPECT_FALSE(QFile::exists(data.filePath("groups/.gitattributes")));
+    EXPECT_FALSE(QFile::exists(data.filePath("groups/.keep")));
     EXPECT_TRUE(QFile::exists(data.filePath("Reports/rptCow.Ini")));
     EXPECT_TRUE(QFile::exists(data.filePath("groups/All Animals Ever In Herd.txt")));
     EXPECT_FALSE(QFile::exists(data.filePath("Groups")));

@@ -94,6 +94,15 @@ TEST_F(CowListPickerTest, AGroupKeepsItsConditionsWhenItsOrderIsDropped)
     EXPECT_EQ(numbers(picker.available()), QList<int>({2, 3}));
 }
 
+TEST_F(CowListPickerTest, AGroupOfOrConditionsOffersOnlyTheHerdsCows)
+{
+    farm.addCow({.herdCode = "7654321", .cowId = 2});
+    writeFile("Groups/Either.txt", {"SELECT Cow.*", "FROM Cow,Options",
+                                    "WHERE (Cow.CowID = 2) OR (Cow.CowID = 3)", "ORDER BY Cow.CowID"});
+    picker.ChangeGroup("Either");
+    EXPECT_EQ(numbers(picker.available()), QList<int>({2, 3}));
+}
+
 TEST_F(CowListPickerTest, TypedCowNumbers)
 {
     using T = CowListPicker::TypedCow;

@@ -98,6 +98,12 @@ TEST(DisplayTop, OpeningWordsOfTheStatement)
                  {" 25% ", "SELECT TOP 25 PERCENT"}};
     for (const auto &c : cases)
         EXPECT_EQ(DisplayTop(c.display), c.opening) << c.display;
+    // Anything but a whole number, with or without "%", never reaches a statement.
+    for (const char *bad : {"%", "%10", "1%0", "10%%", "ten", "1.5", "-5", "10 20"}) {
+        EXPECT_FALSE(ValidDisplay(bad)) << bad;
+        EXPECT_THROW(DisplayTop(bad), InvalidInput) << bad;
+    }
+    EXPECT_TRUE(ValidDisplay(" 10% "));
 }
 
 TEST_F(ListReportTest, FilterFieldsAreTheColumnSectionsSorted)
@@ -157,6 +163,35 @@ TEST_F(ListReportTest, OpenShowsTheGroupsCowsOfTheHerdInTheDefinitionsOrder)
     list.display = "1";
     list.open(cows, list.lines(cowParts(), AllAnimalsCurrentlyInHerd(), false));
     EXPECT_EQ(column(cows, "Name"), QStringList({"Daisy"}));
+}
+
+TEST_F(ListReportTest, AGroupOfOrConditionsStaysInTheHerdAndWithinThePagesConditions)
+{
+    // Written by hand: the editor never joins two conditions with OR.
+    TempFolders::writeFile(farm.folders().dataFile("Groups/Either.txt"),
+                           "SELECT Cow.*\r\nFROM Cow,Options\r\n"
+                           "WHERE (Cow.Name = 'Elsewhere') OR (Cow.Name = 'Bess') OR (Cow.Name = 'Daisy')\r\n"
+                           "ORDER BY Cow.CowID\r\n");
+    ListParts parts = cowParts();
+    parts.conditions = {"AND (Cow.CowID > 1)"};
+    list.open(cows, list.lines(parts, "Either", false));
+    EXPECT_EQ(column(cows, "Name"), QStringList({"Daisy"}));
+}
+
+TEST_F(ListReportTest, AListThatCannotBeMadeIsEmptiedAndSaidSoInWords)
+{
+    list.open(cows, list.lines(cowParts(), AllAnimalsCurrentlyInHerd(), false));
+    ASSERT_TRUE(cows.isOpen());
+    ListParts broken = cowParts();
+    broken.fields = {"NoSuchColumn"};
+    try {
+        list.open(cows, list.lines(broken, AllAnimalsCurrentlyInHerd(), false));
+        ADD_FAILURE() << "the list opened";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().startsWith("The list could not be made.")) << qPrintable(e.message());
+        EXPECT_FALSE(e.message().contains("SELECT")) << qPrintable(e.message());
+    }
+    EXPECT_FALSE(cows.isOpen());
 }
 
 TEST_F(ListReportTest, AFilterValueOfTheWrongKindIsRefused)

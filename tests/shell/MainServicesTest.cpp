@@ -260,7 +260,7 @@ TEST_F(MainServicesTest, SetGroupSelectsTheStartupGroupWhenItExists)
     EXPECT_EQ(services.CurrentGroup(), AllAnimalsCurrentlyInHerd());
 }
 
-TEST(GroupSQL, KeepsTheConditionLinesOnly)
+TEST(GroupSQL, KeepsTheConditionLinesOnlyBracketedWhole)
 {
     test::TempFolders folders;
     struct Case {
@@ -270,11 +270,14 @@ TEST(GroupSQL, KeepsTheConditionLinesOnly)
     const Case cases[] = {
         {"SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status IN ('Dry'))\r\n"
          "AND (Cow.Matings > 2)\r\nORDER BY Cow.CowID\r\n",
-         "WHERE (Cow.Status IN ('Dry')) AND (Cow.Matings > 2)"},
+         "WHERE ((Cow.Status IN ('Dry')) AND (Cow.Matings > 2))"},
+        // A condition added after a group's OR must limit all of it.
+        {"SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status IN ('Dry')) OR (Cow.Matings > 2)\r\n",
+         "WHERE ((Cow.Status IN ('Dry')) OR (Cow.Matings > 2))"},
         {"SELECT Cow.*\r\nFROM Cow,Options\r\nwhere (Cow.Status IN ('Dry'))\r\n", ""},
         {"SELECT Cow.*\r\nFROM Cow,Options\r\nORDER BY Cow.CowID\r\n", ""},
         {"WHERE ((Cow.CowID) IN (1,2,3))\r\n AND (HerdCode = 'X')\r\nANDx\r\n",
-         "WHERE ((Cow.CowID) IN (1,2,3)) ANDx"},
+         "WHERE (((Cow.CowID) IN (1,2,3)) ANDx)"},
         {"", ""},
     };
     for (const Case &c : cases) {
@@ -286,16 +289,79 @@ TEST(GroupSQL, KeepsTheConditionLinesOnly)
     EXPECT_THROW(GroupSQL("Missing"), InOutError);
 }
 
-TEST(GroupCowList, AddsTheHerdAndDropsTheOrderLines)
+TEST(GroupCowList, AddsTheHerdToTheWholeConditionAndDropsTheOrder)
 {
     test::TempFolders folders;
     test::TempFolders::writeFile(folders.dataFile("Groups/Dry Cows.txt"),
                                  "SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status IN ('Dry'))\r\n"
                                  "order by Cow.Name\r\n");
     EXPECT_EQ(GroupCowListLines("Dry Cows", "O'Neil"),
-              QStringList({"SELECT Cow.*", "FROM Cow,Options", "WHERE (Cow.Status IN ('Dry'))",
+              QStringList({"SELECT Cow.*", "FROM Cow,Options", "WHERE ((Cow.Status IN ('Dry')))",
                            "AND (HerdCode = 'O''Neil')"}));
     EXPECT_EQ(GroupCowListLines("Dry Cows", "").last(), "AND (HerdCode = Null)");
+
+    // The statement's own WHERE and ORDER BY, wherever its lines break; not those of a sub-select
+    // or inside quotes.
+    const struct {
+        const char *file;
+        QStringList lines;
+    } cases[] = {
+        {"SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status = 'Dry')\r\nOR (Cow.Matings > 2)\r\n",
+         {"SELECT Cow.*", "FROM Cow,Options", "WHERE ((Cow.Status = 'Dry') OR (Cow.Matings > 2))",
+          "AND (HerdCode = 'H1')"}},
+        {"SELECT Cow.* FROM Cow where (Cow.Name = 'ORDER BY') or (Cow.Name = 'x') Order  By Cow.Name",
+         {"SELECT Cow.* FROM Cow ", "WHERE ((Cow.Name = 'ORDER BY') or (Cow.Name = 'x'))",
+          "AND (HerdCode = 'H1')"}},
+        {"SELECT Cow.*\r\nFROM Cow\r\nWHERE Cow.NationalID IN (SELECT NationalID FROM Event WHERE "
+         "Event = 'CI' ORDER BY EventDate) OR Cow.CowID = 1\r\n",
+         {"SELECT Cow.*", "FROM Cow",
+          "WHERE (Cow.NationalID IN (SELECT NationalID FROM Event WHERE Event = 'CI' ORDER BY "
+          "EventDate) OR Cow.CowID = 1)",
+          "AND (HerdCode = 'H1')"}},
+        // Without a condition the herd line makes the statement fail: an invalid group.
+        {"SELECT Cow.*\r\nFROM Cow,Options\r\nORDER BY Cow.CowID\r\n",
+         {"SELECT Cow.*", "FROM Cow,Options", "AND (HerdCode = 'H1')"}},
+    };
+    for (const auto &c : cases) {
+        test::TempFolders::writeFile(folders.dataFile("Groups/G.txt"), QString::fromLatin1(c.file));
+        EXPECT_EQ(GroupCowListLines("G", "H1"), c.lines) << c.file;
+    }
+}
+
+TEST_F(MainServicesTest, AGroupOfOrConditionsListsAndCountsOnlyTheHerdsCows)
+{
+    // Cow 7 of herd H2 is in milk too.
+    farm.writeGroup("Either", {"SELECT Cow.*", "FROM Cow,Options",
+                               "WHERE (Cow.Status IN ('Dry')) OR (Cow.Status IN ('In Milk'))",
+                               "ORDER BY Cow.CowID"});
+    services.FillGroup();
+    chooseGroup("Either");
+    EXPECT_EQ(listedCowIds(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(services.GroupCount(), 3);
+}
+
+TEST_F(MainServicesTest, AGroupFileTooLargeToBeAGroupIsRefusedByNameAndNotRead)
+{
+    const QString path = GroupFilePath("Huge");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.CowID IN (1");
+        file.write(QByteArray(int(MaxGroupFileSize), ' '));
+        file.write("))\r\n");
+    }
+    test::ScriptedPrompter prompts;
+    prompts.expectWarning(GroupFileTooLargeMessage(path));
+    services.FillGroup();
+    EXPECT_FALSE(services.GroupItems().contains("Huge"));
+    EXPECT_TRUE(GroupFileTooLargeMessage(path).contains(QDir::toNativeSeparators(path)));
+    EXPECT_THROW(ReadGroupFile("Huge"), InOutError);
+    EXPECT_THROW(GroupCowListLines("Huge", "H1"), InOutError);
+
+    // A file of the largest size is still a group.
+    ASSERT_TRUE(QFile::resize(path, MaxGroupFileSize));
+    services.FillGroup();
+    EXPECT_TRUE(services.GroupItems().contains("Huge"));
 }
 
 // --- other services ----------------------------------------------------------------------------

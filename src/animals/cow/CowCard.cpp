@@ -72,6 +72,31 @@ QRect CowCard::ScaleImage(const QSize &panelSize, const QSize &pictureSize)
     return {left, top, width, height};
 }
 
+QString CowCard::PictureFilter(const QList<QByteArray> &readableFormats)
+{
+    struct Kind {
+        const char *caption;
+        const char *extension;
+        const char *format;
+    };
+    static const Kind kinds[] = {
+        {"GIF Image", "gif", "gif"},          {"Portable Network Graphics", "png", "png"},
+        {"JPEG Image File", "jpg", "jpeg"},   {"JPEG Image File", "jpeg", "jpeg"},
+        {"Bitmaps", "bmp", "bmp"},            {"TIFF Images", "tif", "tiff"},
+        {"TIFF Images", "tiff", "tiff"},      {"Icons", "ico", "ico"},
+        {"Enhanced Metafiles", "emf", "emf"}, {"Metafiles", "wmf", "wmf"}};
+    QStringList all, entries;
+    for (const Kind &k : kinds) {
+        if (!readableFormats.contains(QByteArray(k.format)))
+            continue;
+        const QString pattern = QStringLiteral("*.") + QLatin1String(k.extension);
+        all << pattern;
+        entries << QStringLiteral("%1 (%2)").arg(QLatin1String(k.caption), pattern);
+    }
+    return (QStringList{QStringLiteral("All (%1)").arg(all.join(QLatin1Char(' ')))} + entries)
+        .join(QStringLiteral(";;"));
+}
+
 int CowCard::ClassBar(const QVariant &score)
 {
     if (score.isNull() || !score.isValid())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,6 +32,9 @@ public:
     static QRect ScaleImage(const QSize &panelSize, const QSize &pictureSize);
     // A descriptive trait's bar, 0 to 9: the field's whole-number value, 0 when empty.
     static int ClassBar(const QVariant &score);
+    // The picture dialog's filter: "All (...)" then one entry per kind of picture, of the kinds
+    // whose format (lower-case name: "png", "tiff") is among those that can be read.
+    static QString PictureFilter(const QList<QByteArray> &readableFormats);
 
     // A choice in the Herd Code drop-down; false when the cow's number is taken in that herd
     // (the drop-down must show her herd again).

@@ -263,6 +263,8 @@ CowEditorField CowEditor::SaveCow(CowEditorForm &form, CowHost &host)
     cows.close();
     cows.open();
     host.LocateCow(form.herdCode, QStringLiteral("CowID"), form.cowId);
+    // The cow list now holds her (or no longer does): its count shows it, as after an event.
+    host.ShowGroupCount();
     return CowEditorField::None;
 }
 

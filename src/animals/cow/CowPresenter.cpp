@@ -96,6 +96,7 @@ void CowPresenter::DisplayWeightReport()
         weightList.open(qWeightReport, SetWeightSQL(false));
     } catch (...) {
         view_.SetBusy(false);
+        view_.ShowWeights(); // the closed list: no rows, no average
         throw;
     }
     view_.SetBusy(false);

@@ -111,6 +111,9 @@ WeightField Liveweights::LeaveCowId(WeightEntry &entry, CowHost &host)
     entry.shownCowId = cow.asString(QStringLiteral("CowID"));
     entry.name = cow.asString(QStringLiteral("Name"));
     entry.status = cow.asString(QStringLiteral("Status"));
+    // The age is this cow's at the weighing date, not the one weighed before her.
+    entry.age = AgeAt(cow.asDate(QStringLiteral("DateOfBirth")), entry.date);
+    entry.ageFor = cow.asString(QStringLiteral("NationalID"));
     return WeightField::None;
 }
 
@@ -136,8 +139,11 @@ WeightField Liveweights::SaveWeight(WeightEntry &entry, CowHost &host)
         return WeightField::Weight;
     }
     const QString nationalId = cow.asString(QStringLiteral("NationalID"));
-    if (entry.age.isEmpty())
+    // An age left from another cow is never stored with this one.
+    if (entry.age.isEmpty() || (!entry.ageFor.isEmpty() && entry.ageFor != nationalId)) {
         entry.age = AgeAt(cow.asDate(QStringLiteral("DateOfBirth")), entry.date);
+        entry.ageFor = nationalId;
+    }
     QVariant age;
     if (!entry.age.isEmpty()) {
         double months = 0;

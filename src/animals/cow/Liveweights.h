@@ -19,6 +19,8 @@ struct WeightEntry {
     QString shownCowId, name, status;
     QDate date;
     QString age;
+    // The national ID of the cow the Age box was filled or typed for; empty when not known.
+    QString ageFor;
     QString weight;
 };
 

@@ -146,8 +146,7 @@ public:
             AddReportShape(band_, l, t + 91, w_, 16, QLatin1String(report::kHeadingStripColour), {});
             AddReportShape(band_, l, t + 111 + 17 * lines, w_, 16,
                            QLatin1String(report::kHeadingStripColour), {});
-            const QVariantMap cow =
-                firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = :p0"), {nationalId});
+            const QVariantMap cow = damOf(nationalId);
             if (!cow.isEmpty())
                 cowDetails(cow, nationalId, lines, l, t);
         }
@@ -179,15 +178,23 @@ public:
 
     void smallCowBox(const QString &nationalId, double l, double t)
     {
-        const QVariantMap cow = nationalId.isEmpty()
-            ? QVariantMap()
-            : firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = :p0"), {nationalId});
+        const QVariantMap cow = nationalId.isEmpty() ? QVariantMap() : damOf(nationalId);
         if (!cow.isEmpty())
             narrowCowHeading(cow, l, t);
         outline(l, t, 216, 77);
     }
 
 private:
+    // A cow of the pedigree: one of the farm's, else a dam of the national dam list (the dams of
+    // bought-in sires are there only), as the card's pedigree shows them.
+    QVariantMap damOf(const QString &nationalId) const
+    {
+        QVariantMap cow = firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = :p0"), {nationalId});
+        if (cow.isEmpty())
+            cow = firstOf(QStringLiteral("SELECT * FROM NASISDam WHERE NationalID = :p0"), {nationalId});
+        return cow;
+    }
+
     // The cow's herd, ID, stud name, herdbook and birth date as a box of the narrow
     // (four-generation) layout shows them.
     void narrowCowHeading(const QVariantMap &cow, double l, double t)

@@ -310,6 +310,36 @@ QString ConditionText(const QStringList &fileLines)
     return text.trimmed();
 }
 
+bool EditorReadsGroupFile(const QStringList &fileLines)
+{
+    if (ConditionText(fileLines).isEmpty())
+        return false;
+    const auto squeezed = [](const QString &text) {
+        QString out;
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out += c;
+        return out;
+    };
+    QString head;
+    bool inCondition = false;
+    bool ordered = false;
+    for (const QString &raw : fileLines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (ordered)
+            return false; // text after the ORDER BY line
+        if (line.startsWith(QLatin1String("WHERE")))
+            inCondition = true;
+        else if (line.startsWith(QLatin1String("ORDER"), Qt::CaseInsensitive))
+            ordered = true;
+        else if (!inCondition)
+            head += line;
+    }
+    return squeezed(head).compare(QLatin1String("SELECTCow.*FROMCow,Options"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList SplitConditions(const QString &text)
 {
     const QString whole = text.trimmed();
@@ -448,13 +478,45 @@ BuiltCondition BuildCondition(const GroupField &field, const ConditionInput &inp
     return {c, {}};
 }
 
+namespace {
+
+// Whether the text is one expression in brackets: it opens with "(" whose partner closes it.
+bool oneBracketedExpression(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('(')))
+        return false;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            return i == text.size() - 1;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList GroupStatement(const QStringList &conditions)
 {
     QStringList lines = {QStringLiteral("SELECT Cow.*"), QStringLiteral("FROM Cow,Options")};
     if (conditions.isEmpty())
         lines << QStringLiteral("WHERE (Cow.NationalID IS NOT NULL)");
-    for (int i = 0; i < conditions.size(); ++i)
-        lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + conditions.at(i);
+    for (int i = 0; i < conditions.size(); ++i) {
+        // A condition carried whole from a hand-written file ("(A) OR (B)") is bracketed, so
+        // that the AND joining it to the others holds for all of it.
+        const QString c = conditions.at(i).trimmed();
+        const QString bracketed = oneBracketedExpression(c) ? c : QLatin1Char('(') + c + QLatin1Char(')');
+        lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + bracketed;
+    }
     lines << QStringLiteral("ORDER BY Cow.CowID");
     return lines;
 }

@@ -47,6 +47,11 @@ QString BoxSeparator(int op);
 // the leading "WHERE". Empty when the file has no WHERE line.
 QString ConditionText(const QStringList &fileLines);
 
+// Whether the group editor takes in all of a group file: the statement it writes itself
+// ("SELECT Cow.*", "FROM Cow,Options", a WHERE line and its AND lines, "ORDER BY ..."), so that
+// saving the conditions it read loses nothing of the file.
+bool EditorReadsGroupFile(const QStringList &fileLines);
+
 // Splits a condition text into its conditions: a run of bracketed expressions joined by AND
 // gives one condition each; a text that is not such a run (an OR between two expressions, text
 // outside brackets) stays whole, so that its meaning is kept. Quoted text is never split.

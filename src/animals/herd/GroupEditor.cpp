@@ -1,6 +1,7 @@
 #include "animals/herd/GroupEditor.h"
 
 #include "core/Common.h"
+#include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Database.h"
@@ -8,6 +9,8 @@
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
 #include "shell/MainServices.h"
+
+#include <algorithm>
 
 namespace qw {
 
@@ -56,7 +59,11 @@ int GroupEditor::rowOf(const QString &itemName) const
 void GroupEditor::LoadQuery(const QString &groupName)
 {
     QStringList lines;
-    text::readLines(GroupFilePath(groupName, QStringLiteral("TXT")), lines);
+    try {
+        lines = ReadGroupFile(groupName);
+    } catch (const InOutError &) {
+        // A group without its file (or one too large to be a group) loads no conditions.
+    }
     const QStringList conditions = SplitConditions(ConditionText(lines));
 
     // The fields in the table's order, each given at most one condition.
@@ -121,24 +128,34 @@ GroupEditor::FieldView GroupEditor::ShowField(int row, const QString &herd) cons
     } else {
         auto q = dm_.NewQuery();
         QStringList sql{f.listSql};
+        // The herd's cows: those in it now first, then the sold and dead, each by number.
         if (f.itemName == QLatin1String("Cow ID List"))
             sql << QStringLiteral("WHERE HerdCode = ") + QuoteSQL(herd)
-                    + QStringLiteral(" ORDER BY CowID");
+                    + QStringLiteral(" ORDER BY IIf(TerminationDate Is Null, 0, 1), CowID");
         q->setSql(sql);
         q->open();
         for (q->first(); !q->eof(); q->next())
             view.items << q->asString(QStringLiteral("Item"));
     }
-    bool added = false;
+    QStringList added;
     for (const QString &value : GroupValueList) {
-        if (!view.items.contains(value)) {
-            view.items << value;
-            added = true;
-        }
+        if (!view.items.contains(value) && !added.contains(value))
+            added << value;
         view.checked << value;
     }
-    if (added)
-        view.items.sort(Qt::CaseInsensitive);
+    if (!added.isEmpty()) {
+        if (f.type == QLatin1String("Number")) {
+            // Numbers the list lacks (cows now of another herd) go after it, as numbers: the
+            // list keeps its order.
+            std::sort(added.begin(), added.end(), [](const QString &a, const QString &b) {
+                return a.toDouble() < b.toDouble();
+            });
+            view.items << added;
+        } else {
+            view.items << added;
+            view.items.sort(Qt::CaseInsensitive);
+        }
+    }
     return view;
 }
 
@@ -189,9 +206,8 @@ QStringList GroupEditor::Conditions() const
 
 void GroupEditor::BuildQuery(MainServices &services) const
 {
-    QStringList lines = Statement();
-    lines.removeLast(); // the ORDER BY line: the list is sorted by its layout
-    lines << HerdConditionLine(services.CurrentHerd());
+    // Without its ORDER BY line: the list is sorted by its layout.
+    const QStringList lines = CowListLines(Statement(), services.CurrentHerd());
     db::Dataset &cows = dm_.qCow;
     services.DisableControls();
     try {

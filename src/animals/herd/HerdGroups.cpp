@@ -52,11 +52,6 @@ const QString kReportColumns = QStringLiteral(
     "Cow.Status NOT IN ('Sold','Dead'), Int(Cow.LastMatingDate-Cow.CalvingDate), Null) "
     "AS CalvingToConception");
 
-bool startsWithWord(const QString &line, const char *word)
-{
-    return line.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
-}
-
 // The path a group of this name gets in the Groups folder, spelt as given (a rename that only
 // changes letter case names another file).
 QString newGroupPath(const QString &groupName, const QString &extension)
@@ -127,18 +122,17 @@ void HerdGroups::FillGroupList()
         for (const QString &name : names) {
             // A group whose file is missing or whose statement fails keeps its total; the
             // others are still counted.
-            QStringList count{QStringLiteral("SELECT Count(*) AS Total")};
+            // The rows of the cow list itself, counted.
+            QString count;
             try {
-                for (const QString &line : GroupCowListLines(name, herd))
-                    if (!startsWithWord(line, "SELECT"))
-                        count << line;
+                count = QStringLiteral("SELECT Count(*) AS Total FROM (")
+                    + GroupCowListLines(name, herd).join(QLatin1Char(' ')) + QLatin1Char(')');
             } catch (const InOutError &) {
                 count.clear();
             }
             if (!count.isEmpty()) {
                 SwallowedFailures::Expected expected(dm_.swallowed);
-                const qint64 total =
-                    dm_.GetSQLInteger(count.join(QLatin1Char(' ')), QStringLiteral("Total"));
+                const qint64 total = dm_.GetSQLInteger(count, QStringLiteral("Total"));
                 if (total >= 0)
                     dm_.RunSQLParams(QStringLiteral("UPDATE Groups SET Total = ? WHERE GroupName = ?"),
                                      {total, name});
@@ -225,16 +219,17 @@ void HerdGroups::reopenGroups(const QString &select)
 QStringList HerdGroups::ReportLines() const
 {
     const QString group = currentGroup();
+    // What the list shows (a condition just built in the editor too), without its herd line.
     QStringList source = dm_.qCow.sql().split(QLatin1Char('\n'));
     if (dm_.qCow.sql().trimmed().isEmpty())
         source = ReadGroupFile(group);
+    else if (!source.isEmpty() && source.last().trimmed().startsWith(QLatin1String("AND (HerdCode =")))
+        source.removeLast();
     QStringList lines{kReportColumns, QStringLiteral("INTO Report"),
                       QStringLiteral("FROM Cow, Options")};
-    for (const QString &line : source)
-        if (!line.trimmed().isEmpty() && !startsWithWord(line, "SELECT")
-            && !startsWithWord(line, "FROM") && !startsWithWord(line, "ORDER")
-            && !line.trimmed().startsWith(QLatin1String("AND (HerdCode =")))
-            lines << line;
+    const QString condition = SplitGroupStatement(source).condition;
+    if (!condition.isEmpty())
+        lines << WhereCondition(condition);
     lines << HerdConditionLine(services_.CurrentHerd());
     const QString order = GetOrderSQL(kGroups, group);
     if (!order.trimmed().isEmpty())
@@ -374,6 +369,20 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
         editor.LoadQuery(currentGroup());
     const QString existing = GroupFilePath(groupName, QStringLiteral("txt"));
     const QString path = QFileInfo::exists(existing) ? existing : newGroupPath(groupName, QStringLiteral("txt"));
+    // A file the editor could not take in whole (hand-written, or one it could not read at all)
+    // is kept beside the group before the editor's statement replaces it.
+    QString keptAs;
+    if (QFileInfo::exists(existing)) {
+        QStringList old;
+        if (GroupFileTooLarge(existing) || !text::readLines(existing, old) || !EditorReadsGroupFile(old)) {
+            keptAs = existing + QStringLiteral(".bak");
+            if (QFileInfo::exists(keptAs) && !QFile::remove(keptAs))
+                throw InOutError(QStringLiteral("Cannot replace file \"%1\".").arg(QDir::toNativeSeparators(keptAs)));
+            if (!QFile::copy(existing, keptAs))
+                throw InOutError(QStringLiteral("Cannot copy file \"%1\" to \"%2\"; the group was not saved.")
+                                     .arg(QDir::toNativeSeparators(existing), QDir::toNativeSeparators(keptAs)));
+        }
+    }
     QString why;
     if (!text::writeLines(path, editor.Statement(), text::Encoding::Windows1252, &why))
         throw InOutError(QStringLiteral("Cannot write file \"%1\". %2")
@@ -381,6 +390,10 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
     if (!QFileInfo::exists(GroupFilePath(groupName, QStringLiteral("ini"))))
         CopyFileOver(GroupFilePath(QStringLiteral("Default"), QStringLiteral("ini")),
                      newGroupPath(groupName, QStringLiteral("ini")));
+    if (!keptAs.isEmpty())
+        prompter().information(QStringLiteral("The group file held text the group editor could not "
+                                              "read. It is kept as \"%1\" in the Groups folder.")
+                                   .arg(QFileInfo(keptAs).fileName()));
     prompter().information(QStringLiteral("Group ") + quoted(groupName) + QStringLiteral("\r\rSaved"));
     return true;
 }

@@ -38,7 +38,10 @@ void EndSeasonReport::DisplayEndSeasonReport()
     try {
         SetEndSeasonSQL(false);
     } catch (...) {
+        // Nothing of the last list stays under an empty grid.
+        panels = {};
         view_.SetBusy(false);
+        view_.ShowEndSeasonList();
         throw;
     }
     panels = DisplayEndSeasonAverages(qEOS);

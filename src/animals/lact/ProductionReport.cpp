@@ -58,7 +58,10 @@ void ProductionReport::DisplayProductionReport()
     try {
         SetProductionSQL(false);
     } catch (...) {
+        // Nothing of the last list stays under an empty grid.
+        panels = {};
         view_.SetBusy(false);
+        view_.ShowProductionList();
         throw;
     }
     panels = DisplayProductionAverages(qProdRep);

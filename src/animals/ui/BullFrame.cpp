@@ -98,6 +98,8 @@ TfraBull::TfraBull(PageHost *host, QWidget *parent) : PageFrame(parent)
     team = std::make_unique<BullTeam>(*host_);
     picker = [this] { return PickBull(this, host_->CurrentHerd()); };
     build();
+    // The boxes of the kind shown (artificial at first) from the first showing on.
+    showKind();
 }
 
 TfraBull::~TfraBull() = default;
@@ -546,7 +548,7 @@ void TfraBull::DisplayPreferredSiresReport()
     QApplication::restoreOverrideCursor();
 }
 
-void TfraBull::ChangeType()
+void TfraBull::showKind()
 {
     const bool artificial = btnArtificial->isChecked();
     bulls->search.artificial = artificial;
@@ -557,6 +559,11 @@ void TfraBull::ChangeType()
         details[QLatin1String(c)]->setEnabled(artificial);
     for (const char *c : {"Tattoo", "Ear Tag", "Herd Code", "NLIS Visual ID", "NLIS Electronic ID"})
         details[QLatin1String(c)]->setEnabled(!artificial);
+}
+
+void TfraBull::ChangeType()
+{
+    showKind();
     edtText->clear();
     bulls->CloseAll();
     DisplayBullReport();

@@ -45,6 +45,8 @@ public:
     void DisplayBullReport();
     void DisplayPreferredSiresReport();
     void ChangeType();
+    // The search and detail boxes of the kind of bull whose button is down.
+    void showKind();
     void SetAncestor();
     void SemenTotals(bool update);
 

@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -507,6 +508,11 @@ QWidget *TfraCow::buildWeights()
     deWDate->setObjectName(QStringLiteral("deWDate"));
     edtWAge = new QLineEdit(entry);
     edtWAge->setObjectName(QStringLiteral("edtWAge"));
+    // An age typed in is the age of the cow shown.
+    connect(edtWAge, &QLineEdit::textEdited, this, [this] {
+        const bool cow = dm->qCow.isOpen() && !dm->qCow.isEmpty();
+        edtWAge->setProperty("ageFor", cow ? dm->qCow.asString(QStringLiteral("NationalID")) : QString());
+    });
     edtWeight = new QLineEdit(entry);
     edtWeight->setObjectName(QStringLiteral("edtWeight"));
     btnWSave = new QPushButton(QStringLiteral("&Save"), entry);
@@ -655,12 +661,25 @@ bool TfraCow::CowIdEnabled() const
         && !btnWeightReport->isChecked() && edtWCowID->isEnabled();
 }
 
+// The weighing date in its box, for showing an age: none while the box is empty (the farmer is
+// told of that at Save, not on the way there).
+static QDate weighingDateShown(DateEntry *box)
+{
+    return box->text().trimmed().isEmpty() ? QDate() : box->value().value_or(QDate());
+}
+
 void TfraCow::PutCow(const QString &cowId, const QString &name, const QString &status)
 {
     edtWCowID->setText(cowId);
     edtWCowID2->setText(cowId);
     edtWName->setText(name);
     edtWStatus->setText(status);
+    // The navigation made her current: the age follows her.
+    if (dm->qCow.isOpen() && !dm->qCow.isEmpty()) {
+        edtWAge->setText(Liveweights::AgeAt(dm->qCow.asDate(QStringLiteral("DateOfBirth")),
+                                            weighingDateShown(deWDate)));
+        edtWAge->setProperty("ageFor", dm->qCow.asString(QStringLiteral("NationalID")));
+    }
     deWDate->setFocus();
     deWDate->selectAll();
 }
@@ -866,13 +885,10 @@ void TfraCow::addImage()
     const db::Dataset &cow = dm->qCow;
     if (!cow.isOpen() || cow.isEmpty())
         return;
-    const QString path = prompter().openFile(
-        QStringLiteral("Open"), cow.asString(QStringLiteral("ImagePath")),
-        QStringLiteral("All (*.gif *.png *.jpg *.jpeg *.bmp *.tif *.tiff *.ico *.emf *.wmf);;"
-                       "GIF Image (*.gif);;Portable Network Graphics (*.png);;JPEG Image File "
-                       "(*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;TIFF Images (*.tif);;"
-                       "TIFF Images (*.tiff);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
-                       "Metafiles (*.wmf)"));
+    // Only the kinds of picture that can be shown are offered.
+    const QString path =
+        prompter().openFile(QStringLiteral("Open"), cow.asString(QStringLiteral("ImagePath")),
+                            CowCard::PictureFilter(QImageReader::supportedImageFormats()));
     if (path.isEmpty())
         return;
     presenter_->card().SetImagePath(path);
@@ -908,6 +924,7 @@ WeightEntry entryOf(const TfraCow &page)
     e.status = page.edtWStatus->text();
     // The date is the box's to give (DateEntry::value), by the caller that needs it.
     e.age = page.edtWAge->text();
+    e.ageFor = page.edtWAge->property("ageFor").toString();
     e.weight = page.edtWeight->text();
     return e;
 }
@@ -919,6 +936,7 @@ void showEntry(TfraCow &page, const WeightEntry &e)
     page.edtWName->setText(e.name);
     page.edtWStatus->setText(e.status);
     page.edtWAge->setText(e.age);
+    page.edtWAge->setProperty("ageFor", e.ageFor);
 }
 
 QWidget *boxOf(TfraCow &page, WeightField field)
@@ -967,6 +985,8 @@ void TfraCow::leaveWeightCowId()
         || host_->CowListFocused())
         return;
     WeightEntry e = entryOf(*this);
+    // The cow's age is shown at the date in the box, when it holds one.
+    e.date = weighingDateShown(deWDate);
     const WeightField focus = Liveweights::LeaveCowId(e, *host_);
     showEntry(*this, e);
     if (focus == WeightField::CowId)
@@ -983,9 +1003,11 @@ void TfraCow::leaveWeightDate()
         return;
     WeightEntry e = entryOf(*this);
     e.date = *date;
+    const bool cow = dm->qCow.isOpen() && !dm->qCow.isEmpty();
     const WeightField focus =
-        Liveweights::LeaveDate(e, dm->qCow.isOpen() ? dm->qCow.asDate(QStringLiteral("DateOfBirth"))
-                                                    : QDate());
+        Liveweights::LeaveDate(e, cow ? dm->qCow.asDate(QStringLiteral("DateOfBirth")) : QDate());
+    if (cow && e.date.isValid() && focus == WeightField::None)
+        e.ageFor = dm->qCow.asString(QStringLiteral("NationalID"));
     showEntry(*this, e);
     if (focus == WeightField::Date)
         deWDate->setFocus();
@@ -1005,6 +1027,10 @@ void TfraCow::ShowWeights()
         weightReport->showList();
         lblReportAvgGain->setText(QStringLiteral("Average Daily Weight Gain : ")
                                   + Liveweights::AverageDailyGain(presenter_->qWeightReport));
+    } else {
+        // A report that could not be made keeps no figure of the last one.
+        weightReport->pnlCount->setText(QStringLiteral("0"));
+        lblReportAvgGain->setText(QStringLiteral("Average Daily Weight Gain : "));
     }
     RefreshWeightChart();
 }

@@ -26,6 +26,7 @@
 #include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qw {
@@ -57,7 +58,8 @@ public:
     {
         if (!index.isValid() || !isSampleColumn(*this, index.column()))
             return DatasetModel::data(index, role);
-        if (role == Qt::DisplayRole)
+        // The number is the cell's value too, so the CSV export writes it.
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
             return index.row() + 1;
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
@@ -291,9 +293,19 @@ void TfraHerd::buildEditor(QWidget *panel)
     layout->addLayout(actions);
     layout->addStretch(1);
 
+    // Typing a field's name walks the list one field at a time: the field is shown once the
+    // typing stops, not at each field passed (a pick list of every cow is slow to fill).
+    fieldShowDelay_ = new QTimer(this);
+    fieldShowDelay_->setSingleShot(true);
+    fieldShowDelay_->setInterval(300);
+    connect(fieldShowDelay_, &QTimer::timeout, this, [this] { showField(lbGroupFields->currentRow()); });
     connect(lbGroupFields, &QListWidget::currentRowChanged, this, [this](int row) {
         markSelectedField(row);
-        if (!filling_)
+        if (filling_)
+            return;
+        if (lbGroupFields->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
+            fieldShowDelay_->start();
+        else
             showField(row);
     });
     connect(cmbOperator, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -415,7 +427,13 @@ void TfraHerd::cowTitleClicked(int section)
 
 // --- the group editor --------------------------------------------------------------------------
 
-int TfraHerd::currentField() const { return lbGroupFields->currentRow(); }
+int TfraHerd::currentField()
+{
+    // A field walked to by typing and not yet shown is shown before its boxes are read.
+    if (fieldShowDelay_->isActive())
+        showField(lbGroupFields->currentRow());
+    return lbGroupFields->currentRow();
+}
 
 void TfraHerd::ShowEditor()
 {
@@ -466,6 +484,7 @@ void TfraHerd::markSelectedField(int row)
 
 void TfraHerd::showField(int row)
 {
+    fieldShowDelay_->stop();
     const GroupEditor::FieldView view = groups_->editor.ShowField(row, services_.CurrentHerd());
     filling_ = true;
     lblItem->setText(view.caption);
@@ -525,7 +544,7 @@ void TfraHerd::showValueBoxes(int op, bool dates, const QString &type)
 std::optional<QStringList> TfraHerd::enteredValues()
 {
     QStringList values;
-    const int row = currentField();
+    const int row = lbGroupFields->currentRow();
     if (row < 0)
         return values;
     const GroupField &f = groups_->editor.rows()[std::size_t(row)].field;

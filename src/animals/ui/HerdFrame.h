@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTimer;
 class QValidator;
 
 namespace qw {
@@ -98,7 +99,7 @@ private:
     void showValueBoxes(int op, bool dates, const QString &type);
     // The values typed or ticked; nullopt while a date box holds a text that is no date.
     std::optional<QStringList> enteredValues();
-    int currentField() const;
+    int currentField();
     void fillColumnList();
     void cowTitleClicked(int section);
 
@@ -109,6 +110,7 @@ private:
     DatasetModel *cowModel_ = nullptr;
     std::array<QValidator *, 10> numberOnly_{};
     bool filling_ = false;
+    QTimer *fieldShowDelay_ = nullptr;
 };
 
 } // namespace qw

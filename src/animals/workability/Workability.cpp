@@ -141,16 +141,14 @@ WorkabilityForm CowWorkabilityForm(const QString &nationalId, const QString &cow
     auto q = dm->NewQuery();
     q->setSql(QStringLiteral("SELECT * FROM Workability WHERE NationalID = ") + QuoteSQL(nationalId));
     q->open();
-    if (!q->isEmpty()) {
+    // A cow with a row is edited whatever her scores add up to (A, A and a blank add up below
+    // nothing): adding would show C for each and overwrite what is stored.
+    if (q->isEmpty()) {
+        form.likability = form.temperament = form.milkingSpeed = QStringLiteral("C");
+    } else {
         form.likability = q->asString(QStringLiteral("Likability"));
         form.temperament = q->asString(QStringLiteral("Temperament"));
         form.milkingSpeed = q->asString(QStringLiteral("MilkingSpeed"));
-    }
-    const int total = ScoreIndex(form.likability) + ScoreIndex(form.temperament)
-        + ScoreIndex(form.milkingSpeed);
-    if (total < 0) {
-        form.likability = form.temperament = form.milkingSpeed = QStringLiteral("C");
-    } else {
         form.caption = QStringLiteral("Edit Workabilities");
         form.oldKey = nationalId;
     }

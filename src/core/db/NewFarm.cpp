@@ -46,14 +46,17 @@ bool hasEntry(const QString &dir, const QRegularExpression &pattern)
                        [&](const QString &e) { return pattern.match(e).hasMatch(); });
 }
 
-// Copies every file under from into to that to lacks (compared without letter case).
+// Copies every file under from into to that to lacks (compared without letter case). Names
+// beginning with a dot are the source tree's own (.gitattributes, .keep), not templates.
 void copyMissingTemplates(const QString &from, const QString &to)
 {
     if (!QFileInfo(from).isDir())
         return;
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            continue;
         const QString relative = QDir(from).relativeFilePath(source);
         // Walk the relative path one part at a time so that an existing "reports" folder is
         // used for "Reports".

@@ -17,6 +17,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
+#include "shell/GroupFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,8 +87,10 @@ void WriteGroupList(Tdm &dm, const QString &fileName)
         const QString name = groups.value(0).toString();
         QStringList query;
         QStringList fileLines;
-        if (NameStaysInFolder(name))
-            text::readLines(dataFile(QStringLiteral("Groups\\") + name + QStringLiteral(".txt")), fileLines);
+        // A file too large to be a group is sent as a group without a query.
+        const QString path = dataFile(QStringLiteral("Groups\\") + name + QStringLiteral(".txt"));
+        if (NameStaysInFolder(name) && !GroupFileTooLarge(path))
+            text::readLines(path, fileLines);
         for (const QString &l : fileLines)
             if (!l.trimmed().startsWith(QLatin1String("ORDER"), Qt::CaseInsensitive))
                 query << l.trimmed() + QLatin1Char(' ');

@@ -10,6 +10,7 @@
 #include "exchange/dif/WorkTables.h"
 #include "exchange/exports/ExportFiles.h"
 #include "platform/TextCodec.h"
+#include "shell/GroupFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,27 +56,13 @@ QString twoDigitDate(const QString &column)
         .arg(column);
 }
 
-// The condition of a group file: its lines beginning "WHERE" or "AND", joined, without the
-// leading keyword, so that the herd limit can be put around it whole.
+// The condition of a group file, bracketed whole (the group's own WHERE dropped), so that the
+// herd limit is put around all of it.
 QString groupCondition(const QString &group)
 {
     requireFileNamePart(group, QStringLiteral("Group"));
-    const QString path = dataFile(QStringLiteral("Groups\\") + group + QStringLiteral(".txt"));
-    QStringList lines;
-    if (!text::readLines(path, lines))
-        throw InOutError(QStringLiteral("Cannot open file \"%1\".").arg(path));
-    QStringList parts;
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
-            parts << QStringLiteral("AND ") + line.mid(5).trimmed();
-        else if (line.startsWith(QLatin1String("AND"), Qt::CaseInsensitive))
-            parts << line;
-    }
-    if (parts.isEmpty())
-        return {};
-    QString joined = parts.join(QLatin1Char(' '));
-    return joined.mid(3).trimmed(); // the first "AND"
+    const QString where = GroupSQL(group);
+    return where.isEmpty() ? QString() : where.mid(6);
 }
 
 } // namespace

@@ -56,7 +56,26 @@ report::ReportDocument GridReportDocument(int layout, const QString &folder,
     const report::ReportTemplate tmpl =
         reportTemplate(definition.group.isEmpty() ? QStringLiteral("frStandard") : QStringLiteral("frGroups"));
     const report::ReportData data = report::readTable(database());
-    return report::layOutGridReport(tmpl, definition, data, layout, heading(title, subTitle));
+    return report::layOutGridReport(tmpl, definition, data,
+                                    FittingLayout(layout, GetReportWidth(definition)),
+                                    heading(title, subTitle));
+}
+
+int FittingLayout(int layout, int reportWidth)
+{
+    const std::array<bool, 8> allowed = report::layoutsAllowed(reportWidth);
+    if (layout < 0 || layout > 7 || allowed[std::size_t(layout)])
+        return layout;
+    // Fewer newspaper columns in the same orientation, then the other orientation.
+    const bool landscape = report::printLayouts()[std::size_t(layout)].landscape;
+    for (int l = layout - 2; l >= 0; l -= 2)
+        if (allowed[std::size_t(l)])
+            return l;
+    const int other = landscape ? 0 : 1;
+    for (int l = other; l <= 7; l += 2)
+        if (allowed[std::size_t(l)])
+            return l;
+    return landscape ? 1 : 0;
 }
 
 void PrintGridReport(int layout, const QString &folder, const QString &reportName,

@@ -23,6 +23,11 @@ class Progress;
 report::ReportDocument GridReportDocument(int layout, const QString &folder,
                                           const QString &reportName, const QString &title,
                                           const QString &subTitle);
+// The layout a list prints in: the one asked for when the definition's printed width fits it;
+// otherwise one with fewer newspaper columns, then the other orientation (a layout fixed by the
+// program never prints columns over each other or off the page).
+int FittingLayout(int layout, int reportWidth);
+
 // The same, shown in the report preview, from which the farmer prints or saves a PDF.
 void PrintGridReport(int layout, const QString &folder, const QString &reportName,
                      const QString &title, const QString &subTitle);

@@ -389,8 +389,9 @@ private:
             int digits = 0;
             if (node.args.size() > 1)
                 digits = int(asNumber(value(*node.args[1], row)).value_or(0));
+            // A half goes to the even neighbour, as the lists' own averages round.
             const double scale = std::pow(10.0, digits);
-            return std::round(*x * scale) / scale;
+            return std::nearbyint(*x * scale) / scale;
         }
         if (f == QLatin1String("ABS"))
             return x ? QVariant(std::fabs(*x)) : QVariant();

@@ -135,59 +135,83 @@ int ChartView::fill(const db::Dataset &data, const QString &xField, const QList<
                 line->append(xValue, y.toDouble());
                 ++points;
             }
+            // A lone point draws no line: it is marked.
+            line->setPointsVisible(line->count() == 1);
             chart()->addSeries(line);
             line->attachAxis(x_);
             line->attachAxis(yAxis);
         }
     }
-    // The axes fit what the series hold.
-    for (QValueAxis *axis : {left_, right_}) {
-        if (!axis)
-            continue;
-        double low = 0, high = 0;
-        bool first = true;
-        for (QAbstractSeries *s : chart()->series()) {
-            if (!s->attachedAxes().contains(axis))
-                continue;
-            if (auto *line = qobject_cast<QLineSeries *>(s)) {
-                for (const QPointF &p : line->points()) {
-                    low = first ? p.y() : std::min(low, p.y());
-                    high = first ? p.y() : std::max(high, p.y());
-                    first = false;
-                }
-            } else if (auto *barSeries = qobject_cast<QBarSeries *>(s)) {
-                for (QBarSet *set : barSeries->barSets())
-                    for (int i = 0; i < set->count(); ++i) {
-                        low = first ? std::min(0.0, set->at(i)) : std::min(low, set->at(i));
-                        high = first ? std::max(0.0, set->at(i)) : std::max(high, set->at(i));
-                        first = false;
-                    }
-            }
-        }
-        if (!first) {
-            if (high == low)
-                high = low + 1;
-            axis->setRange(low, high);
-            axis->applyNiceNumbers();
-        }
-    }
-    if (auto *axis = qobject_cast<QDateTimeAxis *>(x_)) {
-        QDateTime low, high;
-        for (int r = 0; r < rows; ++r) {
-            const QVariant x = data.value(r, xColumn);
-            if (x.isNull())
-                continue;
-            const QDateTime t = asDateTime(x);
-            if (!low.isValid() || t < low)
-                low = t;
-            if (!high.isValid() || t > high)
-                high = t;
-        }
-        if (low.isValid())
-            axis->setRange(low, high > low ? high : low.addDays(1));
-    }
+    fitValueAxes();
+    if (auto *axis = qobject_cast<QDateTimeAxis *>(x_))
+        fitDateAxis(axis);
     return points;
 }
+
+namespace {
+
+// The lowest and highest value of the series on an axis: y values for a value axis on the
+// left or right, x values for the one at the bottom. False when no series there has a value.
+bool seriesRange(const QChart &chart, QAbstractAxis *axis, bool horizontal, double &low, double &high)
+{
+    bool first = true;
+    const auto take = [&](double v) {
+        low = first ? v : std::min(low, v);
+        high = first ? v : std::max(high, v);
+        first = false;
+    };
+    for (QAbstractSeries *s : chart.series()) {
+        if (!s->attachedAxes().contains(axis))
+            continue;
+        if (auto *line = qobject_cast<QLineSeries *>(s)) {
+            for (const QPointF &p : line->points())
+                take(horizontal ? p.x() : p.y());
+        } else if (auto *barSeries = qobject_cast<QBarSeries *>(s); barSeries && !horizontal) {
+            for (QBarSet *set : barSeries->barSets())
+                for (int i = 0; i < set->count(); ++i) {
+                    take(std::min(0.0, set->at(i)));
+                    take(std::max(0.0, set->at(i)));
+                }
+        }
+    }
+    return !first;
+}
+
+} // namespace
+
+void ChartView::fitValueAxes()
+{
+    // Each axis covers what all its series hold (the weights of an old cow beside targets that
+    // end at two years).
+    const auto fit = [this](QValueAxis *axis, bool horizontal) {
+        double low = 0, high = 0;
+        if (!axis || !seriesRange(*chart(), axis, horizontal, low, high))
+            return;
+        if (high == low)
+            high = low + 1;
+        axis->setRange(low, high);
+        axis->applyNiceNumbers();
+    };
+    fit(left_, false);
+    fit(right_, false);
+    fit(qobject_cast<QValueAxis *>(x_), true);
+}
+
+void ChartView::fitDateAxis(QDateTimeAxis *axis)
+{
+    double low = 0, high = 0;
+    if (!seriesRange(*chart(), axis, true, low, high))
+        return;
+    // Whole days, ticks on whole days: every label names another day.
+    const QDate first = QDateTime::fromMSecsSinceEpoch(qint64(low)).date();
+    const QDate last = QDateTime::fromMSecsSinceEpoch(qint64(high)).date();
+    const qint64 days = std::max<qint64>(first.daysTo(last), 1);
+    const int intervals = int(std::min<qint64>(days, 5));
+    const qint64 step = (days + intervals - 1) / intervals;
+    axis->setTickCount(intervals + 1);
+    axis->setRange(first.startOfDay(), first.addDays(step * intervals).startOfDay());
+}
+
 
 void ChartView::resetZoom() { chart()->zoomReset(); }
 
@@ -199,36 +223,46 @@ QSize ChartView::pictureSize(const QSize &size) const
     return shown.isEmpty() ? QSize(800, 500) : shown;
 }
 
-QImage ChartView::picture(const QSize &size) const
+QImage ChartView::picture(const QSize &size, int sharpness) const
 {
-    const QSize out = pictureSize(size);
-    QImage image(out, QImage::Format_RGB32);
+    const QSize laidOut = pictureSize(size);
+    const int scale = std::max(sharpness, 1);
+    QImage image(laidOut * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
-    // Drawn from the scene, so a chart that is not on screen draws at the asked size.
+    // Drawn from the scene, so a chart that is not on screen draws at the asked size: laid out
+    // at that size, its text keeps its size against the chart, then drawn scale times finer.
     QChart *c = chart();
     const QSizeF shownSize = c->size();
-    c->resize(out);
+    c->resize(laidOut);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    scene()->render(&painter, QRectF(QPointF(0, 0), out), QRectF(c->pos(), QSizeF(out)));
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), QRectF(c->pos(), QSizeF(laidOut)));
     painter.end();
     if (!shownSize.isEmpty())
         c->resize(shownSize);
     return image;
 }
 
-QByteArray ChartView::pictureBytes(const QSize &size) const
+QByteArray ChartView::pictureBytes(const QSize &size, int sharpness) const
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture(size).save(&buffer, "PNG");
+    picture(size, sharpness).save(&buffer, "PNG");
     return bytes;
 }
 
-void ChartView::print(const QString &title, const QString &subTitle, const QSize &size) const
+void ChartView::print(const QString &title, const QString &subTitle) const
 {
-    PrintImageReport(pictureBytes(size), pictureSize(size), title, subTitle);
+    // Laid out at the width it is printed at, whatever the chart's shape on the screen: a strip
+    // of a wide window would print its labels a few points high.
+    const QImage image = picture(kPrintedSize, kPrintSharpness);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    PrintImageReport(bytes, image.size(), title, subTitle);
 }
 
 } // namespace qw

@@ -8,7 +8,7 @@
 //   chart->clear();
 //   chart->fill(dm->qLactation, "TestDate", {{"Milk", "Milk (l)"}, {"CellCount", "ICCC", ...,
 //               .rightAxis = true}});
-//   PrintImageReport(chart->pictureBytes(), chart->pictureSize(), title, subtitle);  // or print()
+//   chart->print(title, subtitle);
 
 #include <QChartView>
 #include <QColor>
@@ -18,6 +18,7 @@
 
 class QAbstractAxis;
 class QAbstractSeries;
+class QDateTimeAxis;
 class QValueAxis;
 
 namespace qw {
@@ -57,16 +58,24 @@ public:
     // Back to the whole chart after zooming in.
     void resetZoom();
 
-    // The chart drawn at the given size (the widget's size when empty), white behind it.
-    QImage picture(const QSize &size = {}) const;
-    // The picture as PNG bytes and its size, for PrintImageReport.
-    QByteArray pictureBytes(const QSize &size = {}) const;
+    // The chart laid out at the given size (the widget's size when empty), white behind it,
+    // drawn sharpness times finer (the image is that many times the size).
+    QImage picture(const QSize &size = {}, int sharpness = 1) const;
+    // The picture as PNG bytes and its laid-out size.
+    QByteArray pictureBytes(const QSize &size = {}, int sharpness = 1) const;
     QSize pictureSize(const QSize &size = {}) const;
-    // Shows the chart in the report preview under the title lines.
-    void print(const QString &title, const QString &subTitle, const QSize &size = {}) const;
+    // Shows the chart in the report preview under the title lines, laid out at kPrintedSize
+    // (the printed picture's width in 1/96 inch, so its labels print at their own size).
+    void print(const QString &title, const QString &subTitle) const;
+    static constexpr QSize kPrintedSize{718, 480};
+    static constexpr int kPrintSharpness = 3;
 
 private:
     QValueAxis *valueAxis(bool right);
+    // The value axes (left, right, and the x axis of numbers) cover every series on them.
+    void fitValueAxes();
+    // A date axis covers its series in whole days, with a tick on whole days only.
+    void fitDateAxis(QDateTimeAxis *axis);
 
     QAbstractAxis *x_ = nullptr;
     QValueAxis *left_ = nullptr;

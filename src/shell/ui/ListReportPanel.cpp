@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -58,6 +59,9 @@ ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts pa
                           QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("25%"), QString()});
     cmbDisplay->setCurrentIndex(cmbDisplay->count() - 1);
     cmbDisplay->lineEdit()->installEventFilter(this);
+    // A whole number, or one followed by "%": nothing else reaches the statement.
+    cmbDisplay->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{1,9}%?")), cmbDisplay));
     btnSetColumns = new QPushButton(QStringLiteral("Set Columns"), this);
     btnSetColumns->setObjectName(QStringLiteral("btnSetColumns"));
     btnPrint = new QToolButton(this);

@@ -1,7 +1,9 @@
 #include "shell/ui/SelectCowName.h"
 
+#include "core/Common.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "platform/Prompter.h"
 #include "shell/MainServices.h"
 #include "shell/MainWindowModel.h"
 #include "shell/ui/DialogParts.h"
@@ -85,6 +87,12 @@ TfrmSelectCowName::TfrmSelectCowName(QWidget *parent)
     locateCow = [](const QString &herd, const QString &cowId) {
         return frmMain && frmMain->LocateCow(herd, QStringLiteral("CowID"), cowId);
     };
+    herdHidden = [](const QString &herd) {
+        return dm && dm->db.isOpen()
+            && dm->GetRecordCount(QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ")
+                                  + QuoteSQL(herd) + QStringLiteral(" AND Hidden = True"))
+            > 0;
+    };
     currentCow = [] {
         if (!dm || !dm->qCow.isOpen() || dm->qCow.isEmpty())
             return QPair<QString, QString>();
@@ -167,6 +175,14 @@ void TfrmSelectCowName::RowClicked(int row)
     qCowList.setCurrentRow(row);
     const QString herd = qCowList.asString(QStringLiteral("HerdCode"));
     const QString cowId = qCowList.asString(QStringLiteral("CowID"));
+    // A cow of a hidden herd cannot be made current; the cow of her number in the herd shown is
+    // another cow, so the current cow stays as she is.
+    if (herdHidden && herdHidden(herd)) {
+        prompter().information(QStringLiteral("Cow %1 is in herd %2, which is hidden.\r\r"
+                                              "Show the herd again (Herds) to work with her.")
+                                   .arg(cowId, herd));
+        return;
+    }
     const bool found = locateCow && locateCow(herd, cowId);
     // The entry boxes take the cow only when she is the one the locate made current: a cow the
     // locator could not reach must not be entered under another cow's number.

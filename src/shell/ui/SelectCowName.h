@@ -39,6 +39,8 @@ public:
     // What the picker asks of the main window; filled with the main window's by default.
     std::function<QString()> currentHerd;
     std::function<bool(const QString &herd, const QString &cowId)> locateCow;
+    // Whether a herd is hidden (left out of the herd selector): its cows cannot be made current.
+    std::function<bool(const QString &herd)> herdHidden;
     // The current cow's herd and number after a locate.
     std::function<QPair<QString, QString>()> currentCow;
     // The entry page in view (Events on "Events", Cows on "Liveweight") takes the cow.

@@ -2,6 +2,8 @@
 #include "core/Errors.h"
 #include "animals/cow/CowFixture.h"
 
+#include <QImageReader>
+
 namespace qw::test {
 namespace {
 
@@ -283,6 +285,18 @@ TEST(CowCardRules, PicturesKeepTheirProportionAndBarsTheirScore)
     EXPECT_EQ(CowCard::ClassBar(QVariant()), 0);
     EXPECT_EQ(CowCard::ClassBar(7.8), 7);
     EXPECT_EQ(CowCard::ClassBar(12), 9);
+}
+
+TEST(CowCardRules, ThePictureDialogOffersOnlyPicturesThatCanBeShown)
+{
+    EXPECT_EQ(CowCard::PictureFilter({"png", "jpeg"}),
+              QStringLiteral("All (*.png *.jpg *.jpeg);;Portable Network Graphics (*.png);;"
+                             "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)"));
+    // What this machine reads: TIFF with the image format plugins, never the Windows metafiles.
+    const QString here = CowCard::PictureFilter(QImageReader::supportedImageFormats());
+    EXPECT_TRUE(here.contains(QStringLiteral("TIFF Images (*.tif)"))) << qPrintable(here);
+    EXPECT_FALSE(here.contains(QStringLiteral("*.emf")));
+    EXPECT_FALSE(here.contains(QStringLiteral("*.wmf")));
 }
 
 } // namespace

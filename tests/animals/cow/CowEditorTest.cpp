@@ -41,6 +41,8 @@ TEST_F(CowEditorTest, AnAddedCowGetsAMadeUpIdAndBecomesCurrent)
     EXPECT_EQ(dm->qCow.asString(QStringLiteral("NationalID")), id);
     EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}),
               QStringLiteral("Y"));
+    // The cow list's count is shown again with her in it, as after an event.
+    EXPECT_EQ(host.groupCounts, 1);
 }
 
 TEST_F(CowEditorTest, SaveRefusesABadNumberAndANumberHeldInTheChosenHerd)

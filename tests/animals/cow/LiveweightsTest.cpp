@@ -64,6 +64,36 @@ TEST_F(LiveweightsTest, AWeighingIsSavedWithItsAgeAndTheNextOneCountsFromIt)
     EXPECT_TRUE(weighings().first().value(QStringLiteral("PrevWeight")).isNull());
 }
 
+TEST_F(LiveweightsTest, TheAgeFollowsTheCowWeighedWhenSeveralAreWeighedOnOneDate)
+{
+    dm->RunSQL(QStringLiteral("UPDATE Cow SET DateOfBirth = #3/15/2014# WHERE CowID = 3 AND "
+                              "HerdCode = '1234567'"));
+    dm->qCow.refresh();
+    const QDate day(2024, 3, 15);
+    WeightEntry entry = entryFor(QStringLiteral("4"), day, QStringLiteral("420"));
+    EXPECT_EQ(Liveweights::LeaveCowId(entry, host), WeightField::None);
+    EXPECT_EQ(entry.age, QStringLiteral("14.0"));
+    Liveweights::SaveWeight(entry, host);
+
+    // The next cow typed on the same date: her own age, in the box and stored.
+    entry.cowId = QStringLiteral("3");
+    entry.weight = QStringLiteral("610");
+    EXPECT_EQ(Liveweights::LeaveCowId(entry, host), WeightField::None);
+    EXPECT_EQ(entry.age, QStringLiteral("120.0"));
+    Liveweights::SaveWeight(entry, host);
+    EXPECT_DOUBLE_EQ(farm.scalar(QStringLiteral("SELECT AgeInMonths FROM LiveWeight WHERE "
+                                                "NationalID = '%1'").arg(idOf(3))).toDouble(),
+                     120.0);
+
+    // An age left in the box for another cow is never stored with this one.
+    WeightEntry stale = entryFor(QStringLiteral("4"), QDate(2024, 4, 14), QStringLiteral("450"));
+    stale.age = QStringLiteral("120.0");
+    stale.ageFor = idOf(3);
+    select(4);
+    Liveweights::SaveWeight(stale, host);
+    EXPECT_DOUBLE_EQ(weighings().last().value(QStringLiteral("AgeInMonths")).toDouble(), 15.0);
+}
+
 TEST_F(LiveweightsTest, EntriesWithoutCowDateOrWeightAreRefused)
 {
     struct Case {

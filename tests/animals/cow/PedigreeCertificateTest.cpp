@@ -107,6 +107,30 @@ TEST_F(PedigreeCertificateTest, EmptyPositionsPrintOutlinesAndTheNoteAndAbvShowW
     EXPECT_FALSE(printed(four, QStringLiteral("Test Farm")));
 }
 
+TEST_F(PedigreeCertificateTest, DamsOfTheNationalDamListPrintInTheirBoxes)
+{
+    // The sire's dam (5) and the great-granddams (9 to 15) are rarely the farm's own cows.
+    const struct {
+        int position;
+        const char *id;
+        const char *studName;
+    } dams[] = {{5, "NASIS0005", "SIRES MOTHER"},   {9, "NASIS0009", "GREAT DAM NINE"},
+                {11, "NASIS0011", "GREAT DAM ELEVEN"}, {13, "NASIS0013", "GREAT DAM THIRTEEN"},
+                {15, "NASIS0015", "GREAT DAM FIFTEEN"}};
+    for (const auto &d : dams) {
+        ASSERT_TRUE(dm->RunSQLParams(QStringLiteral("INSERT INTO NASISDam (NationalID, HerdCode, CowID, "
+                                                    "StudName, Herdbook) VALUES (?, 'NASIS', ?, ?, 'HB1')"),
+                                     {QString::fromLatin1(d.id), d.position, QString::fromLatin1(d.studName)}));
+        positions[d.position] = QString::fromLatin1(d.id);
+    }
+    const report::ReportDocument doc =
+        PedigreeCertificate::Build(4, QStringLiteral("1234567"), positions, QString());
+    for (const auto &d : dams)
+        EXPECT_TRUE(printed(doc, QString::fromLatin1(d.studName))) << d.position;
+    // The farm's own cow stays first: her stud name, not the list's.
+    EXPECT_TRUE(printed(doc, QStringLiteral("ROSE O'HARA")));
+}
+
 TEST_F(PedigreeCertificateTest, TheCertificateWritesAPdfThatReadsBack)
 {
     addLactation(2022, QStringLiteral("#5/18/2023#"));

@@ -183,3 +183,41 @@ TEST_F(GroupFilesTest, ADeleteTheDatabaseRefusesKeepsTheFiles)
     EXPECT_TRUE(groupFileExists("Dry Cows"));
     EXPECT_EQ(groupRow("Dry Cows"), "Dry Cows");
 }
+
+TEST_F(GroupFilesTest, SavingOverTextTheEditorCouldNotReadKeepsItBesideTheGroup)
+{
+    // A group file without a WHERE line the editor can take: saved, it would be every animal.
+    const QStringList handWritten{"SELECT Cow.*", "FROM Cow,Options",
+                                  "where (Cow.Status = 'Dry') or (Cow.Matings > 2)"};
+    farm.writeGroup("Hand Made", handWritten);
+    services.FillGroup();
+    chooseGroup("Hand Made");
+    herd.LoadQuery();
+    prompts.expectInformation("The group file held text the group editor could not read. It is "
+                              "kept as \"Hand Made.txt.bak\" in the Groups folder.");
+    expectSaved("Hand Made");
+    herd.SaveGroup();
+    QStringList kept;
+    text::readLines(groupPath("Hand Made") + ".bak", kept);
+    EXPECT_EQ(kept, handWritten);
+
+    // A file the editor reads whole is saved over without a copy.
+    QFile::remove(groupPath("Hand Made") + ".bak");
+    herd.Apply(editorRow("Status"), 0, {"Dry"});
+    expectSaved("Hand Made");
+    herd.SaveGroup();
+    EXPECT_FALSE(QFile::exists(groupPath("Hand Made") + ".bak"));
+}
+
+TEST_F(GroupFilesTest, TheCowIdListOffersTheHerdNowFirstByNumber)
+{
+    farm.addCow("H1", 10, "Ten", "In Milk");
+    farm.addCow("H1", 100, "Hundred", "Dry");
+    farm.addCow("H1", 9, "Gone Nine", "Dead", {{"TerminationDate", 45000}, {"TerminationCode", "D"}});
+    farm.writeGroup("Picked", TestFarm::groupQuery({"((Cow.CowID) IN (2,700,70))"}));
+    herd.editor.LoadQuery("Picked");
+    const GroupEditor::FieldView ids = herd.editor.ShowField(editorRow("Cow ID List"), "H1");
+    // Numbers the herd lacks come last, as numbers.
+    EXPECT_EQ(ids.items, QStringList({"1", "2", "3", "10", "100", "4", "9", "70", "700"}));
+    EXPECT_EQ(ids.checked, QStringList({"2", "700", "70"}));
+}

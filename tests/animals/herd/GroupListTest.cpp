@@ -115,3 +115,30 @@ TEST_F(GroupListTest, PrintingShowsTheCowListNumberedUnderTheGroupsName)
     EXPECT_EQ(titles, QStringList({"Cow List"}));
     EXPECT_EQ(numbers, QStringList({"1", "2"}));
 }
+
+TEST_F(GroupListTest, AGroupOfOrConditionsIsCountedAndPrintedInItsHerdOnly)
+{
+    // Written by hand; cow 7 of herd H2 is in milk too.
+    farm.writeGroup("Either", {"SELECT Cow.*", "FROM Cow,Options",
+                               "WHERE (Cow.Status IN ('Dry')) OR (Cow.Status IN ('In Milk'))",
+                               "ORDER BY Cow.CowID"});
+    services.FillGroup();
+    WriteConfig("Settings", "RecalcGroups", "Y");
+    herd.RecalcGroups();
+    EXPECT_EQ(total("Either"), "3");
+
+    chooseGroup("Either");
+    herd.SetCowListSQL(true);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 3);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report WHERE HerdCode <> 'H1'").toInt(), 0);
+
+    // A condition applied in the editor keeps the hand-written one whole beside it.
+    herd.OpenGroupsWindow();
+    herd.Apply(editorRow("Name"), OpIsNotNull, {}); // every cow of both herds has a name
+    EXPECT_EQ(listedCowIds(), QStringList({"1", "2", "3"}));
+    herd.SetCowListSQL(true);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 3);
+    const QStringList statement = herd.editor.Statement();
+    EXPECT_TRUE(statement.contains("AND ((Cow.Status IN ('Dry')) OR (Cow.Status IN ('In Milk')))"))
+        << statement.join('|').toStdString();
+}

@@ -1,6 +1,8 @@
 #include "animals/lact/EndSeasonReport.h"
 #include "animals/lact/LactFixture.h"
 #include "animals/lact/ProductionReport.h"
+#include "core/Errors.h"
+#include "support/TempFolders.h"
 #include "shell/ReportDefinitionFile.h"
 #include "shell/ReportTestSupport.h"
 #include "shell/report/ReportLayout.h"
@@ -129,6 +131,91 @@ TEST_F(LactLists, TheSeasonEndReportTakesItsRangeOnTheChosenDate)
     ASSERT_EQ(viewer.shown.size(), 1);
     EXPECT_EQ(texts(viewer.shown[0].pages.at(0), "frtTitle"),
               QStringList{"Season End 1/01/2024 -> 15/06/2024"});
+}
+
+TEST_F(LactLists, AGroupOfOrConditionsKeepsBothListsInTheHerdAndOnTheTestDate)
+{
+    // Written by hand: cow 1 of the other herd was tested that day too.
+    TempFolders::writeFile(farm.folders().dataFile("Groups/Either.txt"),
+                           "SELECT Cow.*\r\nFROM Cow,Options\r\n"
+                           "WHERE (Cow.CowID = 1) OR (Cow.CowID = 2)\r\nORDER BY Cow.CowID\r\n");
+    // And cow 1 on another test date.
+    addTest(farm.scalar("SELECT NationalID FROM Cow WHERE HerdCode = '1234567' AND CowID = 1").toString(),
+            kCalved, QDate(2024, 2, 10), 15.0);
+    host.group = "Either";
+    ProductionReport production(view, host);
+    production.SetTestDates();
+    production.DisplayProductionReport();
+    EXPECT_EQ(production.qProdRep.recordCount(), 2);
+    EXPECT_EQ(production.panels.milk, "11.5");
+
+    EndSeasonReport endSeason(view, host);
+    endSeason.onDryOff = false;
+    endSeason.start = QDate(2024, 1, 1);
+    endSeason.DisplayEndSeasonReport();
+    EXPECT_EQ(endSeason.qEOS.recordCount(), 2);
+}
+
+TEST_F(LactLists, AListThatCannotBeMadeLeavesNoFiguresOfTheLastOne)
+{
+    ProductionReport production(view, host);
+    production.SetTestDates();
+    production.DisplayProductionReport();
+    ASSERT_EQ(production.panels.cowCount, "20");
+    TempFolders::writeFile(farm.folders().dataFile("Groups/Broken.txt"),
+                           "SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.NoSuchColumn = 1)\r\n");
+    host.group = "Broken";
+    EXPECT_THROW(production.DisplayProductionReport(), DatabaseError);
+    EXPECT_FALSE(production.qProdRep.isOpen());
+    EXPECT_EQ(production.panels.cowCount, "");
+    EXPECT_EQ(production.panels.milk, "");
+    EXPECT_EQ(view.productionShown, 2);
+
+    EndSeasonReport endSeason(view, host);
+    host.group = AllAnimalsCurrentlyInHerd();
+    endSeason.DisplayEndSeasonReport();
+    ASSERT_EQ(endSeason.panels.cowCount, "5");
+    host.group = "Broken";
+    EXPECT_THROW(endSeason.DisplayEndSeasonReport(), DatabaseError);
+    EXPECT_EQ(endSeason.panels.cowCount, "");
+}
+
+TEST_F(LactLists, ThePrintedAveragesAreTheFiguresOnTheScreen)
+{
+    // Fat and protein differ between cows, so a plain mean of the percentages is not the
+    // milk-weighted one; one cow has no previous test and one no cell count.
+    dm->RunSQL("UPDATE TestDay SET FatPercent = 5.5, ProteinPercent = 3.9, CellCount = 400 "
+               "WHERE Milk > 25");
+    dm->RunSQL("UPDATE TestDay SET PreviousMilk = Null WHERE Milk = 12");
+    dm->RunSQL("UPDATE TestDay SET CellCount = Null WHERE Milk = 13");
+    ProductionReport report(view, host);
+    report.SetTestDates();
+    report.DisplayProductionReport();
+    report.Print(1);
+    ASSERT_EQ(viewer.shown.size(), 1);
+    const report::ReportPage &page = viewer.shown[0].pages.at(0);
+    QStringList selected;
+    for (const ReportColumn &c : ReadReportDefinition("Reports", "rptProduction").byPosition())
+        if (c.selected)
+            selected << c.section;
+    const auto printed = [&](const char *section) {
+        const qsizetype column = selected.indexOf(QString::fromLatin1(section));
+        const QStringList cell = texts(page, QStringLiteral("fre%1").arg(column));
+        return cell.value(0).trimmed();
+    };
+    const ProductionPanels &screen = report.panels;
+    const struct {
+        const char *section;
+        QString shown;
+    } figures[] = {{"Days", screen.days},           {"Milk", screen.milk},
+                   {"F%", screen.fatPercent},       {"FKg", screen.fatKg},
+                   {"P%", screen.proteinPercent},   {"PKg", screen.proteinKg},
+                   {"SCC", screen.cellCount},       {"%Ch", screen.percentChange},
+                   {"CPI", screen.cpi}};
+    for (const auto &f : figures) {
+        ASSERT_GE(selected.indexOf(QString::fromLatin1(f.section)), 0) << f.section;
+        EXPECT_EQ(printed(f.section), f.shown) << f.section;
+    }
 }
 
 // The receipts and test-day averages print in portrait; the production list should fit it too.

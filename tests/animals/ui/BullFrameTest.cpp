@@ -29,6 +29,10 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     frame.ChangePage();
     EXPECT_EQ(frame.ActiveTab(), "Bulls");
     EXPECT_TRUE(frame.bulls->qBullSearch.isEmpty());  // no artificial bull without a search
+    // From the first showing, before any kind button is pressed: the boxes of artificial bulls.
+    EXPECT_TRUE(frame.details["Primary ID"]->isEnabled());
+    for (const char *naturalOnly : {"Tattoo", "Ear Tag", "Herd Code", "NLIS Visual ID", "NLIS Electronic ID"})
+        EXPECT_FALSE(frame.details[naturalOnly]->isEnabled()) << naturalOnly;
 
     QTest::keyClicks(frame.edtText, "gold");
     EXPECT_EQ(frame.edtText->text(), "GOLD");

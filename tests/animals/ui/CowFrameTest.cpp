@@ -8,6 +8,7 @@
 #include "events/ui/LookupCombo.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -146,6 +147,11 @@ TEST_F(CowFrameTest, AWeighingIsEnteredOnTheLiveweightPage)
     QTest::keyClicks(frame->edtWeight, QStringLiteral("4a20"));
     EXPECT_EQ(frame->edtWeight->text(), QStringLiteral("420"));
     setDateBoxValue(frame->deWDate, QDate(2024, 6, 1));
+    // Leaving the Cow ID box shows her age at the date in the box.
+    frame->edtWAge->clear();
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(frame->edtWCowID, &out);
+    EXPECT_FALSE(frame->edtWAge->text().isEmpty());
     frame->btnWSave->click();
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM LiveWeight WHERE NationalID = '%1'")
                         .arg(sample.inMilk)),

@@ -1,10 +1,12 @@
 #include "../herd/HerdFixture.h"
 
 #include "animals/ui/HerdFrame.h"
+#include "core/csv/CsvExport.h"
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -82,6 +84,13 @@ TEST_F(HerdFrameTest, TheNumberColumnCountsTheRowsAndItsTitleSortsByCowId)
     page->dbgCowList->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(model->index(0, 1).data().toString(), "1");
     EXPECT_EQ(model->index(0, 0).data().toInt(), 1);
+
+    // The CSV export writes the numbers the grid shows.
+    const QString csv = farm.folders().dataFile("CowList.csv");
+    ExportGridCSV(*model, {0, 1}, csv, false);
+    QStringList lines;
+    text::readLines(csv, lines);
+    EXPECT_EQ(lines, QStringList({"1,1", "2,2", "3,3"}));
 }
 
 TEST_F(HerdFrameTest, DatesTypedIntoTheBoxesBuildTheCondition)
@@ -104,4 +113,20 @@ TEST_F(HerdFrameTest, DatesTypedIntoTheBoxesBuildTheCondition)
               "(Cow.CalvingDate BETWEEN #2/1/2024# AND #3/31/2024#)");
     // Shown again, the dates are back in their boxes.
     EXPECT_EQ(page->deValue[0]->text(), "01/02/2024");
+}
+
+TEST_F(HerdFrameTest, TypingAFieldNameShowsTheFieldOnceTheTypingStops)
+{
+    page->btnManageGroups->click();
+    page->lbGroupFields->setCurrentRow(0);
+    const QString first = page->lblItem->text();
+    page->activateWindow();
+    page->lbGroupFields->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->lbGroupFields->hasFocus(); }, 2000));
+    QTest::keyClicks(page->lbGroupFields, "Cow ID L");
+    // The list walked to the field; its pick list is not filled at each field passed.
+    EXPECT_EQ(page->lbGroupFields->currentItem()->text(), "Cow ID List");
+    EXPECT_EQ(page->lblItem->text(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lblItem->text() == "Cow ID List"; }, 2000));
+    EXPECT_EQ(page->cmbOperator->count(), 4);
 }

@@ -133,18 +133,25 @@ TEST_F(WorkabilityTest, PromptEntriesMatchTheSetting)
     EXPECT_EQ(ScoreIndex(""), -1);
 }
 
-TEST_F(WorkabilityTest, TheCowCardEditsStoredScoresAndAddsWhenTheyAddUpBelowNothing)
+TEST_F(WorkabilityTest, TheCowCardAddsOnlyForACowWithoutScoresAndEditsAnyStoredRow)
 {
     const QString cow = heifer(2, 61);
     const auto formFor = [&] { return CowWorkabilityForm(cow, "2", "Two", farm.today(), "1"); };
     EXPECT_TRUE(formFor().adding());
-    EXPECT_EQ(formFor().likability, "C");
+    EXPECT_EQ(formFor().likability + formFor().temperament + formFor().milkingSpeed, "CCC");
 
-    farm.data().RunSQL("INSERT INTO Workability (NationalID, Likability) VALUES ('" + cow + "', 'B')");
-    // B (1) with two missing (-1 each) adds up to -1: still added.
-    EXPECT_TRUE(formFor().adding());
-    farm.data().RunSQL("UPDATE Workability SET Temperament = 'E'");
-    const WorkabilityForm edit = formFor();
+    // A, A and a blank add up below nothing; the stored scores are still edited, never replaced
+    // by three C's.
+    farm.data().RunSQL("INSERT INTO Workability (NationalID, Likability, Temperament) VALUES ('" + cow
+                       + "', 'A', 'A')");
+    WorkabilityForm edit = formFor();
+    EXPECT_FALSE(edit.adding());
     EXPECT_EQ(edit.caption, "Edit Workabilities");
-    EXPECT_EQ(edit.likability + edit.temperament + edit.milkingSpeed, "BE");
+    EXPECT_EQ(edit.likability + "|" + edit.temperament + "|" + edit.milkingSpeed, "A|A|");
+    // The blank score must be chosen before Save writes anything.
+    prompts.expectInformation("Milking Speed can not be left blank.");
+    EXPECT_EQ(SaveWorkability(edit), ScoreBox::MilkingSpeed);
+    edit.milkingSpeed = "B";
+    SaveWorkability(edit);
+    EXPECT_EQ(farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability").toString(), "AAB");
 }

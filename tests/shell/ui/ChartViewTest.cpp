@@ -78,6 +78,65 @@ TEST_F(ChartViewTest, SeriesFromTheDatasetOnTheirAxes)
     EXPECT_TRUE(chart.chart()->axes().isEmpty());
 }
 
+TEST_F(ChartViewTest, TheAxisOfNumbersCoversEverySeriesAndALonePointIsMarked)
+{
+    // Targets to two years, then one weighing of a ten-year-old cow.
+    db.exec("CREATE TABLE T (Age DOUBLE, Target DOUBLE)");
+    db.exec("INSERT INTO T VALUES (0, 40), (12, 300), (24, 500)");
+    db.exec("CREATE TABLE One (Age DOUBLE, Weight DOUBLE)");
+    db.exec("INSERT INTO One VALUES (120.5, 650)");
+    db::Dataset targets{&db, "qT"}, weighing{&db, "qOne"};
+    targets.setSql("SELECT * FROM T");
+    targets.open();
+    weighing.setSql("SELECT * FROM One");
+    weighing.open();
+    ChartView chart;
+    chart.fill(targets, "Age", {{.field = "Target"}});
+    chart.fill(weighing, "Age", {{.field = "Weight"}});
+    auto *x = qobject_cast<QValueAxis *>(chart.xAxis());
+    ASSERT_TRUE(x);
+    EXPECT_LE(x->min(), 0);
+    EXPECT_GE(x->max(), 120.5);
+    EXPECT_GE(chart.leftAxis()->max(), 650);
+    const auto series = chart.chart()->series();
+    auto *lone = qobject_cast<QLineSeries *>(series.value(1));
+    ASSERT_TRUE(lone);
+    EXPECT_TRUE(lone->pointsVisible());
+    EXPECT_FALSE(qobject_cast<QLineSeries *>(series.value(0))->pointsVisible());
+}
+
+TEST_F(ChartViewTest, ADateAxisTicksOnWholeDaysEachLabelledOnce)
+{
+    for (int days : {1, 2, 3, 7, 90}) {
+        db.exec("DELETE FROM W");
+        db.exec(QStringLiteral("INSERT INTO W VALUES (%1, 300, NULL), (%2, 330, NULL)")
+                    .arg(toSerial(QDate(2024, 3, 1)))
+                    .arg(toSerial(QDate(2024, 3, 1).addDays(days))));
+        weights.close();
+        weights.open();
+        ChartView chart;
+        chart.fill(weights, "WeighDate", {{.field = "Weight"}});
+        auto *x = qobject_cast<QDateTimeAxis *>(chart.xAxis());
+        ASSERT_TRUE(x);
+        const qint64 span = x->min().daysTo(x->max());
+        ASSERT_GE(x->tickCount(), 2);
+        // The ticks fall on midnights a whole number of days apart: no label repeats.
+        EXPECT_EQ(x->min().time(), QTime(0, 0)) << days;
+        EXPECT_EQ(span % (x->tickCount() - 1), 0) << days;
+        EXPECT_GE(span, days) << days;
+        EXPECT_LE(x->min(), QDate(2024, 3, 1).startOfDay());
+    }
+}
+
+TEST_F(ChartViewTest, APrintedChartIsLaidOutAtThePrintedSizeWhateverItsShapeOnScreen)
+{
+    ChartView chart;
+    chart.resize(1300, 150); // a strip across a wide window
+    chart.fill(weights, "WeighDate", {{.field = "Weight"}});
+    const QImage sharp = chart.picture(ChartView::kPrintedSize, ChartView::kPrintSharpness);
+    EXPECT_EQ(sharp.size(), ChartView::kPrintedSize * ChartView::kPrintSharpness);
+}
+
 TEST_F(ChartViewTest, BarsTakeTheRowsAsCategories)
 {
     ChartView chart;

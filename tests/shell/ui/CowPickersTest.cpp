@@ -1,6 +1,7 @@
 #include "core/Tdm.h"
 #include "shell/ui/SelectCow.h"
 #include "shell/ui/SelectCowName.h"
+#include "support/ScriptedPrompter.h"
 #include "support/SmallFarm.h"
 #include "support/WhenShown.h"
 
@@ -59,6 +60,34 @@ TEST_F(CowPickersTest, ARowFillsTheEntryBoxesOnlyWhenThatCowBecameCurrent)
     });
     picker.exec();
     EXPECT_EQ(put.size(), 1);
+}
+
+TEST_F(CowPickersTest, ACowOfAHiddenHerdIsNamedAndTheCurrentCowStays)
+{
+    farm.addHerd({.herdCode = QStringLiteral("7654321"), .hidden = true});
+    farm.addCow({.herdCode = QStringLiteral("7654321"), .cowId = 112, .name = QStringLiteral("HIDDEN ONE")});
+    dm->qCow.locate(QStringLiteral("CowID"), 12);
+    ScriptedPrompter prompts;
+    prompts.expectInformation(QStringLiteral("Cow 112 is in herd 7654321, which is hidden.\r\r"
+                                             "Show the herd again (Herds) to work with her."));
+    TfrmSelectCowName picker;
+    QStringList located;
+    picker.locateCow = [&](const QString &herd, const QString &cowId) {
+        located << herd + QLatin1Char(' ') + cowId;
+        return dm->qCow.locate(QStringLiteral("CowID"), cowId);
+    };
+    picker.putCow = [](const QString &, const QString &, const QString &) { FAIL() << "a cow was put"; };
+    whenShown(&picker, [&] {
+        picker.cbAllHerds->setChecked(true);
+        QTest::keyClicks(picker.edtFind, QStringLiteral("HIDDEN"));
+        ASSERT_EQ(picker.qCowList.recordCount(), 1);
+        picker.RowClicked(0);
+        EXPECT_TRUE(picker.isVisible());
+        picker.reject();
+    });
+    picker.exec();
+    EXPECT_TRUE(located.isEmpty());
+    EXPECT_EQ(dm->qCow.asInteger(QStringLiteral("CowID")), 12);
 }
 
 TEST_F(CowPickersTest, TheNumberPickerTakesDigitsAndStaysOpenForAnUnknownCow)

@@ -496,18 +496,18 @@ void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
         out += u'(';
         writeOperand(out, *e.args[0], collate);
         out += e.negated ? QLatin1StringView(" NOT IN (") : QLatin1StringView(" IN (");
-        writeSelect(out, *e.select, true);
+        writeSelect(out, *e.select, SelectUse::InList);
         out += QLatin1StringView("))");
         return;
     }
     case ExprKind::Exists:
         out += QLatin1StringView("EXISTS (");
-        writeSelect(out, *e.select, true);
+        writeSelect(out, *e.select, SelectUse::Exists);
         out += u')';
         return;
     case ExprKind::Subquery:
         out += u'(';
-        writeSelect(out, *e.select, true);
+        writeSelect(out, *e.select, SelectUse::Scalar);
         out += u')';
         return;
     case ExprKind::Call:
@@ -841,7 +841,7 @@ QString SqlWriter::query(const Select &s, const std::vector<QString> *storedType
     QString out;
     out.reserve(256);
     storeTypes_ = s.unionNext ? nullptr : storedTypes;
-    writeSelect(out, s, false);
+    writeSelect(out, s, SelectUse::Statement);
     storeTypes_ = nullptr;
     return out;
 }
@@ -853,7 +853,7 @@ QString SqlWriter::tableRef(const TableRef &t)
     return out;
 }
 
-void SqlWriter::writeSelect(QString &out, const Select &s, bool)
+void SqlWriter::writeSelect(QString &out, const Select &s, SelectUse use)
 {
     // A nested select resolves its names on its own.
     const Select *savedScope = aliasScope_;
@@ -863,7 +863,8 @@ void SqlWriter::writeSelect(QString &out, const Select &s, bool)
     savedExpanding.swap(expanding_);
     setScope(nullptr, -1);
     if (!s.unionNext) {
-        writeSelectBody(out, s, true);
+        if (!writeSubselectTop(out, s, use))
+            writeSelectBody(out, s, true);
     } else {
         for (const Select *part = &s; part; part = part->unionNext) {
             collateItems_ = !part->unionAll;
@@ -1061,11 +1062,83 @@ void SqlWriter::writeOrderKey(QString &out, const Select &s, const OrderItem &o)
         out += QLatin1StringView(" DESC");
 }
 
+bool SqlWriter::writeSubselectTop(QString &out, const Select &s, SelectUse use)
+{
+    // SQLite cannot read the outer row inside a LIMIT, so the count of tied rows the statement's
+    // TOP writes there would lose it. A sub-select's TOP is written where the outer row is seen.
+    if (!s.hasTop || use == SelectUse::Statement || use == SelectUse::Derived)
+        return false;
+    if (use == SelectUse::Scalar || use == SelectUse::Exists) {
+        // Only the first row counts (or whether there is one): its first rows in order.
+        const Select *outer = plainLimit_;
+        plainLimit_ = &s;
+        writeSelectBody(out, s, true);
+        plainLimit_ = outer;
+        return true;
+    }
+    // IN (SELECT TOP ...): the rows that rank within the first n (or n percent), ties kept,
+    // ranked over the rows of this outer row.
+    if (s.orderBy.empty() && !s.topPercent)
+        return false; // a plain LIMIT
+    if (s.items.size() != 1 || s.items[0].expr->kind == ExprKind::Star)
+        return false;
+    const QString n = numberText(s.top);
+    out += QLatin1StringView("SELECT qw_v FROM (SELECT qw_v, ");
+    if (s.orderBy.empty()) {
+        out += QLatin1StringView("row_number() OVER ()");
+    } else {
+        out += QLatin1StringView("rank() OVER (ORDER BY ");
+        for (size_t k = 0; k < s.orderBy.size(); ++k) {
+            if (k)
+                out += QLatin1StringView(", ");
+            out += QStringLiteral("qw_k%1").arg(k + 1);
+            if (s.orderBy[k].descending)
+                out += QLatin1StringView(" DESC");
+        }
+        out += u')';
+    }
+    out += QLatin1StringView(" AS qw_r, count(*) OVER () AS qw_c FROM (SELECT ");
+    if (s.quantifier == Select::Distinct)
+        out += QLatin1StringView("DISTINCT ");
+    const Expr &item = *s.items[0].expr;
+    setScope(&s, 0);
+    writeValue(out, item);
+    if (!isPlainColumn(item) && mayBeText(typeOf(item)))
+        out += collateNoCase;
+    setScope(nullptr, -1);
+    out += QLatin1StringView(" AS qw_v");
+    for (size_t k = 0; k < s.orderBy.size(); ++k) {
+        const Expr &key = *s.orderBy[k].expr;
+        const Expr *target = orderKeyExpr(s, key);
+        setScope(&s, target == &item ? 0 : -1);
+        out += QLatin1StringView(", ");
+        if (target->kind == ExprKind::Star)
+            out += QLatin1StringView("NULL");
+        else
+            writeOperand(out, *target, !isPlainColumn(*target) && mayBeText(typeOf(*target)));
+        setScope(nullptr, -1);
+        out += QStringLiteral(" AS qw_k%1").arg(k + 1);
+    }
+    writeSelectBody(out, s, false);
+    out += QLatin1StringView(")) WHERE qw_r <= ");
+    if (s.topPercent)
+        out += QStringLiteral("(CAST(qw_c * %1 / 100.0 AS INTEGER) + (qw_c * %1 / 100.0 > CAST(qw_c * %1 / 100.0 AS INTEGER)))").arg(n);
+    else
+        out += n;
+    return true;
+}
+
 void SqlWriter::writeTopLimit(QString &out, const Select &s)
 {
     if (!s.hasTop)
         return;
     const QString n = numberText(s.top);
+    if (plainLimit_ == &s) {
+        out += QLatin1StringView(" LIMIT ");
+        // n percent of the rows is at least their first row when there is one
+        out += s.topPercent ? (s.top > 0 ? QStringLiteral("1") : QStringLiteral("0")) : n;
+        return;
+    }
     // n PERCENT of the rows, a part of a row counting as a row
     const auto roundUp = [](const QString &x) {
         return QStringLiteral("(CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)))").arg(x);
@@ -1163,7 +1236,7 @@ void SqlWriter::writeTableRef(QString &out, const TableRef &t, bool inJoinRight)
     case TableRef::Subquery:
         out += u'(';
         collateItems_ = true;
-        writeSelect(out, *t.select, true);
+        writeSelect(out, *t.select, SelectUse::Derived);
         collateItems_ = false;
         out += u')';
         if (!t.alias.isEmpty()) {

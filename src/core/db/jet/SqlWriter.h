@@ -113,7 +113,15 @@ private:
     void collectConcat(const Expr &e, std::vector<const Expr *> &parts);
     void writeLike(QString &out, const Expr &e);
     void writeCall(QString &out, const Expr &e);
-    void writeSelect(QString &out, const Select &s, bool nested);
+    // Where a select is written: the statement itself, a derived table of a FROM clause, or a
+    // sub-select of an expression that may read the outer query's columns.
+    enum class SelectUse { Statement, Derived, Scalar, Exists, InList };
+    void writeSelect(QString &out, const Select &s, SelectUse use);
+    // TOP of a sub-select of an expression, written so that it keeps reading the outer row.
+    bool writeSubselectTop(QString &out, const Select &s, SelectUse use);
+    // The select whose TOP is written as a plain LIMIT of its first rows (a scalar or EXISTS
+    // sub-select, where ties and the share of rows cannot change the answer).
+    const Select *plainLimit_ = nullptr;
     void writeSelectBody(QString &out, const Select &s, bool withItems, bool withOrder = true);
     void writeFrom(QString &out, const std::vector<TableRef *> &from);
     void writeTableRef(QString &out, const TableRef &t, bool inJoinRight);
