@@ -14,6 +14,7 @@
 #include "shell/ui/SelectCow.h"
 #include "shell/ui/SelectCowName.h"
 #include "shell/ui/Tables.h"
+#include "shell/ui/WindowPlaces.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
@@ -118,10 +119,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), services_(requireData
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillowen Desktop 2024"));
-    // Maximised; where no window manager does that (a bare X server), the whole screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
 
     GroupValueList.clear();
     createPageBar();
@@ -283,12 +280,19 @@ void TfrmMain::createNavigator()
         dm->ShowCowDetails();
     });
 
-    Panel1 = new QWidget(splitter);
+    // A page taller or wider than the window scrolls inside it rather than making the window
+    // larger than the screen.
+    pageScroller = new QScrollArea(splitter);
+    pageScroller->setObjectName(QStringLiteral("pageScroller"));
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto *pageLayout = new QVBoxLayout(Panel1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageScroller->setWidget(Panel1);
     splitter->addWidget(pnlCowList);
-    splitter->addWidget(Panel1);
+    splitter->addWidget(pageScroller);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -678,6 +682,8 @@ void TfrmMain::ShowTablesWindow()
 
 // --- start-up --------------------------------------------------------------------------------
 
+QMenu *TfrmMain::createPopupMenu() { return nullptr; }
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -694,6 +700,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    storeMainWindowPlace(*this);
     QMainWindow::closeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "support/TempFolders.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -59,8 +60,7 @@ TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
     ASSERT_EQ(model.columnCount(), 4);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Bull Name");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Bull ID");
-    EXPECT_EQ(grid.columnWidth(0), 150);
-    EXPECT_EQ(grid.columnWidth(2), 40);
+    EXPECT_EQ(grid.columnWidth(0), 150); // wide enough: kept
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1,250.0"); // the mask as display format
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
@@ -69,6 +69,25 @@ TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
 
     QTableView bare;
     EXPECT_THROW(LoadGridColumns(&bare, "Reports", "rptBullsTeam"), InvalidInput);
+}
+
+TEST_F(GridLayoutViewFixture, AColumnNarrowerThanItsTitleOrValuesIsWidenedOnScreen)
+{
+    // Widths stored for another font: every title and value must still be read whole.
+    IniFile ini(path);
+    ini.writeString("Name", "Width", "12");
+    ini.writeString("Straws", "Width", "8");
+    ini.writeString("Bull ID", "Width", "300");
+    LoadGridColumns(&grid, "Reports", "rptBullsTeam");
+    const QFontMetrics text(grid.font());
+    QHeaderView *titles = grid.horizontalHeader();
+    EXPECT_GT(grid.columnWidth(0), text.horizontalAdvance("Atlas, \"Big\""));
+    EXPECT_GE(grid.columnWidth(0), titles->sectionSizeHint(0));
+    EXPECT_GT(grid.columnWidth(2), text.horizontalAdvance("1,250.0"));
+    EXPECT_GE(grid.columnWidth(2), titles->sectionSizeHint(2));
+    EXPECT_EQ(grid.columnWidth(1), 300);
+    // The definition keeps its widths until the farmer changes the layout.
+    EXPECT_EQ(ini.readInteger("Name", "Width", -1), 12);
 }
 
 TEST_F(GridLayoutViewFixture, StoresMovedAndResizedColumnsAndTheClickedSort)
