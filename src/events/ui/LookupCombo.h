@@ -34,6 +34,10 @@ signals:
     // Delete pressed in the box.
     void deletePressed();
 
+    // Wide enough for its longest item where the window has the room (a long one counted up to
+    // about thirty characters); it may still be narrowed to the usual minimum.
+    QSize sizeHint() const override;
+
 protected:
     void hidePopup() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,6 +46,7 @@ private:
     db::Dataset *dataset_ = nullptr;
     QString keyField_;
     QStringList listFields_;
+    int widestItem_ = 0;
 };
 
 } // namespace qw
