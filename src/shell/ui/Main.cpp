@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "shell/ProgramVersion.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/PageFrame.h"
 #include "shell/ui/SelectCow.h"
 #include "shell/ui/SelectCowName.h"
@@ -273,6 +274,7 @@ void TfrmMain::createNavigator()
     dbgCowList->setColumnWidth(0, 45);
     dbgCowList->setColumnWidth(1, 120);
     dbgCowList->setColumnWidth(2, 50);
+    keepColumnsWideEnough(dbgCowList);
     listLayout->addWidget(dbgCowList);
     pnlCowList->hide();
     connect(dbgCowList, &QTableView::clicked, this, [this] { CowChange(); });

@@ -6,6 +6,7 @@
 #include "core/ui/DatasetModel.h"
 #include "platform/IniFile.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/ui/ColumnWidths.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -145,4 +147,26 @@ TEST_F(GridLayoutViewFixture, ChecklistAndPrintMenu)
     menu.actions()[8]->trigger();
     EXPECT_EQ(printed, QList<int>{5});
     EXPECT_EQ(exported, 1);
+}
+
+TEST(ColumnWidths, AGridWhoseWidthsTheProgramSetsWidensWhenItShowsOtherRows)
+{
+    // The lactations of one cow, then of another whose figures and notes are longer.
+    QStandardItemModel rows(0, 2);
+    rows.setHorizontalHeaderLabels({"305-Day Milk", "Note"});
+    QTableView grid;
+    grid.setModel(&rows);
+    grid.setColumnWidth(0, 20);
+    grid.setColumnWidth(1, 500);
+    keepColumnsWideEnough(&grid);
+    const int titleWidth = grid.columnWidth(0);
+    EXPECT_GE(titleWidth, grid.horizontalHeader()->sectionSizeHint(0));
+    EXPECT_EQ(grid.columnWidth(1), 500); // wide enough already: kept
+
+    rows.appendRow({new QStandardItem("12,345,678.9 litres"), new QStandardItem(QString(300, 'W'))});
+    QCoreApplication::processEvents();
+    const QFontMetrics text(grid.font());
+    EXPECT_GT(grid.columnWidth(0), text.horizontalAdvance("12,345,678.9 litres"));
+    // A long note is counted only so far: it cannot push the other columns out of sight.
+    EXPECT_LT(grid.columnWidth(1), text.horizontalAdvance(QString(300, 'W')));
 }
