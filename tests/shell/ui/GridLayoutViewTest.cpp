@@ -11,6 +11,7 @@
 #include "support/TempFolders.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
