@@ -117,6 +117,16 @@ void wireStartup(TfrmMain &main, TfrmWelcome &splash, const CommandLine &command
         prompter().information(ConnectionFailedMessage());
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     };
+    main.startupHooks.Stopped = [&splash] {
+        splash.hide();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    };
+    // A database that cannot be written or is held elsewhere is named; nothing replaces it.
+    main.startupHooks.DatabaseUnavailable = [&splash](const QString &problem) {
+        splash.hide();
+        prompter().error(DatabaseUnavailableMessage(problem));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+    };
 
     // The database version: an older database ends the run before any housekeeping writes to it.
     DBVersionHooks::EndProgram = [] {
@@ -272,9 +282,15 @@ int runProgram(int &argc, char **argv)
     }
 
     prepareProgramFolder(QCoreApplication::applicationDirPath());
+    if (const auto refused = refuseUnreadableSettings()) {
+        setPrompter(nullptr);
+        return *refused;
+    }
 
     TfrmWelcome splash;
     frmWelcome = &splash;
+    PromptsAboveSplash promptsAboveSplash(messageBoxes, splash);
+    setPrompter(&promptsAboveSplash);
     splash.centreOnScreen();
     splash.show();
     splash.repaint();

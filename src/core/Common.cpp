@@ -5,6 +5,9 @@
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -61,7 +64,9 @@ IniFile config()
 void mustWrite(bool ok, const IniFile &ini)
 {
     if (!ok)
-        throw InOutError(ini.errorString());
+        throw InOutError(QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(ini.path()).absoluteFilePath()),
+                                  ini.errorString()));
 }
 
 } // namespace
@@ -354,6 +359,42 @@ void ConfigDeleteKey(const QString &section, const QString &key)
 int ReadConfigInt(const QString &section, const QString &key, int defaultValue)
 {
     return config().readInteger(section, key, defaultValue);
+}
+
+QString ConfigFileProblem()
+{
+    const QFileInfo info(configFilePath());
+    const QString where = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("The settings file %1 is a folder, not a file.").arg(where);
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The settings file %1 cannot be read: %2").arg(where, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return QStringLiteral("The settings file %1 is not a settings file: it holds binary data.").arg(where);
+    QStringList lines;
+    if (!text::readLines(info.absoluteFilePath(), lines))
+        return QStringLiteral("The settings file %1 cannot be read.").arg(where);
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = true;
+            continue;
+        }
+        if (inSection && line.indexOf(QLatin1Char('=')) > 0)
+            continue;
+        return QStringLiteral("The settings file %1 is damaged: its line %2 is not a setting (\"%3\").")
+            .arg(where)
+            .arg(i + 1)
+            .arg(line.left(80));
+    }
+    return {};
 }
 
 QString ReadScrambledIni(const QString &iniFile, const QString &section, const QString &key,

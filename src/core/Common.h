@@ -90,6 +90,13 @@ void ConfigDeleteKey(const QString &section, const QString &key);
 // ReadConfig of a whole number; a value that is not one gives the default.
 int ReadConfigInt(const QString &section, const QString &key, int defaultValue);
 
+// What is wrong with Config.Ini, naming it: a folder in its place, a file that cannot be read,
+// or one that is no settings file (binary data, or a line that is neither a [section], a
+// key=value under a section, a comment nor blank). Empty when it can be used or is missing (a
+// first start makes it). A settings file read wrongly would open another data folder than the
+// farmer's.
+QString ConfigFileProblem();
+
 // A scrambled value of the given ini file, unscrambled; the default (as given) when absent.
 QString ReadScrambledIni(const QString &iniFile, const QString &section, const QString &key,
                          const QString &defaultValue);

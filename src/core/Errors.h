@@ -29,6 +29,15 @@ public:
     using Error::Error;
 };
 
+// A farm database that cannot be used now although nothing shows it damaged: a read-only file,
+// folder or drive, a file the program may not read or write, one another program holds, or a
+// folder in its place. The message names the file and the reason. Never a reason to put a copy
+// in its place.
+class DatabaseUnavailable : public InOutError {
+public:
+    using InOutError::InOutError;
+};
+
 // A wrong entry found only deep inside event processing; ends the processing of the event.
 class EMistakeByUser : public Error {
 public:

@@ -10,6 +10,7 @@
 #include "core/SharedGlobals.h"
 #include "core/backup/BackupArchive.h"
 #include "core/db/ControlsSuspended.h"
+#include "core/db/DatabaseFiles.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
 #include "core/db/Schema.h"
@@ -394,6 +395,10 @@ void Tdm::OpenDatabase()
     FinishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
+        // A day's copy still a second name for this file (a backup cut off before its end) is
+        // made a file of its own before anything is written here.
+        if (kind == db::Database::FileKind::SQLite)
+            db::separateOtherNames(databaseFile_);
         db.open(databaseFile_, false);
         // A farm that cannot take new indexes (a file that cannot be written) is still opened:
         // its work is only slower.

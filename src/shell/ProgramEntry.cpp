@@ -1,5 +1,6 @@
 #include "shell/ProgramEntry.h"
 
+#include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
@@ -38,6 +39,16 @@ void prepareProgramFolder(const QString &folder)
     // A folder we may not write to is reported when a setting is first written.
     if (file.open(QIODevice::WriteOnly))
         file.close();
+}
+
+std::optional<int> refuseUnreadableSettings()
+{
+    const QString problem = ConfigFileProblem();
+    if (problem.isEmpty())
+        return std::nullopt;
+    prompter().error(problem + QStringLiteral("\r\rQuillowen cannot tell which farm to open. Mend "
+                                              "or replace the file, then start Quillowen again."));
+    return 1;
 }
 
 } // namespace qw

@@ -40,4 +40,9 @@ std::optional<int> refuseSecondCopy(const CommandLine &commandLine, SingleInstan
 // Config.Ini there when there is none, so the first start finds a settings file.
 void prepareProgramFolder(const QString &folder);
 
+// A Config.Ini that cannot be read as settings (a folder, unreadable, damaged) would open another
+// data folder than the one it names: the farmer is told the file and what is wrong, and the
+// program ends with exit code 1 before anything else is made. nullopt when it may go on.
+std::optional<int> refuseUnreadableSettings();
+
 } // namespace qw

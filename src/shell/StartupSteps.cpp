@@ -8,24 +8,39 @@
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
 namespace qw {
 
-bool VerifyDatabaseConnection(Tdm &dm)
+ConnectionCheck VerifyDatabaseConnection(Tdm &dm)
 {
+    using Outcome = ConnectionCheck::Outcome;
     try {
         dm.OpenDatabase();
         dm.qTemp.close();
         dm.qTemp.setSql(QStringLiteral("SELECT * FROM Herd"));
         dm.qTemp.open();
         dm.qTemp.close();
-        return true;
-    } catch (const std::exception &) {
+        return {};
+    } catch (const InOutError &e) {
+        // A file or folder that cannot be read or written (or made): the farm in it may be
+        // sound, and no copy may take its place.
         dm.qTemp.close();
-        return false;
+        return {Outcome::Unavailable, e.message()};
+    } catch (const Error &e) {
+        dm.qTemp.close();
+        return {Outcome::Damaged, e.message()};
+    } catch (const std::exception &e) {
+        dm.qTemp.close();
+        return {Outcome::Damaged, QString::fromLocal8Bit(e.what())};
     }
+}
+
+QString DatabaseUnavailableMessage(const QString &problem)
+{
+    return problem + QStringLiteral("\r\rQuillowen will now close.");
 }
 
 QString ConnectionFailedMessage()
@@ -86,6 +101,29 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
     note("Setting Display..");
     // No transfer is under way at start-up, whatever an earlier run left.
     InternetState.clear();
+}
+
+QString NonNumericSettingsMessage()
+{
+    static const char *const numeric[] = {
+        "NVO", "RepeatNVO", "PTDue", "CowNavDisplay", "HerdbookDisplay", "EventCowSelect",
+        "YearlingAge", "HeiferAge", "DryAge", "WorkabilityDays", "ReceiptDisplayAvgTotal",
+        "BackupUses", "UsesSinceBackup", "ScaleBy"};
+    const IniDocument config = IniFile(configFilePath()).document();
+    QStringList wrong;
+    for (const char *key : numeric) {
+        const QString value = config.value(QStringLiteral("Settings"), QLatin1String(key))
+                                  .value_or(QString()).trimmed();
+        bool whole = false;
+        value.toInt(&whole);
+        if (!value.isEmpty() && !whole)
+            wrong << QStringLiteral("%1=%2").arg(QLatin1String(key), value);
+    }
+    if (wrong.isEmpty())
+        return {};
+    return QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
+                          "defaults for them:\r\r%2\r\rCorrect them in the configuration window.")
+        .arg(QDir::toNativeSeparators(configFilePath()), wrong.join(QStringLiteral("\r")));
 }
 
 void LoadEventColours()

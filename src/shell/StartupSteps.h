@@ -13,9 +13,17 @@ class Tdm;
 // Start-up work done by parts of the program built elsewhere. The main window runs each in its
 // step; a hook left empty is skipped.
 struct StartupHooks {
-    // The database did not open: the recovery window, then "Quillowen will now close...", and
-    // the run ends with exit code 1. The steps after it do not run.
+    // The farmer chose to stop at start-up (a data folder that is gone): the run ends with exit
+    // code 1. The steps after it do not run.
+    std::function<void()> Stopped;
+    // The database is damaged (it does not open as a database, or fails its check): the
+    // recovery window, then "Quillowen will now close...", and the run ends with exit code 1.
+    // The steps after it do not run.
     std::function<void()> ConnectionFailed;
+    // The database cannot be used although nothing shows it damaged (read-only, no permission,
+    // held by another program): what is wrong is shown, naming the file, and the run ends with
+    // exit code 1; no copy is offered in its place. The steps after it do not run.
+    std::function<void(const QString &problem)> DatabaseUnavailable;
     // The update scripts beside the program (only when Update.SQL or Update.SSQ is there), then
     // the database version check.
     std::function<void()> RunUpdateFiles;
@@ -35,8 +43,23 @@ struct StartupHooks {
     std::function<void(const QString &herdCode)> CalcLactTotalsLastTest;
 };
 
-// Opens the farm database and reads the herd table; false when either fails.
-bool VerifyDatabaseConnection(Tdm &dm);
+// What opening the farm database at start-up found.
+struct ConnectionCheck {
+    enum class Outcome {
+        Open,        // open, and its herd table reads
+        Damaged,     // not a database, damaged, or not a farm: the recovery window's case
+        Unavailable, // sound as far as can be told, but it cannot be used now (see problem)
+    };
+    Outcome outcome = Outcome::Open;
+    QString problem; // what is wrong, naming the file; empty when open
+
+    explicit operator bool() const { return outcome == Outcome::Open; }
+};
+
+// Opens the farm database and reads the herd table.
+ConnectionCheck VerifyDatabaseConnection(Tdm &dm);
+// The message before the program ends on a database it cannot use.
+QString DatabaseUnavailableMessage(const QString &problem);
 
 // The message shown before the program ends because the database would not open.
 QString ConnectionFailedMessage();
@@ -49,6 +72,10 @@ bool UpdateFilesWaiting();
 // that is not a whole number counts as its default). Each setting writes its trace line. The
 // transfer window's state (InternetState) is cleared.
 void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace);
+
+// The whole-number settings of Config.Ini that hold something else ("HeiferAge=abc"), named in
+// one message: each counts as its default. Empty when every one is a whole number or empty.
+QString NonNumericSettingsMessage();
 
 // The event colours (font and background of event numbers 1 to 11) from
 // Settings\EventColours.Ini: section FG (default clBlack), section BG (default clWhite).

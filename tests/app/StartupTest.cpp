@@ -2,6 +2,7 @@
 #include "app/Program.h"
 #include "animals/ui/HerdFrame.h"
 #include "core/Tdm.h"
+#include "core/backup/DBVersion.h"
 #include "core/ui/Connection.h"
 #include "core/ui/Import.h"
 #include "events/ui/DrugFrame.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTimer>
+#include "support/RecordingPrompter.h"
 #include "support/TestFarm.h"
 
 #include <gtest/gtest.h>
@@ -107,4 +109,26 @@ TEST(Startup, CheckInAnyLetterCaseShowsTheTrace)
     WiredStartup other("CHECKS");
     other.main.show();
     EXPECT_TRUE(other.splash.mCheckStart->isHidden());
+}
+
+TEST(Startup, EveryMessageOfTheStartShowsWithTheSplashOutOfItsWay)
+{
+    // The splash stays on top of every window: a message under it made the start look hung.
+    WiredStartup s("");
+    test::RecordingPrompter recorded;
+    PromptsAboveSplash prompts(recorded, s.splash);
+    setPrompter(&prompts);
+    QStringList splashShown;
+    recorded.onShow = [&](const QString &) { splashShown << (s.splash.isVisible() ? "shown" : "hidden"); };
+    // An update script's error and the database version's message come during the start.
+    s.farm.exec("UPDATE Options SET DBVersion = 2099");
+    test::TempFolders::writeFile(s.farm.folders().programFile("Update.SQL"),
+                                 "[MoveFile] Missing.txt=There.txt\r\n");
+    s.main.show();
+    ASSERT_EQ(recorded.shown.size(), 2);
+    EXPECT_TRUE(recorded.shown.at(0).contains("Missing.txt")) << recorded.shown.at(0).toStdString();
+    EXPECT_EQ(recorded.shown.at(1), NewerDatabaseMessage());
+    EXPECT_EQ(splashShown, QStringList({"hidden", "hidden"}));
+    EXPECT_TRUE(s.splash.isVisible()); // back for the rest of the start
+    setPrompter(&recorded);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qw;
 using namespace qw::db;
@@ -135,6 +136,67 @@ TEST_F(DatabaseFilesTest, TheProbeNamesWhatIsWrongAndTouchesNothing)
     EXPECT_EQ(listing(), before.keys());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(bytes(path(it.key())), it.value()) << it.key().toStdString();
+}
+
+TEST_F(DatabaseFilesTest, TheCheckSharedOverThreadsCoversTheWholeFile)
+{
+    // Faults no table owns: pages that no table uses any more, and a wrong count of free pages.
+    // Checks of the tables one by one find neither; the file's own structure check does.
+    const auto farmWith = [&](const QString &name, const char *work) {
+        {
+            Database db;
+            db.open(makeFarm(name));
+            db.exec("CREATE TABLE Spare (Note TEXT)");
+            for (int i = 0; i < 200; ++i)
+                db.exec(QStringLiteral("INSERT INTO Spare VALUES ('%1')").arg(QString(300, QLatin1Char('x'))));
+            db.exec(QLatin1String(work));
+        }
+        return path(name);
+    };
+    const QString orphans = farmWith("orphans.db", "PRAGMA writable_schema=ON; "
+                                                   "DELETE FROM sqlite_master WHERE name = 'Spare'");
+    const QString freeList = farmWith("freelist.db", "SELECT 1");
+    {
+        QFile f(freeList);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(36); // the number of free pages, in the file's header
+        f.write(QByteArray("\0\0\0\x07", 4));
+    }
+    for (const QString &file : {orphans, freeList}) {
+        const ProbeResult parallel = probeDatabase(file, false, 2);
+        EXPECT_FALSE(parallel.sound) << file.toStdString();
+        EXPECT_TRUE(parallel.problem.contains("is damaged")) << parallel.problem.toStdString();
+        EXPECT_FALSE(probeDatabase(file).sound) << file.toStdString();
+    }
+    EXPECT_TRUE(probeDatabase(makeFarm("sound.db"), false, 2).sound);
+}
+
+TEST_F(DatabaseFilesTest, RowsAreCountedWithoutTouchingTheFile)
+{
+    const QString farm = makeFarm("farm.db");
+    EXPECT_EQ(countRows(farm, {"Cow", "Herd", "Event"}), (QList<qint64>{1, 1, 0}));
+    EXPECT_EQ(countRows(farmWithLog("logged.db"), {"Cow"}), QList<qint64>{2}); // its log read too
+    EXPECT_FALSE(countRows(farm, {"NoSuchTable"}));
+    writeBytes("garbage.db", "this is a text file");
+    EXPECT_FALSE(countRows(path("garbage.db"), {"Cow"}));
+    EXPECT_FALSE(countRows(path("missing.db"), {"Cow"}));
+    EXPECT_TRUE(listing().filter("Backup-").isEmpty());
+}
+
+TEST_F(DatabaseFilesTest, AnotherNameOfTheDatabaseBecomesAFileOfItsOwn)
+{
+    // A backup cut off between the day's copy (a second name) and the compacted file.
+    const QString live = makeFarm("Master.db");
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(path("2024-06-15.db")).constData()), 0);
+    const QByteArray before = bytes(live);
+    separateOtherNames(live);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(QFile::encodeName(live).constData(), &a), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(path("2024-06-15.db")).constData(), &b), 0);
+    EXPECT_NE(a.st_ino, b.st_ino);
+    EXPECT_EQ(a.st_nlink, 1u);
+    EXPECT_EQ(bytes(path("2024-06-15.db")), before);
+    EXPECT_EQ(bytes(live), before);
 }
 
 TEST_F(DatabaseFilesTest, CompactionIsCheckedBeforeItReplacesAnything)

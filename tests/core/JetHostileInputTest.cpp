@@ -99,6 +99,9 @@ TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
         } catch (const DatabaseError &e) {
             EXPECT_TRUE(e.message().contains("nested more than 1000 levels deep"))
                 << e.message().left(200).toStdString();
+            // The message shows the beginning of the statement, not all of it.
+            EXPECT_TRUE(e.message().contains(c.sql.left(200) + "...")) << e.message().left(400).toStdString();
+            EXPECT_LT(e.message().size(), 400);
         }
     }
     // a depth within the limit translates

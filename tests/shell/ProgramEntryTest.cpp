@@ -1,9 +1,11 @@
+#include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "platform/SingleInstance.h"
 #include "shell/ProgramEntry.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,4 +73,48 @@ TEST(ProgramEntry, TheFirstStartMakesAnEmptyConfigIni)
     test::TempFolders::writeFile(config, "[Settings]\r\nDataLocation=/farm\r\n");
     prepareProgramFolder(folders.programFolder());
     EXPECT_EQ(test::TempFolders::readFile(config), "[Settings]\r\nDataLocation=/farm\r\n");
+}
+
+TEST(ProgramEntry, ASettingsFileThatCannotBeReadIsNamedAndTheProgramEnds)
+{
+    test::TempFolders folders;
+    const QString config = folders.programFile("Config.Ini");
+    const QString where = QDir::toNativeSeparators(config);
+    const auto writeBytes = [&](const QByteArray &bytes) {
+        QDir().rmdir(config);
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const struct {
+        const char *what;
+        QByteArray content; // empty: a folder in its place
+        QString says;       // empty: the file is good
+    } cases[] = {
+        {"a folder", {}, where + " is a folder, not a file."},
+        {"binary data", QByteArray("\x7f" "ELF\0\0\x01\x02 garbage", 16), where + " is not a settings file: it holds binary data."},
+        {"text that is no setting", "[Settings]\r\nDataLocation C:\\Farm\r\n",
+         where + " is damaged: its line 2 is not a setting (\"DataLocation C:\\Farm\")."},
+        {"keys before any section", "DataLocation=/farm\r\n", where + " is damaged: its line 1 is not a setting (\"DataLocation=/farm\")."},
+        {"a good file", "; mine\r\n\r\n[Settings]\r\nDataLocation=/farm\r\n[FTP]\r\nHost=x=y\r\n", {}},
+        {"an empty file", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArray(c.what) == "a folder") {
+            QFile::remove(config);
+            QDir().mkpath(config);
+        } else {
+            writeBytes(c.content);
+        }
+        EXPECT_EQ(ConfigFileProblem(), c.says.isEmpty() ? QString() : "The settings file " + c.says);
+        ScriptedPrompter prompts;
+        if (!c.says.isEmpty())
+            prompts.expectError("The settings file " + c.says
+                                + "\r\rQuillowen cannot tell which farm to open. Mend or replace "
+                                  "the file, then start Quillowen again.");
+        EXPECT_EQ(refuseUnreadableSettings(), c.says.isEmpty() ? std::nullopt : std::optional<int>(1));
+    }
+    QFile::remove(config);
+    EXPECT_EQ(ConfigFileProblem(), QString()); // a first start makes it
 }

@@ -4,8 +4,13 @@
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 #include "shell/StartupSteps.h"
+#include "support/OrdinaryUser.h"
 #include "support/QtPrinting.h"
 #include "support/TestFarm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +32,70 @@ TEST_F(StartupStepsTest, TheDatabaseConnectionIsProvedOrRefused)
     EXPECT_TRUE(farm.dm().DatabaseOpen());
     EXPECT_FALSE(farm.dm().qTemp.isOpen());
 
+    // Only a damaged database is the recovery window's case; a folder in its place is named.
+    using Outcome = ConnectionCheck::Outcome;
     test::TempFolders::writeFile(farm.folders().dataFile("Other/Master.db"), "not a database");
-    farm.dm().SetDB(farm.folders().dataFile("Other/Master.db"));
-    EXPECT_FALSE(VerifyDatabaseConnection(farm.dm()));
+    QDir().mkpath(farm.folders().dataFile("Folder/Master.db"));
+    const struct {
+        const char *file;
+        Outcome outcome;
+        const char *says;
+    } cases[] = {
+        {"Other/Master.db", Outcome::Damaged, "is not a Quillowen database"},
+        {"Folder/Master.db", Outcome::Unavailable, "is a folder, not a database file"},
+    };
+    for (const auto &c : cases) {
+        farm.dm().SetDB(farm.folders().dataFile(QLatin1String(c.file)));
+        const ConnectionCheck check = VerifyDatabaseConnection(farm.dm());
+        EXPECT_FALSE(check) << c.file;
+        EXPECT_EQ(check.outcome, c.outcome) << c.file;
+        EXPECT_TRUE(check.problem.contains(QLatin1String(c.says))) << check.problem.toStdString();
+    }
+}
+
+TEST_F(StartupStepsTest, AReadOnlyFarmIsNamedAndNeverTakenForADamagedOne)
+{
+    // A sound farm the farmer's account may not write, beside an old dated copy.
+    const QString data = farm.folders().dataFile("Data");
+    const QString master = data + "/Master.db";
+    farm.dm().CloseDatabase();
+    ASSERT_TRUE(QFile::copy(master, data + "/2022-01-01.db"));
+    const auto bytes = [](const QString &f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray live = bytes(master);
+    ASSERT_TRUE(QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    bool ran = false;
+    const QString said = test::asOrdinaryUser(
+        {farm.folders().dataFolder(), QFileInfo(farm.folders().dataFolder()).absolutePath(), data},
+        [&] {
+            Tdm tdm;
+            tdm.SetDB(master);
+            const ConnectionCheck check = VerifyDatabaseConnection(tdm);
+            return QString::number(int(check.outcome)) + "|" + check.problem;
+        },
+        &ran);
+    QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(said, QString::number(int(ConnectionCheck::Outcome::Unavailable)) + "|"
+                        + QStringLiteral("The database %1 is a read-only file: Quillowen must be able "
+                                         "to write to it.").arg(QDir::toNativeSeparators(master)));
+    EXPECT_EQ(bytes(master), live);
+    EXPECT_FALSE(QFile::exists(data + "/Master_Damaged.bak"));
+}
+
+TEST_F(StartupStepsTest, SettingsThatAreNoWholeNumbersAreNamedTogether)
+{
+    EXPECT_EQ(NonNumericSettingsMessage(), QString());
+    test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
+                                 "[Settings]\r\nNVO=\r\nPTDue= 35 \r\nHeiferAge=abc\r\nBackupUses=5x\r\n"
+                                 "StartupHerd=H1\r\n[Layout]\r\nNVO=x\r\n");
+    EXPECT_EQ(NonNumericSettingsMessage(),
+              QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
+                             "defaults for them:\r\rHeiferAge=abc\rBackupUses=5x\r\rCorrect them in "
+                             "the configuration window.")
+                  .arg(QDir::toNativeSeparators(farm.folders().programFile("Config.Ini"))));
 }
 
 TEST_F(StartupStepsTest, UserOptionsComeFromTheOptionsTableAndTheSettings)

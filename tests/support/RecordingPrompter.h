@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qw::test {
 
@@ -22,15 +23,15 @@ public:
     RecordingPrompter(const RecordingPrompter &) = delete;
     RecordingPrompter &operator=(const RecordingPrompter &) = delete;
 
-    void information(const QString &text) override { shown << text; }
-    void warning(const QString &text) override { shown << text; }
-    void error(const QString &text) override { shown << text; }
+    void information(const QString &text) override { show(text); }
+    void warning(const QString &text) override { show(text); }
+    void error(const QString &text) override { show(text); }
     Answer yesNo(Risk, const QString &text) override { return ask(text); }
     Answer yesNoCancel(Risk, const QString &text) override { return ask(text); }
     Answer yesNoNoToAll(Risk, const QString &text) override { return ask(text); }
     std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
     {
-        shown << prompt;
+        show(prompt);
         return std::nullopt;
     }
     QString openFile(const QString &caption, const QString &, const QString &) override { return file(caption); }
@@ -38,16 +39,24 @@ public:
     QString chooseFolder(const QString &caption, const QString &) override { return file(caption); }
 
     QStringList shown;
+    // Called with each text as it is shown, to look at the program's state at that moment.
+    std::function<void(const QString &text)> onShow;
 
 private:
-    Answer ask(const QString &text)
+    void show(const QString &text)
     {
         shown << text;
+        if (onShow)
+            onShow(text);
+    }
+    Answer ask(const QString &text)
+    {
+        show(text);
         return answer_;
     }
     QString file(const QString &caption)
     {
-        shown << caption;
+        show(caption);
         return fileName_;
     }
     Answer answer_;

@@ -76,12 +76,13 @@ void openDatasets(Tdm &data)
     data.qGroups.open();
 }
 
-// The files directly in a folder (no folders, no hidden files).
+// The files directly in a folder (no folders), those whose names begin with a dot included: a
+// backup holds every file of the farm's Groups and Reports.
 QStringList filesIn(const QString &folder)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString &entry : dir.entryList(QDir::Files, QDir::Name))
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
         files << dir.filePath(entry);
     return files;
 }
@@ -89,7 +90,7 @@ QStringList filesIn(const QString &folder)
 // The entry of a folder called name, whatever its letter case; empty when there is none.
 QString findEntry(const QString &folder, const QString &name)
 {
-    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return QDir(folder).filePath(entry);
     return {};
@@ -450,13 +451,12 @@ bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *ke
         Staged staged;
         staged.database = stagedDatabase(farm, fName, progress);
         const QDir unpacked(farm.staging);
-        for (const char *name : {".ini", "desktop.ini", ".txt"}) {
-            const QString f = findEntry(farm.staging, QString::fromLatin1(name));
-            if (!f.isEmpty())
-                QFile::remove(f);
-        }
         QStringList inis, texts;
         for (const QString &entry : unpacked.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            // No group has an empty name (".txt", ".ini"), and "desktop.ini" is the system's.
+            if (QFileInfo(entry).completeBaseName().isEmpty()
+                || entry.compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0)
+                continue;
             if (matchesFileMask(entry, QStringLiteral("*.Ini")))
                 inis << unpacked.filePath(entry);
             else if (matchesFileMask(entry, QStringLiteral("*.txt")))

@@ -1,6 +1,8 @@
 #include "core/backup/Recovery.h"
 
+#include "core/Common.h"
 #include "core/Errors.h"
+#include "core/PendingSteps.h"
 #include "core/backup/InternalBackup.h"
 #include "core/db/DatabaseFiles.h"
 #include "core/db/NewFarm.h"
@@ -71,21 +73,82 @@ QString RestoreCopyWarning(const QDate &found, const QDate &today)
     return text;
 }
 
+namespace {
+
+// "Master.db: last changed 16/03/2024 14:05, 1234 cows, 45678 events"
+QString describeFile(const QString &path, const QString &when)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isFile())
+        return name + QStringLiteral(": there is no such file");
+    QString text = name + QStringLiteral(": ") + when;
+    const auto counts = db::countRows(path, {QStringLiteral("Cow"), QStringLiteral("Event")});
+    if (counts)
+        text += QStringLiteral(", %1 cows, %2 events").arg(counts->at(0)).arg(counts->at(1));
+    else
+        text += QStringLiteral(", its records cannot be counted");
+    return text;
+}
+
+QString datedCopyPath(const QDir &data, const QDate &day)
+{
+    for (const QString &entry : data.entryList(QDir::Files))
+        if (entry.compare(datedCopyName(day), Qt::CaseInsensitive) == 0)
+            return data.filePath(entry);
+    return data.filePath(datedCopyName(day));
+}
+
+} // namespace
+
+QString RecoveryComparison(const QString &dataFolder, const QDate &copyDay)
+{
+    const QString live = db::farmDatabasePath(dataFolder);
+    const QDateTime changed = QFileInfo(live).lastModified();
+    const QString copy = datedCopyPath(QDir(QFileInfo(live).absolutePath()), copyDay);
+    return QStringLiteral("Your database ")
+        + describeFile(live, QStringLiteral("last changed ") + LocalDateStr(changed.date())
+                                 + QLatin1Char(' ') + changed.time().toString(QStringLiteral("HH:mm")))
+        + QStringLiteral(".\rThe copy ")
+        + describeFile(copy, QStringLiteral("made ") + LocalDateStr(copyDay)) + QLatin1Char('.');
+}
+
+QString RestoreCopyQuestion(const QString &dataFolder, const QDate &found, const QDate &today)
+{
+    const QString question = QStringLiteral("\r\rDo you wish to continue?");
+    QString text = RestoreCopyWarning(found, today);
+    text.insert(text.size() - question.size(), QStringLiteral("\r\r") + RecoveryComparison(dataFolder, found));
+    return text;
+}
+
+QString CopyGoneMessage()
+{
+    return QStringLiteral("The dated copy of the farm database that was offered can no longer be "
+                          "read, so nothing was replaced.\r\rClose this window and start Quillowen "
+                          "again to look for the copies afresh.");
+}
+
+QString SetAsideNotice(const QString &damagedFile, const QDate &day)
+{
+    return QStringLiteral("The farm database that would not open was set aside as %1, and the copy "
+                          "of %2 took its place.\r\rKeep the set-aside file until Quillowen "
+                          "support has seen it: what was entered after the copy was made may still "
+                          "be read from it.")
+        .arg(QDir::toNativeSeparators(damagedFile), LocalDateStr(day));
+}
+
 void RestoreDatedCopy(const QString &dataFolder, const QDate &day)
 {
     const QString live = db::farmDatabasePath(dataFolder);
     const QDir data(QFileInfo(live).absolutePath());
-    QString copy = data.filePath(datedCopyName(day));
-    for (const QString &entry : data.entryList(QDir::Files))
-        if (entry.compare(datedCopyName(day), Qt::CaseInsensitive) == 0)
-            copy = data.filePath(entry);
+    const QString copy = datedCopyPath(data, day);
     if (!QFileInfo(copy).isFile())
         throw InOutError(QStringLiteral("The copy %1 does not exist.").arg(QDir::toNativeSeparators(copy)));
 
     const QString building = data.filePath(QStringLiteral("Backup-recovery.tmp"));
     db::copyFileDurably(copy, building);
-    if (QFileInfo::exists(live) || db::hasCompanionFiles(live)) {
-        const QString damaged = data.filePath(QStringLiteral("Master_Damaged.bak"));
+    const QString damaged = data.filePath(QStringLiteral("Master_Damaged.bak"));
+    const bool settingAside = QFileInfo::exists(live) || db::hasCompanionFiles(live);
+    if (settingAside) {
         if (QFileInfo::exists(live)) {
             db::moveDatabaseFiles(live, damaged);
         } else {
@@ -99,6 +162,13 @@ void RestoreDatedCopy(const QString &dataFolder, const QDate &day)
         }
     }
     db::exchangePaths(building, live);
+    if (!settingAside)
+        return;
+    try {
+        pending::add(dataFolder, pending::NoticeKind, SetAsideNotice(damaged, day));
+    } catch (const Error &) {
+        // The copy is in place; only the word about the set-aside file is lost.
+    }
 }
 
 } // namespace qw

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,12 +62,41 @@ Database::FileKind Database::inspect(const QString &path)
     return FileKind::Other;
 }
 
+namespace {
+
+// Why the program may not write path (a file or a folder): a read-only drive, a file or folder
+// marked read-only, or one that belongs to someone else. Empty when it may.
+QString whyNotWritable(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), W_OK) == 0)
+        return {};
+    const int error = errno;
+    struct stat info {};
+    const bool known = ::stat(name.constData(), &info) == 0;
+    const bool folder = known && S_ISDIR(info.st_mode);
+    if (error == EROFS)
+        return QStringLiteral("is on a drive that is read-only");
+    if (known && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return folder ? QStringLiteral("is a read-only folder") : QStringLiteral("is a read-only file");
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("may not be written by this user (no permission)");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
 void Database::open(const QString &path, bool create)
 {
     close();
     const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo(path).isDir())
-        throw InvalidInput(QStringLiteral("%1 is a folder, not a database file.").arg(where));
+        throw DatabaseUnavailable(QStringLiteral("%1 is a folder, not a database file.").arg(where));
+    // A file the program may not read would look like one that is no database at all.
+    if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK) != 0)
+        throw DatabaseUnavailable(QStringLiteral("The database %1 may not be read by this user (no "
+                                                 "permission): Quillowen must be able to read and "
+                                                 "write it.").arg(where));
     switch (inspect(path)) {
     case FileKind::Missing:
         if (!create)
@@ -96,16 +128,24 @@ void Database::open(const QString &path, bool create)
     // file needs a writable folder: a read-only file or folder is named as such here rather than
     // failing later as a write refused during a plain read.
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    if (sqlite3_db_readonly(db_, "main") == 1
-        || (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0)) {
+    const QString fileRefused = QFileInfo::exists(path) ? whyNotWritable(path) : QString();
+    if (!fileRefused.isEmpty() || sqlite3_db_readonly(db_, "main") == 1) {
         close();
-        throw InOutError(QStringLiteral("The database %1 is read-only: Quillowen must be able to "
-                                        "write to it.").arg(where));
+        throw DatabaseUnavailable(QStringLiteral("The database %1 %2: Quillowen must be able to "
+                                                 "write to it.")
+                                      .arg(where, fileRefused.isEmpty() ? QStringLiteral("is read-only")
+                                                                        : fileRefused));
     }
-    if (::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0) {
+    if (const QString folderRefused = whyNotWritable(QFileInfo(path).absolutePath());
+        !folderRefused.isEmpty()) {
         close();
-        throw InOutError(QStringLiteral("The folder %1 is read-only: Quillowen must be able to "
-                                        "write its database's log beside %2.").arg(folder, where));
+        throw DatabaseUnavailable(
+            QStringLiteral("The folder %1 %2: Quillowen must be able to write its database's log "
+                           "beside %3.")
+                .arg(folder, folderRefused == QLatin1String("is a read-only folder")
+                                 ? QStringLiteral("is read-only")
+                                 : folderRefused,
+                     where));
     }
     try {
         // Safety first: the write-ahead log with full synchronisation means that a committed
@@ -122,13 +162,19 @@ void Database::open(const QString &path, bool create)
         for (const auto &hook : openHooks())
             hook(db_);
     } catch (const DatabaseError &e) {
-        // Say which file, and whether it is damaged rather than busy.
+        // Say which file, and whether it is damaged rather than busy: only a damaged file is a
+        // reason to offer a copy in its place.
         const int code = sqlite3_errcode(db_) & 0xff;
         close();
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             throw DatabaseError(QStringLiteral("The database %1 is damaged (%2); it cannot be "
                                                "opened.").arg(where, e.message()));
-        throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(where, e.message()));
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw DatabaseUnavailable(QStringLiteral(
+                "The database %1 is held by another program (another copy of Quillowen, on this "
+                "or another computer, or a program looking into it): close it and start again.")
+                                          .arg(where));
+        throw DatabaseUnavailable(QStringLiteral("Cannot open the database %1: %2").arg(where, e.message()));
     } catch (...) {
         close();
         throw;

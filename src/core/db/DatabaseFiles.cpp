@@ -207,11 +207,49 @@ void snapshotDatabase(Database &source, const QString &dest)
 
 namespace {
 
-// The full check of a database file without a log, table by table (each with its indexes) on
-// several connections at once, the largest tables first. Empty when sound.
+// A read-only look at a database file that creates and changes nothing beside it: a log beside
+// the file is part of its content, so a file with one is looked at on a private copy of both.
+class ReadOnlyLook {
+public:
+    explicit ReadOnlyLook(const QString &path)
+    {
+        if (!QFileInfo::exists(path + QStringLiteral("-wal"))) {
+            uri_ = uriOf(path, QStringLiteral("mode=ro&immutable=1"));
+            return;
+        }
+        if (!privateCopy_.isValid()) {
+            error_ = QStringLiteral("no temporary folder");
+            return;
+        }
+        const QString target = privateCopy_.filePath(QStringLiteral("probe.db"));
+        if (!QFile::copy(path, target) || !QFile::copy(path + QStringLiteral("-wal"), target + QStringLiteral("-wal"))) {
+            error_ = QStringLiteral("it cannot be copied");
+            return;
+        }
+        onCopy_ = true;
+        uri_ = uriOf(target, QStringLiteral("mode=rw"));
+    }
+    // Empty when no look could be prepared (see error()).
+    const QString &uri() const { return uri_; }
+    const QString &error() const { return error_; }
+    bool onPrivateCopy() const { return onCopy_; }
+    int flags() const { return onCopy_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY; }
+
+private:
+    QTemporaryDir privateCopy_;
+    QString uri_, error_;
+    bool onCopy_ = false;
+};
+
+// The full check of a database file without a log on several connections at once: the check of
+// each table with its indexes (the largest tables first) beside SQLite's check of the whole
+// file's structure, which alone accounts for every page (a page that no table uses, a damaged
+// list of free pages). Together they check what integrity_check checks. Empty when sound.
 QString parallelIntegrityCheck(const QString &uri, int workers)
 {
-    QStringList tables;
+    // The checks to share out: the whole file's structure first (it reads every page), then
+    // each table.
+    QStringList checks{QStringLiteral("PRAGMA quick_check")};
     {
         RawConnection db(uri, SQLITE_OPEN_READONLY);
         if (!db.ok())
@@ -226,8 +264,11 @@ QString parallelIntegrityCheck(const QString &uri, int workers)
                                   -1, &st, nullptr) != SQLITE_OK)
             return QString::fromUtf8(sqlite3_errmsg(db.handle()));
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            checks << QStringLiteral("PRAGMA integrity_check(\"%1\")")
+                          .arg(table.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        }
         const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_finalize(st);
         if (!why.isEmpty())
@@ -244,17 +285,15 @@ QString parallelIntegrityCheck(const QString &uri, int workers)
             return;
         }
         for (;;) {
-            QString table;
+            QString statement;
             {
                 const std::lock_guard<std::mutex> guard(lock);
-                if (!problem.isEmpty() || next >= tables.size())
+                if (!problem.isEmpty() || next >= checks.size())
                     return;
-                table = tables.at(next++);
+                statement = checks.at(next++);
             }
             bool failed = false;
-            const QString check = db.scalar(QStringLiteral("PRAGMA integrity_check(\"%1\")")
-                                                .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
-                                            {}, &failed);
+            const QString check = db.scalar(statement, {}, &failed);
             if (failed || check != QLatin1String("ok")) {
                 const std::lock_guard<std::mutex> guard(lock);
                 problem = failed ? db.error() : check;
@@ -295,27 +334,15 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
         break;
     }
 
-    // A log beside the file is part of its content; it is read on a private copy so that nothing
-    // beside the original is created or changed.
-    QTemporaryDir privateCopy;
-    QString target = path;
-    QString uri;
-    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        if (!privateCopy.isValid())
-            return {false, QStringLiteral("Cannot check %1: no temporary folder.").arg(where)};
-        target = privateCopy.filePath(QStringLiteral("probe.db"));
-        if (!QFile::copy(path, target) || !QFile::copy(path + QStringLiteral("-wal"), target + QStringLiteral("-wal")))
-            return {false, QStringLiteral("Cannot check %1: it cannot be copied.").arg(where)};
-        uri = uriOf(target, QStringLiteral("mode=rw"));
-    } else {
-        uri = uriOf(target, QStringLiteral("mode=ro&immutable=1"));
-    }
-    RawConnection db(uri, privateCopy.isValid() && target != path ? SQLITE_OPEN_READWRITE
-                                                                  : SQLITE_OPEN_READONLY);
+    const ReadOnlyLook look(path);
+    if (look.uri().isEmpty())
+        return {false, QStringLiteral("Cannot check %1: %2.").arg(where, look.error())};
+    const QString &uri = look.uri();
+    RawConnection db(uri, look.flags());
     if (!db.ok())
         return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
     bool failed = false;
-    if (!quick && workers > 1 && target == path) {
+    if (!quick && workers > 1 && !look.onPrivateCopy()) {
         const QString problem = parallelIntegrityCheck(uri, workers);
         if (!problem.isEmpty())
             return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, problem)};
@@ -335,6 +362,47 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
         return {false, QStringLiteral("%1 is not a Quillowen farm database (it has no Options "
                                       "table).").arg(where)};
     return {true, {}};
+}
+
+std::optional<QList<qint64>> countRows(const QString &path, const QStringList &tables)
+{
+    if (Database::inspect(path) != Database::FileKind::SQLite)
+        return std::nullopt;
+    const ReadOnlyLook look(path);
+    if (look.uri().isEmpty())
+        return std::nullopt;
+    RawConnection db(look.uri(), look.flags());
+    if (!db.ok())
+        return std::nullopt;
+    QList<qint64> counts;
+    for (const QString &table : tables) {
+        bool failed = false;
+        const QString n = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"")
+                                        .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+                                    {}, &failed);
+        if (failed)
+            return std::nullopt;
+        counts << n.toLongLong();
+    }
+    return counts;
+}
+
+void separateOtherNames(const QString &databaseFile)
+{
+    struct stat live {};
+    if (::stat(QFile::encodeName(databaseFile).constData(), &live) != 0 || live.st_nlink < 2)
+        return;
+    const QDir folder(QFileInfo(databaseFile).absolutePath());
+    const QString liveName = QFileInfo(databaseFile).fileName();
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (entry == liveName)
+            continue;
+        struct stat other {};
+        const QString path = folder.filePath(entry);
+        if (::stat(QFile::encodeName(path).constData(), &other) == 0 && other.st_ino == live.st_ino
+            && other.st_dev == live.st_dev)
+            copyFileDurably(databaseFile, path);
+    }
 }
 
 void compactDatabase(const QString &source, const QString &dest, bool quick)

@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The farm database as files on disk: copies, compaction, checks and swaps that never leave the
 // farm without a sound database. A database file in write-ahead-log mode may have a "-wal" and a
@@ -34,8 +35,19 @@ struct ProbeResult {
 // Opens the file read-only and checks it: an SQLite database that passes integrity_check and has
 // the Options table. Creates and changes no file, not even a "-wal" or "-shm" (a file with a log
 // beside it is checked on a private copy). quick uses SQLite's quicker check of the structure.
-// workers > 1 shares the full check out table by table over that many threads.
+// workers > 1 shares the full check out over that many threads: each table with its indexes,
+// and beside them the structure of the whole file (every page accounted for, the free list).
 ProbeResult probeDatabase(const QString &path, bool quick = false, int workers = 1);
+
+// The number of rows of each table, read-only as probeDatabase reads; nullopt when the file is
+// no database or a table cannot be counted (a damaged file, a table it lacks).
+std::optional<QList<qint64>> countRows(const QString &path, const QStringList &tables);
+
+// Every other name that databaseFile has in its folder becomes a file of its own (a copy of it).
+// A backup cut off between making the day's copy (a second name for the closed file) and putting
+// the compacted file in place leaves both names on one file, and the next day's work would show
+// in "today's" copy; the opening of the database mends that first.
+void separateOtherNames(const QString &databaseFile);
 
 // Compacts source into dest (replaced) with VACUUM INTO and checks the result before it is put
 // in place; source is not changed. Raises DatabaseError (with what is wrong) or InOutError;

@@ -102,6 +102,32 @@ void createFarmDatabase(Database &db)
     transaction.commit();
 }
 
+namespace {
+
+// A Master.mdb (or dated .mdb) of the earlier program in a Data folder.
+bool hasAccessDatabase(const QString &dataDir)
+{
+    static const QRegularExpression access(
+        QStringLiteral("^(Master|\\d{4}-\\d{2}-\\d{2})\\.mdb$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return hasEntry(dataDir, access);
+}
+
+} // namespace
+
+bool holdsAFarm(const QString &dataFolder)
+{
+    switch (Database::inspect(farmDatabasePath(dataFolder))) {
+    case Database::FileKind::Missing:
+    case Database::FileKind::Empty:
+        break;
+    default:
+        return true;
+    }
+    return !datedCopies(dataFolder).isEmpty()
+        || hasAccessDatabase(entryPath(dataFolder, QStringLiteral("Data")));
+}
+
 QString farmDatabasePath(const QString &dataFolder)
 {
     return entryPath(entryPath(dataFolder, QStringLiteral("Data")), QStringLiteral("Master.db"));
@@ -171,10 +197,7 @@ FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &pro
     // replaced by an empty one.
     if (!datedCopies(dataFolder).isEmpty())
         return FarmFolderState::OnlyDatedCopies;
-    static const QRegularExpression access(
-        QStringLiteral("^(Master|\\d{4}-\\d{2}-\\d{2})\\.mdb$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (hasEntry(data, access))
+    if (hasAccessDatabase(data))
         return FarmFolderState::AccessDatabase;
 
     const bool wasEmpty = Database::inspect(master) == Database::FileKind::Empty;

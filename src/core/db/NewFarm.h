@@ -34,6 +34,9 @@ enum class FarmFolderState {
 QString farmDatabasePath(const QString &dataFolder);
 // The dated copies Data/YYYY-MM-DD.db of a data folder, newest first.
 QStringList datedCopies(const QString &dataFolder);
+// The data folder holds a farm: a farm database that is not empty, dated copies of one, or an
+// Access database of the earlier program.
+bool holdsAFarm(const QString &dataFolder);
 
 // Lays out the data folder (Data/, Reports/, Groups/ with the templates of
 // <program folder>/NewData that it lacks) and, when it holds no farm database and nothing to

@@ -4,9 +4,13 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/backup/InternalBackup.h"
 #include "core/csv/CsvImport.h"
+#include "core/db/DatabaseFiles.h"
 #include "core/db/Dataset.h"
+#include "core/db/NewFarm.h"
 #include "core/recalc/Recalc.h"
+#include "platform/Clock.h"
 #include "platform/Progress.h"
 
 #include <QFileInfo>
@@ -197,6 +201,18 @@ void CalculatePIs(Tdm &dm, Progress &progress)
     }
     dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\PICalcs.SQL")), false,
                         QStringLiteral("Calculating PI"));
+}
+
+void ClearAllDataAfterBackup(Tdm &dm)
+{
+    // True only when this run's copy took the day's name (and the live file was compacted).
+    const bool copied = InternalBackup(dm, true);
+    const QString live = dm.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : dm.DatabaseFile();
+    const QString dated = QFileInfo(live).absolutePath() + QLatin1Char('/') + datedCopyName(clock().today());
+    dm.OpenDatabase();
+    if (!copied || !db::probeDatabase(dated, true).sound)
+        throw InOutError(QStringLiteral("The backup of the farm could not be made; nothing was cleared."));
+    dm.ClearAllData();
 }
 
 QString SupportCode(const QDate &day)

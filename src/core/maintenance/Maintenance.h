@@ -41,6 +41,13 @@ void SetVetCheck(Tdm &dm, const std::function<void()> &calcVetCheck);
 // Settings\PICalcs.SQL line by line.
 void CalculatePIs(Tdm &dm, Progress &progress);
 
+// "Clear All Data": empties the farm's herd data (Tdm::ClearAllData), but only once this run has
+// kept the farm as it stands in the day's dated copy and that copy passed its check: a copy of
+// the day left by an earlier backup (one whose compaction failed for lack of space keeps the
+// morning's) is no such copy. The database is open again afterwards either way. Raises
+// InOutError, having cleared nothing, when the copy was not made or not sound.
+void ClearAllDataAfterBackup(Tdm &dm);
+
 // The code Quillowen support gives a farmer for a risky job ("Clear All Data") on a given day:
 // see docs/architecture.md ("Support code").
 QString SupportCode(const QDate &day);

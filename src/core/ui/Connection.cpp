@@ -54,6 +54,9 @@ TfrmConnection::TfrmConnection(QWidget *parent) : QDialog(parent)
     lblStatus = textLabel(this, QString());
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(lblStatus);
+    lblCompare = textLabel(this, QString());
+    lblCompare->setObjectName(QStringLiteral("lblCompare"));
+    layout->addWidget(lblCompare);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -64,6 +67,10 @@ TfrmConnection::TfrmConnection(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnRestore);
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
+    // Enter keeps the farm as it is: replacing it takes a deliberate choice.
+    btnRestore->setAutoDefault(false);
+    btnClose->setDefault(true);
+    btnClose->setFocus();
     setMinimumWidth(520);
 
     connect(btnRestore, &QPushButton::clicked, this, [this] {
@@ -93,17 +100,22 @@ void TfrmConnection::FormShow()
     const QDate found = CheckBackup();
     btnRestore->setText(found.isValid() ? RestoreCopyCaption : SelectArchiveCaption);
     lblStatus->setText(ConnectionStatusText(found, clock().today()));
+    lblCompare->setText(found.isValid() ? displayText(RecoveryComparison(DataPath, found)) : QString());
+    btnClose->setFocus();
 }
 
 void TfrmConnection::btnRestoreClick()
 {
     if (btnRestore->text() == RestoreCopyCaption) {
         const QDate found = CheckBackup();
-        if (!found.isValid())
+        if (!found.isValid()) {
+            prompter().warning(CopyGoneMessage());
             return;
+        }
         if (dm && dm->DatabaseOpen())
             return;
-        if (prompter().yesNo(Risk::Destructive, RestoreCopyWarning(found, clock().today())) != Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, RestoreCopyQuestion(DataPath, found, clock().today()))
+            != Prompter::Answer::Yes)
             return;
         if (dm)
             dm->CloseDatabase();

@@ -27,6 +27,8 @@ public:
 
     QLabel *lblTitle = nullptr;
     QLabel *lblStatus = nullptr;
+    // The damaged database and the copy on offer side by side: dates, cows and events.
+    QLabel *lblCompare = nullptr;
     QPushButton *btnRestore = nullptr;
     QPushButton *btnClose = nullptr;
 

@@ -47,6 +47,48 @@ QString inside(const QString &folder, const QString &relative)
     return path;
 }
 
+// The first word of an SQL line, past blanks, opening parentheses and comments, in capitals.
+QString firstWord(const QString &line)
+{
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (;;) {
+        while (i < n && (line.at(i).isSpace() || line.at(i) == QLatin1Char('(') || line.at(i) == QLatin1Char(';')))
+            ++i;
+        if (line.mid(i, 2) == QLatin1String("--"))
+            return {}; // the rest of the line is a comment
+        if (line.mid(i, 2) != QLatin1String("/*"))
+            break;
+        const qsizetype end = line.indexOf(QLatin1String("*/"), i + 2);
+        if (end < 0)
+            return {};
+        i = end + 2;
+    }
+    qsizetype j = i;
+    while (j < n && (line.at(j).isLetter() || line.at(j) == QLatin1Char('_')))
+        ++j;
+    return line.mid(i, j - i).toUpper();
+}
+
+// A script runs inside one savepoint of its own, so that a failing file is undone whole and runs
+// once when it is tried again. A statement that begins, ends or undoes a transaction would cut
+// through that (a COMMIT makes the rows before it stay, and the retry adds them a second time);
+// one that attaches, detaches or compacts a database works outside it.
+bool controlsTransactions(const QString &sqlLine)
+{
+    static const QStringList words = {
+        QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("END"),
+        QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+        QStringLiteral("ATTACH"), QStringLiteral("DETACH"), QStringLiteral("VACUUM")};
+    return words.contains(firstWord(sqlLine));
+}
+
+bool isSqlLine(const QString &line)
+{
+    return !line.startsWith(QLatin1String("-/")) && !line.startsWith(QLatin1Char('['))
+        && !line.trimmed().isEmpty();
+}
+
 } // namespace
 
 std::function<void(const QStringList &parts)> UpdateScripts::ColumnEditorCommand;
@@ -100,6 +142,16 @@ void UpdateScripts::RunUpdateFile(const QString &fileName, bool deleteAfter)
     QStringList lines;
     if (!text::readLines(path, lines))
         throw InOutError(QStringLiteral("Cannot read %1").arg(path));
+    // Refused before any line runs: the file commands of a script are not undone.
+    for (int index = 0; index < lines.size(); ++index)
+        if (isSqlLine(lines.at(index)) && controlsTransactions(lines.at(index)))
+            throw InvalidInput(QStringLiteral(
+                "The update script %1 cannot run: its line %2, \"%3\", would begin, end or undo a "
+                "transaction, or attach, detach or compact a database. A script runs whole or not "
+                "at all; nothing of it was done, and it stays for the next start.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(index + 1)
+                                   .arg(lines.at(index).trimmed().left(200)));
 
     // The whole file or none of it: a command that fails undoes the file's statements, and the
     // file stays for the next start-up.

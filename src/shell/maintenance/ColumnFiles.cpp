@@ -19,12 +19,29 @@ void showError(const QString &message)
     prompter().error(QStringLiteral("An error has occurred : ") + message);
 }
 
+// Files that could not be written (or named no file of their folder) since the program started:
+// the operations over a list of files tell their callers whether every file was written by
+// comparing the count before and after.
+int writeFailures = 0;
+
+class WriteFailures {
+public:
+    WriteFailures() : start_(writeFailures) {}
+    bool any() const { return writeFailures != start_; }
+
+private:
+    int start_;
+};
+
 bool save(const IniDocument &doc, const QString &pathAndFile)
 {
     QString why;
     if (doc.save(pathAndFile, &why))
         return true;
-    showError(why.isEmpty() ? QStringLiteral("Cannot write ") + pathAndFile : why);
+    ++writeFailures;
+    showError(QStringLiteral("Cannot write %1: %2")
+                  .arg(QDir::toNativeSeparators(pathAndFile),
+                       why.isEmpty() ? QStringLiteral("unknown error") : why));
     return false;
 }
 
@@ -92,16 +109,21 @@ void addKeys(IniDocument &doc, const QString &section, const ColumnKeys &keys)
     doc.setValue(section, QStringLiteral("DataType"), keys.dataType);
 }
 
+// Runs each on every file of the list; false when any could not be written.
 template <typename Each>
-void forEachFile(const QString &path, const QStringList &fileList, Each each)
+bool forEachFile(const QString &path, const QStringList &fileList, Each each)
 {
+    const WriteFailures failures;
     for (const QString &name : fileList) {
         const QString file = ColumnFilePath(path, name);
-        if (file.isEmpty())
+        if (file.isEmpty()) {
+            ++writeFailures;
             showError(QStringLiteral("Not a file of the folder: ") + name);
-        else
+        } else {
             each(file);
+        }
     }
+    return !failures.any();
 }
 
 } // namespace
@@ -147,10 +169,10 @@ bool IniSaveData(const QString &pathAndFile, const QString &section, const QStri
     return save(doc, pathAndFile);
 }
 
-void IniSaveDataFiles(const QString &path, const QStringList &fileList, const QString &section,
+bool IniSaveDataFiles(const QString &path, const QStringList &fileList, const QString &section,
                       const QString &ident, const QString &value, bool createIfMissing)
 {
-    forEachFile(path, fileList, [&](const QString &file) {
+    return forEachFile(path, fileList, [&](const QString &file) {
         IniSaveData(file, section, ident, value, createIfMissing);
     });
 }
@@ -200,9 +222,9 @@ bool IniEraseSection(const QString &pathAndFile, const QString &section)
     return saved;
 }
 
-void IniEraseSectionFiles(const QString &path, const QStringList &fileList, const QString &section)
+bool IniEraseSectionFiles(const QString &path, const QStringList &fileList, const QString &section)
 {
-    forEachFile(path, fileList, [&](const QString &file) { IniEraseSection(file, section); });
+    return forEachFile(path, fileList, [&](const QString &file) { IniEraseSection(file, section); });
 }
 
 bool IniSectionAdd(const QString &pathAndFile, const QString &section, const ColumnKeys &keys)
@@ -229,12 +251,12 @@ bool IniAddSection(const QString &pathAndFile, const QString &section, const Col
     return saved;
 }
 
-void IniAddSectionFiles(const QString &path, const QStringList &fileList, const QString &section,
+bool IniAddSectionFiles(const QString &path, const QStringList &fileList, const QString &section,
                         const ColumnKeys &keys)
 {
     if (!wholeNumber(keys.position))
         throw InvalidInput(QStringLiteral("'%1' is not a valid integer value").arg(keys.position));
-    forEachFile(path, fileList, [&](const QString &file) { IniAddSection(file, section, keys); });
+    return forEachFile(path, fileList, [&](const QString &file) { IniAddSection(file, section, keys); });
 }
 
 bool IniPositionRebuild(const QString &pathAndFile)
@@ -246,9 +268,9 @@ bool IniPositionRebuild(const QString &pathAndFile)
     return save(doc, pathAndFile);
 }
 
-void IniPositionRebuildFiles(const QString &path, const QStringList &fileList)
+bool IniPositionRebuildFiles(const QString &path, const QStringList &fileList)
 {
-    forEachFile(path, fileList, [](const QString &file) { IniPositionRebuild(file); });
+    return forEachFile(path, fileList, [](const QString &file) { IniPositionRebuild(file); });
 }
 
 bool IniReportKeyAdd(const QString &pathAndFile, const QString &section, const QString &keyName,
@@ -281,6 +303,15 @@ void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
 {
     const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i) : QString(); };
     const QString command = part(0).trimmed();
+    // A layout that cannot be written ends the update script's run (which keeps the script for
+    // the next start); every file's own error has been shown.
+    const WriteFailures failures;
+    const auto check = [&] {
+        if (failures.any())
+            throw InOutError(QStringLiteral("\"[ColumnEditor] %1\" could not write every report "
+                                            "layout; the update stops here.")
+                                 .arg(parts.join(QLatin1Char(','))));
+    };
     const QString groups = QDir(dataFolder).filePath(QStringLiteral("Groups"));
     const QString reports = QDir(dataFolder).filePath(QStringLiteral("Reports"));
     const auto filesOf = [](const QString &folder) {
@@ -310,6 +341,7 @@ void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
             throw InvalidInput(QStringLiteral("\"%1\" cannot name a report definition").arg(part(1)));
         IniReportKeyAdd(file, part(2), part(3), part(4));
     }
+    check();
 }
 
 } // namespace qw

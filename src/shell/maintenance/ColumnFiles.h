@@ -11,7 +11,8 @@ namespace qw {
 // name, `path` a folder and `fileList` names of files in it.
 //
 // An operation that cannot read or write its file shows "An error has occurred : " and the
-// reason, and changes nothing in that file. Each file is read once and written once, whole.
+// reason, and changes nothing in that file. Each file is read once and written once, whole. The
+// operations over a list of files return false when any file could not be written.
 
 // The names of the folder's report definitions (*.ini in any letter case), in name order.
 void FillList(const QString &path, QStringList &list);
@@ -22,7 +23,7 @@ QString IniReadData(const QString &pathAndFile, const QString &section, const QS
 // Writes the key when the section exists or createIfMissing; otherwise does nothing.
 bool IniSaveData(const QString &pathAndFile, const QString &section, const QString &ident,
                  const QString &value, bool createIfMissing);
-void IniSaveDataFiles(const QString &path, const QStringList &fileList, const QString &section,
+bool IniSaveDataFiles(const QString &path, const QStringList &fileList, const QString &section,
                       const QString &ident, const QString &value, bool createIfMissing);
 
 bool IniSectionExists(const QString &pathAndFile, const QString &section);
@@ -38,7 +39,7 @@ bool IniRenumber(const QString &pathAndFile, int startPos, int change);
 
 // Removes the column and closes the gap it leaves in the positions after it.
 bool IniEraseSection(const QString &pathAndFile, const QString &section);
-void IniEraseSectionFiles(const QString &path, const QStringList &fileList, const QString &section);
+bool IniEraseSectionFiles(const QString &path, const QStringList &fileList, const QString &section);
 
 // A column's ten keys, in the order a definition holds them.
 struct ColumnKeys {
@@ -51,12 +52,12 @@ bool IniSectionAdd(const QString &pathAndFile, const QString &section, const Col
 // A section that exists already is left unchanged. A Position that is not a whole number raises
 // InvalidInput before anything is written.
 bool IniAddSection(const QString &pathAndFile, const QString &section, const ColumnKeys &keys);
-void IniAddSectionFiles(const QString &path, const QStringList &fileList, const QString &section,
+bool IniAddSectionFiles(const QString &path, const QStringList &fileList, const QString &section,
                         const ColumnKeys &keys);
 
 // Positions 0, 1, 2 ... for the columns in the order they stand in the file.
 bool IniPositionRebuild(const QString &pathAndFile);
-void IniPositionRebuildFiles(const QString &path, const QStringList &fileList);
+bool IniPositionRebuildFiles(const QString &path, const QStringList &fileList);
 
 // Writes one key, creating the section when needed.
 bool IniReportKeyAdd(const QString &pathAndFile, const QString &section, const QString &keyName,
@@ -77,7 +78,9 @@ QString ColumnFilePath(const QString &path, const QString &fileName);
 // the operation ("PositionRebuildGroups", "EraseSectionGroups", "EraseSectionReports",
 // "AddColumnGroups", "AddMaskGroups", "AddMaskReports", "AddKey"), the rest are its arguments
 // (missing ones are empty). The folder operations apply to every report definition of
-// dataFolder's Groups or Reports folder. An unknown operation does nothing.
+// dataFolder's Groups or Reports folder. An unknown operation does nothing. Raises InOutError when
+// a layout file could not be written (each file's error has been shown), so that the update
+// script stops and is kept.
 void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts);
 
 } // namespace qw

@@ -2,12 +2,15 @@
 // housekeeping that keeps derived herd data current.
 
 #include "core/Common.h"
+#include "core/PendingSteps.h"
 #include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
+#include "core/settings/DataFolderCheck.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Progress.h"
+#include "platform/Prompter.h"
 #include "shell/GroupFiles.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
@@ -26,9 +29,21 @@ void TfrmMain::AddStartupSteps()
     };
 
     s.addStep(QStringLiteral("Verifying Database Connection"), [this, &s, run] {
-        if (VerifyDatabaseConnection(*dm))
+        // A data folder that is gone becomes a new farm only when the farmer says so.
+        if (ConfirmDataFolder(*dm) == DataFolderDecision::Stop) {
+            run(startupHooks.Stopped);
+            s.stop();
             return;
-        run(startupHooks.ConnectionFailed);
+        }
+        const ConnectionCheck check = VerifyDatabaseConnection(*dm);
+        if (check)
+            return;
+        // Only a damaged database is offered a copy in its place; one that cannot be written or
+        // is held elsewhere is named, and the farm stays as it is.
+        if (check.outcome == ConnectionCheck::Outcome::Damaged)
+            run(startupHooks.ConnectionFailed);
+        else if (startupHooks.DatabaseUnavailable)
+            startupHooks.DatabaseUnavailable(check.problem);
         s.stop();
     });
     s.addStep(QString(), [this, &s, run] {
@@ -41,6 +56,8 @@ void TfrmMain::AddStartupSteps()
     });
     // What a program killed after a committed import had still to do (core/PendingWork.h).
     s.addStep(QString(), [] { pending::FinishAtStartup(*dm); });
+    // What an earlier run left to tell or do outside the farm database (core/PendingSteps.h).
+    s.addStep(QString(), [] { pending::runAll(DataPath); });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);
@@ -57,8 +74,11 @@ void TfrmMain::AddStartupSteps()
             page->SetDefaults();
         dm->RunSQL(QStringLiteral("DELETE * FROM Fertility"));
     });
-    s.addStep(QStringLiteral("Checking User Options"),
-              [&s] { LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); }); });
+    s.addStep(QStringLiteral("Checking User Options"), [&s] {
+        LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); });
+        if (const QString wrong = NonNumericSettingsMessage(); !wrong.isEmpty())
+            prompter().warning(wrong);
+    });
     s.addStep(QString(), [this, run] {
         run(startupHooks.ApplyLayout);
         LoadEventColours();

@@ -5,7 +5,6 @@
 #include "core/ErrorHandler.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
-#include "core/backup/InternalBackup.h"
 #include "core/db/Dataset.h"
 #include "core/maintenance/Maintenance.h"
 #include "core/recalc/LactationEvents.h"
@@ -21,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -429,11 +427,7 @@ void TfrmOptions::clearAllData()
     bool cleared = false;
     job([&cleared] {
         // The farm as it was is kept as the day's dated copy before anything is emptied.
-        InternalBackup(*dm, true);
-        dm->OpenDatabase();
-        if (!QFileInfo::exists(dataFile(QStringLiteral("Data/") + datedCopyName(clock().today()))))
-            throw InOutError(QStringLiteral("The backup of the farm could not be made; nothing was cleared."));
-        dm->ClearAllData();
+        maintenance::ClearAllDataAfterBackup(*dm);
         cleared = true;
     });
     if (!cleared)

@@ -28,7 +28,10 @@ TfrmUpdate::TfrmUpdate(Tdm &data, QString currentHerd, QWidget *parent)
 {
     setWindowTitle(tr("Update"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(newHeading(this, tr("Special Updates && Reporting")));
+    // A label shows "&&" as it stands (only buttons and menus read "&" as a shortcut).
+    auto *heading = newHeading(this, tr("Special Updates & Reporting"));
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    layout->addWidget(heading);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Function"), this));
     function_ = new QComboBox(this);

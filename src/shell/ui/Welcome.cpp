@@ -110,8 +110,86 @@ void TfrmWelcome::centreOnScreen()
 void TfrmWelcome::Timer1Timer()
 {
     Timer1->stop();
+    closedForGood_ = true;
     close();
     afterSplash.run();
+}
+
+template <typename Ask>
+auto PromptsAboveSplash::asideOfSplash(Ask ask)
+{
+    // Put back however the question ends (an answer, or an error raised through it), unless the
+    // splash's time ran out meanwhile.
+    struct Aside {
+        TfrmWelcome &splash;
+        bool wasShown;
+        ~Aside()
+        {
+            if (wasShown && !splash.closedForGood())
+                splash.show();
+        }
+    } aside{splash_, splash_.isVisible()};
+    if (aside.wasShown)
+        splash_.hide();
+    return ask();
+}
+
+void PromptsAboveSplash::information(const QString &text)
+{
+    asideOfSplash([&] { inner_.information(text); });
+}
+
+void PromptsAboveSplash::warning(const QString &text)
+{
+    asideOfSplash([&] { inner_.warning(text); });
+}
+
+void PromptsAboveSplash::error(const QString &text)
+{
+    asideOfSplash([&] { inner_.error(text); });
+}
+
+Prompter::Answer PromptsAboveSplash::yesNo(Risk risk, const QString &text)
+{
+    return asideOfSplash([&] { return inner_.yesNo(risk, text); });
+}
+
+Prompter::Answer PromptsAboveSplash::yesCancel(Risk risk, const QString &text)
+{
+    return asideOfSplash([&] { return inner_.yesCancel(risk, text); });
+}
+
+Prompter::Answer PromptsAboveSplash::yesNoCancel(Risk risk, const QString &text)
+{
+    return asideOfSplash([&] { return inner_.yesNoCancel(risk, text); });
+}
+
+Prompter::Answer PromptsAboveSplash::yesNoNoToAll(Risk risk, const QString &text)
+{
+    return asideOfSplash([&] { return inner_.yesNoNoToAll(risk, text); });
+}
+
+std::optional<QString> PromptsAboveSplash::inputText(const QString &caption, const QString &prompt,
+                                                     const QString &defaultValue)
+{
+    return asideOfSplash([&] { return inner_.inputText(caption, prompt, defaultValue); });
+}
+
+QString PromptsAboveSplash::openFile(const QString &caption, const QString &folder,
+                                     const QString &filter)
+{
+    return asideOfSplash([&] { return inner_.openFile(caption, folder, filter); });
+}
+
+QString PromptsAboveSplash::saveFile(const QString &caption, const QString &suggestedPath,
+                                     const QString &filter)
+{
+    return asideOfSplash([&] { return inner_.saveFile(caption, suggestedPath, filter); });
+}
+
+QString PromptsAboveSplash::chooseFolder(const QString &caption, const QString &folder)
+{
+    return asideOfSplash([&] { return inner_.chooseFolder(caption, folder); });
 }
 
 } // namespace qw

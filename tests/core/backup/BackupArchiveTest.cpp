@@ -42,7 +42,7 @@ struct ArchiveFarm : TestFarm {
     QString file(const QString &relative) { return folders().dataFile(relative); }
     QStringList folder(const QString &name)
     {
-        return QDir(file(name)).entryList(QDir::Files, QDir::Name);
+        return QDir(file(name)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     // The farm as the farmer has it: the database's rows and the group and report files.
     QString state()
@@ -106,6 +106,21 @@ TEST(BackupArchive, ABackupHoldsItsThreeEntriesAndRestoresToAFreshFolderAsItWas)
                                                        TempFolders::readFile(fresh.folders().dataFile(QLatin1String(f) + "/" + name)));
     EXPECT_EQ(after, before);
     EXPECT_FALSE(QFileInfo::exists(fresh.folders().dataFile("Data/Restore.staging")));
+}
+
+TEST(BackupArchive, FilesWhoseNamesBeginWithADotAreBackedUpAndRestoredToo)
+{
+    ArchiveFarm farm;
+    TempFolders::writeFile(farm.file("Groups/.Shared.txt"), "(Status = \"Dry\")");
+    TempFolders::writeFile(farm.file("Reports/.last.rpt"), "[Filter]");
+    const QString backup = farm.folders().programFile("Backup.QWX");
+    Backup(farm.dm(), farm.progress, backup);
+    const QString backedUp = farm.state();
+    QFile::remove(farm.file("Groups/.Shared.txt"));
+    QFile::remove(farm.file("Reports/.last.rpt"));
+    ASSERT_TRUE(RestoreQWX(farm.dm(), farm.progress, backup));
+    EXPECT_EQ(farm.folder("Groups"), (QStringList{".Shared.txt", "Milkers.ini", "Milkers.txt"}));
+    EXPECT_EQ(farm.state(), backedUp);
 }
 
 TEST(BackupArchive, AFarmWithoutGroupOrReportFilesIsBackedUpAndRestored)
@@ -253,8 +268,11 @@ TEST(BackupArchive, AnOlderLayoutArchiveAddsOrReplacesTheGroupFiles)
     db::snapshotDatabase(farm.dm().db, database);
     TempFolders::writeFile(dir.filePath("Dry Cows.txt"), "dry");
     TempFolders::writeFile(dir.filePath("desktop.ini"), "junk");
+    // Entries without a name are no group files.
+    TempFolders::writeFile(dir.filePath(".txt"), "nameless");
     const QString withoutLayouts = dir.filePath("NoIni.QWB");
-    archive::writeZip(withoutLayouts, QStringList{database, dir.filePath("Dry Cows.txt"), dir.filePath("desktop.ini")});
+    archive::writeZip(withoutLayouts, QStringList{database, dir.filePath("Dry Cows.txt"), dir.filePath("desktop.ini"),
+                                                  dir.filePath(".txt")});
     TempFolders::writeFile(dir.filePath("Dry Cows.Ini"), "[Settings]");
     const QString withLayouts = dir.filePath("Ini.QWB");
     archive::writeZip(withLayouts, QStringList{database, dir.filePath("Dry Cows.txt"), dir.filePath("Dry Cows.Ini")});

@@ -18,6 +18,7 @@
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace qw;
 using qw::test::TestFarm;
@@ -125,6 +126,22 @@ TEST(InternalBackup, ADatabaseThatCannotBeCompactedStaysLive)
     live.close();
     ASSERT_TRUE(dated.open(QIODevice::ReadOnly));
     EXPECT_EQ(dated.readAll(), bytes);
+}
+
+TEST(InternalBackup, ADayCopyLeftAsASecondNameOfTheFarmIsSeparatedAtTheNextOpening)
+{
+    // A backup killed after the day's copy took its name (a second name of the closed file) and
+    // before the compacted file took the live one's: both names stand on one file.
+    BackupFarm farm;
+    farm.addHerd("H1");
+    farm.dm().CloseDatabase();
+    const QString dated = farm.data() + "/2024-06-15.db";
+    ASSERT_EQ(::link(QFile::encodeName(farm.live()).constData(), QFile::encodeName(dated).constData()), 0);
+    farm.dm().OpenDatabase();
+    farm.addHerd("H2"); // the next day's work
+    farm.dm().CloseDatabase();
+    EXPECT_EQ(db::countRows(farm.live(), {"Herd"}), QList<qint64>{2});
+    EXPECT_EQ(db::countRows(dated, {"Herd"}), QList<qint64>{1});
 }
 
 TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)

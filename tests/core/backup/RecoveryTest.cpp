@@ -1,7 +1,9 @@
 #include "core/Errors.h"
+#include "core/PendingSteps.h"
 #include "core/backup/Recovery.h"
 #include "core/db/Database.h"
 #include "core/db/NewFarm.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TableDump.h"
 
 #include <QDir>
@@ -22,12 +24,16 @@ protected:
     QString data() const { return dir_.filePath("Data"); }
     QString file(const QString &name) const { return QDir(data()).filePath(name); }
     QStringList files() const { return QDir(data()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-    void farm(const QString &name, const QString &herd)
+    void farm(const QString &name, const QString &herd, int cows = 0)
     {
         db::Database db;
         db.open(file(name));
         db::createFarmDatabase(db);
         db.exec(QStringLiteral("INSERT INTO Herd (HerdCode) VALUES ('%1')").arg(herd));
+        for (int cow = 1; cow <= cows; ++cow)
+            db.exec(QStringLiteral("INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N%1', '%2', %1)")
+                        .arg(cow)
+                        .arg(herd));
         db.close();
         for (const char *suffix : {"-wal", "-shm"})
             QFile::remove(file(name) + QLatin1String(suffix));
@@ -79,6 +85,35 @@ TEST_F(RecoveryTest, OffersTheNewestSoundCopyAndPutsItInPlace)
     RestoreDatedCopy(dir_.path(), QDate(2024, 3, 15));
     EXPECT_EQ(read("Master_Damaged.bak"), "damaged again");
     EXPECT_FALSE(QFileInfo::exists(file("Master_Damaged.bak-wal")));
+}
+
+TEST_F(RecoveryTest, TheQuestionComparesBothFilesAndTheNextStartSaysWhereTheDamagedOneIs)
+{
+    farm("2024-03-15.db", "COPY", 3);
+    write("Master.db", "garbage where a database was");
+    const QString comparison = RecoveryComparison(dir_.path(), QDate(2024, 3, 15));
+    const QDateTime changed = QFileInfo(file("Master.db")).lastModified();
+    EXPECT_EQ(comparison, QStringLiteral("Your database Master.db: last changed %1 %2, its records "
+                                         "cannot be counted.\rThe copy 2024-03-15.db: made "
+                                         "15/03/2024, 3 cows, 0 events.")
+                              .arg(changed.date().toString("d/MM/yyyy"), changed.time().toString("HH:mm")));
+    const QString question = RestoreCopyQuestion(dir_.path(), QDate(2024, 3, 15), QDate(2024, 3, 16));
+    EXPECT_TRUE(question.startsWith(RestoreCopyWarning(QDate(2024, 3, 15), QDate(2024, 3, 16)).chopped(26)));
+    EXPECT_TRUE(question.endsWith("lost.\r\r" + comparison + "\r\rDo you wish to continue?"));
+
+    RestoreDatedCopy(dir_.path(), QDate(2024, 3, 15));
+    const QList<pending::Step> steps = pending::steps(dir_.path());
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_EQ(steps.first().kind, pending::NoticeKind);
+    EXPECT_TRUE(steps.first().detail.contains(QDir::toNativeSeparators(file("Master_Damaged.bak"))))
+        << steps.first().detail.toStdString();
+    {
+        // The next start says it once.
+        test::ScriptedPrompter prompts;
+        prompts.expectInformation(SetAsideNotice(file("Master_Damaged.bak"), QDate(2024, 3, 15)));
+        pending::runAll(dir_.path());
+        pending::runAll(dir_.path());
+    }
 }
 
 TEST_F(RecoveryTest, NoSoundCopyMeansNoBackupFound)

@@ -1,11 +1,14 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
+#include "core/db/DatabaseFiles.h"
 #include "core/maintenance/Maintenance.h"
+#include "support/RecordingPrompter.h"
 #include "support/SmallFarm.h"
 
 #include "support/QtPrinting.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -96,6 +99,31 @@ TEST(Maintenance, LastTestTotalsNeedAHerdTest)
     EXPECT_FALSE(maintenance::CalcLactTotalsLastTest(farm.data(), "1234567"));
     farm.data().RunSQL("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', #5/1/2024#)");
     EXPECT_TRUE(maintenance::CalcLactTotalsLastTest(farm.data(), "1234567"));
+}
+
+TEST(Maintenance, ClearAllDataOnlyAfterThisRunsCopyOfTheFarm)
+{
+    SmallFarm farm;
+    farm.setToday(QDate(2024, 6, 15));
+    farm.addHerd();
+    farm.addCow({.cowId = 1});
+    const QString data = farm.folders().dataFile("Data");
+    // The morning's copy of the day is there; then the compaction cannot be made (as on a full
+    // disk): the copy of the farm as it stands now is not made, and nothing may be cleared.
+    TempFolders::writeFile(data + "/2024-06-15.db", "the morning's copy");
+    QDir().mkpath(data + "/Backup-compact-Master.db.tmp");
+    {
+        test::RecordingPrompter prompts;
+        EXPECT_THROW(maintenance::ClearAllDataAfterBackup(farm.data()), InOutError);
+    }
+    EXPECT_TRUE(farm.data().DatabaseOpen());
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Cow"), "1");
+    EXPECT_EQ(TempFolders::readFile(data + "/2024-06-15.db"), "the morning's copy");
+
+    QDir(data + "/Backup-compact-Master.db.tmp").removeRecursively();
+    maintenance::ClearAllDataAfterBackup(farm.data());
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Cow"), "0");
+    EXPECT_EQ(db::countRows(data + "/2024-06-15.db", {"Cow"}), QList<qint64>{1});
 }
 
 TEST(Maintenance, SupportCodeChangesWithTheDay)

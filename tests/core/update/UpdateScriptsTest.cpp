@@ -74,6 +74,38 @@ TEST_F(UpdateScriptsTest, AFailingCommandUndoesTheFileAndKeepsItForTheNextStart)
     EXPECT_FALSE(QFileInfo::exists(program("Update.SQL")));
 }
 
+TEST_F(UpdateScriptsTest, LinesThatWouldCutThroughTheScriptsTransactionRefuseTheFile)
+{
+    // Each of these, run as a line, would end or escape the file's own savepoint: a COMMIT made
+    // the rows before it stay, and the retry of the failing file added them a second time.
+    for (const char *line : {"COMMIT", "  commit transaction;", "END", "ROLLBACK", "BEGIN TRANSACTION",
+                             "SAVEPOINT x", "RELEASE x", "ATTACH DATABASE 'other.db' AS o",
+                             "DETACH o", "VACUUM", "/* tidy */ Vacuum"}) {
+        SCOPED_TRACE(line);
+        write(program("Update.SQL"), QStringLiteral("[RegKey] Before=1\r\n"
+                                                    "INSERT INTO MailServers (ISP, Server) VALUES ('a', 'mail.a')\r\n"
+                                                    "%1\r\n[MoveFile] Missing.txt=There.txt\r\n")
+                                         .arg(QLatin1String(line)));
+        try {
+            scripts().RunUpdateFiles();
+            ADD_FAILURE() << "ran";
+        } catch (const InvalidInput &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("line 3, \"%1\"").arg(QString(line).trimmed())))
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(servers(), 0);
+        EXPECT_EQ(ReadConfig("Settings", "Before", ""), ""); // refused before any line ran
+        EXPECT_TRUE(QFileInfo::exists(program("Update.SQL")));
+    }
+    // The words inside other statements, and comments, are no reason to refuse.
+    write(program("Update.SQL"), "-- COMMIT when done\r\n"
+                                 "INSERT INTO MailServers (ISP, Server) VALUES ('END', 'commit')\r\n"
+                                 "UPDATE MailServers SET Server = 'vacuum' WHERE ISP = 'END'\r\n");
+    scripts().RunUpdateFiles();
+    EXPECT_EQ(servers(), 1);
+    EXPECT_FALSE(QFileInfo::exists(program("Update.SQL")));
+}
+
 TEST_F(UpdateScriptsTest, FileCommandsStayInsideTheirFolder)
 {
     write(program("Old.txt"), "program");

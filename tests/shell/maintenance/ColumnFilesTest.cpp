@@ -141,12 +141,40 @@ TEST_F(ColumnFilesTest, RebuildNumbersColumnsInFileOrderAndTheGridSortsByPositio
     EXPECT_EQ(position(path, "C"), "2");
 }
 
+TEST_F(ColumnFilesTest, ALayoutThatCannotBeWrittenStopsTheUpdateCommand)
+{
+    // A folder where a layout file should be cannot be written, whoever runs the program.
+    QDir(dir.path()).mkpath("Reports/Broken.Ini");
+    QDir(dir.path()).mkpath("Groups/Broken.ini");
+    definition("Groups/Cows.ini", 3);
+    test::RecordingPrompter prompts;
+    EXPECT_FALSE(IniSaveDataFiles(file("Groups"), {"Broken.ini", "Cows.ini"}, "C0", "Mask", "0.0", true));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown.first().contains(QDir::toNativeSeparators(file("Groups/Broken.ini"))))
+        << prompts.shown.first().toStdString();
+    EXPECT_EQ(IniReadData(file("Groups/Cows.ini"), "C0", "Mask", ""), "0.0"); // the others are written
+    EXPECT_TRUE(IniSaveDataFiles(file("Groups"), {"Cows.ini"}, "C0", "Mask", "0.00", true));
+
+    try {
+        RunColumnEditorCommand(dir.path(), {"AddKey", "Broken", "Columns", "Mask", "0.00"});
+        ADD_FAILURE() << "no error";
+    } catch (const InOutError &e) {
+        EXPECT_TRUE(e.message().contains("[ColumnEditor] AddKey,Broken,Columns,Mask,0.00")) << e.message().toStdString();
+    }
+    EXPECT_EQ(prompts.shown.size(), 2);
+    // A Position that is no number is reported but is no failure to write.
+    test::TempFolders::writeFile(file("Groups/Cows.ini"), "[Settings]\r\n[A]\r\nPosition=x\r\n");
+    QDir(file("Groups")).rmdir("Broken.ini");
+    EXPECT_NO_THROW(RunColumnEditorCommand(dir.path(), {"AddColumnGroups", "New", "0", "N", "D"}));
+    EXPECT_EQ(prompts.shown.size(), 3);
+}
+
 TEST_F(ColumnFilesTest, ANameThatLeavesTheFolderIsRefused)
 {
     EXPECT_TRUE(ColumnFilePath(dir.path(), "../x.ini").isEmpty());
     EXPECT_TRUE(ColumnFilePath(dir.path(), "..").isEmpty());
     test::RecordingPrompter prompts;
-    IniPositionRebuildFiles(dir.path(), {"../escape.ini"});
+    EXPECT_FALSE(IniPositionRebuildFiles(dir.path(), {"../escape.ini"}));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("../escape.ini")));
     EXPECT_EQ(prompts.shown.size(), 1);
 }

@@ -242,6 +242,23 @@ TEST_F(MainWindowTest, AStartupWithoutADatabaseEndsAfterTheConnectionCheck)
     EXPECT_EQ(main->cmbGroup->count(), 0);
 }
 
+TEST_F(MainWindowTest, ADatabaseThatCannotBeUsedIsNamedAndNoCopyIsOffered)
+{
+    QDir().mkpath(farm.folders().dataFile("Odd/Master.db")); // a folder in the database's place
+    farm.dm().SetDB(farm.folders().dataFile("Odd/Master.db"));
+    int recoveries = 0;
+    QStringList named;
+    main->startupHooks.ConnectionFailed = [&] { ++recoveries; };
+    main->startupHooks.DatabaseUnavailable = [&](const QString &problem) { named << problem; };
+    bool finished = false;
+    main->startup().onFinished = [&] { finished = true; };
+    start();
+    EXPECT_EQ(recoveries, 0);
+    EXPECT_EQ(named, QStringList{QDir::toNativeSeparators(farm.folders().dataFile("Odd/Master.db"))
+                                 + " is a folder, not a database file."});
+    EXPECT_FALSE(finished);
+}
+
 TEST_F(MainWindowTest, PageSwitchClosesThePageDatasetsOnly)
 {
     start();

@@ -7,6 +7,7 @@
 #include "support/TempFolders.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ TEST(SqlConsoleDialogTest, TheGridIsEditableOnlyForAKeyedTable)
     farm.addHerd();
     farm.addCow({.cowId = 3});
     TfrmUpdate console(farm.data(), "1234567");
+    EXPECT_EQ(console.findChild<QLabel *>("lblHeading")->text(), "Special Updates & Reporting");
     console.sqlBox()->setPlainText("SELECT * FROM Cow");
     console.go();
     EXPECT_EQ(console.view().recordCount(), 1);

@@ -19,6 +19,10 @@ QString tooDeep()
     return QStringLiteral("the statement is nested more than %1 levels deep").arg(maxNesting);
 }
 
+// A statement too deep to read is mostly huge (a sum of 200,000 terms is 400 KB): its message
+// shows the beginning, so that a message box stays readable.
+constexpr qsizetype shownOfTooDeep = 200;
+
 // The deepest level of the tree under a statement, walked without recursion; stops counting
 // once past the limit.
 class DepthCheck {
@@ -133,7 +137,7 @@ public:
         explicit Nested(Parser &p) : p_(p)
         {
             if (++p_.nesting_ > maxNesting)
-                p_.fail(tooDeep());
+                p_.failTooDeep();
         }
         ~Nested() { --p_.nesting_; }
         Nested(const Nested &) = delete;
@@ -176,7 +180,7 @@ public:
         if (peek().kind != TokenKind::End)
             fail(QStringLiteral("unexpected %1").arg(describe(peek())));
         if (DepthCheck().tooDeep(s))
-            fail(tooDeep());
+            failTooDeep();
     }
 
     Expr *parseLoneCondition()
@@ -185,7 +189,7 @@ public:
         if (peek().kind != TokenKind::End)
             fail(QStringLiteral("unexpected %1").arg(describe(peek())));
         if (DepthCheck().tooDeep(e))
-            fail(tooDeep());
+            failTooDeep();
         return e;
     }
 
@@ -240,13 +244,17 @@ private:
         return QStringLiteral("'%1'").arg(t.text);
     }
 
-    [[noreturn]] void fail(const QString &what) const
+    [[noreturn]] void fail(const QString &what, qsizetype shown = -1) const
     {
+        const QString sql = shown < 0 || p_.sql.size() <= shown
+            ? p_.sql
+            : p_.sql.left(shown) + QStringLiteral("...");
         throw DatabaseError(QStringLiteral("Syntax error (%1) at character %2 in: %3")
                                 .arg(what)
                                 .arg(peek().pos + 1)
-                                .arg(p_.sql));
+                                .arg(sql));
     }
+    [[noreturn]] void failTooDeep() const { fail(tooDeep(), shownOfTooDeep); }
 
     // A name: a word, a [bracketed name] or a number standing for a table (FROM 103).
     bool atName() const
