@@ -4,7 +4,8 @@
 //             [--herd-test-files DIR] DATAFOLDER
 //
 // The same seed and size give the same farm. DATAFOLDER/Data/Master.db must not exist yet. With
-// a program folder, the data folder receives the report and group templates of its NewData.
+// a program folder, the data folder receives the report and group templates of its NewData, and
+// the program's scripts build the pedigrees and the team's inbreeding.
 // With --herd-test-files (and a program folder, whose record definitions write them), the last
 // herd test of every herd is also written into DIR as the centre sends it: <herd>.102, .103,
 // .104 and .107.
@@ -107,7 +108,10 @@ int benchMain(int argc, char **argv)
         std::printf("  events %lld, lactations %d, test days %lld, herd tests %d\n",
                     static_cast<long long>(s.events), s.lactations,
                     static_cast<long long>(s.testDays), s.herdTests);
-        std::printf("  generated in %.1f s\n", s.seconds);
+        std::printf("  generated in %.1f s", s.seconds);
+        if (s.pedigreeSeconds > 0)
+            std::printf(" (pedigrees and inbreeding %.1f s)", s.pedigreeSeconds);
+        std::printf("\n");
         if (!herdTestFolder.isEmpty())
             writeHerdTests(QFileInfo(folder).absoluteFilePath(), QFileInfo(programFolder).absoluteFilePath(),
                            QFileInfo(herdTestFolder).absoluteFilePath());

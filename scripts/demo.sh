@@ -19,22 +19,33 @@ if [[ ! -f "$farm/Data/Master.db" ]]; then
   mv "$farm.new" "$farm"
 fi
 
-# DataLocation=<farm> in [Settings], the rest of Config.Ini kept as it is (CR LF, Windows-1252).
+# DataLocation=<farm> in [Settings], and the reminder periods and status ages a farm works with
+# where they are not set yet (days after calving for no visible oestrus, after the last cycle for
+# its repeat, after joining for the pregnancy test; months for the age statuses); the rest of
+# Config.Ini is kept as it is (CR LF, Windows-1252).
 python3 - "$build/bin/Config.Ini" "$farm" <<'PY'
 import os, sys
 path, farm = sys.argv[1], sys.argv[2]
 lines = open(path, encoding="cp1252", newline="").read().splitlines() if os.path.exists(path) else []
-entry = "DataLocation=" + farm
 start = next((i for i, l in enumerate(lines) if l.strip().lower() == "[settings]"), None)
 if start is None:
-    lines += ["[Settings]", entry]
-else:
+    lines += ["[Settings]"]
+    start = len(lines) - 1
+
+def put(key, value, keep_set):
     end = next((i for i in range(start + 1, len(lines)) if lines[i].strip().startswith("[")), len(lines))
-    keys = [i for i in range(start + 1, end) if lines[i].split("=", 1)[0].strip().lower() == "datalocation"]
-    if keys:
-        lines[keys[0]] = entry
+    found = [i for i in range(start + 1, end) if lines[i].split("=", 1)[0].strip().lower() == key.lower()]
+    if found:
+        if keep_set and lines[found[0]].split("=", 1)[-1].strip():
+            return
+        lines[found[0]] = key + "=" + value
     else:
-        lines.insert(start + 1, entry)
+        lines.insert(start + 1, key + "=" + value)
+
+put("DataLocation", farm, False)
+for key, value in [("NVO", "42"), ("RepeatNVO", "24"), ("PTDue", "42"),
+                   ("YearlingAge", "7"), ("HeiferAge", "15"), ("DryAge", "36")]:
+    put(key, value, True)
 open(path, "w", encoding="cp1252", newline="").write("\r\n".join(lines) + "\r\n")
 PY
 

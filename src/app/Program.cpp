@@ -39,6 +39,7 @@
 #include "shell/ui/Options.h"
 #include "shell/ui/ReportPreview.h"
 #include "shell/ui/Welcome.h"
+#include "shell/ui/WindowPlaces.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -303,9 +304,12 @@ int runProgram(int &argc, char **argv)
     report::PreviewViewer preview(frmMain);
     report::setReportViewer(&preview);
     wireStartup(*frmMain, splash, commandLine);
-    frmMain->showMaximized();
+    showMainWindowAtStoredPlace(*frmMain);
 
     const int exitCode = QCoreApplication::exec();
+    // Also when the program ended itself (a restore, a new data folder) without closing the window.
+    if (frmMain)
+        storeMainWindowPlace(*frmMain);
     report::setReportViewer(nullptr);
     windows.destroyAll();
     setPrompter(nullptr);

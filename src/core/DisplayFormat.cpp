@@ -271,6 +271,29 @@ bool isDateMask(const QString &mask)
         || mask.startsWith(QLatin1String("dd"), Qt::CaseInsensitive);
 }
 
+bool isDayMask(const QString &mask)
+{
+    if (!mask.startsWith(QLatin1String("dd"), Qt::CaseInsensitive)
+        || mask.startsWith(QLatin1String("ddd"), Qt::CaseInsensitive))
+        return false;
+    // Hours, minutes, seconds or a morning/afternoon marker make it a time as well.
+    for (const QChar c : mask)
+        if (QStringLiteral("hnsapz").contains(c.toLower()))
+            return false;
+    return true;
+}
+
+QString formatColumnDate(const QString &mask, const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    if (mask.isEmpty() || isNumericMask(mask))
+        return displayDate(value);
+    if (isDayMask(mask))
+        return QLocale::c().toString(value.date(), LocalDateFormat);
+    return formatDateTime(mask, value);
+}
+
 QString displayDate(const QDateTime &value)
 {
     if (!value.isValid())

@@ -22,6 +22,14 @@ QString formatDateTime(const QString &mask, const QDateTime &value);
 bool isNumericMask(const QString &mask);
 bool isDateMask(const QString &mask);
 
+// A mask of a day alone ("dd/mm/yy", "dd/mm/yyyy"), without a time of day.
+bool isDayMask(const QString &mask);
+
+// A date in a list column (a grid or a printed list) of that mask: a day alone is shown in the
+// program's short date (LocalDateFormat) whatever the mask spells, so that every date column
+// reads alike; a mask with a time of day is followed; no mask gives displayDate.
+QString formatColumnDate(const QString &mask, const QDateTime &value);
+
 // A date as the farmer reads it: the program's local date format (LocalDateFormat), with the time
 // when it is not midnight.
 QString displayDate(const QDateTime &value);

@@ -475,7 +475,9 @@ TEST_F(DatasetTest, DisplayTextUsesFormats)
     cows.setDisplayFormat("Weight", "#0.00");
     cows.setDisplayFormat("DateOfBirth", "dd/mm/yy");
     EXPECT_EQ(cows.displayText(0, weight), "410.50");
-    EXPECT_EQ(cows.displayText(0, born), "01/08/20");
+    // A day alone shows in the program's short date whatever the mask spells: one date format
+    // in every list.
+    EXPECT_EQ(cows.displayText(0, born), "1/08/2020");
     EXPECT_EQ(cows.displayText(1, weight), "");
 
     // A date worked out by an expression shows as a date through a date mask.
@@ -483,7 +485,10 @@ TEST_F(DatasetTest, DisplayTextUsesFormats)
     due.setSql("SELECT DateOfBirth + 1 AS NextDay FROM Cow ORDER BY NationalID");
     due.open();
     due.setDisplayFormat("NextDay", "dd/mm/yy");
-    EXPECT_EQ(due.displayText(0, 0), "02/08/20");
+    EXPECT_EQ(due.displayText(0, 0), "2/08/2020");
+    // A mask with a time of day is followed.
+    due.setDisplayFormat("NextDay", "dd/mm/yy hh:nn");
+    EXPECT_EQ(due.displayText(0, 0), "02/08/20 00:00");
 }
 
 TEST_F(DatasetTest, HoldsAHundredThousandRowsQuickly)

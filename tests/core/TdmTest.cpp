@@ -534,9 +534,9 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
     EXPECT_NEAR(tdm.qReceipt.asDouble("CentsPerLitre"), 67.25, 1e-9);
     EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("FatPercent")), "4.50");
 
-    // The pages' grids show dates as day/month/two-digit year; a field's own format comes first.
-    EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("ReceiptDate")), "04/05/23");
-    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/24");
+    // The pages' grids show dates in the program's short date, whatever mask they carry.
+    EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("ReceiptDate")), "4/05/2023");
+    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/2024");
     tdm.qLactation.setDisplayFormat("CalvingDate", "d/mm/yyyy");
     EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/2024");
 }

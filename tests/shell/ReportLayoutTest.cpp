@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "shell/report/ReportLayout.h"
+#include "shell/report/TextWidth.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ ReportData cows(int count, int herds = 1)
 ReportDefinition threeColumns()
 {
     ReportDefinition d;
-    d.columns = {column("Name", 2, "Name", 120), column("Cow ID", 0, "CowID", 45),
+    d.columns = {column("Name", 2, "Name", 120), column("Cow ID", 0, "CowID", 60),
                  column("Litres", 1, "Litres", 60), column("Herd", 3, "HerdCode", 50, false)};
     return d;
 }
@@ -49,7 +50,7 @@ TEST(ReportLayout, ColumnsGoLeftToRightByPositionWithTheirTitles)
 
     struct Expect { const char *name, *text; double left, width; };
     const Expect titles[] = {
-        {"frt0", "Cow ID", 2, 45}, {"frt1", "Litres", 49, 60}, {"frt2", "Name", 111, 120}};
+        {"frt0", "Cow ID", 2, 60}, {"frt1", "Litres", 64, 60}, {"frt2", "Name", 126, 120}};
     for (const Expect &e : titles) {
         const QList<ReportItem> found = itemsNamed(page, e.name);
         ASSERT_EQ(found.size(), 1) << e.name;
@@ -206,6 +207,54 @@ TEST(ReportLayout, SummaryRowsPrintOnlyWhereTheDefinitionHasThem)
     EXPECT_DOUBLE_EQ(wide[0].rect.height(), 57);
     EXPECT_EQ(itemsNamed(doc.pages[0], "fret1").value(0).text, "46.0");
     EXPECT_DOUBLE_EQ(itemsNamed(doc.pages[0], "fret").value(0).rect.top(), wide[0].rect.top() + 18);
+}
+
+TEST(ReportLayout, ColumnsWidenToTheirTitlesValuesAndSummariesAsFarAsThereIsRoom)
+{
+    // Widths too narrow for the fonts: the titles, the values, the average and the total must
+    // still print whole, each in its own font.
+    const ReportTemplate t = shippedTemplate("frStandard");
+    ReportDefinition d;
+    d.columns = {column("Cow ID", 0, "CowID", 10), column("Litres", 1, "Litres", 10),
+                 column("Name", 2, "Name", 120)};
+    d.columns[1].mask = "#,##0.0";
+    d.columns[1].expression = "AVERAGE(Litres)";
+    d.columns[1].totalExpression = "SUM(Litres)";
+    const auto fontOf = [&](const TemplateBand &band, const char *name) {
+        return t.font(band.object(name)->font);
+    };
+    const ReportFont fonts[] = {fontOf(t.columnHeader, "frt#"), fontOf(t.masterData, "frd#"),
+                                fontOf(t.summary, "fre#"), fontOf(t.summary, "fret#")};
+    const char *prefixes[] = {"frt", "frd", "fre", "fret"};
+
+    const ReportDocument doc = layOutGridReport(t, d, cows(1200), 0, kHeading);
+    const ReportPage &last = doc.pages.last();
+    EXPECT_EQ(itemsNamed(last, "fret1").value(0).text, "731,400.0");
+    for (int kind = 0; kind < 4; ++kind)
+        for (int c = 0; c < 3; ++c)
+            for (const ReportItem &it : itemsNamed(last, prefixes[kind] + QString::number(c)))
+                EXPECT_GE(it.rect.width(), textWidth(fonts[kind], it.text)) << qPrintable(it.name + " " + it.text);
+    // The columns still stand side by side.
+    const QRectF cowId = itemsNamed(last, "frt0").value(0).rect;
+    const QRectF litres = itemsNamed(last, "frt1").value(0).rect;
+    const QRectF name = itemsNamed(last, "frt2").value(0).rect;
+    EXPECT_DOUBLE_EQ(litres.left(), cowId.right() + 2);
+    EXPECT_DOUBLE_EQ(name.left(), litres.right() + 2);
+    EXPECT_DOUBLE_EQ(name.width(), 120); // wide enough as designed
+
+    // Four newspaper columns leave less room than the texts want: the room beside the designed
+    // widths is shared out, no column gets narrower than designed and the row stays in its column.
+    d.columns[2].width = 140;
+    const ReportDocument narrow = layOutGridReport(t, d, cows(1200), 6, kHeading);
+    const ReportPage &first = narrow.pages[0];
+    const double room = (narrow.pageSize.width() - t.margins.left() - t.margins.right()) / 4;
+    const QRectF a = itemsNamed(first, "frt0").value(0).rect;
+    const QRectF b = itemsNamed(first, "frt1").value(0).rect;
+    const QRectF n = itemsNamed(first, "frt2").value(0).rect;
+    EXPECT_GT(a.width(), 10);
+    EXPECT_GT(b.width(), 10);
+    EXPECT_DOUBLE_EQ(n.width(), 140);
+    EXPECT_NEAR(n.right() - t.margins.left(), room - 2, 0.001);
 }
 
 TEST(ReportLayout, AllowedLayoutsFollowTheDefinitionsWidth)

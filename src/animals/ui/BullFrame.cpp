@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "shell/MainWindowHost.h"
 #include "shell/PageHost.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
 
@@ -46,6 +47,7 @@ QTableView *grid(QWidget *parent, db::Dataset &dataset, const QList<DatasetModel
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    keepColumnsWideEnough(view);
     return view;
 }
 

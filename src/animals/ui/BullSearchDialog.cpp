@@ -3,6 +3,7 @@
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
 #include "events/ui/LookupCombo.h"
+#include "shell/ui/ColumnWidths.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -78,6 +79,7 @@ TfrmBullSearch::TfrmBullSearch(const QString &currentHerd, QWidget *parent)
                         {QStringLiteral("Herdbook"), QStringLiteral("Herdbook"), {}}});
     dbgBulls->setModel(model_);
     model_->follow(dbgBulls);
+    keepColumnsWideEnough(dbgBulls);
     connect(dbgBulls, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (!qBullSearch.isOpen() || index.row() >= qBullSearch.recordCount())
             return;

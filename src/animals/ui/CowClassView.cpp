@@ -5,6 +5,7 @@
 #include "animals/ui/FieldBinder.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/ColumnWidths.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,6 +90,7 @@ CowClassView::CowClassView(QWidget *parent) : QWidget(parent), binder_(new Field
     defects->setColumns({{QStringLiteral("DefectID"), QStringLiteral("ID"), {}},
                          {QStringLiteral("Defect"), QStringLiteral("Defect"), {}}});
     dbgDefects->setModel(defects);
+    keepColumnsWideEnough(dbgDefects);
     dbgDefects->verticalHeader()->hide();
     dbgDefects->horizontalHeader()->setStretchLastSection(true);
     memClassNote = new QPlainTextEdit(this);

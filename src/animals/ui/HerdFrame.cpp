@@ -9,6 +9,7 @@
 #include "shell/GroupFiles.h"
 #include "shell/MainServices.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/DialogParts.h"
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ReadOnlyGrid.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -180,8 +182,12 @@ void TfraHerd::build()
         groups_->GroupClicked(name);
         fillColumnList();
     });
+    connect(groupModel_, &QAbstractItemModel::modelReset, this, [this] { fitGroupList(); },
+            Qt::QueuedConnection);
     connect(dbgGroups->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int, int, int) {
+                if (fittingGroups_)
+                    return;
                 WriteConfig(kLayout, QStringLiteral("GroupListNameWidth"),
                             QString::number(dbgGroups->columnWidth(0)));
                 WriteConfig(kLayout, QStringLiteral("GroupListTotalWidth"),
@@ -345,6 +351,22 @@ void TfraHerd::ApplyLayout()
     splitter->setSizes({width, qMax(this->width() - width, 600)});
     dbgGroups->setColumnWidth(0, ReadConfigInt(kLayout, QStringLiteral("GroupListNameWidth"), 160));
     dbgGroups->setColumnWidth(1, ReadConfigInt(kLayout, QStringLiteral("GroupListTotalWidth"), 45));
+    fitGroupList();
+}
+
+void TfraHerd::fitGroupList()
+{
+    fittingGroups_ = true;
+    widenColumnsToText(dbgGroups);
+    fittingGroups_ = false;
+    const int needed = dbgGroups->columnWidth(0) + dbgGroups->columnWidth(1)
+        + dbgGroups->verticalScrollBar()->sizeHint().width() + 2 * dbgGroups->frameWidth() + 2;
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < needed) {
+        sizes[1] = qMax(0, sizes[1] - (needed - sizes[0]));
+        sizes[0] = needed;
+        splitter->setSizes(sizes);
+    }
 }
 
 // --- the page's operations ------------------------------------------------------------------
@@ -388,18 +410,9 @@ void TfraHerd::SetBusy(bool busy)
 void TfraHerd::ShowCowList(const QString &groupName)
 {
     filling_ = true;
+    // A column narrower than its title or its values is widened on screen by the layout itself;
+    // the stored layout changes only when the farmer resizes.
     LoadGridColumns(dbgCowList, kGroups, groupName);
-    // A column narrower than its title or its dates (the stored widths are for a smaller font)
-    // is widened on screen; the stored layout changes only when the farmer resizes.
-    QHeaderView *titles = dbgCowList->horizontalHeader();
-    titles->setResizeContentsPrecision(40);
-    for (int column = 0; column < cowModel_->columnCount(); ++column)
-        if (!titles->isSectionHidden(column)) {
-            const int stored = dbgCowList->columnWidth(column);
-            dbgCowList->resizeColumnToContents(column);
-            if (dbgCowList->columnWidth(column) < stored)
-                dbgCowList->setColumnWidth(column, stored);
-        }
     filling_ = false;
 }
 

@@ -111,6 +111,10 @@ private:
     std::array<QValidator *, 10> numberOnly_{};
     bool filling_ = false;
     QTimer *fieldShowDelay_ = nullptr;
+    // The group list is being widened to its names: not the farmer's layout to keep.
+    bool fittingGroups_ = false;
+    // Widens the group name column to the longest name and the list's panel to its columns.
+    void fitGroupList();
 };
 
 } // namespace qw

@@ -5,6 +5,7 @@
 #include "animals/ui/PanelRow.h"
 #include "animals/ui/ProductionChart.h"
 #include "shell/ui/ChartView.h"
+#include "shell/ui/ColumnWidths.h"
 #include "core/DisplayFormat.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
@@ -142,6 +143,8 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
             RefreshTestDayChart();
     });
     ShowColumns();
+    keepColumnsWideEnough(dbgLactation);
+    keepColumnsWideEnough(dbgTestDay);
 }
 
 void LactationCowTab::ShowColumns()
@@ -158,6 +161,10 @@ void LactationCowTab::ShowColumns()
             dbgLactation->setColumnWidth(standard, 35);
     }
     ColourChartedColumns(dbgTestDay, logic_.cellCount, QStringLiteral("CellCount"));
+    // The widths above are the narrowest; a figure or a date wider in the font in use widens
+    // its column.
+    widenColumnsToText(dbgLactation);
+    widenColumnsToText(dbgTestDay);
 }
 
 void LactationCowTab::ShowLife()

@@ -1016,9 +1016,7 @@ QString Dataset::displayText(int row, int column) const
         || v.typeId() == QMetaType::QDateTime) {
         if (mask.isEmpty())
             mask = dateDisplayFormat_;
-        const QDateTime when = variantToDateTime(v);
-        return mask.isEmpty() || isNumericMask(mask) ? displayDate(when)
-                                                     : formatDateTime(mask, when);
+        return formatColumnDate(mask, variantToDateTime(v));
     }
     if (isYesNoField(column) && isNumber(v))
         return v.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -1026,7 +1024,7 @@ QString Dataset::displayText(int row, int column) const
         // A date worked out by an expression (LastMatingDate + 282) has no declared type: its
         // date mask tells that the number is a day serial.
         if (!mask.isEmpty() && isDateMask(mask))
-            return formatDateTime(mask, variantToDateTime(v));
+            return formatColumnDate(mask, variantToDateTime(v));
         if (!mask.isEmpty())
             return formatFloat(mask, v.toDouble());
         return isInteger(v) ? QString::number(v.toLongLong()) : displayNumber(v.toDouble());

@@ -2,7 +2,10 @@
 
 #include "core/db/Dataset.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
 #include <QTimer>
 
 namespace qw {
@@ -44,6 +47,25 @@ void LookupCombo::reload()
         addItem(parts.join(QStringLiteral("  ")), key >= 0 ? dataset_->textOf(row, key) : QString());
     }
     setKey(chosen);
+    widestItem_ = 0;
+    for (int i = 0; i < count(); ++i)
+        widestItem_ = std::max(widestItem_, fontMetrics().horizontalAdvance(itemText(i)));
+    // The list itself shows every item whole.
+    view()->setMinimumWidth(widestItem_ + 2 * view()->frameWidth()
+                            + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    updateGeometry();
+}
+
+QSize LookupCombo::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    // What the box adds around its text: frame, margins and the arrow.
+    const int chrome = QComboBox::minimumSizeHint().width()
+        - minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X'));
+    const int longest = std::min(widestItem_, metrics.averageCharWidth() * 30);
+    hint.setWidth(std::max(hint.width(), longest + std::max(chrome, 0)));
+    return hint;
 }
 
 QString LookupCombo::key() const

@@ -26,6 +26,10 @@ public:
     // Chooses the item of a key; an empty or unknown key chooses none.
     void setKey(const QString &key);
 
+    // Wide enough for its longest item where the window has the room (a long one counted up to
+    // about thirty characters); it may still be narrowed to the usual minimum.
+    QSize sizeHint() const override;
+
 signals:
     // The farmer chose an item (not when the key is set by the program).
     void keyChosen(const QString &key);
@@ -42,6 +46,7 @@ private:
     db::Dataset *dataset_ = nullptr;
     QString keyField_;
     QStringList listFields_;
+    int widestItem_ = 0;
 };
 
 } // namespace qw

@@ -69,7 +69,7 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
     // Report as a bare day serial; its column's date mask says what it is.
     if (number && (kind == FieldKind::Date || (kind != FieldKind::YesNo && isDateMask(mask)))) {
         const QDateTime when = fromSerial(value.toDouble());
-        return isDateMask(mask) ? formatDateTime(mask, when) : displayDate(when);
+        return formatColumnDate(isDateMask(mask) ? mask : QString(), when);
     }
     if (kind == FieldKind::YesNo && number)
         return value.toDouble() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");

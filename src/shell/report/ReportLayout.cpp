@@ -4,8 +4,10 @@
 #include "core/SharedGlobals.h"
 #include "core/DisplayFormat.h"
 #include "shell/report/ReportExpression.h"
+#include "shell/report/TextWidth.h"
 
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace qw::report {
@@ -239,7 +241,56 @@ struct Cell {
     QString mask;
     QString expression;
     QString totalExpression;
+    QString average; // the texts its summary rows print
+    QString total;
 };
+
+// Widens the columns whose texts are wider than their designed widths, as far as the room of a
+// newspaper column allows: when all of them fit, each gets what it needs; otherwise the room left
+// beside the designed widths is shared out in proportion to what each lacks. A column never gets
+// narrower than designed.
+void fitWidths(QList<Cell> &cells, const QList<double> &needed, double room)
+{
+    double designed = kFirstLeft, wanted = kFirstLeft, lacking = 0;
+    for (int i = 0; i < cells.size(); ++i) {
+        designed += cells[i].width + kColumnGap;
+        const double more = std::max(0.0, needed[i] - cells[i].width);
+        wanted += cells[i].width + more + kColumnGap;
+        lacking += more;
+    }
+    const double share = lacking <= 0 || wanted <= room ? 1.0
+        : designed >= room                                ? 0.0
+                                                          : (room - designed) / lacking;
+    double left = kFirstLeft;
+    for (int i = 0; i < cells.size(); ++i) {
+        cells[i].width += std::max(0.0, needed[i] - cells[i].width) * share;
+        cells[i].left = left;
+        left += cells[i].width + kColumnGap;
+    }
+}
+
+// What a column's texts need: the widest of its title, its values and its summary texts, each in
+// the font it prints in.
+struct ColumnFonts {
+    ReportFont title, value, average, total;
+};
+
+// Room kept beside a measured text, so that a text that fits is not cut at its last pixel.
+constexpr double kTextPadding = 2;
+
+double neededWidth(const Cell &c, const QStringList &values, const ColumnFonts &fonts)
+{
+    double widest = textWidth(fonts.title, c.title);
+    QSet<QString> seen;
+    for (const QString &value : values)
+        if (!seen.contains(value)) {
+            seen.insert(value);
+            widest = std::max(widest, textWidth(fonts.value, value));
+        }
+    widest = std::max(widest, textWidth(fonts.average, c.average));
+    widest = std::max(widest, textWidth(fonts.total, c.total));
+    return widest > 0 ? widest + kTextPadding : 0;
+}
 
 Align alignOf(int justify, Align fallback)
 {
@@ -298,9 +349,8 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     const Builder build(t, doc);
     const bool grouped = !definition.group.isEmpty();
 
-    // The columns, left to right by position.
+    // The columns, left to right by position; their places are set once their texts are known.
     QList<Cell> detail, group;
-    double d = kFirstLeft, g = kFirstLeft;
     for (const ReportColumn &c : definition.byPosition()) {
         if (!c.selected)
             continue;
@@ -313,20 +363,52 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         cell.mask = c.mask;
         cell.expression = c.expression;
         cell.totalExpression = c.totalExpression;
-        if (grouped && c.groupBy) {
-            cell.left = g;
-            g += c.width + kColumnGap;
-            group.append(cell);
-        } else {
-            cell.left = d;
-            d += c.width + kColumnGap;
-            detail.append(cell);
-        }
+        (grouped && c.groupBy ? group : detail).append(cell);
     }
 
     const double printable = doc.pageSize.width() - t.margins.left() - t.margins.right();
     const double columnWidth = printable / pl.columns;
     const BandItems header = pageHeader(build, t, printable, heading, 540);
+
+    // Every cell's text, once: the widths are measured on them and the rows print them.
+    const auto texts = [&](const QList<Cell> &cells) {
+        QList<QStringList> byColumn(cells.size());
+        for (int i = 0; i < cells.size(); ++i) {
+            const Cell &c = cells[i];
+            QStringList &column = byColumn[i];
+            column.reserve(data.rows.size());
+            for (const QVariantList &row : data.rows)
+                column.append(c.field >= 0 ? cellText(row[c.field], c.kind, c.mask) : QString());
+        }
+        return byColumn;
+    };
+    const QList<QStringList> detailTexts = texts(detail);
+    const QList<QStringList> groupTexts = texts(group);
+
+    const TemplateBand &s = t.summary;
+    for (Cell &c : detail) {
+        if (!c.expression.isEmpty())
+            c.average = evaluateText(ConvertExpression(c.expression, data.fields), data,
+                                     numberFormatOf(c.mask));
+        if (!c.totalExpression.isEmpty())
+            c.total = evaluateText(ConvertExpression(c.totalExpression, data.fields), data,
+                                   numberFormatOf(c.mask));
+    }
+    const auto fontOf = [&](const TemplateBand &band, const QString &name) {
+        const TemplateObject *o = band.object(name);
+        return t.font(o ? o->font : QString());
+    };
+    const auto fit = [&](QList<Cell> &cells, const QList<QStringList> &values, const ColumnFonts &fonts) {
+        QList<double> needed;
+        for (int i = 0; i < cells.size(); ++i)
+            needed.append(neededWidth(cells[i], values[i], fonts));
+        fitWidths(cells, needed, columnWidth);
+    };
+    fit(detail, detailTexts,
+        {fontOf(t.columnHeader, QStringLiteral("frt#")), fontOf(t.masterData, QStringLiteral("frd#")),
+         fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))});
+    fit(group, groupTexts,
+        {fontOf(t.groupHeader, QStringLiteral("frgt#")), fontOf(t.groupHeader, QStringLiteral("frg#")), {}, {}});
 
     BandItems titles = build.fixed(t.columnHeader, columnWidth);
     if (!detail.isEmpty()) {
@@ -349,14 +431,12 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         detailCells.append(build.text(*frd, {}, c.left, c.width, alignOf(c.justify, frd->align)));
         detailCells.last().name = QStringLiteral("frd%1").arg(i);
     }
-    const auto detailBand = [&](const QVariantList &row) {
+    const auto detailBand = [&](int r) {
         BandItems band = detailFixed;
         band.items.reserve(band.items.size() + detail.size());
         for (int i = 0; i < detail.size(); ++i) {
-            const Cell &c = detail[i];
             band.items.append(detailCells[i]);
-            if (c.field >= 0)
-                band.items.last().text = cellText(row[c.field], c.kind, c.mask);
+            band.items.last().text = detailTexts[i][r];
         }
         return band;
     };
@@ -373,14 +453,13 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
             frg = &need(t, t.groupHeader, QStringLiteral("frg#"));
         }
     }
-    const auto groupBand = [&](const QVariantList &row) {
+    const auto groupBand = [&](int r) {
         BandItems band = groupFixed;
         for (int i = 0; i < group.size(); ++i) {
             const Cell &c = group[i];
-            const QString text = c.field >= 0 ? cellText(row[c.field], c.kind, c.mask) : QString();
             band.items.append(build.text(*frgt, c.title, c.left, c.width, alignOf(c.justify, frgt->align)));
             band.items.last().name = QStringLiteral("frgt%1").arg(i);
-            band.items.append(build.text(*frg, text, c.left, c.width, alignOf(c.justify, frg->align)));
+            band.items.append(build.text(*frg, groupTexts[i][r], c.left, c.width, alignOf(c.justify, frg->align)));
             band.items.last().name = QStringLiteral("frg%1").arg(i);
         }
         return band;
@@ -389,11 +468,11 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     QVariant previousGroup;
     for (int r = 0; r < data.rows.size(); ++r) {
         const QVariantList &row = data.rows[r];
-        BandItems rowBand = detailBand(row);
+        BandItems rowBand = detailBand(r);
         if (grouped) {
             const QVariant value = groupField >= 0 ? row[groupField] : QVariant();
             if (r == 0 || value != previousGroup) {
-                composer.flow(groupBand(row), rowBand.height);
+                composer.flow(groupBand(r), rowBand.height);
                 previousGroup = value;
             }
         }
@@ -401,11 +480,10 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     }
 
     // The summary rows: "Avg", "Total" and the count line, each only when something is in it.
-    const TemplateBand &s = t.summary;
     BandItems summary = build.fixed(s, columnWidth);
     double top = 0;
     const auto summaryRow = [&](const QString &prefix, const QString &label,
-                                QString Cell::*expression) {
+                                QString Cell::*expression, QString Cell::*text) {
         const TemplateObject &labelObject = need(t, s, prefix);
         ReportItem it = build.item(labelObject, columnWidth);
         it.text = label;
@@ -416,9 +494,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
             const Cell &c = detail[i];
             if ((c.*expression).isEmpty())
                 continue;
-            const QString text = evaluateText(ConvertExpression(c.*expression, data.fields), data,
-                                              numberFormatOf(c.mask));
-            ReportItem cell = build.text(pattern, text, c.left, c.width, alignOf(c.justify, pattern.align));
+            ReportItem cell = build.text(pattern, c.*text, c.left, c.width, alignOf(c.justify, pattern.align));
             cell.rect.moveTop(top);
             cell.name = prefix + QString::number(i);
             summary.items.append(cell);
@@ -433,9 +509,9 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         return false;
     };
     if (any(&Cell::expression))
-        summaryRow(QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression);
+        summaryRow(QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression, &Cell::average);
     if (any(&Cell::totalExpression))
-        summaryRow(QStringLiteral("fret"), QStringLiteral("Total"), &Cell::totalExpression);
+        summaryRow(QStringLiteral("fret"), QStringLiteral("Total"), &Cell::totalExpression, &Cell::total);
     if (!definition.count.isEmpty()) {
         ReportItem label = build.item(need(t, s, QStringLiteral("mCountLabel")), columnWidth);
         label.text = definition.count;

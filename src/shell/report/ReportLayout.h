@@ -37,7 +37,9 @@ struct ReportHeading {
 };
 
 // A list printed through a definition: the selected columns in the order of their positions,
-// left to right from 2 with 2 units between; in a grouped definition the GroupBy columns go to
+// left to right from 2 with 2 units between, each at its definition's width or wider where its
+// title, its values or its summary texts need more in the fonts they print in (as far as the
+// newspaper column has room); in a grouped definition the GroupBy columns go to
 // the group header, which starts again whenever the Group field changes; the summary rows
 // "Avg" and "Total" print a column's expression only under a column that has one, and the count
 // line prints when the definition names one. layout is 0 to 7 (printLayouts).

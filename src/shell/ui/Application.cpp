@@ -1,6 +1,7 @@
 #include "shell/ui/Application.h"
 
 #include "core/ErrorHandler.h"
+#include "shell/ui/WindowPlaces.h"
 
 #include <QGuiApplication>
 
@@ -9,6 +10,7 @@ namespace qw {
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setErrorRestoreHook([this] { restoreAfterError(mainWindow_); });
+    installEventFilter(new DialogSizes(this));
 }
 
 Application::~Application()

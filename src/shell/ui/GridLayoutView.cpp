@@ -7,6 +7,7 @@
 #include "core/ui/DatasetModel.h"
 #include "core/ui/Hourglass.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/report/ReportLayout.h"
 
@@ -74,6 +75,9 @@ void LoadGridColumns(QTableView *grid, const QString &folder, const QString &rep
     const int sorted = layout.sortField.isEmpty() ? -1 : model.gridColumn(layout.sortField);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(sorted, layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The stored widths were set for another font: a column too narrow for its title or its
+    // values is widened on screen (the definition keeps its width until the farmer resizes).
+    widenColumnsToText(grid);
 }
 
 QList<int> shownColumns(const QTableView *grid)

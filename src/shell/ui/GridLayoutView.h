@@ -19,7 +19,8 @@ DatasetModel &gridDatasetModel(QTableView *grid);
 
 // Rebuilds the grid's columns from the definition: the selected columns in the order of their
 // positions, with their titles, widths and alignment, the masks as the dataset's display
-// formats, and the sort marker of Sort1.
+// formats, and the sort marker of Sort1. A column narrower than its title or the values it
+// shows now is widened to them (widenColumnsToText).
 void LoadGridColumns(QTableView *grid, const QString &folder, const QString &reportName);
 
 // Stores the grid's column order and widths (after the user moved or resized a column).

@@ -11,10 +11,12 @@
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
 #include "shell/ProgramVersion.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/PageFrame.h"
 #include "shell/ui/SelectCow.h"
 #include "shell/ui/SelectCowName.h"
 #include "shell/ui/Tables.h"
+#include "shell/ui/WindowPlaces.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTableView>
@@ -119,10 +121,6 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), services_(requireData
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillowen Desktop 2024"));
-    // Maximised; where no window manager does that (a bare X server), the whole screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(Qt::WindowMaximized);
 
     GroupValueList.clear();
     createPageBar();
@@ -276,6 +274,7 @@ void TfrmMain::createNavigator()
     dbgCowList->setColumnWidth(0, 45);
     dbgCowList->setColumnWidth(1, 120);
     dbgCowList->setColumnWidth(2, 50);
+    keepColumnsWideEnough(dbgCowList);
     listLayout->addWidget(dbgCowList);
     pnlCowList->hide();
     connect(dbgCowList, &QTableView::clicked, this, [this] { CowChange(); });
@@ -284,12 +283,19 @@ void TfrmMain::createNavigator()
         dm->ShowCowDetails();
     });
 
-    Panel1 = new QWidget(splitter);
+    // A page taller or wider than the window scrolls inside it rather than making the window
+    // larger than the screen.
+    pageScroller = new QScrollArea(splitter);
+    pageScroller->setObjectName(QStringLiteral("pageScroller"));
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    Panel1 = new QWidget;
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto *pageLayout = new QVBoxLayout(Panel1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageScroller->setWidget(Panel1);
     splitter->addWidget(pnlCowList);
-    splitter->addWidget(Panel1);
+    splitter->addWidget(pageScroller);
     splitter->setStretchFactor(1, 1);
     setCentralWidget(splitter);
 }
@@ -685,6 +691,8 @@ void TfrmMain::ShowTablesWindow()
 
 // --- start-up --------------------------------------------------------------------------------
 
+QMenu *TfrmMain::createPopupMenu() { return nullptr; }
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -701,6 +709,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    storeMainWindowPlace(*this);
     QMainWindow::closeEvent(event);
 }
 

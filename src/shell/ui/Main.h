@@ -14,6 +14,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 class QToolBar;
@@ -148,6 +149,8 @@ public:
     QSplitter *splitter = nullptr;
     QWidget *pnlCowList = nullptr;
     QTableView *dbgCowList = nullptr;
+    // The page area, in a scroll area of its own.
+    QScrollArea *pageScroller = nullptr;
     QWidget *Panel1 = nullptr;
 
     PageFrame *FHerdFrame = nullptr;
@@ -164,6 +167,8 @@ protected:
     // The close-down: the backup question or the internal backup; Cancel keeps the window open.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // None: the page bar and the cow bar cannot be hidden.
+    QMenu *createPopupMenu() override;
 
 private:
     void createPageBar();

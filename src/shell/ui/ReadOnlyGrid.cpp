@@ -1,6 +1,7 @@
 #include "shell/ui/ReadOnlyGrid.h"
 
 #include "core/ui/DatasetModel.h"
+#include "shell/ui/ColumnWidths.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -32,6 +33,7 @@ QTableView *newListGrid(QWidget *parent, DatasetModel *model)
     makeReadOnly(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setStretchLastSection(true);
+    keepColumnsWideEnough(grid);
     return grid;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/ui/ReferenceDialogs.h"
+#include "shell/ui/ColumnWidths.h"
 
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
@@ -94,6 +95,7 @@ ReferenceListDialog::ReferenceListDialog(Tdm &data, const QString &caption, cons
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setStretchLastSection(true);
     model_->follow(grid_);
+    keepColumnsWideEnough(grid_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newHeading(this, heading));

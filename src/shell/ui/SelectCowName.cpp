@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
 #include "shell/MainWindowModel.h"
+#include "shell/ui/ColumnWidths.h"
 #include "shell/ui/DialogParts.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
@@ -70,6 +71,7 @@ TfrmSelectCowName::TfrmSelectCowName(QWidget *parent)
     dbgCows->verticalHeader()->hide();
     model_ = new DatasetModel(&qCowList, this);
     dbgCows->setModel(model_);
+    keepColumnsWideEnough(dbgCows);
     connect(dbgCows, &QTableView::clicked, this,
             [this](const QModelIndex &index) { RowClicked(index.row()); });
 

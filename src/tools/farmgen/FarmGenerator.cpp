@@ -1,9 +1,13 @@
 #include "tools/farmgen/FarmGenerator.h"
 
 #include "core/Errors.h"
+#include "core/SharedGlobals.h"
+#include "core/Tdm.h"
+#include "core/recalc/Recalc.h"
 #include "core/db/Database.h"
 #include "core/db/NewFarm.h"
 #include "core/db/Schema.h"
+#include "platform/Progress.h"
 #include "tools/farmgen/FarmModel.h"
 #include "tools/farmgen/FarmWriter.h"
 
@@ -30,6 +34,27 @@ void dropIndexes(db::Database &db, const QString &table)
     st.reset();
     for (const QString &name : names)
         db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+}
+
+// The tables the program derives from the records with the shipped scripts of the program
+// folder: every animal's pedigree with the sire and dam copies, and the inbreeding of the current
+// cows against the team, as the maintenance functions leave them.
+void buildPedigrees(const QString &file, const QString &programFolder)
+{
+    const QString savedProgramFolder = ProgramFolder;
+    ProgramFolder = programFolder;
+    struct Restore {
+        const QString &saved;
+        ~Restore() { ProgramFolder = saved; }
+    } restore{savedProgramFolder};
+    Tdm data;
+    data.SetDB(file);
+    data.OpenDatabase();
+    SilentProgress progress;
+    HerdRecalc recalc(data, progress);
+    recalc.BuildAllPedigree();
+    recalc.Inbreed(false);
+    data.CloseDatabase();
 }
 
 } // namespace
@@ -68,10 +93,20 @@ FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
                                           "a new data folder.")
                                .arg(QDir::toNativeSeparators(dataFolder)));
     db::ensureFarmDatabase(dataFolder, programFolder);
-    db::Database db;
-    db.open(file, false);
-    const FarmStats stats = generateFarm(db, shape);
-    db.close();
+    FarmStats stats;
+    {
+        db::Database db;
+        db.open(file, false);
+        stats = generateFarm(db, shape);
+        db.close();
+    }
+    if (!programFolder.isEmpty()) {
+        QElapsedTimer timer;
+        timer.start();
+        buildPedigrees(file, programFolder);
+        stats.pedigreeSeconds = double(timer.nsecsElapsed()) / 1e9;
+        stats.seconds += stats.pedigreeSeconds;
+    }
     return stats;
 }
 

@@ -36,15 +36,19 @@ struct FarmStats {
     qint64 testDays = 0;
     int herdTests = 0;
     double seconds = 0;
+    double pedigreeSeconds = 0; // of them, building the pedigrees and the inbreeding
 };
 
 // Writes the farm into an open, new farm database (its tables empty but for the reference
-// rows), in one transaction. The Pedigree table is left for the pedigree rebuild to fill.
+// rows), in one transaction. The Pedigree and InBreed tables are left for the program's scripts
+// to fill (generateFarmFolder does that when it has a program folder).
 FarmStats generateFarm(db::Database &db, const FarmSpec &shape);
 
 // Lays out a new data folder (with the report and group templates of programFolder/NewData when
 // a program folder is given), creates <dataFolder>/Data/Master.db as a new farm database and
-// generates the farm into it. An existing database there is refused (InvalidInput): the
+// generates the farm into it. With a program folder, its pedigree and inbreeding scripts then
+// build every animal's pedigree and the current cows' inbreeding against the team, so that the
+// farm opens as one the program has kept. An existing database there is refused (InvalidInput): the
 // generator never writes over a farm.
 FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
                              const QString &programFolder = {});

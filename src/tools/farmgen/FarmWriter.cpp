@@ -187,6 +187,7 @@ void FarmWriter::herdTest(const HerdTestRow &h)
 
 void FarmWriter::writeFarm(FarmStats &stats)
 {
+    writeMilkPrices();
     writeHerds();
     writeBulls();
     writeNasisDams();
@@ -210,7 +211,7 @@ void FarmWriter::writeFarm(FarmStats &stats)
 void FarmWriter::writeHerds()
 {
     Insert herds(db_, QStringLiteral("Herd"),
-                 {"HerdCode", "Name", "Address1", "Address2", "Postcode", "Phone", "StateCode",
+                 {"HerdCode", "Name", "Address1", "Address3", "Postcode", "Phone", "StateCode",
                   "LastCowID", "LastBullID", "DPCID", "DPCName", "Hidden", "UUID"});
     int n = 0;
     for (const Herd &h : model_->herds) {
@@ -229,6 +230,32 @@ void FarmWriter::writeHerds()
             .text(uuidOf(h.code))
             .row();
         ++n;
+    }
+}
+
+void FarmWriter::writeMilkPrices()
+{
+    // A price for each quality band and season (July to June) of the records: the factory pays
+    // for fat and protein and charges for volume; the lower bands are paid less.
+    Insert prices(db_, QStringLiteral("FactoryPrice"),
+                  {"BandID", "DateFrom", "DateTo", "Fat", "Protein", "Volume"});
+    const double bandShare[] = {1.0, 0.98, 0.95, 0.9, 0.8};
+    const QDate first = toDate(model_->start);
+    const QDate last = toDate(model_->end);
+    for (int year = first.year() - (first.month() < 7 ? 1 : 0); QDate(year, 7, 1) <= last; ++year) {
+        const int season = year - first.year();
+        const double fat = 4.6 + 0.12 * season + 0.25 * ((season * 7) % 3);
+        const double protein = 9.8 + 0.28 * season + 0.4 * ((season * 5) % 3);
+        for (int band = 1; band <= 5; ++band) {
+            const double share = bandShare[band - 1];
+            prices.integer(band)
+                .date(dayOf(QDate(year, 7, 1)))
+                .date(dayOf(QDate(year + 1, 6, 30)))
+                .real(std::round(fat * share * 100) / 100)
+                .real(std::round(protein * share * 100) / 100)
+                .real(0.045)
+                .row();
+        }
     }
 }
 
@@ -443,7 +470,7 @@ void FarmWriter::writeDrugs()
     const int firstYear = toDate(m.start).year();
     for (size_t d = 0; d < m.drugs.size(); ++d) {
         const Drug &drug = m.drugs[d];
-        double bought = 0;
+        double available = 0;
         const std::vector<double> &use = m.drugUse[d];
         for (size_t y = 0; y < use.size(); ++y) {
             if (use[y] <= 0)
@@ -452,22 +479,25 @@ void FarmWriter::writeDrugs()
             const bool last = y + 1 == use.size() || std::all_of(use.begin() + long(y) + 1, use.end(),
                                                                  [](double u) { return u <= 0; });
             const int year = firstYear + int(y);
+            const double left = last ? quantity - use[y] : 0;
             receipts.integer(drug.productId)
                 .date(dayOf(QDate(year, 1, 5)))
                 .text(QStringLiteral("B%1%2").arg(drug.productId % 1000, 3, 10, QLatin1Char('0')).arg(year))
                 .text(QStringLiteral("06/%1").arg(year + 2))
                 .real(quantity)
-                .real(last ? quantity - use[y] : 0)
+                .real(left)
                 .text(QString())
                 .row();
-            bought += quantity;
+            available += left;
         }
+        // What is on hand is what the batches still hold: the surplus of an earlier year's batch
+        // went out of date.
         stock.integer(drug.productId)
             .text(drug.name)
             .text(drug.measure)
             .real(drug.whMilk)
             .integer(drug.whMeat)
-            .real(std::max(0.0, bought - drug.used))
+            .real(available)
             .row();
         list.integer(drug.productId).text(drug.name).text(uuidOf(QString::number(drug.productId))).row();
     }

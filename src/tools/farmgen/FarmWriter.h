@@ -40,8 +40,8 @@ public:
     void testDay(const TestDayRow &row) override;
     void herdTest(const HerdTestRow &row) override;
 
-    // The herds, bulls, national dams, animals, lactations, team, semen and drugs as the farm
-    // stands at the end.
+    // The milk prices, herds, bulls, national dams, animals, lactations, team, semen and drugs as
+    // the farm stands at the end.
     void writeFarm(FarmStats &stats);
 
     qint64 events() const { return events_.rows(); }
@@ -49,6 +49,7 @@ public:
     qint64 herdTests() const { return herdTests_.rows(); }
 
 private:
+    void writeMilkPrices();
     void writeHerds();
     void writeBulls();
     void writeNasisDams();

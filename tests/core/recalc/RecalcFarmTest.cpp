@@ -213,4 +213,44 @@ TEST(GeneratedFarm, TheSameSeedGivesTheSameFarm)
     EXPECT_THROW(farmgen::generateFarmFolder(folders.dataFolder(), small), InvalidInput);
 }
 
+// A farm made with the program folder opens as one the program has kept: pedigrees and the
+// team's inbreeding built, drug stock as its batches hold it, milk prices, herd details.
+TEST(GeneratedFarm, AFarmMadeWithTheProgramFolderIsWhole)
+{
+    farmgen::FarmSpec small;
+    small.milkingCows = 60;
+    small.years = 3;
+    test::TempFolders folders;
+    folders.copyShippedFiles();
+    farmgen::generateFarmFolder(folders.dataFolder(), small, folders.programFolder());
+    db::Database db;
+    db.open(db::farmDatabasePath(folders.dataFolder()), false);
+    const auto count = [&](const char *sql) {
+        db::Statement st = db.prepare(QString::fromLatin1(sql));
+        return st.step() ? st.value(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(count("SELECT Count(*) FROM Pedigree"), count("SELECT Count(*) FROM Cow"));
+    // Cows whose pedigree reaches their sire's sire and their dam's sire.
+    EXPECT_GT(count("SELECT Count(*) FROM Pedigree WHERE \"4NationalID\" IS NOT NULL "
+                    "AND \"6NationalID\" IS NOT NULL"),
+              20);
+    EXPECT_EQ(count("SELECT Count(*) FROM Cow WHERE SireNationalID IS NOT NULL AND SireBullID IS NULL"), 0);
+    EXPECT_GT(count("SELECT Count(*) FROM InBreed"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM DrugStock AS S WHERE Abs(S.StockOnHand - (SELECT "
+                    "Total(R.QuantityAvailable) FROM DrugReceipt AS R WHERE R.ProductID = S.ProductID)) > 0.001"),
+              0);
+    EXPECT_GT(count("SELECT Count(*) FROM DrugStock WHERE StockOnHand > 0"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM Herd WHERE Address3 IS NULL OR Phone IS NULL"), 0);
+    // Every band has a price on every day of the records.
+    const qint64 end = count("SELECT Max(EventDate) FROM Event");
+    const qint64 start = count("SELECT Min(EventDate) FROM Event");
+    for (const qint64 day : {start, end}) {
+        db::Statement st = db.prepare("SELECT Count(DISTINCT BandID) FROM FactoryPrice WHERE DateFrom <= ?1 "
+                                      "AND DateTo >= ?1 AND Fat > 0 AND Protein > 0");
+        st.bind(1, day);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.value(0).toInt(), 5) << day;
+    }
+}
+
 } // namespace

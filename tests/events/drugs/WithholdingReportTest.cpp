@@ -125,8 +125,8 @@ TEST_F(WithholdingTest, ThePrintedReportCarriesTheStatementsOwnValues)
     EXPECT_TRUE(texts.contains("Withholding Report"));
     EXPECT_TRUE(texts.contains("In Milk " + LocalDateStr(today)));
     EXPECT_TRUE(texts.contains("Morning"));
-    // The worked-out dates print as dates.
-    EXPECT_TRUE(texts.contains(today.addDays(3).toString("dd/MM/yy"))) << texts.join('|').toStdString();
+    // The worked-out dates print as dates, in the program's short date.
+    EXPECT_TRUE(texts.contains(LocalDateStr(today.addDays(3)))) << texts.join('|').toStdString();
 }
 
 TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)

@@ -1,5 +1,6 @@
 #include "../drugs/DrugsFixture.h"
 
+#include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/ui/DatasetModel.h"
 #include "events/diary/Diary.h"
@@ -52,7 +53,8 @@ TEST_F(DrugFrame, TheTabsOpenWhatTheyShowAndDisplayChoosesTheCows)
     ASSERT_TRUE(frame.withholdingPanel->model->gridColumn("MilkFree") >= 0);
     const QModelIndex free = frame.withholdingPanel->model->index(
         0, frame.withholdingPanel->model->gridColumn("MilkFree"));
-    EXPECT_EQ(free.data().toString(), farm.today().addDays(4).toString("dd/MM/yy"));
+    // Date columns read in the program's short date.
+    EXPECT_EQ(free.data().toString(), LocalDateStr(farm.today().addDays(4)));
 }
 
 TEST_F(DrugFrame, CtrlShiftAndAClickOnTheDrugGridAsksForTheCorrectNumber)

@@ -6,13 +6,17 @@
 #include "core/ui/DatasetModel.h"
 #include "platform/IniFile.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/ui/ColumnWidths.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
 
 #include <QFile>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -59,8 +63,7 @@ TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
     ASSERT_EQ(model.columnCount(), 4);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Bull Name");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Bull ID");
-    EXPECT_EQ(grid.columnWidth(0), 150);
-    EXPECT_EQ(grid.columnWidth(2), 40);
+    EXPECT_EQ(grid.columnWidth(0), 150); // wide enough: kept
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1,250.0"); // the mask as display format
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
@@ -69,6 +72,25 @@ TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
 
     QTableView bare;
     EXPECT_THROW(LoadGridColumns(&bare, "Reports", "rptBullsTeam"), InvalidInput);
+}
+
+TEST_F(GridLayoutViewFixture, AColumnNarrowerThanItsTitleOrValuesIsWidenedOnScreen)
+{
+    // Widths stored for another font: every title and value must still be read whole.
+    IniFile ini(path);
+    ini.writeString("Name", "Width", "12");
+    ini.writeString("Straws", "Width", "8");
+    ini.writeString("Bull ID", "Width", "300");
+    LoadGridColumns(&grid, "Reports", "rptBullsTeam");
+    const QFontMetrics text(grid.font());
+    QHeaderView *titles = grid.horizontalHeader();
+    EXPECT_GT(grid.columnWidth(0), text.horizontalAdvance("Atlas, \"Big\""));
+    EXPECT_GE(grid.columnWidth(0), titles->sectionSizeHint(0));
+    EXPECT_GT(grid.columnWidth(2), text.horizontalAdvance("1,250.0"));
+    EXPECT_GE(grid.columnWidth(2), titles->sectionSizeHint(2));
+    EXPECT_EQ(grid.columnWidth(1), 300);
+    // The definition keeps its widths until the farmer changes the layout.
+    EXPECT_EQ(ini.readInteger("Name", "Width", -1), 12);
 }
 
 TEST_F(GridLayoutViewFixture, StoresMovedAndResizedColumnsAndTheClickedSort)
@@ -126,4 +148,26 @@ TEST_F(GridLayoutViewFixture, ChecklistAndPrintMenu)
     menu.actions()[8]->trigger();
     EXPECT_EQ(printed, QList<int>{5});
     EXPECT_EQ(exported, 1);
+}
+
+TEST(ColumnWidths, AGridWhoseWidthsTheProgramSetsWidensWhenItShowsOtherRows)
+{
+    // The lactations of one cow, then of another whose figures and notes are longer.
+    QStandardItemModel rows(0, 2);
+    rows.setHorizontalHeaderLabels({"305-Day Milk", "Note"});
+    QTableView grid;
+    grid.setModel(&rows);
+    grid.setColumnWidth(0, 20);
+    grid.setColumnWidth(1, 500);
+    keepColumnsWideEnough(&grid);
+    const int titleWidth = grid.columnWidth(0);
+    EXPECT_GE(titleWidth, grid.horizontalHeader()->sectionSizeHint(0));
+    EXPECT_EQ(grid.columnWidth(1), 500); // wide enough already: kept
+
+    rows.appendRow({new QStandardItem("12,345,678.9 litres"), new QStandardItem(QString(300, 'W'))});
+    QCoreApplication::processEvents();
+    const QFontMetrics text(grid.font());
+    EXPECT_GT(grid.columnWidth(0), text.horizontalAdvance("12,345,678.9 litres"));
+    // A long note is counted only so far: it cannot push the other columns out of sight.
+    EXPECT_LT(grid.columnWidth(1), text.horizontalAdvance(QString(300, 'W')));
 }

@@ -8,6 +8,7 @@
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
 #include "shell/ui/Tables.h"
+#include "shell/ui/WindowPlaces.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -150,7 +153,7 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
     });
     TfrmMain main;
     TfrmMain::setPageFactory(TfrmMain::Page::Cow, {});
-    main.show();
+    showMainWindowAtStoredPlace(main); // the first run: maximised
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
 
     EXPECT_EQ(main.windowTitle(), "Quillowen Desktop 2024");
@@ -372,6 +375,25 @@ TEST_F(MainWindowTest, DisplayModesScalingAndTheCowList)
     QTest::mouseClick(scaled.btnHerdbook, Qt::LeftButton);
     EXPECT_TRUE(scaled.pnlCowList->isVisible());
     EXPECT_EQ(scaled.dbgCowList->model()->rowCount(), 3);
+}
+
+TEST_F(MainWindowTest, APageTallerThanTheScreenScrollsAndTheBarsCannotBeHidden)
+{
+    start();
+    const QSize screen(1366, 768);
+    main->frame(TfrmMain::Page::Cow)->setMinimumSize(900, 2000);
+    QTest::mouseClick(main->btnCow, Qt::LeftButton);
+    EXPECT_LE(main->minimumSizeHint().height(), screen.height());
+    EXPECT_LE(main->minimumSizeHint().width(), screen.width());
+    main->showNormal();
+    main->resize(screen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->height(), screen.height());
+    EXPECT_GT(main->pageScroller->verticalScrollBar()->maximum(), 0);
+
+    // No menu of bars on a right click: the page buttons cannot be hidden by mistake.
+    QMainWindow &window = *main;
+    EXPECT_EQ(window.createPopupMenu(), nullptr);
 }
 
 TEST_F(MainWindowTest, OptionsMenuItemsWaitForTheirDialogs)
