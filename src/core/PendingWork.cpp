@@ -112,9 +112,8 @@ qint64 NoteHerdTestFigures(Tdm &dm, const HerdTestFigures &work)
 void DoHerdTestFigures(Tdm &dm, Progress &progress, const HerdTestFigures &work, qint64 noteId)
 {
     db::Transaction transaction(dm.db);
-    dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\LactationNo.SQL")), true,
-                        QStringLiteral("Updating Lactation Numbers"));
     HerdRecalc recalc(dm, progress);
+    recalc.NumberLactations(work.herds);
     progress.setStatus(QStringLiteral("Updating Mastitis Indicators"));
     for (const QString &herd : work.herds)
         recalc.CheckMastitis(herd);

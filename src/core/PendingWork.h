@@ -27,7 +27,7 @@ struct HerdTestFigures {
 
 // Notes the work inside the caller's transaction; the note's number.
 qint64 NoteHerdTestFigures(Tdm &dm, const HerdTestFigures &work);
-// Settings\LactationNo.SQL, then the mastitis indicators of the herds and the last-test figures
+// The lactation numbers of the herds' cows, then the herds' mastitis indicators and the last-test figures
 // of their cows and of every cow tested on a date that entered or left the ten the figures are
 // read from: the farm ends as the whole-farm recalculations would leave it. One transaction with
 // the crossing off of the note (0: none); raises when a step fails, leaving the note.

@@ -41,9 +41,9 @@ struct HerdTestServices {
 // own ID, and every row of the set follows it), offers to add cows the farm does not know, merges
 // the work tables through the scripts of the Settings folder (AddABV202.SQL, ImportHTLactation.SQL,
 // ImportHTTestDay.SQL, ImportHTHerdAvg.SQL, PICalcs.SQL when UseDPCPI is "N"), computes the change
-// from the previous test and the NLIS tags, then makes the internal backup and renumbers
-// lactations (LactationNo.SQL), the mastitis indicators of the herds tested and the last-test
-// figures of their cows. Everything up to the backup is one transaction: an error or a refusal
+// from the previous test and the NLIS tags, then makes the internal backup and works out the
+// lactation numbers (as LactationNo.SQL does for the farm) and the mastitis indicators of the
+// herds tested and the last-test figures of their cows. Everything up to the backup is one transaction: an error or a refusal
 // leaves the farm as it was, without work tables. The recalculations after the backup are noted
 // in that transaction (core/PendingWork.h), so a program killed before they are done does them at
 // its next start. Rows the import could not place are counted and named in a message at the end.

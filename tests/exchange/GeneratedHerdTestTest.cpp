@@ -54,9 +54,9 @@ TEST_F(GeneratedHerdTestTest, AGeneratedHerdTestImportsIntoTheFarm)
     EXPECT_NEAR(back.value(QStringLiteral("Milk")).toDouble(), average.value(QStringLiteral("Milk")).toDouble(), 0.05);
 }
 
-// After a one-herd import the mastitis indicators and last-test figures are worked out for that
-// herd's cows only (and for cows tested on a date that left the ten the figures are read from):
-// the farm ends exactly as the whole-farm recalculations would leave it.
+// After a one-herd import the lactation numbers, mastitis indicators and last-test figures are
+// worked out for that herd's cows only (and for cows tested on a date that left the ten the
+// figures are read from): the farm ends exactly as the whole-farm recalculations would leave it.
 TEST_F(GeneratedHerdTestTest, TheHerdsRecalculationsLeaveTheFarmAsTheWholeFarmOnesWould)
 {
     farmgen::FarmSpec shape;
@@ -80,16 +80,25 @@ TEST_F(GeneratedHerdTestTest, TheHerdsRecalculationsLeaveTheFarmAsTheWholeFarmOn
     whole.CheckMastitis();
     whole.LastTest();
     const QList<double> before = whole.LastTestWindow();
+    // The herd's lactations out of number, as a set that brings lactations of its cows leaves them.
+    dm.RunSQLParams(QStringLiteral("UPDATE Lactation SET LactationNo = 0 WHERE NationalID IN "
+                                   "(SELECT NationalID FROM Cow WHERE HerdCode = ?)"), {herd});
+    dm.RunSQLParams(QStringLiteral("UPDATE Cow SET LactationNo = 0 WHERE HerdCode = ?"), {herd});
 
     EXPECT_TRUE(importSet(base + QStringLiteral(".103")));
     ASSERT_NE(whole.LastTestWindow(), before);
     const QString figures = QStringLiteral(
         "SELECT NationalID, HerdCode, LactationNo, Mastitis, PeakCellCount, LastTestDate, LastLitres, LastSolids, "
         "LastCellCount FROM Cow ORDER BY NationalID");
+    const QString numbers = QStringLiteral("SELECT NationalID, CalvingDate, LactationNo FROM Lactation ORDER BY NationalID, CalvingDate");
     const QList<QVariantMap> narrowed = farm.rows(figures);
+    const QList<QVariantMap> narrowedNumbers = farm.rows(numbers);
+    dm.RunFileSQLByLine(programPath(QStringLiteral("Settings/LactationNo.SQL")), true, QString());
     whole.CheckMastitis();
     whole.LastTest();
     const QList<QVariantMap> wholeFarm = farm.rows(figures);
+    EXPECT_TRUE(narrowedNumbers == farm.rows(numbers));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM Lactation WHERE LactationNo = 0")).toInt(), 0);
     ASSERT_EQ(narrowed.size(), wholeFarm.size());
     int differ = 0;
     for (int i = 0; i < narrowed.size(); ++i)

@@ -106,6 +106,10 @@ public:
     // entered or left the ten since the figures were last made): after a change to those herds'
     // tests alone, the other cows would come out of the whole-farm LastTest as they are.
     void LastTest(const QStringList &herdCodes, const QList<double> &changedDates);
+    // Numbers the lactations of the cows of herdCodes 1, 2, 3 ... in calving order and sets each
+    // of those cows' number of lactations: Settings\LactationNo.SQL for those herds alone, which
+    // leaves the farm as the whole-farm script would when only their cows' lactations changed.
+    void NumberLactations(const QStringList &herdCodes);
     // The herd-test dates LastTest reads (the newest ten rows of HerdTestAvg), oldest first, as
     // day serials.
     QList<double> LastTestWindow();

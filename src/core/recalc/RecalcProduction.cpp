@@ -294,6 +294,27 @@ QList<double> HerdRecalc::LastTestWindow()
     return window;
 }
 
+void HerdRecalc::NumberLactations(const QStringList &herdCodes)
+{
+    QStringList herds;
+    for (const QString &herd : herdCodes)
+        herds << QuoteSQL(herd);
+    if (herds.isEmpty())
+        return;
+    const QString inHerds = QStringLiteral("(SELECT NationalID FROM Cow WHERE HerdCode IN (%1))").arg(herds.join(QLatin1Char(',')));
+    progress_.setStatus(QStringLiteral("Updating Lactation Numbers"));
+    BulkJob job(dm_.db);
+    dm_.RunSQL(QStringLiteral("UPDATE Lactation SET LactationNo = (SELECT Count(*) FROM Lactation AS L WHERE "
+                              "(L.NationalID = Lactation.NationalID) AND (L.CalvingDate <= Lactation.CalvingDate)) "
+                              "WHERE Lactation.NationalID IN ")
+               + inHerds);
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LactationNo = (SELECT Count(*) FROM Lactation WHERE Lactation.NationalID = "
+                              "Cow.NationalID) WHERE (Cow.HerdCode IN (%1)) AND (Cow.NationalID IN (SELECT NationalID "
+                              "FROM Lactation))")
+                   .arg(herds.join(QLatin1Char(','))));
+    job.commit();
+}
+
 void HerdRecalc::LastTest() { lastTest(QString(), {}); }
 
 void HerdRecalc::LastTest(const QStringList &herdCodes, const QList<double> &changedDates)
