@@ -6,6 +6,7 @@
 #include "app/ExchangeWiring.h"
 #include "app/LongLivedWindows.h"
 #include "core/ErrorHandler.h"
+#include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/backup/BackupArchive.h"
 #include "core/backup/CloseDown.h"
@@ -39,6 +40,7 @@
 #include "shell/ui/Welcome.h"
 
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace qw {
@@ -268,6 +270,8 @@ int runProgram(int &argc, char **argv)
     }
 
     prepareProgramFolder(QCoreApplication::applicationDirPath());
+    // What belongs to the person, not the farm (the mail settings): the user's own settings folder.
+    UserStateFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 
     TfrmWelcome splash;
     frmWelcome = &splash;
