@@ -18,9 +18,9 @@ public:
     void information(const QString &) override {}
     void warning(const QString &) override {}
     void error(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    Answer yesNo(const QString &) override { return Answer::No; }
-    Answer yesNoCancel(const QString &) override { return Answer::No; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::NoToAll; }
+    Answer yesNo(Risk, const QString &) override { return Answer::No; }
+    Answer yesNoCancel(Risk, const QString &) override { return Answer::No; }
+    Answer yesNoNoToAll(Risk, const QString &) override { return Answer::NoToAll; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }

@@ -34,9 +34,9 @@ public:
     void information(const QString &) override {}
     void warning(const QString &) override {}
     void error(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    Answer yesNo(const QString &) override { return Answer::Yes; }
-    Answer yesNoCancel(const QString &) override { return Answer::Yes; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::Yes; }
+    Answer yesNo(Risk, const QString &) override { return Answer::Yes; }
+    Answer yesNoCancel(Risk, const QString &) override { return Answer::Yes; }
+    Answer yesNoNoToAll(Risk, const QString &) override { return Answer::Yes; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
     QString openFile(const QString &, const QString &, const QString &) override { return file_; }
     QString saveFile(const QString &, const QString &, const QString &) override { return file_; }

@@ -32,9 +32,9 @@ public:
     void information(const QString &) override { ++shown; }
     void warning(const QString &) override { ++shown; }
     void error(const QString &) override { ++shown; }
-    Answer yesNo(const QString &) override { return Answer::Yes; }
-    Answer yesNoCancel(const QString &) override { return Answer::Yes; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::Yes; }
+    Answer yesNo(Risk, const QString &) override { return Answer::Yes; }
+    Answer yesNoCancel(Risk, const QString &) override { return Answer::Yes; }
+    Answer yesNoNoToAll(Risk, const QString &) override { return Answer::Yes; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &value) override
     {
         return value;

@@ -55,9 +55,10 @@ ImportContext importContext(const ExchangeWiring &wiring)
     return ImportContext{*dm, prompter(), dm->importProgress(), wiring.currentHerd ? wiring.currentHerd() : QString()};
 }
 
+// An import's opening question; its Yes only goes on to the file dialog.
 bool confirmed(const QString &question)
 {
-    return prompter().yesNo(question) == Prompter::Answer::Yes;
+    return prompter().yesNo(Risk::Harmless, question) == Prompter::Answer::Yes;
 }
 
 QString intoHerd(const ExchangeWiring &wiring)
@@ -349,7 +350,7 @@ void importFromOtherPackage(const ExchangeWiring &w, const QString &package)
 {
     const bool smartHerd = package == QLatin1String("SmartHerd");
     const QString program = smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm");
-    if (prompter().yesCancel(QStringLiteral("This feature clears all of the data in Quillowen and imports data from ")
+    if (prompter().yesCancel(Risk::Destructive, QStringLiteral("This feature clears all of the data in Quillowen and imports data from ")
                              + program + QStringLiteral(".\r\rThis will not harm your ") + program
                              + QStringLiteral(".\r\rFor more information please contact Quillowen Support.\r\r"
                                               "Do you wish to continue?"))

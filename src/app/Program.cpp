@@ -28,6 +28,7 @@
 #include "exchange/ui/DataTransFrame.h"
 #include "platform/Prompter.h"
 #include "platform/SingleInstance.h"
+#include "platform/DialogFolders.h"
 #include "platform/ui/QtPrompter.h"
 #include "shell/ProgramEntry.h"
 #include "shell/StartupWindows.h"
@@ -261,6 +262,7 @@ int runProgram(int &argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrowick"));
     QtPrompter messageBoxes;
     setPrompter(&messageBoxes);
+    DialogFolders::setOwnFolders([] { return QStringList{ProgramFolder, DataPath}; });
 
     const CommandLine commandLine = CommandLine::fromArguments(QCoreApplication::arguments());
     SingleInstance guard(singleInstanceName());

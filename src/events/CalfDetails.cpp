@@ -91,7 +91,8 @@ CalfFocus SaveCalf(CalfDetailsForm &calf)
     if (const CalfFocus focus = LeaveCalfNlis(calf); focus != CalfFocus::None)
         return focus;
     if (!calf.heifer() && calf.studName.trimmed().isEmpty()) {
-        prompter().information(QStringLiteral("Bull Must Have A Name."));
+        // A bull calf's name box is closed to him: the box he needs is named, and gets the focus.
+        prompter().information(QStringLiteral("Bull Must Have A Stud Name."));
         return CalfFocus::StudName;
     }
     return CalfFocus::None;

@@ -156,7 +156,7 @@ CowListPicker::TypedCow CowListPicker::edtAddCowKeyPress(const QString &typed)
         return TypedCow::SelectText;
     }
     if (!qSource_.isOpen() || qSource_.findRow(kNationalId, nationalId) < 0) {
-        const auto answer = prompter().yesNo(
+        const auto answer = prompter().yesNo(Risk::Harmless, 
             QStringLiteral("Cow %1 not in selected group.\r\rDo you wish to add her anyway?")
                 .arg(number));
         if (answer != Prompter::Answer::Yes)

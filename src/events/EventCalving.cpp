@@ -64,7 +64,7 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
             prompter().information(cowText(cow) + QStringLiteral(" Currently In Milk\r\rSkipping"));
             goOn = false;
         } else {
-            switch (prompter().yesNoCancel(QStringLiteral(
+            switch (prompter().yesNoCancel(Risk::Harmless, QStringLiteral(
                 "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation"))) {
             case Prompter::Answer::Yes:
                 TTransactions::AbortedEvent(cow.NationalID, date_, notes_);
@@ -87,7 +87,7 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
         }
     }
     if (cow.AgeInMonths < 20
-        && prompter().yesNo(QStringLiteral("Cow Calving At %1 Months Of Age\r\rContinue With Calving?")
+        && prompter().yesNo(Risk::Harmless, QStringLiteral("Cow Calving At %1 Months Of Age\r\rContinue With Calving?")
                                 .arg(cow.AgeInMonths))
                != Prompter::Answer::Yes)
         goOn = false;
@@ -97,10 +97,10 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
         "will be recorded but no calf created\r\rProceed?");
     if (code_.startsWith(QLatin1Char('C'))) {
         if (fate.mid(0, 1) == QLatin1String("L") && entry_.text(F::CalfId).isEmpty()
-            && prompter().yesNo(liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
         if (fate.mid(1, 1) == QLatin1String("L") && entry_.text(F::CalfId2).isEmpty()
-            && prompter().yesNo(liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
     }
     if (!validCalfNumber(entry_.text(F::CalfId)) || !validCalfNumber(entry_.text(F::CalfId2))) {

@@ -121,7 +121,7 @@ bool EventCorrections::MoveEvent(qint64 eventId)
 
 void EventCorrections::StartMatingCorrection(qint64 calvingId)
 {
-    if (prompter().yesNo(QStringLiteral("Would you like to correct the mating for Calf ")
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Would you like to correct the mating for Calf ")
                          + GetEventField(calvingId, QStringLiteral("CalfID")))
         != Prompter::Answer::Yes)
         return;
@@ -147,7 +147,7 @@ bool EventCorrections::MatingClicked(qint64 eventId)
         return false;
     }
     const QString sireId = field(mating, "SireID");
-    const auto answer = prompter().yesNo(
+    const auto answer = prompter().yesNo(Risk::Destructive, 
         QStringLiteral("Are you sure you wish to change the Sire details for Calf %1 to %2\r\r"
                        " This will change all related information")
             .arg(calfId, sireId));
@@ -175,7 +175,7 @@ bool EventCorrections::MatingClicked(qint64 eventId)
 bool EventCorrections::CorrectSire(qint64 calvingId)
 {
     const QVariantMap calving = eventRow(calvingId);
-    if (prompter().yesNo(QStringLiteral("Would you like to change the Sire for Calf ")
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Would you like to change the Sire for Calf ")
                          + field(calving, "CalfID"))
         != Prompter::Answer::Yes)
         return false;
@@ -194,7 +194,7 @@ bool EventCorrections::CorrectSire(qint64 calvingId)
         return false;
     }
     const QString name = GetBullField(bullId, QStringLiteral("Name"));
-    if (prompter().yesNo(name + QStringLiteral("\r\rIs this the correct bull?"))
+    if (prompter().yesNo(Risk::Destructive, name + QStringLiteral("\r\rIs this the correct bull?"))
         != Prompter::Answer::Yes)
         return false;
     const QString cow = field(calving, "NationalID");

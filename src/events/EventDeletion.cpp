@@ -56,7 +56,7 @@ bool EventDeletion::btnDeleteClick(qint64 eventId)
     QString description = text(event, "CodeDescription");
     if (description.isEmpty())
         description = text(event, "Description");
-    if (prompter().yesNo(QStringLiteral("Delete : %1 %2\r\rAre You Sure?")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete : %1 %2\r\rAre You Sure?")
                              .arg(LocalDateStr(date(event, "EventDate")), description))
         != Prompter::Answer::Yes)
         return false;

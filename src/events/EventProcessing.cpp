@@ -34,7 +34,7 @@ EventProcessing::EventProcessing(EventPresenter &page) : page_(page), entry_(pag
 
 bool EventProcessing::proceed(const QString &question)
 {
-    return prompter().yesNo(question) == Prompter::Answer::Yes;
+    return prompter().yesNo(Risk::Harmless, question) == Prompter::Answer::Yes;
 }
 
 // --- the save ----------------------------------------------------------------------------------

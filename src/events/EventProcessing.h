@@ -65,7 +65,8 @@ private:
     void recountVetCheck(const TCowData &cow);
     // "Cow 12", as the messages about one cow begin.
     static QString cowText(const TCowData &cow);
-    // Questions that, answered No, skip the cow.
+    // Questions that, answered No, skip the cow; a Yes only lets her event be saved, so they
+    // start on Yes.
     static bool proceed(const QString &question);
 
     EventPresenter &page_;

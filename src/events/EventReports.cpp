@@ -290,7 +290,7 @@ void EventReports::Delete()
 {
     if (!chosenOrSay(QStringLiteral("No Report Selected")))
         return;
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to delete the report\r\r'%1'?")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the report\r\r'%1'?")
                              .arg(EscapeAmpersands(reportName)))
         != Prompter::Answer::Yes)
         return;

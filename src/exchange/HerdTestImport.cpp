@@ -366,7 +366,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                     services_.changeCowNationalID(ownId, fileId);
             }
         } else if (cowFileExists) {
-            const Prompter::Answer answer = prompter().yesNoNoToAll(
+            const Prompter::Answer answer = prompter().yesNoNoToAll(Risk::Harmless, 
                 QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ") + cowId
                 + QStringLiteral("\n\nThis cow does not exist in Quillowen.\n\nIf she is NOT in your herd, "
                                  "please notify your herd recording centre so they can remove her from their "

@@ -290,7 +290,10 @@ QList<Entry> listEntries(const QString &zipPath)
     QList<Entry> entries;
     forEachHeader(zipPath, [&](struct archive *, struct archive_entry *entry) {
         entries.append({entryName(entry), qint64(archive_entry_size(entry)),
-                        archive_entry_filetype(entry) == AE_IFREG});
+                        archive_entry_filetype(entry) == AE_IFREG,
+                        archive_entry_mtime_is_set(entry)
+                            ? QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry))
+                            : QDateTime()});
     });
     return entries;
 }

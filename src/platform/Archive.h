@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,7 @@ struct Entry {
     QString name;  // as stored
     qint64 size = 0;
     bool isFile = true;
+    QDateTime modified{};  // the file's time as stored; invalid when the entry has none
 };
 
 // Writes a deflate zip archive at zipPath holding the files; an entry name that comes twice

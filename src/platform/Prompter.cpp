@@ -8,9 +8,9 @@ public:
     void information(const QString &) override {}
     void warning(const QString &) override {}
     void error(const QString &) override {}
-    Answer yesNo(const QString &) override { return Answer::No; }
-    Answer yesNoCancel(const QString &) override { return Answer::Cancel; }
-    Answer yesNoNoToAll(const QString &) override { return Answer::No; }
+    Answer yesNo(Risk, const QString &) override { return Answer::No; }
+    Answer yesNoCancel(Risk, const QString &) override { return Answer::Cancel; }
+    Answer yesNoNoToAll(Risk, const QString &) override { return Answer::No; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;

@@ -6,6 +6,12 @@
 
 namespace qw {
 
+// What a question's Yes does, said by every caller so that none can forget it. A question whose
+// Yes deletes or overwrites records or files (a cow, a bull, a drug's purchases, the farm itself)
+// is Destructive: its box starts on the answer that changes nothing, so that a stray Enter keeps
+// the records. A question whose Yes only goes on with a harmless step is Harmless and starts on Yes.
+enum class Risk { Harmless, Destructive };
+
 // Every message box, question, input box and file or folder dialog of the program goes through
 // the installed Prompter, so that the logic behind a window runs (and is tested) without one.
 // Texts are passed as the program words them; "\r" in a message stands for a line break.
@@ -19,18 +25,25 @@ public:
     virtual void warning(const QString &text) = 0;
     virtual void error(const QString &text) = 0;
 
+    // The answer a question starts on (what Enter gives): Yes, unless its Yes is destructive;
+    // then safe, the answer of the box that changes nothing (No or Cancel).
+    static Answer startingAnswer(Risk risk, Answer safe)
+    {
+        return risk == Risk::Destructive ? safe : Answer::Yes;
+    }
+
     // Yes or No.
-    virtual Answer yesNo(const QString &text) = 0;
+    virtual Answer yesNo(Risk risk, const QString &text) = 0;
     // Yes or Cancel, for a warning that goes on only when the farmer says so. A prompter without a
     // box of its own for it answers through yesNo, No standing for Cancel.
-    virtual Answer yesCancel(const QString &text)
+    virtual Answer yesCancel(Risk risk, const QString &text)
     {
-        return yesNo(text) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+        return yesNo(risk, text) == Answer::Yes ? Answer::Yes : Answer::Cancel;
     }
-    // Yes, No or Cancel.
-    virtual Answer yesNoCancel(const QString &text) = 0;
-    // Yes, No or No to All.
-    virtual Answer yesNoNoToAll(const QString &text) = 0;
+    // Yes, No or Cancel; a destructive one starts on Cancel.
+    virtual Answer yesNoCancel(Risk risk, const QString &text) = 0;
+    // Yes, No or No to All; a destructive one starts on No.
+    virtual Answer yesNoNoToAll(Risk risk, const QString &text) = 0;
 
     // An input box: nullopt when the user cancels.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,

@@ -1,53 +1,73 @@
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <memory>
 
 namespace qw {
 namespace {
 
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-// xdg-open fails at once (exit code 3 or 4) when the desktop has no program for the document,
-// as on a machine without a web browser; when it has one it either returns at once or stays
-// while that program runs. So it is given a moment: a failure in it is reported, a program
-// still running is left to run.
-bool openWithXdg(const QString &target)
+// xdg-open answers with its exit status: 0 when a program took the document, non-zero when the
+// desktop has none for it (3 or 4, as on a machine without a web browser). On some desktops it
+// returns at once; on others it stays while the browser it started runs. So it is never waited
+// for: its end is followed from the event loop, and the process object goes with it. One still
+// running when the program ends belongs to the application object and is ended with it (the
+// browser it started is a process of its own and stays).
+void openWithXdg(const QString &target, const OpenedCallback &done)
 {
-    auto *opener = new QProcess;
+    auto *opener = new QProcess(QCoreApplication::instance());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [done, answered](bool opened) {
+        if (*answered)
+            return;
+        *answered = true;
+        if (done)
+            done(opened);
+    };
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, answer](int exitCode, QProcess::ExitStatus status) {
+                         answer(status == QProcess::NormalExit && exitCode == 0);
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, answer](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         answer(false);
+                         opener->deleteLater();
+                     });
     opener->start(QStringLiteral("xdg-open"), {target});
-    if (!opener->waitForStarted(5000)) {
-        delete opener;
-        return false;
-    }
-    if (opener->waitForFinished(2000)) {
-        const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-        delete opener;
-        return opened;
-    }
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    return true;
 }
 #endif
 
 class DesktopLauncher final : public ShellLauncher {
 public:
-    bool openDocument(const QString &fileOrUrl) override
+    void openDocument(const QString &fileOrUrl, OpenedCallback done) override
     {
         const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(fileOrUrl)
                                                       : QUrl::fromUserInput(fileOrUrl);
-        if (!url.isValid())
-            return false;
+        if (!url.isValid()) {
+            if (done)
+                done(false);
+            return;
+        }
 #if defined(Q_OS_WIN)
-        return QProcess::startDetached(QStringLiteral("cmd"),
-                                       {QStringLiteral("/c"), QStringLiteral("start"), QString(),
-                                        url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        const bool started = QProcess::startDetached(
+            QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QString(),
+                                    url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        if (done)
+            done(started);
 #elif defined(Q_OS_MACOS)
-        return QProcess::startDetached(QStringLiteral("open"), {url.toString()});
+        const bool started = QProcess::startDetached(QStringLiteral("open"), {url.toString()});
+        if (done)
+            done(started);
 #else
-        return openWithXdg(url.toString());
+        openWithXdg(url.toString(), done);
 #endif
     }
 
@@ -67,7 +87,10 @@ ShellLauncher &shellLauncher() { return installed ? *installed : desktopLauncher
 
 void setShellLauncher(ShellLauncher *l) { installed = l; }
 
-bool openDocument(const QString &fileOrUrl) { return shellLauncher().openDocument(fileOrUrl); }
+void openDocument(const QString &fileOrUrl, OpenedCallback done)
+{
+    shellLauncher().openDocument(fileOrUrl, std::move(done));
+}
 
 bool startProgram(const QString &program, const QStringList &arguments,
                   const QString &workingFolder)

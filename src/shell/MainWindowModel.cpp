@@ -197,6 +197,22 @@ QString OptionsItemCaption(OptionsItem item)
     return QString::fromLatin1(kOptionsCaptions.at(std::size_t(item)));
 }
 
+bool RemoteSupportAvailable()
+{
+#if defined(Q_OS_WIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
+QString RemoteSupportUnavailableMessage(const QString &tool)
+{
+    return QStringLiteral("Remote support through %1 is not available on this system.\r\r"
+                          "Please telephone or e-mail Quillowen Support instead.")
+        .arg(tool);
+}
+
 QString HelpFile() { return programFile(QStringLiteral("Help/Quillowen.html")); }
 
 QString HelpAddress(const QString &topic)

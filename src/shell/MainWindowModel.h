@@ -106,9 +106,13 @@ enum class OptionsItem {
 inline constexpr int OptionsItemCount = 15;
 QString OptionsItemCaption(OptionsItem item);
 
-// The remote-support launchers beside the program.
+// The remote-support launchers beside the program. They are Windows programs: elsewhere the
+// menu items say that remote support is not available instead of failing to start them.
 inline QString TeamViewerLauncher() { return QStringLiteral("QuillowenQS.exe"); }
 inline QString AnyDeskLauncher() { return QStringLiteral("QuillowenAD.exe"); }
+bool RemoteSupportAvailable();
+// What the item of the named support tool ("TeamViewer") says where it cannot run.
+QString RemoteSupportUnavailableMessage(const QString &tool);
 
 // The help pages beside the program, and the address of one topic in them.
 QString HelpFile();

@@ -16,9 +16,9 @@ public:
     void information(const QString &text) override { shown << text; }
     void warning(const QString &text) override { shown << text; }
     void error(const QString &text) override { shown << text; }
-    Answer yesNo(const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoCancel(const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoNoToAll(const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNo(Risk, const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNoCancel(Risk, const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNoNoToAll(Risk, const QString &text) override { shown << text; return Answer::Yes; }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;

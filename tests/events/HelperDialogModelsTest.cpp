@@ -151,7 +151,7 @@ TEST_F(CalfDetails, NamesAndIdsTheDialogRefuses)
     calf.name.clear();
     EXPECT_EQ(SaveCalf(calf), CalfFocus::None);
     calf.sexLetter = "M";
-    prompts.expectInformation("Bull Must Have A Name.");
+    prompts.expectInformation("Bull Must Have A Stud Name.");
     EXPECT_EQ(SaveCalf(calf), CalfFocus::StudName);
     calf.studName = "Bruno";
     EXPECT_EQ(ActivateCalf(calf), CalfFocus::Breed);

@@ -157,8 +157,13 @@ TEST_F(CorrectiveMatingTest, DifSetsAreSavedWhereChosenOrMailedFileByFile)
     ASSERT_EQ(zipped, QStringList{other + QStringLiteral("/ABC.zip")});
     EXPECT_EQ(entries(zipped[0]), (QStringList{QStringLiteral("ABC.101"), QStringLiteral("ABC.102")}))
         << "no workability rows, no 106 file";
+    EXPECT_EQ(DifSavedMessage(zipped), "The DIF files were written into " + QDir::toNativeSeparators(zipped[0]) + ".");
 
     choice.zip = false;
+    const QStringList loose = SaveDifExport(dm, QStringLiteral("1234567"), choice, other + QStringLiteral("/DEF.101"));
+    ASSERT_EQ(loose.size(), 2);
+    EXPECT_EQ(DifSavedMessage(loose), "2 files written to " + QDir::toNativeSeparators(other) + ".");
+    EXPECT_EQ(DifSavedMessage({}), "There was nothing to export: no file was written.");
     QList<AddressBookMail> sent;
     addressBookSender() = [&](const AddressBookMail &m) { sent << m; return true; };
     EXPECT_TRUE(MailDifExport(dm, QStringLiteral("1234567"), choice, QStringLiteral("Centre")));

@@ -16,7 +16,7 @@ TEST(ScriptedPrompter, PlaysTheScriptInOrder)
         .expectSaveFile("Save Backup", "/tmp/x.QWX");
     EXPECT_EQ(&prompter(), &prompts);
     prompter().information("Done.");
-    EXPECT_EQ(prompter().yesNoCancel("Backup now?"), Prompter::Answer::No);
+    EXPECT_EQ(prompter().yesNoCancel(qw::Risk::Harmless, "Backup now?"), Prompter::Answer::No);
     EXPECT_EQ(prompter().inputText("Quillowen", "Herd Code", ""), QStringLiteral("H1"));
     EXPECT_EQ(prompter().saveFile("Save Backup", "", ""), "/tmp/x.QWX");
     EXPECT_TRUE(prompts.allShown());
@@ -42,7 +42,7 @@ TEST(ScriptedPrompter, FailsOnUnexpectedMismatchedAndUnshownMessages)
         {
             ScriptedPrompter prompts;
             prompts.expectYesNo("Sure?", Prompter::Answer::Yes);
-            prompter().yesNoCancel("Sure?");
+            prompter().yesNoCancel(qw::Risk::Harmless, "Sure?");
         },
         "but got Yes/No/Cancel question");
     EXPECT_NONFATAL_FAILURE(
@@ -51,6 +51,46 @@ TEST(ScriptedPrompter, FailsOnUnexpectedMismatchedAndUnshownMessages)
             prompts.expectInformation("Never shown");
         },
         "was never shown: \"Never shown\"");
+}
+
+TEST(ScriptedPrompter, EnterGivesTheAnswerTheBoxStartsOnForItsRisk)
+{
+    using qw::Risk;
+    using Kind = ScriptedPrompter::Kind;
+    ScriptedPrompter prompts;
+    prompts.skipRiskCheck();
+    prompts.expectEnter(Kind::YesNo, "Delete?")
+        .expectEnter(Kind::YesNo, "Go on?")
+        .expectEnter(Kind::YesNo, "Clear all?")
+        .expectEnter(Kind::YesNoCancel, "Delete the row?")
+        .expectEnter(Kind::YesNoNoToAll, "Replace?");
+    EXPECT_EQ(prompter().yesNo(Risk::Destructive, "Delete?"), Prompter::Answer::No);
+    EXPECT_EQ(prompter().yesNo(Risk::Harmless, "Go on?"), Prompter::Answer::Yes);
+    EXPECT_EQ(prompter().yesCancel(Risk::Destructive, "Clear all?"), Prompter::Answer::Cancel);
+    EXPECT_EQ(prompter().yesNoCancel(Risk::Destructive, "Delete the row?"), Prompter::Answer::Cancel);
+    EXPECT_EQ(prompter().yesNoNoToAll(Risk::Destructive, "Replace?"), Prompter::Answer::No);
+    EXPECT_EQ(prompts.riskOf("Delete?"), Risk::Destructive);
+    EXPECT_EQ(prompts.riskOf("Go on?"), Risk::Harmless);
+    EXPECT_EQ(prompts.riskOf("Never asked"), std::nullopt);
+}
+
+TEST(ScriptedPrompter, FailsAQuestionAskedWithTheWrongRisk)
+{
+    using qw::Risk;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompter prompts;
+            prompts.expectYesNo("Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy", Prompter::Answer::No);
+            prompter().yesNo(Risk::Harmless, "Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy");
+        },
+        "asked as harmless");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompter prompts;
+            prompts.expectYesNo("Copy Bull 55 to BULLS Herd?", Prompter::Answer::No);
+            prompter().yesNo(Risk::Destructive, "Copy Bull 55 to BULLS Herd?");
+        },
+        "missing from the destructive questions");
 }
 
 TEST(ScriptedPrompter, PutsBackThePreviousPrompter)

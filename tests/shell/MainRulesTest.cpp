@@ -9,6 +9,8 @@
 #include "support/QtPrinting.h"
 #include "support/TestFarm.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -179,6 +181,43 @@ TEST(MainWindowRules, HelpTopicFollowsThePageAndItsTab)
     test::TempFolders folders;
     EXPECT_TRUE(HelpAddress("Addevents").startsWith("file://"));
     EXPECT_TRUE(HelpAddress("Addevents").endsWith("/Help/Quillowen.html#Addevents"));
+}
+
+// The shipped help has, for the topic of every page and tab, a section that says more than what
+// the page is: how to use it.
+TEST(MainWindowRules, EveryHelpTopicHasASectionThatSaysHowToUseThePage)
+{
+    QFile file(qEnvironmentVariable("QW_RESOURCES_DIR") + "/Help/Quillowen.html");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString help = QString::fromLatin1(file.readAll());
+    const struct {
+        MainPage page;
+        const char *tabs[5];
+    } pages[] = {
+        {MainPage::Herd, {"Group List"}},
+        {MainPage::Bull, {"Bulls", "Bull Team"}},
+        {MainPage::Cow, {"Cow Details", "Pedigree", "Liveweight", "Classification"}},
+        {MainPage::Lact, {"Production Report", "Lactation", "Test Day Averages", "Factory Receipts", "Season End Report"}},
+        {MainPage::Event, {"Events", "Event Report"}},
+        {MainPage::Calendar, {"Calendar", "Herd Stats", "Fertility"}},
+        {MainPage::Drugs, {"Drug Stocks", "Withholding Report"}},
+        {MainPage::DataTrans, {"Data Transfer"}},
+    };
+    QStringList topics{"Main_window", "Bulls_natural"};
+    for (const auto &p : pages)
+        for (const char *tab : p.tabs)
+            if (tab)
+                topics << HelpTopic(pageOn(p.page, tab, "", false, true));
+    for (const QString &topic : topics) {
+        SCOPED_TRACE(topic.toStdString());
+        ASSERT_FALSE(topic.isEmpty());
+        const qsizetype start = help.indexOf("<h2 id=\"" + topic + "\">");
+        ASSERT_GE(start, 0);
+        const qsizetype end = help.indexOf("<h2 ", start + 1);
+        QString section = help.mid(start, end < 0 ? -1 : end - start);
+        section.remove(QRegularExpression("<[^>]*>"));
+        EXPECT_GE(section.simplified().size(), 150) << section.simplified().toStdString();
+    }
 }
 
 TEST(MainWindowRules, DisplayModesAndScaling)

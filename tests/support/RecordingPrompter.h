@@ -25,9 +25,9 @@ public:
     void information(const QString &text) override { shown << text; }
     void warning(const QString &text) override { shown << text; }
     void error(const QString &text) override { shown << text; }
-    Answer yesNo(const QString &text) override { return ask(text); }
-    Answer yesNoCancel(const QString &text) override { return ask(text); }
-    Answer yesNoNoToAll(const QString &text) override { return ask(text); }
+    Answer yesNo(Risk, const QString &text) override { return ask(text); }
+    Answer yesNoCancel(Risk, const QString &text) override { return ask(text); }
+    Answer yesNoNoToAll(Risk, const QString &text) override { return ask(text); }
     std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
     {
         shown << prompt;

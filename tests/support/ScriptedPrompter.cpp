@@ -1,5 +1,7 @@
 #include "support/ScriptedPrompter.h"
 
+#include "support/DestructiveQuestions.h"
+
 #include <gtest/gtest.h>
 
 namespace qw::test {
@@ -74,6 +76,12 @@ ScriptedPrompter &ScriptedPrompter::expectYesNoNoToAll(const QString &text, Answ
 {
     return push(Kind::YesNoNoToAll, text, answer);
 }
+ScriptedPrompter &ScriptedPrompter::expectEnter(Kind kind, const QString &text)
+{
+    push(kind, text, Answer::Ok);
+    script_.last().enter = true;
+    return *this;
+}
 ScriptedPrompter &ScriptedPrompter::expectInput(const QString &prompt,
                                                 std::optional<QString> answer)
 {
@@ -120,22 +128,41 @@ void ScriptedPrompter::information(const QString &text) { take(Kind::Information
 void ScriptedPrompter::warning(const QString &text) { take(Kind::Warning, text); }
 void ScriptedPrompter::error(const QString &text) { take(Kind::Error, text); }
 
-Prompter::Answer ScriptedPrompter::yesNo(const QString &text)
+std::optional<Risk> ScriptedPrompter::riskOf(const QString &text) const
 {
-    const auto step = take(Kind::YesNo, text);
-    return step ? step->answer : Answer::No;
+    const auto found = risks_.constFind(text);
+    return found == risks_.cend() ? std::nullopt : std::optional<Risk>(*found);
 }
 
-Prompter::Answer ScriptedPrompter::yesNoCancel(const QString &text)
+Prompter::Answer ScriptedPrompter::ask(Kind kind, Risk risk, const QString &text, Answer safe)
 {
-    const auto step = take(Kind::YesNoCancel, text);
-    return step ? step->answer : Answer::Cancel;
+    risks_.insert(text, risk);
+    if (checkRisks_ && risk != expectedRisk(text))
+        ADD_FAILURE() << (risk == Risk::Destructive
+                              ? "asked as destructive but missing from the destructive questions "
+                                "(tests/support/DestructiveQuestions.cpp): \""
+                              : "asked as harmless, so its box starts on Yes, but its Yes deletes "
+                                "or overwrites: \"")
+                      << readable(text) << "\"";
+    const auto step = take(kind, text);
+    if (!step)
+        return safe;
+    return step->enter ? startingAnswer(risk, safe) : step->answer;
 }
 
-Prompter::Answer ScriptedPrompter::yesNoNoToAll(const QString &text)
+Prompter::Answer ScriptedPrompter::yesNo(Risk risk, const QString &text)
 {
-    const auto step = take(Kind::YesNoNoToAll, text);
-    return step ? step->answer : Answer::No;
+    return ask(Kind::YesNo, risk, text, Answer::No);
+}
+
+Prompter::Answer ScriptedPrompter::yesNoCancel(Risk risk, const QString &text)
+{
+    return ask(Kind::YesNoCancel, risk, text, Answer::Cancel);
+}
+
+Prompter::Answer ScriptedPrompter::yesNoNoToAll(Risk risk, const QString &text)
+{
+    return ask(Kind::YesNoNoToAll, risk, text, Answer::No);
 }
 
 std::optional<QString> ScriptedPrompter::inputText(const QString &, const QString &prompt,

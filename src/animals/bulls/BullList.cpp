@@ -223,7 +223,7 @@ bool BullList::DeleteBull()
     const QString bullId = qBull.asString(QStringLiteral("BullID"));
     const QString name = qBull.asString(QStringLiteral("Name"));
     bool deleted = false;
-    if (prompter().yesNo(QStringLiteral("Are You Sure You Wish To Delete This Natural Bull?\r\r")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Delete This Natural Bull?\r\r")
                          + bullId + QStringLiteral(" - ") + name)
             == Prompter::Answer::Yes
         && MayDelete(nationalId, bullId)) {
@@ -252,7 +252,7 @@ bool BullList::CopyToBullsHerd()
         return false;
     const QVariantMap bull = found.first();
     const QString bullId = text(bull, "BullID");
-    if (prompter().yesNo(QStringLiteral("Copy Bull ") + bullId + QStringLiteral(" to BULLS Herd?"))
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Copy Bull ") + bullId + QStringLiteral(" to BULLS Herd?"))
         != Prompter::Answer::Yes)
         return false;
     if (!anyRow(QStringLiteral("SELECT Herdcode FROM Herd WHERE Herdcode = ?"), {BullsHerd})) {
@@ -290,7 +290,7 @@ bool BullList::CopyToBullsHerd()
             "Copy operation failed, please contact Quillowen Support for assistance."));
         return false;
     }
-    if (prompter().yesNo(QStringLiteral("If you are not going to use this bull for joining or "
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("If you are not going to use this bull for joining or "
                                         "registering him, he can be removed from this list.\r\r"
                                         "Do you wish to remove this bull?"))
         != Prompter::Answer::Yes)
@@ -334,7 +334,7 @@ bool BullList::CorrectBull()
             name = text(b, "Name");
             breed = text(b, "Breed");
             displayName = text(b, "CommonName1").isEmpty() ? bullId : text(b, "CommonName1");
-            if (prompter().yesNo(name + QStringLiteral("\r\rIs this the correct bull?"))
+            if (prompter().yesNo(Risk::Destructive, name + QStringLiteral("\r\rIs this the correct bull?"))
                 == Prompter::Answer::Yes)
                 nationalId = text(b, "NationalID");
         }

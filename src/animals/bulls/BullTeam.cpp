@@ -164,7 +164,7 @@ bool BullTeam::RemoveTeamBull()
         prompter().information(QStringLiteral("Bull with calvings pending can not be deleted."));
         return false;
     }
-    if (prompter().yesNo(QStringLiteral("Delete ") + bullId + QStringLiteral(" - ")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete ") + bullId + QStringLiteral(" - ")
                          + dm->qTeam.asString(QStringLiteral("Name"))
                          + QStringLiteral(" And Semen Receipts From Team\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
@@ -179,7 +179,7 @@ bool BullTeam::RemoveTeamBull()
 
 bool BullTeam::RemoveAllUnused()
 {
-    if (prompter().yesNo(QStringLiteral("Are You Sure You Wish To Remove All Currently Unused Bulls?"))
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Remove All Currently Unused Bulls?"))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction::run([&] {
@@ -309,7 +309,7 @@ bool BullTeam::DeleteReceipt()
         return false;
     }
     bool deleted = false;
-    if (prompter().yesNo(QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes) {
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes) {
         exec(QStringLiteral("DELETE * FROM SemenReceipt WHERE ID = ?"), {qSemen.value(QStringLiteral("ID"))});
         deleted = true;
     }
@@ -436,7 +436,7 @@ bool BullTeam::RemovePreferredSires()
 {
     if (!qPreferredSires.isOpen() || qPreferredSires.isEmpty())
         return false;
-    if (prompter().yesNo(QStringLiteral("Delete Preferred Sires For Cow ")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Preferred Sires For Cow ")
                          + qPreferredSires.asString(QStringLiteral("CowID"))
                          + QStringLiteral("\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
@@ -449,7 +449,7 @@ bool BullTeam::RemovePreferredSires()
 
 bool BullTeam::RemoveAllPreferredSires()
 {
-    if (prompter().yesNo(QStringLiteral("*** WARNING ***\r\rThis Will Remove All Preferred Sires "
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("*** WARNING ***\r\rThis Will Remove All Preferred Sires "
                                         "For All Cows\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
         return false;

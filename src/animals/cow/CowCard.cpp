@@ -24,9 +24,9 @@ void recalcGroups()
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
 }
 
-bool yes(const QString &question)
+bool yes(Risk risk, const QString &question)
 {
-    return prompter().yesNo(question) == Prompter::Answer::Yes;
+    return prompter().yesNo(risk, question) == Prompter::Answer::Yes;
 }
 
 // Carries a new national ID into every table that refers to the cow; the callers have made sure
@@ -148,12 +148,12 @@ bool CowCard::DeleteCow()
 {
     const db::Dataset &cows = host_.Cows();
     const QString id = nationalId();
-    if (!yes(QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r%1 - %2")
+    if (!yes(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r%1 - %2")
                  .arg(cowId(), cows.asString(QStringLiteral("Name")))))
         return false;
     const QString quoted = QuoteSQL(id);
     if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Lactation WHERE NationalID = ") + quoted) > 0
-        && !yes(QStringLiteral(
+        && !yes(Risk::Destructive, QStringLiteral(
             "This Cow Has Lactation Information Recorded At Your Herd Test Centre!\r\rIf You "
             "Continue And Delete Her Your Herd Test Centre Must Also Be Notified To Delete Her\r"
             "As This May Cause Lactations To Be Recorded Against The Wrong Cow\r\rAre You Sure "
@@ -191,7 +191,7 @@ void CowCard::SetImagePath(const QString &path)
 
 bool CowCard::ClearImage()
 {
-    if (!yes(QStringLiteral("Are You Sure You Wish To Clear This Image?")))
+    if (!yes(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Clear This Image?")))
         return false;
     SetImagePath({});
     return true;
@@ -211,7 +211,7 @@ void CowCard::SaveAward(const AwardForm &form)
 
 bool CowCard::confirmCorrection(const QString &what)
 {
-    return yes(QStringLiteral("*** WARNING ***\r\r%1\r\rOnly Use This Feature If Directed To By "
+    return yes(Risk::Destructive, QStringLiteral("*** WARNING ***\r\r%1\r\rOnly Use This Feature If Directed To By "
                               "Quillowen Support Staff, The Consequences May Be Catastrophic\r\r"
                               "Do You Wish To Continue?")
                    .arg(what));

@@ -174,7 +174,7 @@ WeightField Liveweights::SaveWeight(WeightEntry &entry, CowHost &host)
 
 bool Liveweights::DeleteWeight(qint64 weighingId, const QString &nationalId)
 {
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to delete the selected weight?"))
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the selected weight?"))
         != Prompter::Answer::Yes)
         return false;
     dm->qLiveweight.close();

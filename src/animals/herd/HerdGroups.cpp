@@ -503,7 +503,7 @@ void HerdGroups::DeleteGroup()
         prompter().error(protectedMessage(name));
         return;
     }
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to delete the group\r\r")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the group\r\r")
                          + quoted(name) + QStringLiteral("?"))
         != Prompter::Answer::Yes)
         return;

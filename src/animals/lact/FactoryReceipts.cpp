@@ -224,7 +224,7 @@ ReceiptBox SaveReceipt(const ReceiptForm &form)
 
 bool DeleteReceipt(qint64 id)
 {
-    if (prompter().yesNo(QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("DELETE FROM FactoryReceipt WHERE ID = ?"), {id});

@@ -86,7 +86,7 @@ bool MoveLactation(const QString &herd, const LactationRef &lactation)
 
 bool DeleteLactation(const LactationRef &lactation)
 {
-    if (prompter().yesNo(QStringLiteral("Delete lactation beginning ")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete lactation beginning ")
                          + LocalDateStr(lactation.calvingDate) + QStringLiteral(" for cow ")
                          + QString::number(lactation.cowId)
                          + QStringLiteral("\r\rAre you sure?"))

@@ -126,7 +126,7 @@ MilkPriceBox SaveMilkPrice(const MilkPriceForm &form)
 
 bool DeleteMilkPrice(qint64 id)
 {
-    if (prompter().yesNo(QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("DELETE FROM FactoryPrice WHERE ID = ?"), {id});

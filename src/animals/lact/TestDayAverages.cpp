@@ -61,7 +61,7 @@ HerdTestPanels SummariseHerdTests(const db::Dataset &tests)
 
 bool DeleteHerdTestAverage(const QString &herd, const QDate &testDate)
 {
-    if (prompter().yesNo(QStringLiteral("Delete Test Day Average For ") + LocalDateStr(testDate)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Test Day Average For ") + LocalDateStr(testDate)
                          + QStringLiteral("\r\rAre you sure?"))
         != Prompter::Answer::Yes)
         return false;

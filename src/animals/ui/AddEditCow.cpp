@@ -6,6 +6,7 @@
 #include "core/Tdm.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/NumberBoxFilter.h"
 #include "events/ui/LookupCombo.h"
 
 #include "shell/ui/DateEntry.h"
@@ -33,23 +34,6 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool upper)
     return box;
 }
 
-// Lets only the keys of a number box through (CheckNumericKey with kind "Number").
-class NumberKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text().size() != 1 || key->text().at(0) < QLatin1Char(' '))
-            return false;
-        auto *box = qobject_cast<QLineEdit *>(watched);
-        return CheckNumericKey(box ? box->text() : QString(), QStringLiteral("Number"),
-                               key->text().at(0))
-            .isNull();
-    }
-};
 
 } // namespace
 
@@ -66,7 +50,7 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     setTitlePicture(adding ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
     edtCowID = textBox(this, "edtCowID", 6, true);
-    edtCowID->installEventFilter(new NumberKeys(edtCowID));
+    new NumberBoxFilter(edtCowID, QStringLiteral("Number"));
     edtCowID->setReadOnly(!adding);
     dblcHerdCode = new LookupCombo(this);
     dblcHerdCode->setObjectName(QStringLiteral("dblcHerdCode"));

@@ -5,6 +5,7 @@
 #include "events/ui/LookupCombo.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/NumberBoxFilter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -64,27 +65,9 @@ QLineEdit *wideName(QLineEdit *edit)
     return edit;
 }
 
-// Keys filtered as a number ("Number" kind of CheckNumericKey).
-class NumberKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text().isEmpty() || key->text().at(0) < QLatin1Char(' '))
-            return false;
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        return CheckNumericKey(edit ? edit->text() : QString(), QStringLiteral("Number"),
-                               key->text().at(0))
-            .isNull();
-    }
-};
-
 void numeric(QLineEdit *edit)
 {
-    edit->installEventFilter(new NumberKeys(edit));
+    new NumberBoxFilter(edit, QStringLiteral("Number"));
 }
 
 void paint(QWidget *dialog, bool adding)

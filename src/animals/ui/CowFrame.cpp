@@ -513,12 +513,15 @@ QWidget *TfraCow::buildWeights()
     for (QWidget *box : QList<QWidget *>{edtWCowID, edtWeight, deWDate})
         box->installEventFilter(this);
     const QList<QPair<QString, QWidget *>> boxes{
-        {QStringLiteral("Cow ID"), edtWCowID}, {QStringLiteral("Cow ID"), edtWCowID2},
+        // The second box shows the number of the cow the first one found.
+        {QStringLiteral("Cow ID"), edtWCowID}, {QStringLiteral("Cow Found"), edtWCowID2},
         {QStringLiteral("Name"), edtWName},    {QStringLiteral("Status"), edtWStatus},
         {QStringLiteral("Date"), deWDate},     {QStringLiteral("Age In Months"), edtWAge},
         {QStringLiteral("Weight"), edtWeight}};
     for (int i = 0; i < boxes.size(); ++i) {
-        entryGrid->addWidget(new QLabel(boxes[i].first, entry), 0, i);
+        auto *caption = new QLabel(boxes[i].first, entry);
+        caption->setBuddy(boxes[i].second);
+        entryGrid->addWidget(caption, 0, i);
         entryGrid->addWidget(boxes[i].second, 1, i);
     }
     entryGrid->addWidget(btnWSave, 1, boxes.size());

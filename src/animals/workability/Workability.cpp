@@ -203,7 +203,7 @@ ScoreBox SaveWorkability(const WorkabilityForm &form)
 
 bool ClearWorkability(const QString &nationalId)
 {
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to clear this cows workabilities?."))
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to clear this cows workabilities?."))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction action;

@@ -253,7 +253,8 @@ struct Staged {
     QList<QPair<QString, QString>> folders;
 };
 
-bool restore(Tdm &data, Progress &progress, const std::function<Staged(const FarmFiles &)> &prepare)
+bool restore(Tdm &data, Progress &progress, const std::function<Staged(const FarmFiles &)> &prepare,
+             QString *keptAs)
 {
     progress.setStatus(QStringLiteral("Restoring Data."));
     progress.setPosition(0);
@@ -295,6 +296,9 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
             throw;
         }
         restored = true;
+        if (keptAs)
+            *keptAs = copied ? steps.job().datedFile()
+                             : QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
         progress.setStatus(QStringLiteral("Checking Groups."));
         progress.breathe();
     } catch (const Refused &e) {
@@ -318,6 +322,29 @@ bool FinishInterruptedRestore(const QString &dataDir)
         return false;
     QDir(staging).removeRecursively();
     return true;
+}
+
+QString BackupWrittenMessage(const QString &fName)
+{
+    return QStringLiteral("Backup written to %1.").arg(native(fName));
+}
+
+QDateTime BackupDate(const QString &fName)
+{
+    QList<archive::Entry> entries;
+    try {
+        entries = archive::listEntries(fName);
+    } catch (const archive::ArchiveError &) {
+        return {};
+    }
+    for (const archive::Entry &e : entries) {
+        const QString name = QFileInfo(e.name).fileName();
+        if ((name.compare(QStringLiteral("Master.db"), Qt::CaseInsensitive) == 0
+             || name.compare(QStringLiteral("Master.mdb"), Qt::CaseInsensitive) == 0)
+            && e.modified.isValid())
+            return e.modified;
+    }
+    return QFileInfo(fName).lastModified();
 }
 
 QString RestoreRefusedMessage()
@@ -400,7 +427,7 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("UsesSinceBackup"), QStringLiteral("0"));
 }
 
-bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
+bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName, QString *keptAs)
 {
     return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
@@ -413,10 +440,10 @@ bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName)
         if (!reports.isEmpty())
             staged.folders.append({farm.reports, reports});
         return staged;
-    });
+    }, keptAs);
 }
 
-bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName)
+bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *keptAs)
 {
     return restore(data, progress, [&](const FarmFiles &farm) {
         unpackArchive(farm, fName, progress);
@@ -454,7 +481,7 @@ bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName)
         }
         staged.folders.append({farm.groups, groups});
         return staged;
-    });
+    }, keptAs);
 }
 
 } // namespace qw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -36,18 +37,27 @@ void Backup(Tdm &data, Progress &progress, const QString &fName);
 
 // Restores a current-layout archive; true when the farm was replaced. A database another
 // process holds, or a damaged or foreign archive, is refused with a message and the farm is left
-// as it was.
-bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName);
+// as it was. keptAs, when given, receives the file that keeps the farm as it was before a
+// restore: the day's dated copy, or Data/Master_Damaged.bak for a database that could not be
+// copied.
+bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName, QString *keptAs = nullptr);
 // Restores an older-layout archive: the database, and the group files (with any "*.Ini" file
 // in it the Groups folder is replaced by the archive's; without one its "*.txt" files are
 // added to the folder).
-bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName);
+bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *keptAs = nullptr);
 
 // A restore cut off (a crash, a power cut) while it swapped the farm's files: its swap is
 // finished from its journal in Data/Restore.staging, so that the database, groups and reports
 // are all the restored ones. The data module does this before it opens the farm database. False
 // when there was nothing to finish.
 bool FinishInterruptedRestore(const QString &dataDir);
+
+// The word a backup ends with: where the archive went.
+QString BackupWrittenMessage(const QString &fName);
+
+// When the backup in an archive was made: the time stored with its database entry, else the
+// archive file's own time; invalid for a file that cannot be read as an archive.
+QDateTime BackupDate(const QString &fName);
 
 // The warning of a restore refused because another program holds the database.
 QString RestoreRefusedMessage();

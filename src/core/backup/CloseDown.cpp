@@ -62,6 +62,7 @@ bool BackupToChosenFile(Tdm &data, Progress &progress)
         throw;
     }
     progress.hide();
+    prompter().information(BackupWrittenMessage(file));
     return true;
 }
 
@@ -76,7 +77,7 @@ bool CloseMainWindow(Tdm &data)
         data.CloseDatabase();
         return true;
     }
-    switch (prompter().yesNoCancel(BackupReminderText(uses))) {
+    switch (prompter().yesNoCancel(Risk::Harmless, BackupReminderText(uses))) {
     case Prompter::Answer::Cancel:
         return false;
     case Prompter::Answer::Yes:

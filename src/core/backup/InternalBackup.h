@@ -72,6 +72,8 @@ public:
     void separateFromLive();
     // What went wrong, for a message; empty when nothing did.
     const QString &error() const { return error_; }
+    // The day's dated copy the job makes (Data/YYYY-MM-DD.db).
+    const QString &datedFile() const { return dated_; }
 
 private:
     QString live_, dated_, copy_, compacted_, error_;

@@ -42,7 +42,7 @@ void SetVetCheck(Tdm &dm, const std::function<void()> &calcVetCheck);
 void CalculatePIs(Tdm &dm, Progress &progress);
 
 // The code Quillowen support gives a farmer for a risky job ("Clear All Data") on a given day:
-// see the README ("Support code").
+// see docs/architecture.md ("Support code").
 QString SupportCode(const QDate &day);
 
 } // namespace maintenance

@@ -103,7 +103,7 @@ void TfrmConnection::btnRestoreClick()
             return;
         if (dm && dm->DatabaseOpen())
             return;
-        if (prompter().yesNo(RestoreCopyWarning(found, clock().today())) != Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, RestoreCopyWarning(found, clock().today())) != Prompter::Answer::Yes)
             return;
         if (dm)
             dm->CloseDatabase();

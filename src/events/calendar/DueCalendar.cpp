@@ -11,6 +11,8 @@
 #include "shell/ReportDefinitionFile.h"
 #include "shell/report/ListPrinting.h"
 
+#include <algorithm>
+
 namespace qw {
 
 namespace {
@@ -305,8 +307,20 @@ void DueCalendar::SetKind(DueKind newKind)
 
 void DueCalendar::SetYear(int newYear)
 {
+    // The chosen days go with the year shown, so that the list is of the days the grid highlights
+    // in that year (29 February becomes the 28th in a year without it).
+    const auto inYear = [newYear](const QDate &day) {
+        if (!day.isValid())
+            return day;
+        const int last = QDate(newYear, day.month(), 1).daysInMonth();
+        return QDate(newYear, day.month(), std::min(day.day(), last));
+    };
+    start = inYear(start);
+    end = inYear(end);
     year = newYear;
     SetGridData();
+    view_.ShowCalendarGrid();
+    DisplayCalvingDryList();
 }
 
 QString DueCalendar::RangeSubtitle() const

@@ -94,7 +94,8 @@ public:
     bool CalvingDryReport();
     // Runs the list behind the hourglass and shows it with the definition's columns and sort.
     void DisplayCalvingDryList();
-    // Another kind: the grid and the list again; another year: the grid.
+    // Another kind: the grid and the list again. Another year: the chosen days move to it, and
+    // the grid and the list follow.
     void SetKind(DueKind newKind);
     void SetYear(int newYear);
 

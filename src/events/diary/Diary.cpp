@@ -151,7 +151,7 @@ bool DiaryBook::DeleteLine()
         prompter().warning(QStringLiteral("No Entry Selected To Delete!"));
         return false;
     }
-    if (prompter().yesNo(QStringLiteral("Delete Entry.\r\rAre You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Entry.\r\rAre You Sure?")) != Prompter::Answer::Yes)
         return false;
     const qint64 id = qDiary.asInteger(QStringLiteral("ID"));
     const QDate day = qDiary.asDate(QStringLiteral("DiaryDate"));

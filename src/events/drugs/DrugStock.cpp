@@ -93,7 +93,7 @@ bool AddHomeopathicRemedy()
         prompter().information(QStringLiteral("Name already in list."));
         return false;
     }
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to add:\r\r") + name) != Answer::Yes)
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Are you sure you wish to add:\r\r") + name) != Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("INSERT INTO DrugList ( ProductID, DrugName ) VALUES (?, ?)"),
@@ -175,7 +175,7 @@ DrugBox SaveDrug(DrugForm &form)
 
 bool DeleteDrug(int productId, const QString &shortName)
 {
-    if (prompter().yesNo(QStringLiteral("Delete ") + shortName + QStringLiteral("\r\r")
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete ") + shortName + QStringLiteral("\r\r")
                          + QStringLiteral(" And all recorded purchases.") + QStringLiteral("\r\r")
                          + QStringLiteral("Are You Sure?"))
         != Answer::Yes)
@@ -288,7 +288,7 @@ ReceiptBox SaveDrugReceipt(DrugReceiptForm &form)
 
 bool DeleteDrugReceipt(qint64 receiptId, const QString &shortName, const QDate &purchaseDate)
 {
-    if (prompter().yesNo(QStringLiteral("Delete purchse of \r\r") + shortName
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete purchse of \r\r") + shortName
                          + QStringLiteral(" on the ") + LocalDateStr(purchaseDate)
                          + QStringLiteral("\r\r") + QStringLiteral("Are You Sure?"))
         != Answer::Yes)
@@ -326,7 +326,7 @@ bool CorrectDrugId(int currentId, const std::function<bool(int oldId, int newId)
     const QString name = rows == 1 ? found.asString(QStringLiteral("DrugName")) : QString();
     found.close();
     if (rows == 1) {
-        if (prompter().yesNo(name + QStringLiteral("\r\rIs this the correct drug?")) != Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, name + QStringLiteral("\r\rIs this the correct drug?")) != Answer::Yes)
             return false;
     } else {
         prompter().warning(QStringLiteral("Drug Not Found."));

@@ -3,7 +3,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "events/drugs/DrugStock.h"
-#include "events/ui/NumberBoxFilter.h"
+#include "shell/ui/NumberBoxFilter.h"
 #include "shell/ui/DialogParts.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "events/ui/AddEditDrugReceipt.h"
 
 #include "events/drugs/DrugStock.h"
-#include "events/ui/NumberBoxFilter.h"
+#include "shell/ui/NumberBoxFilter.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
 
@@ -89,6 +89,9 @@ void TfrmAddEditDrugReceipt::focusLeft(QWidget *from, QWidget *to)
     readBoxes();
     LeaveQuantity(form_);
     edtAvailable->setText(form_.available);
+    // The box may already have the focus; typing replaces what was put in, not adds to it.
+    if (edtAvailable->hasFocus())
+        edtAvailable->selectAll();
 }
 
 void TfrmAddEditDrugReceipt::save()

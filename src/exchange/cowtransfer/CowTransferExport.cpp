@@ -165,7 +165,7 @@ void CowTransferExport::CreateFiles(const QString &pathAndFile)
     }
 
     if (mode_ == Mode::Move)
-        deleteAgreed_ = prompter().yesNo(QStringLiteral(
+        deleteAgreed_ = prompter().yesNo(Risk::Destructive, QStringLiteral(
                             "All data for the selected cows will now be deleted.\r\rDo you wish to continue with delete?"))
             == Prompter::Answer::Yes;
 

@@ -65,6 +65,7 @@ bool DataTransfer::BackupFile()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".QWX");
     BackupToFile(file, true);
+    prompter().information(BackupWrittenMessage(file));
     if (!ReadConfig(kSettings, QStringLiteral("LastFerrowickUpload"), {}).isEmpty()) {
         if (ops.checkLastFerrowickUpload)
             ops.checkLastFerrowickUpload();
@@ -99,18 +100,64 @@ bool DataTransfer::RestoreFromFile()
                                              QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
     if (file.isEmpty())
         return false;
-    ShownWhileWorking shown(progress_, QStringLiteral("Restore"));
-    // The backup writes ".QWX"; one renamed to ".qwx" still holds the current layout.
-    if (QFileInfo(file).suffix().compare(QStringLiteral("QWX"), Qt::CaseInsensitive) == 0)
-        return RestoreQWX(dm_, progress_, file);
-    return RestoreQWB(dm_, progress_, file);
+    const QDateTime made = BackupDate(file);
+    if (prompter().yesNo(Risk::Destructive, RestoreQuestion(file, made)) != Prompter::Answer::Yes)
+        return false;
+    QString keptAs;
+    bool restored = false;
+    {
+        ShownWhileWorking shown(progress_, QStringLiteral("Restore"));
+        // The backup writes ".QWX"; one renamed to ".qwx" still holds the current layout.
+        restored = QFileInfo(file).suffix().compare(QStringLiteral("QWX"), Qt::CaseInsensitive) == 0
+                       ? RestoreQWX(dm_, progress_, file, &keptAs)
+                       : RestoreQWB(dm_, progress_, file, &keptAs);
+    }
+    if (restored)
+        prompter().information(RestoredMessage(made, keptAs));
+    return restored;
+}
+
+namespace {
+
+QString when(const QDateTime &made)
+{
+    return LocalDateStr(made.date()) + QStringLiteral(" at ") + made.toString(QStringLiteral("HH:mm"));
+}
+
+// A file of the data folder by its place in it ("Data/2024-06-20.db"), any other by its path.
+QString shownPath(const QString &file)
+{
+    const QString relative = QDir(DataPath).relativeFilePath(file);
+    return relative.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relative)
+               ? QDir::toNativeSeparators(file)
+               : QDir::toNativeSeparators(relative);
+}
+
+} // namespace
+
+QString RestoreQuestion(const QString &file, const QDateTime &made)
+{
+    const QString backup = made.isValid() ? QStringLiteral("the backup made on ") + when(made)
+                                          : QStringLiteral("this backup");
+    return QStringLiteral("Replace the farm with %1?\r\r%2\r\rThe farm as it is now is kept as "
+                          "today's copy in the Data folder.")
+        .arg(backup, QDir::toNativeSeparators(file));
+}
+
+QString RestoredMessage(const QDateTime &made, const QString &keptAs)
+{
+    QString text = made.isValid() ? QStringLiteral("Farm restored from the backup made on ") + when(made) + QLatin1Char('.')
+                                  : QStringLiteral("Farm restored from the backup.");
+    if (!keptAs.isEmpty())
+        text += QStringLiteral("\r\rThe farm as it was before is kept as %1.").arg(shownPath(keptAs));
+    return text;
 }
 
 bool DataTransfer::SupportBackup()
 {
     if (!ops.addressBookSend)
         return false;
-    if (prompter().yesNo(QStringLiteral(
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral(
             "This feature sends a backup of your Quillowen data via e-Mail to the Quillowen Support "
             "Team.\r\rThis may take some time depending on your internet connection speed.\r\rOnly "
             "do this if instructed by Quillowen Support\r\rDo you wish to continue?"))
@@ -137,7 +184,7 @@ bool DataTransfer::DataOnlyBackup()
 {
     if (!ops.sendDataCopy)
         return false;
-    if (prompter().yesNo(QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the "
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the "
                                         "Quillowen Support Team.\r\rDo you wish to continue?"))
         != Prompter::Answer::Yes)
         return false;

@@ -4,6 +4,7 @@
 #include "exchange/HerdTestImport.h"
 #include "exchange/datatransfer/DataTransOperations.h"
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -28,13 +29,13 @@ public:
     std::function<bool(int oldId, int newId)> changeDrug;
 
     // --- Data security ---
-    // The save dialog and the backup archive; false when cancelled. Raises when the archive
-    // could not be written.
+    // The save dialog, the backup archive and the word of where it went; false when cancelled.
+    // Raises when the archive could not be written.
     bool BackupFile();
     // Writes the archive, remembering its folder as BackupPath when asked.
     void BackupToFile(const QString &file, bool rememberFolder);
-    // The open dialog and the restore; RecalcGroups is set also when cancelled. True when the
-    // farm was replaced.
+    // The open dialog, the question naming the backup's date, the restore and its outcome;
+    // RecalcGroups is set also when cancelled. True when the farm was replaced.
     bool RestoreFromFile();
     // Sends the database to the maker's support team by mail; true when sent.
     bool SupportBackup();
@@ -99,6 +100,11 @@ private:
     PageHost &host_;
     Progress &progress_;
 };
+
+// The question before a restore (naming when the backup was made) and the word it ends with
+// (naming the file that keeps the farm as it was).
+QString RestoreQuestion(const QString &file, const QDateTime &made);
+QString RestoredMessage(const QDateTime &made, const QString &keptAs);
 
 // The maker's data server (herd-test archives by web download) and file share (national lists),
 // section FTP of Config.Ini, keys DataServerURL and FileShareURL.

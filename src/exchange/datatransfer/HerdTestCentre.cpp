@@ -229,7 +229,7 @@ bool DataTransfer::CheckLastUploadDate(const QString &herdCode)
         QStringLiteral("TestDate"));
     if (lastTest <= 0 || lastUpload >= lastTest - 7)
         return true;
-    if (prompter().yesCancel(QStringLiteral(
+    if (prompter().yesCancel(Risk::Harmless, QStringLiteral(
             "Your last upload date is more than 7 days prior to your last herd recording date.\r\rOnly "
             "information added up to 7 days before your last herd recording date will be sent "
             "through.\r\rFor more information please contact Quillowen Support.\r\rDo you wish to continue?"))
@@ -256,7 +256,7 @@ bool DataTransfer::SendToTestCentre()
 
 bool DataTransfer::ConfirmDIFExport()
 {
-    return prompter().yesCancel(QStringLiteral(
+    return prompter().yesCancel(Risk::Harmless, QStringLiteral(
                "***** WARNING *****\r\rTo update your herd test centre with calving and dry off dates use Send "
                "Data To Test Centre button.\r\rFor more information please contact Quillowen Support.\r\r"
                "**********************\r\rDo you wish to continue?\r"))
@@ -265,7 +265,7 @@ bool DataTransfer::ConfirmDIFExport()
 
 bool DataTransfer::ConfirmCowTransferImport()
 {
-    return prompter().yesCancel(QStringLiteral(
+    return prompter().yesCancel(Risk::Destructive, QStringLiteral(
                "***** WARNING *****\r\rOnly import Dams and Grand Dams if you have purchased cattle from another "
                "herd.\r\rImporting Dams and Grand Dams from herds you own may cause data loss.\r\rFor more "
                "information please contact Quillowen Support.\r\r**********************\r\rDo you wish to continue?\r"))

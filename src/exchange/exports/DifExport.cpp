@@ -57,6 +57,17 @@ QStringList SaveDifExport(Tdm &dm, const QString &herdCode, const DifExportChoic
     return writeSet(dm, herdCode, choice, chosen.absolutePath(), chosen.completeBaseName(), progress);
 }
 
+QString DifSavedMessage(const QStringList &written)
+{
+    if (written.isEmpty())
+        return QStringLiteral("There was nothing to export: no file was written.");
+    if (written.size() == 1 && written.first().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        return QStringLiteral("The DIF files were written into %1.").arg(QDir::toNativeSeparators(written.first()));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
+    return written.size() == 1 ? QStringLiteral("1 file written to %1.").arg(folder)
+                               : QStringLiteral("%1 files written to %2.").arg(written.size()).arg(folder);
+}
+
 QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, Progress *progress)
 {
     return existingNonEmpty(writeSet(dm, herdCode, choice, uploadFolder(), herdCode, progress));

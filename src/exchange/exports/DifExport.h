@@ -27,6 +27,10 @@ QString difExportProblem(const DifExportChoice &choice, bool mail, const QString
 QStringList SaveDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
                           const QString &chosenFile, Progress *progress = nullptr);
 
+// The word a saved export ends with: how many files went where ("9 files written to /home/me"),
+// the archive they went into, or that there was nothing to write.
+QString DifSavedMessage(const QStringList &written);
+
 // The files to attach when mailing: the set written in the Upload folder under the herd code,
 // as an archive or as its non-empty record files.
 QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,

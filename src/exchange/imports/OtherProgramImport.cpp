@@ -71,7 +71,7 @@ bool OtherProgramImport::CreateMistroConnection()
 {
     context_.progress.hide();
     if (other_ && other_->isOpen()
-        && context_.prompter.yesNo(QStringLiteral("Database already connected. Do you wish to create a new connection?"))
+        && context_.prompter.yesNo(Risk::Harmless, QStringLiteral("Database already connected. Do you wish to create a new connection?"))
                != Prompter::Answer::Yes) {
         context_.progress.show();
         return true;

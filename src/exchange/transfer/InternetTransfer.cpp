@@ -369,7 +369,7 @@ void InternetTransfer::NetConnect()
         InternetState = QStringLiteral("Quillowen");
         return;
     }
-    if (prompter().yesNo(QStringLiteral(
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral(
             "Unable to start or detect connection.\r\rAre you connected to the internet?"))
         == Prompter::Answer::Yes) {
         InternetState = QStringLiteral("User");
@@ -388,7 +388,7 @@ void InternetTransfer::CloseConnection()
     FTPDisconnect();
     if (InternetState != QLatin1String("Quillowen"))
         return;
-    if (prompter().yesNo(QStringLiteral("Do you wish to disconnect from the Internet."))
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Do you wish to disconnect from the Internet."))
         == Prompter::Answer::Yes)
         DialUp::hangUp();
 }
@@ -697,7 +697,7 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
                     true, true, true);
             return false;
         }
-        return prompter().yesNo(QStringLiteral(
+        return prompter().yesNo(Risk::Harmless, QStringLiteral(
                    "Switch to your e-Mail program and press Send / Receive\r\rCheck your Sent Items "
                    "to ensure that the e-mail has been sent\r\rWas the mail sent successfully?"))
                == Prompter::Answer::Yes;

@@ -174,7 +174,10 @@ void TfrmDIFExport::saveOrSend()
             QStringLiteral("DIF Export"), QDir(ProgramFolder).filePath(herd_ + (choice.zip ? QStringLiteral(".zip") : QStringLiteral(".101"))),
             choice.zip ? QStringLiteral("Zip Files (*.zip)") : QStringLiteral("DIF Files (*.1* *.2*)"));
         if (!file.isEmpty())
-            busy([&] { exports::SaveDifExport(dm_, herd_, choice, file, &dm_.gaugeProgress()); });
+            busy([&] {
+                prompter().information(exports::DifSavedMessage(
+                    exports::SaveDifExport(dm_, herd_, choice, file, &dm_.gaugeProgress())));
+            });
     }
     accept();
 }

@@ -402,7 +402,7 @@ void TfrmERegOptions::deleteStud()
         prompter().information(QStringLiteral("No stud to delete"));
         return;
     }
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to delete selected stud?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete selected stud?")) != Prompter::Answer::Yes)
         return;
     guarded([&] { exports::DeleteStud(dm_, selectedId()); });
     reloadStuds();

@@ -62,7 +62,7 @@ TfrmUploadSettings::TfrmUploadSettings(QWidget *parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, [this] {
         if (currentId() == 0 || !dm)
             return;
-        if (prompter().yesNo(QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes)
             deleteAddressBookEntry(*dm, currentId());
         Refresh();
     });

@@ -1,5 +1,7 @@
 #include "platform/ui/QtPrompter.h"
 
+#include "platform/DialogFolders.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -54,6 +56,18 @@ Prompter::Answer toAnswer(QMessageBox::StandardButton button)
     }
 }
 
+QMessageBox::StandardButton toButton(Prompter::Answer answer)
+{
+    switch (answer) {
+    case Prompter::Answer::Yes: return QMessageBox::Yes;
+    case Prompter::Answer::No: return QMessageBox::No;
+    case Prompter::Answer::NoToAll: return QMessageBox::NoToAll;
+    case Prompter::Answer::Ok: return QMessageBox::Ok;
+    case Prompter::Answer::Cancel: break;
+    }
+    return QMessageBox::Cancel;
+}
+
 } // namespace
 
 QString applicationTitle()
@@ -77,33 +91,33 @@ void QtPrompter::error(const QString &text)
     showBox(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-Prompter::Answer QtPrompter::yesNo(const QString &text)
+Prompter::Answer QtPrompter::yesNo(Risk risk, const QString &text)
 {
     const auto b = showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                           QMessageBox::Yes);
+                           toButton(startingAnswer(risk, Answer::No)));
     // Closing the box with Esc or its close button answers No.
     return b == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-Prompter::Answer QtPrompter::yesCancel(const QString &text)
+Prompter::Answer QtPrompter::yesCancel(Risk risk, const QString &text)
 {
     const auto b = showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::Cancel,
-                           QMessageBox::Yes);
+                           toButton(startingAnswer(risk, Answer::Cancel)));
     return b == QMessageBox::Yes ? Answer::Yes : Answer::Cancel;
 }
 
-Prompter::Answer QtPrompter::yesNoCancel(const QString &text)
+Prompter::Answer QtPrompter::yesNoCancel(Risk risk, const QString &text)
 {
     return toAnswer(showBox(QMessageBox::Question, text,
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                            QMessageBox::Yes));
+                            toButton(startingAnswer(risk, Answer::Cancel))));
 }
 
-Prompter::Answer QtPrompter::yesNoNoToAll(const QString &text)
+Prompter::Answer QtPrompter::yesNoNoToAll(Risk risk, const QString &text)
 {
     const auto b = showBox(QMessageBox::Question, text,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll,
-                           QMessageBox::Yes);
+                           toButton(startingAnswer(risk, Answer::No)));
     return b == QMessageBox::Yes || b == QMessageBox::NoToAll ? toAnswer(b) : Answer::No;
 }
 
@@ -122,14 +136,20 @@ std::optional<QString> QtPrompter::inputText(const QString &caption, const QStri
 QString QtPrompter::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
     NormalCursor cursor;
-    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+    const QString chosen = QFileDialog::getOpenFileName(
+        parentWindow(), caption, DialogFolders::startPath(filter, folder), filter);
+    DialogFolders::remember(filter, chosen);
+    return chosen;
 }
 
 QString QtPrompter::saveFile(const QString &caption, const QString &suggestedPath,
                              const QString &filter)
 {
     NormalCursor cursor;
-    return QFileDialog::getSaveFileName(parentWindow(), caption, suggestedPath, filter);
+    const QString chosen = QFileDialog::getSaveFileName(
+        parentWindow(), caption, DialogFolders::startPath(filter, suggestedPath), filter);
+    DialogFolders::remember(filter, chosen);
+    return chosen;
 }
 
 QString QtPrompter::chooseFolder(const QString &caption, const QString &folder)

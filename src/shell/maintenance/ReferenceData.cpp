@@ -80,7 +80,7 @@ bool SaveStaff(Tdm &data, const StaffForm &form)
 
 bool DeleteStaff(Tdm &data, const QString &staffId)
 {
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to DELETE Staff ID : ") + staffId)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE Staff ID : ") + staffId)
         != Answer::Yes)
         return false;
     atomically(data, [&] {
@@ -133,7 +133,7 @@ bool SaveHerd(Tdm &data, const HerdForm &form, Progress &progress)
 
 bool DeleteHerd(Tdm &data, const QString &herdCode)
 {
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to DELETE herd : ") + herdCode)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE herd : ") + herdCode)
         != Answer::Yes)
         return false;
     if (exists(data, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ?"), herdCode)) {
@@ -151,7 +151,7 @@ bool DeleteHerd(Tdm &data, const QString &herdCode)
 
 bool DeleteHerdWithAnimals(Tdm &data, const QString &herdCode)
 {
-    if (prompter().yesNo(QStringLiteral("Are you sure you wish to DELETE herd ") + herdCode
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE herd ") + herdCode
                          + QStringLiteral("\r\r and all related information"))
         != Answer::Yes) {
         prompter().information(
@@ -213,7 +213,7 @@ bool deleteWord(Tdm &data, const QString &table, const QString &word, const QStr
 {
     const bool used = exists(
         data, QStringLiteral("SELECT NationalID FROM Cow WHERE %1 = ?").arg(table), word);
-    if (used && prompter().yesNo(question) != Answer::Yes)
+    if (used && prompter().yesNo(Risk::Destructive, question) != Answer::Yes)
         return false;
     atomically(data, [&] {
         exec(data, QStringLiteral("DELETE * FROM %1 WHERE %1 = ?").arg(table), {word});
@@ -234,7 +234,7 @@ bool SaveUserStatus(Tdm &data, const WordForm &form)
 
 bool DeleteUserStatus(Tdm &data, const QString &userStatus)
 {
-    if (prompter().yesNo(QStringLiteral("Are You Sure?")) != Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) != Answer::Yes)
         return false;
     return deleteWord(data, QStringLiteral("UserStatus"), userStatus,
                       QStringLiteral("Cows are listed with this User Status.\r\rAre you sure your "
@@ -274,7 +274,7 @@ bool DeleteVetCheck(Tdm &data, const QString &reason)
                                + QStringLiteral(" is required by Quillowen and con not be deleted."));
         return false;
     }
-    if (prompter().yesNo(QStringLiteral("Delete Vet Check : ") + reason
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Vet Check : ") + reason
                          + QStringLiteral("\r\rAre You Sure?"))
         != Answer::Yes)
         return false;

@@ -263,7 +263,7 @@ void TfrmColumnEditor::deleteRow(int row, bool all)
     const QString section = grid_->item(row, 0)->text();
     const QString question = QStringLiteral("Are you sure you wish to delete the row ") + section
                              + (all ? QStringLiteral(" from all files?") : QStringLiteral("?"));
-    if (prompter().yesNoCancel(question) != Prompter::Answer::Yes)
+    if (prompter().yesNoCancel(Risk::Destructive, question) != Prompter::Answer::Yes)
         return;
     if (all) {
         Hourglass wait;

@@ -10,6 +10,7 @@
 #include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
+#include "shell/ProgramVersion.h"
 #include "shell/ui/PageFrame.h"
 #include "shell/ui/SelectCow.h"
 #include "shell/ui/SelectCowName.h"
@@ -308,7 +309,11 @@ void TfrmMain::createOptionsMenu()
                  {std::pair{QStringLiteral("TeamViewer"), TeamViewerLauncher()},
                   std::pair{QStringLiteral("AnyDesk"), AnyDeskLauncher()}}) {
                 QAction *start = support->addAction(caption);
-                connect(start, &QAction::triggered, this, [launcher = launcher] {
+                connect(start, &QAction::triggered, this, [caption = caption, launcher = launcher] {
+                    if (!RemoteSupportAvailable()) {
+                        prompter().information(RemoteSupportUnavailableMessage(caption));
+                        return;
+                    }
                     const QString program = programFile(launcher);
                     if (!QFileInfo::exists(program) || !startProgram(program, {}, ProgramFolder))
                         prompter().error(QStringLiteral("Cannot start %1.")
@@ -505,10 +510,13 @@ void TfrmMain::ShowHelp()
                              .arg(QDir::toNativeSeparators(HelpFile())));
         return;
     }
-    if (!openDocument(HelpAddress(topic)))
-        prompter().error(QStringLiteral("The help page %1 could not be opened: no web browser was "
-                                        "found to show it.\rThe help is the file %2.")
-                             .arg(topic, QDir::toNativeSeparators(HelpFile())));
+    // The desktop's answer comes later; the window stays free meanwhile.
+    openDocument(HelpAddress(topic), [topic, file = HelpFile()](bool opened) {
+        if (!opened)
+            prompter().error(QStringLiteral("The help page %1 could not be opened: no web browser "
+                                            "was found to show it.\rThe help is the file %2.")
+                                 .arg(topic, QDir::toNativeSeparators(file)));
+    });
 }
 
 void TfrmMain::OpenCowPicker()
@@ -650,8 +658,7 @@ void TfrmMain::RunOptionsItem(OptionsItem item)
         open();
         afterOptionsItem(item);
     } else if (item == OptionsItem::About) {
-        prompter().information(QStringLiteral(
-            "Quillowen Desktop 2024\r\rHerd records for one dairy farm."));
+        prompter().information(AboutText());
     }
 }
 

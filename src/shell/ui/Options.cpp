@@ -468,10 +468,17 @@ void TfrmOptions::buildSpecialMenu()
         item->setVisible(shown);
         return item;
     };
+    // A recalculation shows its steps on the gauge window, hidden again however it ends.
     const auto recalc = [](auto member) {
         return [member] {
-            SilentProgress quiet;
-            HerdRecalc recalc(*dm, quiet);
+            Progress &window = dm->gaugeProgress();
+            struct Hidden {
+                Progress &w;
+                ~Hidden() { w.hide(); }
+            } hidden{window};
+            window.setPosition(0);
+            window.show();
+            HerdRecalc recalc(*dm, window);
             member(recalc);
         };
     };
@@ -533,7 +540,7 @@ void TfrmOptions::buildSpecialMenu()
     });
     specialMenu_->addSeparator()->setVisible(false);
     add(QStringLiteral("Add Calving && Dry Off Events From Lactations"), false, [this] {
-        if (prompter().yesNo(yesWarning()) == Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, yesWarning()) == Prompter::Answer::Yes)
             job([] { AtomicAction::run([] { AddLactToEvent(*dm); }); });
     });
     add(QStringLiteral("Update Calving && Dry Off from Events"), false, [this, recalc] {
@@ -572,7 +579,7 @@ void TfrmOptions::buildSpecialMenu()
         job([] { maintenance::CalculatePIs(*dm, dm->gaugeProgress()); });
     });
     add(QStringLiteral("Renumber Sold && Dead  Cows To 90000+"), false, [this] {
-        if (prompter().yesNo(renumberWarning()) != Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, renumberWarning()) != Prompter::Answer::Yes)
             return;
         job([this] {
             Progress &window = dm->importProgress();

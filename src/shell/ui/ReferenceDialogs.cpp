@@ -133,8 +133,9 @@ void ReferenceListDialog::reopen(const QString &keyField, const QString &key)
 
 // --- team ----------------------------------------------------------------------------------
 
+// Titled as the menu item and the heading call it: the farm's team.
 TfrmStaff::TfrmStaff(Tdm &data, QWidget *parent)
-    : ReferenceListDialog(data, tr("Staff Maintenance"), tr("Team Maintenance"),
+    : ReferenceListDialog(data, tr("Team Maintenance"), tr("Team Maintenance"),
                           QStringLiteral("SELECT * FROM Staff ORDER BY StaffID"),
                           {{QStringLiteral("StaffID"), tr("ID")},
                            {QStringLiteral("StaffName"), tr("Name")}},

@@ -81,6 +81,10 @@ TEST_F(BullTeamTest, RemoveAllUnusedKeepsOnlyBullsOfCowsStillOnTheFarm)
         farm.addTeam({.bullId = id, .nationalId = QString("N") + id, .stock = 20, .used = 0});
     farm.addCow({.cowId = 1, .lastMatingSireId = "INMILK"});
     farm.addCow({.cowId = 2, .status = "Sold", .lastMatingSireId = "SOLDCOW"});
+    // A stray Enter keeps the team.
+    prompts.expectEnter(ScriptedPrompter::Kind::YesNo, "Are You Sure You Wish To Remove All Currently Unused Bulls?");
+    EXPECT_FALSE(team.RemoveAllUnused());
+    EXPECT_EQ(count("SELECT Count(*) FROM Team"), 3);
     prompts.expectYesNo("Are You Sure You Wish To Remove All Currently Unused Bulls?", Answer::Yes);
     EXPECT_TRUE(team.RemoveAllUnused());
     EXPECT_EQ(value("SELECT BullID FROM Team").toString(), "INMILK");
@@ -189,8 +193,20 @@ TEST_F(BullTeamTest, PreferredSiresListJoinsEveryCowOrOnlyThoseWithSires)
     ASSERT_TRUE(team.preferredList.fillReport(team.SetPreferredSiresSQL(true)));
     EXPECT_EQ(farm.rows("SELECT * FROM Report").size(), 1);
 
+    // A stray Enter on either delete keeps the sires.
+    const QString all = "*** WARNING ***\r\rThis Will Remove All Preferred Sires For All Cows\r\rAre You Sure?";
+    prompts.expectEnter(ScriptedPrompter::Kind::YesNo, "Delete Preferred Sires For Cow 1\r\rAre You Sure?")
+        .expectEnter(ScriptedPrompter::Kind::YesNo, all);
+    EXPECT_FALSE(team.RemovePreferredSires());
+    EXPECT_FALSE(team.RemoveAllPreferredSires());
+    EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 1);
+
     prompts.expectYesNo("Delete Preferred Sires For Cow 1\r\rAre You Sure?", Answer::Yes);
     EXPECT_TRUE(team.RemovePreferredSires());
+    EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 0);
+    farm.data().RunSQL(QString("INSERT INTO PreferredSires (NationalID, SireBullID1) VALUES ('%1', 'Y')").arg(a));
+    prompts.expectYesNo(all, Answer::Yes);
+    EXPECT_TRUE(team.RemoveAllPreferredSires());
     EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 0);
 }
 

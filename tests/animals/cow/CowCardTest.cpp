@@ -63,15 +63,21 @@ TEST_F(CowCardTest, DeletingACowWithLactationsAsksTwiceAndTakesHerListsWithHer)
     dm->RunSQL(QStringLiteral("INSERT INTO List (NationalID) VALUES ('%1')").arg(sample.dry));
     select(5);
     const QString name = farm.cow(sample.dry).value(QStringLiteral("Name")).toString();
-    prompts.expectYesNo(QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r5 - ") + name,
-                        Answer::Yes);
-    prompts.expectYesNo(QStringLiteral(
-                            "This Cow Has Lactation Information Recorded At Your Herd Test "
-                            "Centre!\r\rIf You Continue And Delete Her Your Herd Test Centre Must "
-                            "Also Be Notified To Delete Her\rAs This May Cause Lactations To Be "
-                            "Recorded Against The Wrong Cow\r\rAre You Sure You Wish To Delete "
-                            "This Cow?"),
-                        Answer::Yes);
+    const QString sure = QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r5 - ") + name;
+    const QString lactations = QStringLiteral(
+        "This Cow Has Lactation Information Recorded At Your Herd Test "
+        "Centre!\r\rIf You Continue And Delete Her Your Herd Test Centre Must "
+        "Also Be Notified To Delete Her\rAs This May Cause Lactations To Be "
+        "Recorded Against The Wrong Cow\r\rAre You Sure You Wish To Delete "
+        "This Cow?");
+    // A stray Enter on either question keeps her.
+    prompts.expectEnter(ScriptedPrompter::Kind::YesNo, sure);
+    EXPECT_FALSE(card.DeleteCow());
+    prompts.expectYesNo(sure, Answer::Yes).expectEnter(ScriptedPrompter::Kind::YesNo, lactations);
+    EXPECT_FALSE(card.DeleteCow());
+    EXPECT_FALSE(farm.cow(sample.dry).isEmpty());
+
+    prompts.expectYesNo(sure, Answer::Yes).expectYesNo(lactations, Answer::Yes);
     EXPECT_TRUE(card.DeleteCow());
     EXPECT_TRUE(farm.cow(sample.dry).isEmpty());
     for (const char *table : {"Lactation", "PreferredSires", "List"})

@@ -135,6 +135,13 @@ TEST_F(CowFrameTest, AWeighingIsEnteredOnTheLiveweightPage)
     showTab(QStringLiteral("Liveweight"));
     EXPECT_TRUE(frame->CowIdEnabled());
     EXPECT_EQ(frame->edtWCowID->text(), QStringLiteral("4"));
+    // Each entry box has a caption of its own.
+    QStringList captions;
+    for (const QLabel *label : frame->findChildren<QLabel *>())
+        if (label->buddy() && label->buddy()->parentWidget() == frame->edtWCowID->parentWidget())
+            captions << label->text();
+    EXPECT_EQ(captions.size(), 7);
+    EXPECT_EQ(captions.removeDuplicates(), 0) << captions.join(", ").toStdString();
     frame->PutCow(QStringLiteral("4"), QStringLiteral("X"), QStringLiteral("In Milk"));
     QTest::keyClicks(frame->edtWeight, QStringLiteral("4a20"));
     EXPECT_EQ(frame->edtWeight->text(), QStringLiteral("420"));

@@ -92,6 +92,10 @@ TEST(CloseDown, TheAnswersToTheBackupQuestion)
             if (c.answer == Answer::Yes)
                 prompts.expectSaveFile("Backup", c.saveAs.isEmpty() ? c.saveAs
                                                                     : farm.folders().programFile(c.saveAs));
+            if (!c.saveAs.isEmpty())
+                prompts.expectInformation("Backup written to "
+                                          + QDir::toNativeSeparators(farm.folders().programFile(c.saveAs + ".QWX"))
+                                          + ".");
             EXPECT_EQ(CloseMainWindow(farm.dm()), c.closes) << c.what;
             prompts.verify();
         }

@@ -82,6 +82,27 @@ TEST_F(DueCalendarTest, WithoutDryOrLeadDaysTheGridsMatchTheCalvingGrid)
     EXPECT_EQ(cal().cell(3, 4), "1");
 }
 
+TEST_F(DueCalendarTest, AnotherYearListsTheChosenDaysOfThatYear)
+{
+    addDue(1, QDate(2024, 2, 29));
+    addDue(2, QDate(2025, 2, 28));
+    cal().SetYear(2024);
+    cal().MousePressed(2, 29, false);
+    cal().MouseReleased(2, 29);
+    ASSERT_EQ(cal().qCDList.recordCount(), 1);
+
+    // The grid, the range boxes and the list all move to the year chosen.
+    view.gridsShown = view.listsShown = 0;
+    cal().SetYear(2025);
+    EXPECT_EQ(cal().start, QDate(2025, 2, 28));
+    EXPECT_EQ(cal().end, QDate(2025, 2, 28));
+    EXPECT_EQ(cal().cell(2, 28), "1");
+    EXPECT_GE(view.gridsShown, 1);
+    EXPECT_EQ(view.listsShown, 1);
+    ASSERT_EQ(cal().qCDList.recordCount(), 1);
+    EXPECT_EQ(cal().qCDList.asInteger("CowID"), 2);
+}
+
 TEST_F(DueCalendarTest, FebruaryHasTheDaysOfTheShownYear)
 {
     cal().SetYear(2024);
@@ -94,6 +115,7 @@ TEST_F(DueCalendarTest, FebruaryHasTheDaysOfTheShownYear)
     EXPECT_TRUE(cal().pastMonthEnd(2, 29));
     // A click on a day the month lacks says so once and changes nothing.
     const QDate start = cal().start;
+    view.listsShown = 0;
     prompts.expectInformation("Only 28 days in February 2023");
     cal().MousePressed(2, 29, false);
     cal().MouseReleased(2, 29);

@@ -85,11 +85,16 @@ TEST_F(DrugFrame, ThePurchaseDialogOffersWhatIsLeftAndSavesOnlyWhole)
         QTest::keyClicks(dialog.edtQuantity, "1x0");
         QTest::keyClick(dialog.edtQuantity, Qt::Key_Return); // Enter moves on
         EXPECT_EQ(dialog.edtAvailable->text(), "8");
+        // What is typed next replaces the proposal rather than running on from its end.
+        QTest::keyClicks(dialog.edtAvailable, "7");
+        EXPECT_EQ(dialog.edtAvailable->text(), "7");
+        QTest::keyClick(dialog.edtAvailable, Qt::Key_Return);
         QTest::keyClicks(dialog.edtBatch, "ab1");
         dialog.btnSave->click();
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(stockOf(1), 8);
+    EXPECT_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt").toInt(), 7);
     EXPECT_EQ(farm.scalar("SELECT Batch FROM DrugReceipt"), "AB1");
 }
 

@@ -50,9 +50,10 @@ TEST_F(HelperDialogs, CalfDialogEditsTheCalfAndNeedsABullsName)
         EXPECT_FALSE(dialog.edtName->isEnabled());
         EXPECT_EQ(dialog.edtCalfID->text(), "9");
         EXPECT_EQ(dialog.edtNLIS->text(), "982A1234");
-        prompts.expectInformation("Bull Must Have A Name.");
+        prompts.expectInformation("Bull Must Have A Stud Name.");
         dialog.btnSave->click();
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), dialog.edtStudName);
         dialog.edtStudName->setText("Bruno");
         dialog.edtTattoo->setText("T9");
         dialog.btnSave->click();

@@ -2,8 +2,13 @@
 
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
+#include "core/backup/BackupArchive.h"
+#include "core/backup/InternalBackup.h"
+#include "platform/Clock.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -21,18 +26,38 @@ TEST_F(DataSecurityTest, ABackupWrittenThenRestoredBringsTheFarmBack)
     const QString daisy = farm.addCow({.cowId = 25, .name = QStringLiteral("Daisy")});
     const QString folder = programPath(QStringLiteral("Backups"));
     QDir().mkpath(folder);
-    prompts.expectSaveFile(QStringLiteral("Backup"), folder + QStringLiteral("/Friday"));
-    ASSERT_TRUE(transfer.BackupFile());
     const QString archive = folder + QStringLiteral("/Friday.QWX");
+    // The backup ends with a word of where it went.
+    prompts.expectSaveFile(QStringLiteral("Backup"), folder + QStringLiteral("/Friday"))
+        .expectInformation(QStringLiteral("Backup written to ") + QDir::toNativeSeparators(archive) + QStringLiteral("."));
+    ASSERT_TRUE(transfer.BackupFile());
     EXPECT_TRUE(QFileInfo(archive).isFile());
     EXPECT_EQ(setting("BackupPath"), QFileInfo(folder).absoluteFilePath());
     EXPECT_EQ(dataCopyOffers, 1);
 
+    // The restore names the backup's date and asks first; Enter keeps the farm as it is.
+    const QDateTime made = BackupDate(archive);
+    EXPECT_LE(std::abs(made.secsTo(QDateTime::currentDateTime())), 120);
+    const QString when = LocalDateStr(made.date()) + QStringLiteral(" at ") + made.toString(QStringLiteral("HH:mm"));
+    const QString question = QStringLiteral("Replace the farm with the backup made on ") + when + QStringLiteral("?\r\r")
+                             + QDir::toNativeSeparators(archive)
+                             + QStringLiteral("\r\rThe farm as it is now is kept as today's copy in the Data folder.");
     dm.RunSQL(QStringLiteral("DELETE * FROM Cow"));
-    prompts.expectOpenFile(QStringLiteral("Restore"), archive);
+    prompts.expectOpenFile(QStringLiteral("Restore"), archive).expectEnter(ScriptedPrompter::Kind::YesNo, question);
+    EXPECT_FALSE(transfer.RestoreFromFile());
+    EXPECT_TRUE(farm.cow(daisy).isEmpty());
+
+    // It ends with a word of the backup restored and of the file that keeps the farm as it was.
+    prompts.expectOpenFile(QStringLiteral("Restore"), archive)
+        .expectYesNo(question, Prompter::Answer::Yes)
+        .expectInformation(QStringLiteral("Farm restored from the backup made on ") + when
+                           + QStringLiteral(".\r\rThe farm as it was before is kept as ")
+                           + QDir::toNativeSeparators(QStringLiteral("Data/") + datedCopyName(qw::clock().today()))
+                           + QStringLiteral("."));
     EXPECT_TRUE(transfer.RestoreFromFile());
     EXPECT_EQ(farm.cow(daisy).value(QStringLiteral("Name")).toString(), QStringLiteral("Daisy"));
     EXPECT_EQ(setting("RecalcGroups"), QStringLiteral("Y"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(DataPath).filePath(QStringLiteral("Data/") + datedCopyName(qw::clock().today()))));
 }
 
 TEST_F(DataSecurityTest, CancelledDialogsWriteNothingButTheGroupRecount)

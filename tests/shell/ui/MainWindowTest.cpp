@@ -5,6 +5,7 @@
 #include "core/backup/CloseDown.h"
 #include "platform/Shell.h"
 #include "shell/GroupFiles.h"
+#include "shell/ProgramVersion.h"
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
 #include "shell/ui/Tables.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -83,10 +85,11 @@ class RecordingLauncher : public ShellLauncher {
 public:
     RecordingLauncher() { setShellLauncher(this); }
     ~RecordingLauncher() override { setShellLauncher(nullptr); }
-    bool openDocument(const QString &fileOrUrl) override
+    void openDocument(const QString &fileOrUrl, OpenedCallback done) override
     {
         opened << fileOrUrl;
-        return true;
+        if (done)
+            done(canOpen);
     }
     bool startProgram(const QString &program, const QStringList &, const QString &) override
     {
@@ -94,6 +97,7 @@ public:
         return true;
     }
     QStringList opened;
+    bool canOpen = true;
 };
 
 // A farm with two herds (three cows in H1, one in H2, a sold one in H1), the shipped groups,
@@ -420,6 +424,42 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
     ASSERT_EQ(launcher.opened.size(), 2);
     EXPECT_TRUE(launcher.opened.at(0).endsWith("Quillowen.html#Default_managment_groups"));
     EXPECT_TRUE(launcher.opened.at(1).endsWith("Quillowen.html#Addevents"));
+
+    // A desktop with nothing to show the page: said, with the file to open by hand.
+    launcher.canOpen = false;
+    test::ScriptedPrompter prompts;
+    prompts.expectError("The help page Addevents could not be opened: no web browser was found to "
+                        "show it.\rThe help is the file " + QDir::toNativeSeparators(HelpFile()) + ".");
+    QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheVersionOfTheProgram)
+{
+    start();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+").match(ProgramVersion()).hasMatch()) << ProgramVersion().toStdString();
+    test::ScriptedPrompter prompts;
+    prompts.expectInformation("Quillowen Desktop 2024\r\rVersion " + ProgramVersion()
+                              + "\rFarm database version 2024\r\rHerd records for one dairy farm.");
+    main->optionsAction(OptionsItem::About)->trigger();
+}
+
+TEST_F(MainWindowTest, RemoteSupportItemsSayTheyAreNotAvailableHere)
+{
+    if (RemoteSupportAvailable())
+        GTEST_SKIP() << "the launchers run on this system";
+    start();
+    RecordingLauncher launcher;
+    QMenu *support = main->optionsAction(OptionsItem::QuickSupport)->menu();
+    ASSERT_NE(support, nullptr);
+    for (QAction *item : support->actions()) {
+        test::ScriptedPrompter prompts;
+        prompts.expectInformation("Remote support through " + item->text()
+                                  + " is not available on this system.\r\rPlease telephone or "
+                                    "e-mail Quillowen Support instead.");
+        item->trigger();
+    }
+    EXPECT_EQ(support->actions().size(), 2);
+    EXPECT_TRUE(launcher.opened.isEmpty());
 }
 
 TEST_F(MainWindowTest, TheDiagnosticsWindowSeesThePageSwitchCloseThePagesDatasets)

@@ -1,4 +1,5 @@
 #include "core/SharedGlobals.h"
+#include "core/Tdm.h"
 #include "platform/IniDocument.h"
 #include "shell/ui/ColourNames.h"
 #include "shell/ui/ColumnEditor.h"
@@ -48,6 +49,17 @@ TEST(EventColourDialogTest, SaveWritesEveryColourShownAndTheTable)
     EXPECT_EQ(file.value("BG", "9").value_or(""), "clGray");
     EXPECT_EQ(file.value("BG", "1").value_or(""), "clWhite");
     EXPECT_EQ(eventColours(2).text, "$00FF8080");
+}
+
+TEST(ReferenceDialogsTest, TheTeamWindowIsTitledAsItIsHeaded)
+{
+    test::SmallFarm farm;
+    TfrmStaff team(*dm);
+    EXPECT_EQ(team.windowTitle(), "Team Maintenance");
+    QStringList labels;
+    for (const QLabel *label : team.findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains("Team Maintenance")) << labels.join(", ").toStdString();
 }
 
 TEST(ColumnEditorTest, OpensTheGroupsFolderAndDeletesARowFromEveryFile)

@@ -2,6 +2,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/maintenance/Maintenance.h"
+#include "platform/Progress.h"
 #include "shell/ui/Options.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallFarm.h"
@@ -44,6 +45,42 @@ TEST(OptionsDialog, TheRightButtonRevealsEveryMaintenanceEntry)
     EXPECT_EQ(all.size(), 19);
     EXPECT_EQ(all.count("-"), 2);
     EXPECT_EQ(all.last(), "Add UUID's to Drugs");
+}
+
+// A long rebuild shows its steps on the gauge window and ends with a word.
+TEST(OptionsDialog, ThePedigreeRebuildShowsItsProgressAndEndsWithAWord)
+{
+    SmallFarm farm;
+    farm.folders().copyShippedFiles();
+    ScriptedPrompter prompts;
+    struct Watched : SilentProgress {
+        QStringList seen;
+        bool shown = false;
+        void setStatus(const QString &text) override
+        {
+            SilentProgress::setStatus(text);
+            if (visible())
+                seen << text;
+        }
+        void show() override
+        {
+            SilentProgress::show();
+            shown = true;
+        }
+    } gauge;
+    dm->setGaugeProgress(&gauge);
+    TfrmOptions dialog({});
+    QAction *build = nullptr;
+    for (QAction *item : dialog.specialUpdatesMenu()->actions())
+        if (item->text() == "Build All Pedigree")
+            build = item;
+    ASSERT_NE(build, nullptr);
+    prompts.expectInformation("All Pedigrees & Inbreeding Rebuilt");
+    build->trigger();
+    dm->setGaugeProgress(nullptr);
+    EXPECT_TRUE(gauge.shown);
+    EXPECT_TRUE(gauge.seen.contains("Building Pedigrees")) << gauge.seen.join(", ").toStdString();
+    EXPECT_FALSE(gauge.visible());
 }
 
 TEST(OptionsDialog, ABadBoxKeepsTheDialogOpenAndWritesNothing)

@@ -1,7 +1,8 @@
-#include "events/ui/NumberBoxFilter.h"
+#include "shell/ui/NumberBoxFilter.h"
 
 #include "core/Common.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -15,7 +16,15 @@ NumberBoxFilter::NumberBoxFilter(QLineEdit *box, QString kind)
 
 bool NumberBoxFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != box_ || event->type() != QEvent::KeyPress)
+    if (watched != box_)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        // A click places the caret where the farmer clicked.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+            box_->selectAll();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
