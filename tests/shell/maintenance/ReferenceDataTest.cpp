@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qw {
@@ -70,6 +71,41 @@ TEST_F(ReferenceDataTest, AStaffRenameMovesTheEventsAndAClashMovesNothing)
     prompts.expectInformation("No Staff ID Entered.");
     add.id.clear();
     EXPECT_FALSE(SaveStaff(farm.data(), add));
+}
+
+// Each delete of a reference list starts on No: a stray Enter keeps the row.
+TEST_F(ReferenceDataTest, EnterOnADeleteQuestionKeepsTheRow)
+{
+    farm.data().RunSQL("INSERT INTO Staff (StaffID, StaffName) VALUES ('AB', 'Ann')");
+    farm.addHerd({.herdCode = "7654321"});
+    farm.data().RunSQL("INSERT INTO UserStatus (UserStatus) VALUES ('LAME')");
+    farm.data().RunSQL("INSERT INTO VetCheck (VetCheck, Fixed) VALUES ('SORE FOOT', False)");
+    const struct {
+        const char *question;
+        std::function<bool()> remove;
+        const char *kept;
+    } cases[] = {
+        {"Are you sure you wish to DELETE Staff ID : AB", [&] { return DeleteStaff(farm.data(), "AB"); },
+         "SELECT Count(*) FROM Staff WHERE StaffID = 'AB'"},
+        {"Are you sure you wish to DELETE herd : 7654321", [&] { return DeleteHerd(farm.data(), "7654321"); },
+         "SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'"},
+        {"Are you sure you wish to DELETE herd 7654321\r\r and all related information",
+         [&] { return DeleteHerdWithAnimals(farm.data(), "7654321"); },
+         "SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'"},
+        {"Are You Sure?", [&] { return DeleteUserStatus(farm.data(), "LAME"); },
+         "SELECT Count(*) FROM UserStatus WHERE UserStatus = 'LAME'"},
+        {"Delete Vet Check : SORE FOOT\r\rAre You Sure?", [&] { return DeleteVetCheck(farm.data(), "SORE FOOT"); },
+         "SELECT Count(*) FROM VetCheck WHERE VetCheck = 'SORE FOOT'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.question);
+        ScriptedPrompter prompts;
+        prompts.expectEnter(ScriptedPrompter::Kind::YesNo, c.question);
+        if (QString(c.question).contains("all related information"))
+            prompts.expectInformation("Probably A Wise Move, Lets Think About It A While Longer");
+        EXPECT_FALSE(c.remove());
+        EXPECT_EQ(count(c.kept).toInt(), 1);
+    }
 }
 
 TEST_F(ReferenceDataTest, AddingAHerdRefusesBadEntriesAndStoresTheTimeOfAddition)
