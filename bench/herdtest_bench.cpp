@@ -4,8 +4,9 @@
 //
 // On a working copy of each farm, with the largest herd: its last herd test written as the
 // centre sends it (102, 103, 104 and 107 files), that test's results removed, then imported again
-// with every recalculation but without the internal backup; a test-day file of 100,000 lines read
-// into its work table; and the herd's whole DIF file set written. One column of seconds per farm.
+// with every recalculation but without the internal backup and the main window's reopening of
+// its datasets; a test-day file of 100,000 lines read into its work table; and the herd's whole
+// DIF file set written. One column of seconds per farm.
 
 #include "core/Common.h"
 #include "core/DateSerial.h"
@@ -102,6 +103,9 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
         dm.setImportProgress(&steps);
     HerdTestServices services = HerdTestServices::forProgram(dm);
     services.internalBackup = {};
+    // Without a main window the program's reopening would load every cow of the farm into the
+    // cow dataset; the window reopens its herd's group instead, which group_bench times.
+    services.reopenDatasets = {};
     QElapsedTimer timer;
     timer.start();
     HerdTestImport(dm, services).ImportHT(base + QStringLiteral(".103"));

@@ -1,6 +1,7 @@
 / Herd-test import: the centre's test-day results (work table 104) merged into TestDay.
 / Lines beginning "/" are not run; "/! title!/ SELECT ..." lists what it finds in "ImportHTTestDay Errors.txt".
 /! Test days of cows that are not in the herd records (not imported)!/ SELECT [104].HerdCode, [104].CowID, [104].NationalID, [104].TestDate FROM 104 LEFT JOIN Cow ON [104].NationalID = Cow.NationalID WHERE Cow.NationalID Is Null
+/! Test days without a test date (not imported)!/ SELECT [104].HerdCode, [104].CowID, [104].NationalID, [104].CalvingDate FROM 104 WHERE [104].TestDate Is Null
 /! Test days without their lactation!/ SELECT [104].HerdCode, [104].CowID, [104].NationalID, [104].CalvingDate, [104].TestDate FROM (104 INNER JOIN Cow ON [104].NationalID = Cow.NationalID) LEFT JOIN Lactation ON ([104].NationalID = Lactation.NationalID) AND ([104].CalvingDate = Lactation.CalvingDate) WHERE Lactation.NationalID Is Null
 / A test the farm has already (one of its own tests included) takes the centre's results.
 UPDATE TestDay INNER JOIN 104 ON (TestDay.NationalID = [104].NationalID) AND (TestDay.TestDate = [104].TestDate) SET TestDay.CalvingDate = Nz([104].CalvingDate, TestDay.CalvingDate), TestDay.Milk = [104].Milk, TestDay.FatPercent = [104].FatPercent, TestDay.ProteinPercent = [104].ProteinPercent, TestDay.CellCount = [104].CellCount, TestDay.FarmTest = False WHERE TestDay.TestDate IN (SELECT TestDate FROM 104)

@@ -4,6 +4,7 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/PendingWork.h"
 #include "core/KeyRenames.h"
 #include "core/backup/InternalBackup.h"
 #include "shell/MainServices.h"
@@ -149,68 +150,62 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     HerdRecalc recalc(dm_, progress);
 
     dropWorkTables();
+    pending::HerdTestFigures figures;
+    qint64 figuresNote = 0;
+    QString unplaced;
     {
         db::Transaction transaction(dm_.db);
         struct DropAtExit {
             HerdTestImport *self;
             ~DropAtExit() { self->dropWorkTables(); }
         } dropAtExit{this};
+        figures.formerWindow = recalc.LastTestWindow();
 
-        bool cowFileRead = false;
-        if (QFileInfo(file102).isFile()) {
-            dif::ImportFile(dm_, file102, QStringLiteral("IDIF102"), QStringLiteral("102"),
-                            QStringLiteral("Reading Cow Data"), true, &progress);
-            cowFileRead = tableExists(QStringLiteral("102"));
-        }
+        // Every file of the set is read before any cow is matched, so that a cow whose ID the
+        // checks below change keeps every row the set holds for her.
+        const bool cowFileRead = QFileInfo(file102).isFile()
+            && readWorkTable(file102, "102", QStringLiteral("Reading Cow Data"));
+        const bool valuesRead = QFileInfo(file202).isFile()
+            && readWorkTable(file202, "202", QStringLiteral("Importing ABV Data"));
+        const bool lactationsRead = readWorkTable(file103, "103", QStringLiteral("Reading Lactation Data"));
+        const bool testDaysRead = QFileInfo(file104).size() > 0
+            && readWorkTable(file104, "104", QStringLiteral("Reading Test Day Data"));
+        const bool averagesRead = QFileInfo(file107).size() > 0
+            && readWorkTable(file107, "107", QStringLiteral("Reading Herd Test Averages"));
+
         progress.setStatus(QStringLiteral("Checking Cow National Codes"));
         if (cowFileRead) {
             dm_.RunSQL(QStringLiteral("DELETE * FROM [102] WHERE CowID Is Null"));
             ImportNationalID(QStringLiteral("102"));
         }
-        if (QFileInfo(file202).isFile()) {
-            dif::ImportFile(dm_, file202, QStringLiteral("IDIF202"), QStringLiteral("202"),
-                            QStringLiteral("Importing ABV Data"), true, &progress);
-            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\AddABV202.SQL")), true,
-                                 QStringLiteral("Importing ABV Data"));
-        }
-
-        dif::ImportFile(dm_, file103, QStringLiteral("IDIF103"), QStringLiteral("103"),
-                        QStringLiteral("Reading Lactation Data"), true, &progress);
-        if (!tableExists(QStringLiteral("103")) || !CheckImportHerdcode()) {
-            if (!tableExists(QStringLiteral("103")))
+        if (!lactationsRead || !CheckImportHerdcode()) {
+            if (!lactationsRead)
                 prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
             progress.hide();
             return false;
         }
         CheckHTCows(cowFileRead);
+        if (valuesRead)
+            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\AddABV202.SQL")), true,
+                                 QStringLiteral("Importing ABV Data"));
         dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTLactation.SQL")), true,
                              QStringLiteral("Updating Lactation Data"));
 
-        bool testDaysRead = false;
-        if (!QFileInfo(file104).isFile()) {
+        if (!QFileInfo(file104).isFile())
             prompter().information(QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
-        } else if (QFileInfo(file104).size() == 0) {
+        else if (QFileInfo(file104).size() == 0)
             prompter().information(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
-        } else {
-            dif::ImportFile(dm_, file104, QStringLiteral("IDIF104"), QStringLiteral("104"),
-                            QStringLiteral("Reading Test Day Data"), true, &progress);
+        else if (testDaysRead)
             dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTTestDay.SQL")), true,
                                  QStringLiteral("Updating Test Day Data"));
-            testDaysRead = true;
-        }
 
-        bool averagesRead = false;
-        if (!QFileInfo(file107).isFile()) {
+        if (!QFileInfo(file107).isFile())
             prompter().information(QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."));
-        } else if (QFileInfo(file107).size() == 0) {
+        else if (QFileInfo(file107).size() == 0)
             prompter().information(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
-        } else {
-            dif::ImportFile(dm_, file107, QStringLiteral("IDIF107"), QStringLiteral("107"),
-                            QStringLiteral("Reading Herd Test Averages"), true, &progress);
+        else if (averagesRead)
             dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTHerdAvg.SQL")), true,
                                  QStringLiteral("Updating Herd Test Averages Data"));
-            averagesRead = true;
-        }
 
         if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("UseDPCPI"), QStringLiteral("Y"))
             == QLatin1String("N")) {
@@ -245,6 +240,11 @@ bool HerdTestImport::ImportHT(const QString &fileName)
                                .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
             }
         }
+        unplaced = unplacedRows(testDaysRead);
+        figures.herds = testedHerds(testDaysRead, averagesRead);
+        // The recalculations after the internal backup belong to this import: noted with it, so
+        // that a program killed before they are done does them at its next start.
+        figuresNote = pending::NoteHerdTestFigures(dm_, figures);
         dropWorkTables();
         transaction.commit();
     }
@@ -261,12 +261,7 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     if (!dm_.DatabaseOpen())
         dm_.OpenDatabase();
     try {
-        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\LactationNo.SQL")), true,
-                             QStringLiteral("Updating Lactation Numbers"));
-        progress.setStatus(QStringLiteral("Updating Mastitis Indicators"));
-        recalc.CheckMastitis(QString());
-        progress.setStatus(QStringLiteral("Updating Last Test"));
-        recalc.LastTest();
+        pending::DoHerdTestFigures(dm_, progress, figures, figuresNote);
     } catch (...) {
         // The backup closed the main window's herd list and cow: they come back before the
         // failure is shown, or the window is left without a herd.
@@ -283,7 +278,84 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     if (services_.reopenDatasets)
         services_.reopenDatasets();
     progress.hide();
+    if (!unplaced.isEmpty())
+        prompter().information(unplaced);
     return true;
+}
+
+bool HerdTestImport::readWorkTable(const QString &file, const char *table, const QString &status)
+{
+    dif::ImportFile(dm_, file, QStringLiteral("IDIF") + QLatin1String(table), QLatin1String(table), status, true,
+                    &dm_.importProgress());
+    return tableExists(QLatin1String(table));
+}
+
+QStringList HerdTestImport::testedHerds(bool testDaysRead, bool averagesRead)
+{
+    // Each table by its own join, so that the cows are found by their key, not by a scan.
+    QString sql = QStringLiteral("SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 103 ON Cow.NationalID = [103].NationalID");
+    if (testDaysRead)
+        sql += QStringLiteral(" UNION SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 104 ON Cow.NationalID = [104].NationalID");
+    if (averagesRead)
+        sql += QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
+    QStringList herds;
+    for (const Row &r : query(dm_, sql))
+        if (!r.at(0).isNull() && !herds.contains(r.at(0).toString(), Qt::CaseInsensitive))
+            herds << r.at(0).toString();
+    return herds;
+}
+
+QString HerdTestImport::unplacedRows(bool testDaysRead)
+{
+    // Each kind of row the scripts pass over, with the cows it concerns (numbers as the file has
+    // them) and the errors file whose check lines list them.
+    struct Kind {
+        const char *what;
+        const char *sql;
+        const char *listedIn;
+    };
+    const char *lactationErrors = "ImportHTLactation Errors.txt";
+    const char *testDayErrors = "ImportHTTestDay Errors.txt";
+    QList<Kind> kinds{
+        {"Lactations of cows that are not in Quillowen",
+         "SELECT [103].CowID FROM 103 LEFT JOIN Cow ON [103].NationalID = Cow.NationalID WHERE Cow.NationalID Is Null",
+         lactationErrors},
+        {"Lactations without a calving date",
+         "SELECT [103].CowID FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID WHERE [103].CalvingDate Is Null",
+         lactationErrors}};
+    if (testDaysRead)
+        kinds << Kind{"Test-day results of cows that are not in Quillowen",
+                      "SELECT [104].CowID FROM 104 LEFT JOIN Cow ON [104].NationalID = Cow.NationalID WHERE Cow.NationalID Is Null",
+                      testDayErrors}
+              << Kind{"Test-day results without a test date",
+                      "SELECT [104].CowID FROM 104 INNER JOIN Cow ON [104].NationalID = Cow.NationalID WHERE [104].TestDate Is Null",
+                      testDayErrors};
+    QStringList lines;
+    QStringList files;
+    for (const Kind &k : kinds) {
+        const QList<Row> rows = query(dm_, QLatin1String(k.sql));
+        if (rows.isEmpty())
+            continue;
+        QStringList cows;
+        for (const Row &r : rows)
+            if (!cows.contains(r.at(0).toString()))
+                cows << r.at(0).toString();
+        const int shown = 20;
+        QString list = cows.mid(0, shown).join(QStringLiteral(", "));
+        if (cows.size() > shown)
+            list += QStringLiteral(" and %1 more").arg(cows.size() - shown);
+        lines << QStringLiteral("%1: %2 (%3 %4)")
+                     .arg(QLatin1String(k.what))
+                     .arg(rows.size())
+                     .arg(cows.size() == 1 ? QStringLiteral("cow") : QStringLiteral("cows"), list);
+        const QString file = QLatin1Char('"') + QLatin1String(k.listedIn) + QLatin1Char('"');
+        if (!files.contains(file))
+            files << file;
+    }
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("The herd test was imported, but these rows of it were not:\n\n") + lines.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nThey are listed in %1 in the program folder.").arg(files.join(QStringLiteral(" and ")));
 }
 
 bool HerdTestImport::CheckImportHerdcode()
@@ -357,7 +429,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
             if (isMadeUp(fileId) && !isMadeUp(ownId)) {
                 // The centre has no ID for her yet: her official one stays, and the rows of
                 // the file follow it.
-                for (const char *t : {"103", "104", "102"})
+                for (const char *t : {"102", "103", "104", "202"})
                     if (tableExists(QLatin1String(t)))
                         dm_.RunSQLParams(QStringLiteral("UPDATE [%1] SET NationalID = ? WHERE NationalID = ?")
                                              .arg(QLatin1String(t)), {ownId, fileId});

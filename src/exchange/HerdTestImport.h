@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace qw {
@@ -35,13 +36,17 @@ struct HerdTestServices {
 // record files with one base name: animals (.102), breeding values (.202), lactations (.103, the
 // only one required), test days (.104) and the herd's test-day averages (.107).
 //
-// ImportHT reads each file into its work table, reconciles herd codes and national IDs with the
-// farm's records, offers to add cows the farm does not know, merges the work tables through the
-// scripts of the Settings folder (AddABV202.SQL, ImportHTLactation.SQL, ImportHTTestDay.SQL,
-// ImportHTHerdAvg.SQL, PICalcs.SQL when UseDPCPI is "N"), computes the change from the previous
-// test and the NLIS tags, then makes the internal backup and renumbers lactations
-// (LactationNo.SQL), mastitis indicators and last-test figures. Everything up to the backup is one
-// transaction: an error or a refusal leaves the farm as it was, without work tables.
+// ImportHT reads every file of the set into its work table first, then reconciles herd codes and
+// national IDs with the farm's records (a cow the centre knows only by a made-up "#" ID keeps her
+// own ID, and every row of the set follows it), offers to add cows the farm does not know, merges
+// the work tables through the scripts of the Settings folder (AddABV202.SQL, ImportHTLactation.SQL,
+// ImportHTTestDay.SQL, ImportHTHerdAvg.SQL, PICalcs.SQL when UseDPCPI is "N"), computes the change
+// from the previous test and the NLIS tags, then makes the internal backup and renumbers
+// lactations (LactationNo.SQL), the mastitis indicators of the herds tested and the last-test
+// figures of their cows. Everything up to the backup is one transaction: an error or a refusal
+// leaves the farm as it was, without work tables. The recalculations after the backup are noted
+// in that transaction (core/PendingWork.h), so a program killed before they are done does them at
+// its next start. Rows the import could not place are counted and named in a message at the end.
 class HerdTestImport {
 public:
     HerdTestImport(Tdm &dm, HerdTestServices services);
@@ -66,6 +71,12 @@ public:
 private:
     bool tableExists(const QString &name) const;
     void dropWorkTables();
+    // Reads a record file into its work table; whether the table was made.
+    bool readWorkTable(const QString &file, const char *table, const QString &status);
+    // The herds whose cows' lactations or tests the set changed, and the herds it brings averages of.
+    QStringList testedHerds(bool testDaysRead, bool averagesRead);
+    // What the farmer is told of the rows the scripts could not place; empty when every row went in.
+    QString unplacedRows(bool testDaysRead);
 
     Tdm &dm_;
     HerdTestServices services_;

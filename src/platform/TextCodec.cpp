@@ -30,6 +30,55 @@ int byteFor(char16_t c)
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeBom("\xFF\xFE", 2);
 
+// Whether bytes are well-formed UTF-8 holding at least one multi-byte sequence. Windows-1252
+// text with accented letters almost never is: a lone high byte, or one followed by a letter,
+// breaks the rules at once.
+bool isMultiByteUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool multiByte = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        unsigned int min = 0;
+        unsigned int code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
+            min = 0x80;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            follow = 2;
+            min = 0x800;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            follow = 3;
+            min = 0x10000;
+            code = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + follow >= n)
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            const unsigned char c = p[i + k];
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+        if (code < min || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        multiByte = true;
+        i += follow + 1;
+    }
+    return multiByte;
+}
+
 } // namespace
 
 QString fromWindows1252(const QByteArray &bytes)
@@ -72,7 +121,7 @@ Encoding detectEncoding(const QByteArray &bytes)
         return Encoding::Utf8Bom;
     if (bytes.startsWith(kUtf16LeBom))
         return Encoding::Utf16LeBom;
-    return Encoding::Windows1252;
+    return isMultiByteUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
 QString decode(const QByteArray &bytes, Encoding *found)
@@ -83,6 +132,8 @@ QString decode(const QByteArray &bytes, Encoding *found)
     switch (encoding) {
     case Encoding::Utf8Bom:
         return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
     case Encoding::Utf16LeBom: {
         QStringDecoder decoder(QStringConverter::Utf16LE);
         return decoder(bytes.mid(kUtf16LeBom.size()));
@@ -98,6 +149,8 @@ QByteArray encode(const QString &text, Encoding encoding)
     switch (encoding) {
     case Encoding::Utf8Bom:
         return kUtf8Bom + text.toUtf8();
+    case Encoding::Utf8:
+        return text.toUtf8();
     case Encoding::Utf16LeBom: {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         return kUtf16LeBom + QByteArray(encoder(text));

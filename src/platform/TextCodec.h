@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Text as Windows programs and the herd-recording centres write it: Windows-1252 bytes unless the
-// file starts with a byte-order mark, CR LF line ends.
+// file starts with a byte-order mark or is UTF-8 throughout (as LibreOffice saves it), CR LF line
+// ends.
 namespace qw::text {
 
 // Windows-1252 bytes to text. Every byte maps to one character (the five bytes the code page
@@ -18,13 +19,15 @@ QByteArray toWindows1252(const QString &text);
 // True when every character of text can be written in Windows-1252.
 bool fitsWindows1252(const QString &text);
 
-// How a text file is encoded, told by its byte-order mark.
-enum class Encoding { Windows1252, Utf8Bom, Utf16LeBom };
+// How a text file is encoded: told by its byte-order mark, or UTF-8 without one when its bytes
+// are valid UTF-8 and hold at least one multi-byte sequence (plain ASCII stays Windows-1252, which
+// reads it the same).
+enum class Encoding { Windows1252, Utf8Bom, Utf16LeBom, Utf8 };
 
 Encoding detectEncoding(const QByteArray &bytes);
 
 // Decodes a whole file's bytes: UTF-8 or UTF-16 LE when a byte-order mark says so (the mark
-// itself dropped), Windows-1252 otherwise.
+// itself dropped), UTF-8 when the bytes are UTF-8 as above, Windows-1252 otherwise.
 QString decode(const QByteArray &bytes, Encoding *found = nullptr);
 
 // Encodes text for a file of the given encoding, writing the byte-order mark where it has one.

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/csv/CsvText.h"
+#include "exchange/dif/DifWriter.h"
 #include "exchange/exports/CorrectiveMating.h"
 #include "exchange/exports/DifExport.h"
 #include "exchange/exports/ExportFiles.h"
@@ -159,7 +160,17 @@ TEST_F(CorrectiveMatingTest, DifSetsAreSavedWhereChosenOrMailedFileByFile)
         << "no workability rows, no 106 file";
     EXPECT_EQ(DifSavedMessage(zipped), "The DIF files were written into " + QDir::toNativeSeparators(zipped[0]) + ".");
 
+    // A chosen type the herd has no rows of leaves no earlier file of its name to be sent later.
     choice.zip = false;
+    TempFolders::writeFile(other + QStringLiteral("/ABC.106"), QStringLiteral("last season"));
+    EXPECT_EQ(SaveDifExport(dm, QStringLiteral("1234567"), choice, other + QStringLiteral("/ABC.dif")),
+              (QStringList{other + QStringLiteral("/ABC.101"), other + QStringLiteral("/ABC.102")}));
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/ABC.106")));
+    TempFolders::writeFile(other + QStringLiteral("/Direct.106"), QStringLiteral("last season"));
+    EXPECT_TRUE(dif::CreateDIF(dm, other + QStringLiteral("/Direct.101"), {QStringLiteral("106")}, false,
+                               QStringLiteral("1234567")).isEmpty());
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/Direct.106")));
+
     const QStringList loose = SaveDifExport(dm, QStringLiteral("1234567"), choice, other + QStringLiteral("/DEF.101"));
     ASSERT_EQ(loose.size(), 2);
     EXPECT_EQ(DifSavedMessage(loose), "2 files written to " + QDir::toNativeSeparators(other) + ".");

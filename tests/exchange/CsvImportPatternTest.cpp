@@ -3,6 +3,8 @@
 
 #include "CsvImportFixture.h"
 
+#include "core/PendingWork.h"
+#include "exchange/imports/CsvImportRun.h"
 #include "support/TableDump.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,51 @@ TEST_F(CsvImportPatternTest, AMissingFileNeverImportsAnEarlierFilesRows)
     EXPECT_FALSE(ImportCalvingsCSV(context(), importPath("Gone.csv")));
     EXPECT_EQ(prompts.shown, QStringList{"Cannot find file : " + importPath("Gone.csv")});
     EXPECT_TRUE(calvingsOf(sample.heifer).isEmpty());
+}
+
+// Title rows as spreadsheets save them: padded with empty titles, or in a country whose
+// spreadsheets separate columns with semicolons.
+TEST_F(CsvImportPatternTest, PaddedTitlesImportAndSemicolonsAreExplained)
+{
+    const QString padded = writeCsv("Calvings.csv", {"CowID,CalvingDate,CalfID,,,,", "3,1/07/2024,501,,,,", "5,2/07/2024,,,,,"});
+    ASSERT_TRUE(ImportCalvingsCSV(context(), padded));
+    EXPECT_TRUE(lastMessage().startsWith("Finished Importing Calvings.\r\rTotal Calvings In File = 2\rTotal Accepted Calvings's = 2"))
+        << lastMessage().toStdString();
+    EXPECT_EQ(calvingsOf(sample.heifer).size(), 1);
+
+    prompts.shown.clear();
+    const QString semicolons = writeCsv("Semicolons.csv", {"CowID;CalvingDate", "3;1/07/2024"});
+    EXPECT_FALSE(ImportCalvingsCSV(context(), semicolons));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].startsWith("The columns of this file are separated by semicolons; they must be separated "
+                                            "by commas.\r\rPlease check file structure."))
+        << prompts.shown[0].toStdString();
+}
+
+// Killed between the commit and the rename of the rewritten file, the import has its calvings
+// but the farmer's file lacks its comments: the next start puts the rewritten file in place. A
+// rewritten file left by an import that was undone goes at the next import.
+TEST_F(CsvImportPatternTest, ARewriteAKillKeptFromItsPlaceIsFinishedAtTheNextStart)
+{
+    struct Killed {};
+    const QString file = calvings();
+    const QString original = TempFolders::readFile(file);
+    CsvImportRun::afterCommit = [] { throw Killed{}; };
+    EXPECT_THROW(ImportCalvingsCSV(context(), file), Killed);
+    CsvImportRun::afterCommit = {};
+    EXPECT_EQ(calvingsOf(sample.heifer).size(), 1);
+    EXPECT_EQ(TempFolders::readFile(file), original);
+
+    pending::FinishAtStartup(dm);
+    EXPECT_EQ(comments("Calvings.csv").value(3), "Unmatched Cow");
+    EXPECT_EQ(TempFolders::readFile(importPath("Calvings - Original.csv")), original);
+    EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Rewritten.tmp")));
+    EXPECT_FALSE(dm.TableExists("PendingWork"));
+
+    TempFolders::writeFile(importPath("Calvings - Rewritten.tmp"), "CowID,Comment\r\n3,left from an undone import\r\n");
+    ASSERT_TRUE(ImportCalvingsCSV(context(), writeCsv("Calvings.csv", {"CowID,CalvingDate", "4,9/07/2024,"})));
+    EXPECT_EQ(comments("Calvings.csv"), QStringList{""});
+    EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Rewritten.tmp")));
 }
 
 } // namespace

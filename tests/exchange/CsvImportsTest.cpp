@@ -86,7 +86,8 @@ TEST_F(CsvImportsTest, MatingPairsAreTestedAlikeAndARefusedRowIsRefusedWhole)
         "3,1/06/2024,AIBULL,22/06/2024,FARMBULL,12/07/2024,AIBULL,1/09/2024,AIBULL",
         "4,2/06/2024,AIBULL,23/06/2024,NOBULL,,,,",
         "5,,AIBULL,,,,,,",
-        "2,40/06/2024,AIBULL,,,,,,"});
+        "2,40/06/2024,AIBULL,,,,,,",
+        "6,5/06/2024,,,,,,,"});
     const auto inMilkBefore = eventsOf(sample.inMilk, "M").size();
     ASSERT_TRUE(ImportMatingsCSV(context(), file));
     const auto heifer = eventsOf(sample.heifer, "M");
@@ -97,10 +98,12 @@ TEST_F(CsvImportsTest, MatingPairsAreTestedAlikeAndARefusedRowIsRefusedWhole)
     EXPECT_EQ(SmallFarm::dateOf(heifer[2]["EventDate"]), QDate(2024, 7, 12));
     EXPECT_EQ(eventsOf(sample.inMilk, "M").size(), inMilkBefore);
     EXPECT_TRUE(eventsOf(sample.dry, "M").isEmpty());
-    EXPECT_EQ(comments("Matings.csv"), (QStringList{"", "Unmatched MatingSireID2", "", "Invalid MatingDate"}));
-    EXPECT_EQ(lastMessage(), "Finished Importing Mating Data.\r\rTotal Matings In File = 7\r"
-                             "Total Accepted Matings = 3\r\rUnmatched Cows = 0\rInvalid Mating Date = 1\r"
-                             "Unmatched Sires = 1\r\r" + ending("Matings - Original.csv", "Matings.csv"));
+    // A sire without a date, or a date without a sire, is neither a mating nor left without a word.
+    EXPECT_EQ(comments("Matings.csv"), (QStringList{"", "Unmatched MatingSireID2", "No MatingDate", "Invalid MatingDate",
+                                                    "No MatingSireID"}));
+    EXPECT_EQ(lastMessage(), "Finished Importing Mating Data.\r\rTotal Matings In File = 8\r"
+                             "Total Accepted Matings = 3\r\rUnmatched Cows = 0\rInvalid Mating Date = 2\r"
+                             "Unmatched Sires = 2\r\r" + ending("Matings - Original.csv", "Matings.csv"));
 }
 
 TEST_F(CsvImportsTest, PregTestsTakeTheSireOfTheMatingOnTheConceptionDate)

@@ -1,6 +1,8 @@
 #include "HerdTestFixture.h"
 
 #include "core/DateSerial.h"
+#include "core/recalc/Recalc.h"
+#include "platform/Progress.h"
 #include "exchange/HerdTestFiles.h"
 #include "tools/farmgen/FarmGenerator.h"
 
@@ -50,6 +52,54 @@ TEST_F(GeneratedHerdTestTest, AGeneratedHerdTestImportsIntoTheFarm)
     const QVariantMap back = farm.rows(QStringLiteral("SELECT * FROM HerdTestAvg WHERE HerdCode = '%1'").arg(herd)).last();
     EXPECT_EQ(back.value(QStringLiteral("TotalCows")), average.value(QStringLiteral("TotalCows")));
     EXPECT_NEAR(back.value(QStringLiteral("Milk")).toDouble(), average.value(QStringLiteral("Milk")).toDouble(), 0.05);
+}
+
+// After a one-herd import the mastitis indicators and last-test figures are worked out for that
+// herd's cows only (and for cows tested on a date that left the ten the figures are read from):
+// the farm ends exactly as the whole-farm recalculations would leave it.
+TEST_F(GeneratedHerdTestTest, TheHerdsRecalculationsLeaveTheFarmAsTheWholeFarmOnesWould)
+{
+    farmgen::FarmSpec shape;
+    shape.milkingCows = 120;
+    shape.years = 3;
+    farmgen::generateFarm(dm.db, shape);
+    farm.setToday(shape.endDate);
+    SilentProgress quiet;
+    HerdRecalc whole(dm, quiet);
+    whole.CheckMastitis();
+    whole.LastTest();
+    const QString herd = farm.scalar(QStringLiteral("SELECT TOP 1 HerdCode FROM HerdTestAvg ORDER BY TestDate DESC, HerdCode")).toString();
+    ASSERT_GE(farm.scalar(QStringLiteral("SELECT Count(*) FROM Herd")).toInt(), 2);
+    const QDate test = SmallFarm::dateOf(farm.scalar(QStringLiteral("SELECT Max(TestDate) FROM HerdTestAvg WHERE HerdCode = '%1'").arg(herd)));
+    const QString base = programPath(QStringLiteral("Centre/HT"));
+    QDir().mkpath(QFileInfo(base).path());
+    ASSERT_EQ(WriteHerdTestFiles(dm, herd, test, base).size(), 4);
+    // Without the test the ten dates reach one further back; with it again that date drops out.
+    dm.RunSQLParams(QStringLiteral("DELETE * FROM TestDay WHERE TestDate = ?"), {test});
+    dm.RunSQLParams(QStringLiteral("DELETE * FROM HerdTestAvg WHERE TestDate = ?"), {test});
+    whole.CheckMastitis();
+    whole.LastTest();
+    const QList<double> before = whole.LastTestWindow();
+
+    EXPECT_TRUE(importSet(base + QStringLiteral(".103")));
+    ASSERT_NE(whole.LastTestWindow(), before);
+    const QString figures = QStringLiteral(
+        "SELECT NationalID, HerdCode, LactationNo, Mastitis, PeakCellCount, LastTestDate, LastLitres, LastSolids, "
+        "LastCellCount FROM Cow ORDER BY NationalID");
+    const QList<QVariantMap> narrowed = farm.rows(figures);
+    whole.CheckMastitis();
+    whole.LastTest();
+    const QList<QVariantMap> wholeFarm = farm.rows(figures);
+    ASSERT_EQ(narrowed.size(), wholeFarm.size());
+    int differ = 0;
+    for (int i = 0; i < narrowed.size(); ++i)
+        if (narrowed[i] != wholeFarm[i] && ++differ <= 5)
+            ADD_FAILURE() << narrowed[i].value(QStringLiteral("NationalID")).toString().toStdString() << " of herd "
+                          << narrowed[i].value(QStringLiteral("HerdCode")).toString().toStdString();
+    EXPECT_EQ(differ, 0);
+    // The figures did change: the test's milk is every tested cow's last litres again.
+    EXPECT_GT(farm.scalar(QStringLiteral("SELECT Count(*) FROM Cow WHERE LastTestDate = #%1#")
+                              .arg(test.toString(QStringLiteral("M/d/yyyy")))).toInt(), 20);
 }
 
 } // namespace

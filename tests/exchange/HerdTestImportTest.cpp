@@ -1,7 +1,9 @@
 #include "HerdTestFixture.h"
 
 #include "core/Errors.h"
+#include "core/PendingWork.h"
 #include "core/Tdm.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,9 @@ protected:
     QString daisy, bella;
     ScriptedPrompter prompts;
 };
+
+// What stands in for the program being killed: no handler of the program catches it.
+struct Killed {};
 
 TEST_F(HerdTestImportTest, WithoutALactationFileNothingChanges)
 {
@@ -141,7 +146,10 @@ TEST_F(HerdTestImportTest, HerdCodesThatDoNotMatchAreReported)
                                           "exist in Quillowen and the data will be ignored.\n\nIf this cow is in your herd please "
                                           "add her to Quillowen and import your herd test data again.\n\nIf she is not in your "
                                           "herd, please notify your herd recording centre so they can remove her from their system."))
-        .expectInformation(noTestDays()).expectInformation(noAverages());
+        .expectInformation(noTestDays()).expectInformation(noAverages())
+        .expectInformation(QStringLiteral("The herd test was imported, but these rows of it were not:\n\n"
+                                          "Lactations of cows that are not in Quillowen: 1 (cow 99)\n\n"
+                                          "They are listed in \"ImportHTLactation Errors.txt\" in the program folder."));
     EXPECT_TRUE(importSet(stranger));
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation WHERE NationalID = 'AU0000099'")), 0);
 }
@@ -173,7 +181,10 @@ TEST_F(HerdTestImportTest, UnknownCowsAreAddedFromTheCowFileWhenTheFarmerSaysSo)
         .expectError(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ELSEWH\n\nThis herd does not exists "
                                     "in Quillowen.\n\nThe data will be ignored. Please contact Quillowen Support for more information."))
         .expectYesNoNoToAll(question(24), Prompter::Answer::NoToAll)
-        .expectInformation(noTestDays()).expectInformation(noAverages());
+        .expectInformation(noTestDays()).expectInformation(noAverages())
+        .expectInformation(QStringLiteral("The herd test was imported, but these rows of it were not:\n\n"
+                                          "Lactations of cows that are not in Quillowen: 3 (cows 22, 23, 24)\n\n"
+                                          "They are listed in \"ImportHTLactation Errors.txt\" in the program folder."));
     EXPECT_TRUE(importSet(file));
     const QVariantMap newcomer = farm.cow(QStringLiteral("AU0000020"));
     EXPECT_EQ(newcomer.value(QStringLiteral("Name")).toString(), QStringLiteral("Newcomer"));
@@ -253,6 +264,99 @@ TEST_F(HerdTestImportTest, AFailureAfterTheImportLeavesTheWindowItsDatasets)
     EXPECT_TRUE(dm.qHerdList.active());
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation")), 1); // what was read stays, with its backup
     EXPECT_EQ(backups, 1);
+}
+
+// A cow the centre knows only by a made-up ID (it has no official one for her yet) keeps her own
+// official ID, and every row of the set reaches her: the test day too, not only the lactation.
+// Rows of a cow the farm does not have are named at the end, not only in the errors files.
+TEST_F(HerdTestImportTest, EveryRowOfACowKnownByAMadeUpIdArrivesAndWhatCannotIsSaid)
+{
+    const QString calving = QStringLiteral("20240101");
+    const QString file = writeSet({
+        {QStringLiteral("103"), {line103({.cowId = 12}, calving),
+                                 line103({.cowId = 99, .nationalId = QStringLiteral("AU0000099")}, calving)}},
+        {QStringLiteral("104"), {line104({.cowId = 12}, calving, QStringLiteral("20240210"), QStringLiteral("300")),
+                                 line104({.cowId = 99, .nationalId = QStringLiteral("AU0000099")}, calving, QStringLiteral("20240210"), QStringLiteral("200")),
+                                 line104({.cowId = 99, .nationalId = QStringLiteral("AU0000099")}, calving, QStringLiteral("20240310"), QStringLiteral("210"))}},
+        {QStringLiteral("107"), {line107(QStringLiteral("1234567"), QStringLiteral("20240210"), 2, QStringLiteral("250"))}}});
+    prompts.expectInformation(QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow 99\n\nThis cow does not "
+                                             "exist in Quillowen and the data will be ignored.\n\nIf this cow is in your herd please "
+                                             "add her to Quillowen and import your herd test data again.\n\nIf she is not in your "
+                                             "herd, please notify your herd recording centre so they can remove her from their system."))
+        .expectInformation(QStringLiteral("The herd test was imported, but these rows of it were not:\n\n"
+                                          "Lactations of cows that are not in Quillowen: 1 (cow 99)\n"
+                                          "Test-day results of cows that are not in Quillowen: 2 (cow 99)\n\n"
+                                          "They are listed in \"ImportHTLactation Errors.txt\" and \"ImportHTTestDay Errors.txt\" "
+                                          "in the program folder."));
+    EXPECT_TRUE(importSet(file));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation WHERE NationalID = 'AU0000012'")), 1);
+    EXPECT_DOUBLE_EQ(farm.scalar(QStringLiteral("SELECT Milk FROM TestDay WHERE NationalID = 'AU0000012'")).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(farm.cow(daisy).value(QStringLiteral("LastLitres")).toDouble(), 30.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM TestDay WHERE Left(NationalID,1) = '#'")), 0);
+    EXPECT_TRUE(renamedIds.isEmpty());
+}
+
+// A set written by hand in UTF-8 without a byte-order mark, as LibreOffice saves it: a name with
+// letters of two bytes leaves every field after it in its place.
+TEST_F(HerdTestImportTest, ASetSavedAsUtf8ImportsWithEveryFieldInPlace)
+{
+    const QString calving = QStringLiteral("20240101");
+    const QString name = QString::fromUtf8("\u00D1AND\u00DA");
+    const QMap<QString, QStringList> set{
+        {QStringLiteral("102"), {line102({.cowId = 20, .nationalId = QStringLiteral("AU0000020")}, QStringLiteral("20210801"), name, {}, {},
+                                         QStringLiteral("NLIS3551"))}},
+        {QStringLiteral("103"), {line103({.cowId = 20, .nationalId = QStringLiteral("AU0000020")}, calving, QStringLiteral("A"), {}, {}, 6543)}},
+        {QStringLiteral("104"), {line104({.cowId = 20, .nationalId = QStringLiteral("AU0000020")}, calving, QStringLiteral("20240210"),
+                                         QStringLiteral("305"), QStringLiteral("451"), QStringLiteral("352"), QStringLiteral("3551"))}}};
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        const QString path = programPath(QStringLiteral("Set/Test.") + it.key());
+        QDir().mkpath(QFileInfo(path).path());
+        TempFolders::writeFile(path, {});
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text::encode(text::joinLinesCrLf(it.value()), text::Encoding::Utf8));
+    }
+    prompts.expectYesNoNoToAll(QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow 20\n\nThis cow does "
+                                              "not exist in Quillowen.\n\nIf she is NOT in your herd, please notify your herd "
+                                              "recording centre so they can remove her from their system.\n\nIf this cow is in "
+                                              "your herd you can add her now by answering [YES] if she does not exist press [NO]."),
+                               Prompter::Answer::Yes)
+        .expectInformation(noAverages());
+    EXPECT_TRUE(importSet(programPath(QStringLiteral("Set/Test.103"))));
+    const QVariantMap cow = farm.cow(QStringLiteral("AU0000020"));
+    EXPECT_EQ(cow.value(QStringLiteral("Name")).toString(), name);
+    EXPECT_EQ(SmallFarm::dateOf(cow.value(QStringLiteral("DateOfBirth"))), QDate(2021, 8, 1));
+    EXPECT_EQ(cow.value(QStringLiteral("NLISID")).toString(), QStringLiteral("NLIS3551"));
+    EXPECT_EQ(count(QStringLiteral("SELECT TotalMilk FROM Lactation WHERE NationalID = 'AU0000020'")), 6543);
+    const QVariantMap test = farm.rows(QStringLiteral("SELECT * FROM TestDay WHERE NationalID = 'AU0000020'")).value(0);
+    EXPECT_DOUBLE_EQ(test.value(QStringLiteral("Milk")).toDouble(), 30.5);
+    EXPECT_DOUBLE_EQ(test.value(QStringLiteral("ProteinPercent")).toDouble(), 3.52);
+    EXPECT_EQ(test.value(QStringLiteral("CellCount")).toInt(), 3551);
+}
+
+// Killed while it makes its internal backup, the import has committed the test but not the
+// figures that follow it: the next start works them out and clears what the backup left.
+TEST_F(HerdTestImportTest, ANextStartFinishesWhatAKilledImportLeft)
+{
+    const QString file = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}},
+                                   {QStringLiteral("104"), {line104({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"),
+                                                                    QStringLiteral("20240210"), QStringLiteral("300"), QStringLiteral("420"),
+                                                                    QStringLiteral("330"), QStringLiteral("500"))}},
+                                   {QStringLiteral("107"), {line107(QStringLiteral("1234567"), QStringLiteral("20240210"), 1, QStringLiteral("300"))}}});
+    services.internalBackup = [this] {
+        TempFolders::writeFile(QFileInfo(dm.DatabaseFile()).dir().filePath(QStringLiteral("Backup-compact-Master.db.tmp")), QStringLiteral("half"));
+        throw Killed{};
+    };
+    EXPECT_THROW(importSet(file), Killed);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM TestDay")), 1);
+    EXPECT_TRUE(farm.cow(daisy).value(QStringLiteral("LastLitres")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM PendingWork")), 1);
+
+    pending::FinishAtStartup(dm);
+    EXPECT_DOUBLE_EQ(farm.cow(daisy).value(QStringLiteral("LastLitres")).toDouble(), 30.0);
+    EXPECT_EQ(farm.cow(daisy).value(QStringLiteral("LactationNo")).toInt(), 1);
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("PendingWork")));
+    EXPECT_TRUE(QDir(QFileInfo(dm.DatabaseFile()).path()).entryList({QStringLiteral("Backup-*")}).isEmpty());
 }
 
 } // namespace

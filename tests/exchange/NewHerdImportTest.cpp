@@ -107,5 +107,76 @@ TEST_F(NewHerdImportTest, ASetWithoutAHerdFileChangesNothingAndSaysNothing)
     EXPECT_EQ(ends, 0);
 }
 
+QString line101(const QString &herd)
+{
+    return "101" + left(herd, 7) + left("New Farm", 35) + QString(35 * 3 + 4 + 20 + 1 + 8, ' ');
+}
+QString line108(const CowLine &c, const QString &date, const QString &code, const QString &sireNationalId = {},
+                const QString &sireId = {}, const QString &conception = {})
+{
+    return cowHead("108", c) + left(date, 8) + left(code, 5) + QString(3 + 1, ' ') + left(sireNationalId, 9)
+           + left(sireId, 12) + QString(7, ' ') + left(conception, 8) + QString(7 + 9 + 6, ' ');
+}
+
+// An in-calf test conceived 11 days or more after the cow's last recorded mating had a mating
+// nobody recorded: the placeholder bull's, on the conception date, counted once; the cow ends
+// confirmed in calf to it. Ten days after a mating the test takes that mating; without any
+// mating it says the mating went unrecorded.
+TEST_F(NewHerdImportTest, AnInCalfTestFarFromTheLastMatingGetsTheMatingNobodyRecorded)
+{
+    DifFixture target;
+    configureMastitis();
+    target.farm.setToday(QDate(2024, 3, 1));
+    target.farm.addBull({.nationalId = "AI0000001", .bullId = "AIBULL", .name = "Artie"});
+    const CowLine late{.herd = "NEW1", .cowId = 1, .nationalId = "NAT000001"};
+    const CowLine near{.herd = "NEW1", .cowId = 2, .nationalId = "NAT000002"};
+    const CowLine unmated{.herd = "NEW1", .cowId = 3, .nationalId = "NAT000003"};
+    target.writeLines("Set/Herd.101", {line101("NEW1")});
+    target.writeLines("Set/Herd.102", {line102(late, "20190801"), line102(near, "20190801"), line102(unmated, "20190801")});
+    target.writeLines("Set/Herd.103", {line103(late, "20230801"), line103(near, "20230801"), line103(unmated, "20230801")});
+    target.writeLines("Set/Herd.108", {
+        line108(late, "20231020", "AI", "AI0000001", "AIBULL"), line108(late, "20240120", "PTP", {}, {}, "20231101"),
+        line108(near, "20231020", "AI", "AI0000001", "AIBULL"), line108(near, "20240120", "PTP", {}, {}, "20231030"),
+        line108(unmated, "20240120", "PTP", {}, {}, "20231101")});
+    ImportContext context{target.dm, prompts, progress, {}, {}};
+    ASSERT_TRUE(ImportDIF(context, target.programPath("Set/Herd.101"), [this] { ++ends; }));
+    target.dm.OpenDatabase();
+
+    const auto matings = [&](const QString &id) {
+        return target.farm.rows("SELECT * FROM Event WHERE NationalID = '" + id + "' AND Left(Event,1) = 'M' ORDER BY EventDate");
+    };
+    const auto test = [&](const QString &id) {
+        return target.farm.rows("SELECT * FROM Event WHERE NationalID = '" + id + "' AND Event = 'PI'").value(0);
+    };
+    struct Case {
+        QString cow;
+        int matings;
+        QDate lastMating;
+        QString sire;
+        QString testSire;
+        QString notesEnd;
+    };
+    const Case cases[] = {
+        {"NAT000001", 2, QDate(2023, 11, 1), "UNKNOWN", "#UNKNOWN", " WEEKS] UNKNOWN BULL"},
+        {"NAT000002", 1, QDate(2023, 10, 20), "AIBULL", "AI0000001", " WEEKS] Artie"},
+        {"NAT000003", 0, QDate(2023, 11, 1), QString(), QString(), " WEEKS] UNRECORDED MATING"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cow.toStdString());
+        const QVariantMap cow = target.farm.cow(c.cow);
+        EXPECT_EQ(matings(c.cow).size(), c.matings);
+        EXPECT_EQ(cow["Matings"].toInt(), c.matings);
+        EXPECT_EQ(SmallFarm::dateOf(cow["LastMatingDate"]), c.lastMating);
+        EXPECT_EQ(cow["LastMatingSireID"].toString(), c.sire);
+        EXPECT_EQ(cow["ConfirmPreg"].toInt() != 0, !c.sire.isEmpty());
+        EXPECT_EQ(test(c.cow)["SireNationalID"].toString(), c.testSire);
+        EXPECT_TRUE(test(c.cow)["Notes"].toString().endsWith(c.notesEnd)) << test(c.cow)["Notes"].toString().toStdString();
+    }
+    const auto added = matings("NAT000001").value(1);
+    EXPECT_EQ(added["Event"].toString(), "MN");
+    EXPECT_EQ(SmallFarm::dateOf(added["EventDate"]), QDate(2023, 11, 1));
+    EXPECT_EQ(SmallFarm::dateOf(test("NAT000002")["ConceptionDate"]), QDate(2023, 10, 20));
+}
+
 } // namespace
 } // namespace qw::test

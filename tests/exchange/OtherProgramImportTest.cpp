@@ -5,10 +5,14 @@
 #include "core/Common.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
+#include "core/backup/InternalBackup.h"
 #include "core/recalc/LactationEvents.h"
 #include "exchange/imports/OtherProgramImport.h"
 #include "platform/Progress.h"
+#include "platform/Clock.h"
+#include "platform/TextCodec.h"
 #include "support/RecordingPrompter.h"
+#include "support/TableDump.h"
 
 #include <QFile>
 #include <archive.h>
@@ -81,6 +85,16 @@ protected:
             "INSERT INTO PregTests VALUES ('MIS000002', #3/1/2024#, 'W12')"} + more);
     }
     ImportContext context() { return ImportContext{dm, prompts, progress, {}, [this] { ++resets; }}; }
+    // The conversion, with the program's internal backup counted.
+    std::unique_ptr<OtherProgramImport> converter(std::function<void()> endProgram = {})
+    {
+        auto import = std::make_unique<OtherProgramImport>(context(), std::move(endProgram));
+        import->internalBackup = [this, backup = import->internalBackup] {
+            ++backups;
+            backup();
+        };
+        return import;
+    }
     QList<QVariantMap> events(const QString &id, const QString &letter)
     {
         return farm.rows(QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = '%2' ORDER BY EventDate")
@@ -89,12 +103,12 @@ protected:
 
     RecordingPrompter prompts;
     SilentProgress progress;
-    int resets = 0, ends = 0;
+    int resets = 0, ends = 0, backups = 0;
 };
 
 TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
 {
-    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(mistro()));
+    ASSERT_TRUE(converter()->ImportMistro(mistro()));
     EXPECT_TRUE(farm.cow("OLD000001").isEmpty()); // the farm was cleared for the conversion
     EXPECT_EQ(farm.cow("MIS000002")["Name"].toString(), "IVY'S");
     EXPECT_EQ(farm.cow("MIS000001")["SireNationalID"].toString(), "AI0000001");
@@ -119,11 +133,19 @@ TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
     EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join("|").toStdString();
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(dm.DatabaseOpen());
+
+    // The farm as it was before the conversion is the day's dated copy.
+    EXPECT_EQ(backups, 1);
+    db::Database copy;
+    copy.open(QFileInfo(dm.DatabaseFile()).dir().filePath(datedCopyName(clock().today())), false);
+    db::Statement old = db::jet::prepare(copy, "SELECT Count(*) FROM Cow WHERE NationalID = 'OLD000001'");
+    ASSERT_TRUE(old.step());
+    EXPECT_EQ(old.value(0).toInt(), 1);
 }
 
 TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConceptionDate)
 {
-    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
+    ASSERT_TRUE(converter()->ImportMistro(mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
     EXPECT_EQ(prompts.shown, QStringList{"MIS000001 No Data"});
     EXPECT_TRUE(farm.scalar("SELECT ConceptionDate FROM Event WHERE NationalID = 'MIS000001' AND EventDate = #4/1/2024#").isNull());
 }
@@ -131,30 +153,73 @@ TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConcepti
 TEST_F(OtherProgramImportTest, AFileThatCannotBeOpenedLeavesTheFarmAsItWas)
 {
     const QString path = writeLines("NotADatabase.mdb", {"this is not a database"});
-    EXPECT_FALSE(OtherProgramImport(context()).ImportMistro(path));
+    EXPECT_FALSE(converter()->ImportMistro(path));
     EXPECT_EQ(prompts.shown, (QStringList{
         "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance.",
         "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"}));
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     prompts.shown.clear();
-    EXPECT_FALSE(OtherProgramImport(context()).ImportSmartHerd(path));
+    EXPECT_FALSE(converter()->ImportSmartHerd(path));
     EXPECT_EQ(prompts.shown, QStringList{
         "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
 }
 
-TEST_F(OtherProgramImportTest, AScriptLineThatFailsIsNamedByItsNumberUnlessItDrops)
+// An Access file that is not the other program's (the four sample files of tests/data/mdb, one
+// of them with a password) changes nothing of the farm, and the farmer is told why.
+TEST_F(OtherProgramImportTest, AnotherKindOfAccessFileLeavesTheFarmAsItWas)
 {
-    // An Access file without Mistro's tables: each statement that reads them fails.
-    const QString access = programPath("Other.mdb");
-    unpackSample("V2000-test.mdb", access);
-    ASSERT_TRUE(OtherProgramImport(context()).ImportMistro(access)) << prompts.shown.join("|").toStdString();
-    ASSERT_FALSE(prompts.shown.isEmpty());
-    for (const QString &message : prompts.shown)
-        EXPECT_TRUE(message.startsWith("An error has occurred while converting Mistro data.  Please contact Quillowen "
-                                       "Support for assistance.\r\rFailed SQL Line : "))
-            << message.toStdString();
-    EXPECT_EQ(prompts.shown.first().section(' ', -1), "5"); // the first SELECT ... INTO; the DROP before it is silent
+    const QString before = dumpTables(dm.db);
+    for (const char *sample : {"V1997-test.mdb", "V2000-test.mdb", "V2003-test.mdb", "password-V2000_with-password.mdb"}) {
+        const QString access = programPath(sample);
+        unpackSample(QLatin1String(sample), access);
+        for (const bool smartHerd : {false, true}) {
+            SCOPED_TRACE(std::string(sample) + (smartHerd ? " as SmartHerd" : " as Mistro"));
+            prompts.shown.clear();
+            const auto import = converter();
+            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(access) : import->ImportMistro(access));
+            ASSERT_FALSE(prompts.shown.isEmpty());
+            const QString told = prompts.shown.last();
+            EXPECT_TRUE(told.startsWith(QStringLiteral("%1 is not a %2 database: it has no\r\rtable ")
+                                            .arg(QLatin1String(sample), smartHerd ? "SmartHerd" : "Mistro Farm"))
+                        || told.contains("Connection Failed") || told.startsWith("Unable to connect"))
+                << told.toStdString();
+            EXPECT_TRUE(told.endsWith("Nothing was changed.") || !told.contains(" is not a ")) << told.toStdString();
+            EXPECT_EQ(dumpTables(dm.db), before);
+        }
+    }
+    EXPECT_EQ(backups, 0);
+}
+
+TEST_F(OtherProgramImportTest, ADatabaseWithoutAColumnTheConversionReadsIsRefusedByName)
+{
+    const QString path = mistro({"ALTER TABLE Lactations DROP COLUMN DryCode", "ALTER TABLE Bulls DROP COLUMN Natural"});
+    EXPECT_FALSE(converter()->ImportMistro(path));
+    EXPECT_EQ(prompts.shown, QStringList{"Mistro.mdb is not a Mistro Farm database: it has no\r\rcolumn Bulls.Natural\r"
+                                         "column Lactations.DryCode\r\rNothing was changed."});
+    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+    EXPECT_EQ(backups, 0);
+}
+
+// The farm is backed up before it is cleared, and a statement of the script that fails undoes
+// the conversion whole (a table dropped before it was ever made is no failure).
+TEST_F(OtherProgramImportTest, AStatementThatFailsUndoesTheConversionAfterTheBackup)
+{
+    const QString script = programPath("Settings/Mistro.SQL");
+    QStringList lines;
+    ASSERT_TRUE(text::readLines(script, lines));
+    lines.insert(lines.indexOf("&Importing Cows,qwCow,Cow") + 1, "SELECT NoSuchColumn INTO qwBroken FROM Cows");
+    writeLines("Settings/Mistro.SQL", lines);
+    const int failing = int(lines.indexOf("SELECT NoSuchColumn INTO qwBroken FROM Cows")) + 1;
+    EXPECT_FALSE(converter()->ImportMistro(mistro()));
+    EXPECT_EQ(prompts.shown, QStringList{"The import was stopped and nothing was changed.\r\rAn error has occurred while "
+                                         "converting Mistro data.  Please contact Quillowen Support for assistance.\r\r"
+                                         "Failed SQL Line : " + QString::number(failing)});
+    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+    EXPECT_TRUE(farm.cow("MIS000001").isEmpty());
+    EXPECT_EQ(backups, 1);
+    EXPECT_TRUE(dm.DatabaseOpen());
+    EXPECT_EQ(resets, 1); // the backup closed the program's datasets
 }
 
 TEST_F(OtherProgramImportTest, SmartHerdMakesCalvingsAndDryOffsOnceAndEndsTheProgram)
@@ -168,7 +233,7 @@ TEST_F(OtherProgramImportTest, SmartHerdMakesCalvingsAndDryOffsOnceAndEndsThePro
         "INSERT INTO Animal VALUES ('SH0000001', 'SHERD', 5, 'DOT', #3/1/2018#, 'JE', Null, Null, Null, Null)",
         "INSERT INTO Lactation VALUES ('SH0000001', #7/1/2022#, #5/1/2023#, 'DP')",
         "INSERT INTO Lactation VALUES ('SH0000001', #7/3/2023#, Null, Null)"});
-    ASSERT_TRUE(OtherProgramImport(context(), [this] { ++ends; }).ImportSmartHerd(path));
+    ASSERT_TRUE(converter([this] { ++ends; })->ImportSmartHerd(path));
     EXPECT_EQ(prompts.shown.last(), "Finished importing SmartHerd data, Please restart Quillowen.");
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(dm.DatabaseOpen());

@@ -61,3 +61,30 @@ TEST(TextCodec, LinesSplitAtAnyEndAndAreWrittenWithCrLf)
                             &errorText));
     EXPECT_FALSE(errorText.isEmpty());
 }
+
+// LibreOffice saves UTF-8 without a byte-order mark: such a file is read as UTF-8, while plain
+// ASCII and Windows-1252 text (whose high bytes seldom form UTF-8 sequences) read as before.
+TEST(TextCodec, Utf8WithoutAMarkIsToldByItsBytes)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString text;
+        Encoding encoding;
+    } cases[] = {
+        {"UTF-8 name", QByteArray("\xC3\x91" "and\xC3\xBA,3551"), QString::fromUtf8("\u00D1and\u00FA,3551"), Encoding::Utf8},
+        {"four-byte sequence", QByteArray("\xF0\x9F\x90\x84"), QString::fromUtf8("\U0001F404"), Encoding::Utf8},
+        {"plain ASCII", QByteArray("Daisy,12"), QStringLiteral("Daisy,12"), Encoding::Windows1252},
+        {"Windows-1252 accents", QByteArray("\xD1" "and\xFA"), QString::fromUtf8("\u00D1and\u00FA"), Encoding::Windows1252},
+        {"a lead byte at the end", QByteArray("abc\xC3"), QString::fromUtf8("abc\u00C3"), Encoding::Windows1252},
+        {"an overlong form", QByteArray("\xC0\xAF"), QString::fromUtf8("\u00C0\u00AF"), Encoding::Windows1252},
+        {"a surrogate", QByteArray("\xED\xA0\x80"), QString::fromUtf8("\u00ED\u00A0\u20AC"), Encoding::Windows1252},
+    };
+    for (const auto &c : cases) {
+        Encoding found;
+        EXPECT_EQ(decode(c.bytes, &found), c.text) << c.what;
+        EXPECT_EQ(found, c.encoding) << c.what;
+    }
+    // Written back as it came: no mark is added.
+    EXPECT_EQ(encode(QString::fromUtf8("\u00D1a"), Encoding::Utf8), QByteArray("\xC3\x91" "a"));
+}

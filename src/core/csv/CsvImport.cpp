@@ -206,7 +206,12 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
         QStringList columns;
         if (!records.isEmpty()) {
             const csv::Record &titles = records.first();
-            for (qsizetype c = 0; c < titles.size(); ++c) {
+            // Empty titles past the last named one are a spreadsheet's padding, as the empty
+            // cells past it in the rows are: no columns.
+            qsizetype named = titles.size();
+            while (named > 0 && titles[named - 1].text.trimmed().isEmpty())
+                --named;
+            for (qsizetype c = 0; c < named; ++c) {
                 columns << scratchColumn(titles[c].text);
                 const QString title = titles[c].text.trimmed();
                 if (c > 0

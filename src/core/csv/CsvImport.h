@@ -19,7 +19,8 @@ struct CsvImportCount {
 // Loads a CSV file into a table, all in one transaction.
 //
 // Without createTableSQL the file's first line names the columns of a new scratch table CSVIn
-// (each TEXT(200); a title DATE or TIME becomes iDATE or iTIME of TEXT(150)); when that table
+// (each TEXT(200); a title DATE or TIME becomes iDATE or iTIME of TEXT(150); empty titles after
+// the last named one, a spreadsheet's padding, make no column); when that table
 // cannot be made the user is told "Problem in data file." and the result is false. With
 // createTableSQL ("CREATE TABLE Name (...)") that table is dropped, made anew and filled, from
 // the second line when firstRowHeader, else from the first; false when it cannot be made.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -100,6 +102,13 @@ public:
     void CheckMastitis(const QString &herdCode = {});
     // Copies each cow's newest test of the last 10 herd-test dates to her last-test columns.
     void LastTest();
+    // LastTest for the cows of herdCodes and every cow tested on one of changedDates (dates that
+    // entered or left the ten since the figures were last made): after a change to those herds'
+    // tests alone, the other cows would come out of the whole-farm LastTest as they are.
+    void LastTest(const QStringList &herdCodes, const QList<double> &changedDates);
+    // The herd-test dates LastTest reads (the newest ten rows of HerdTestAvg), oldest first, as
+    // day serials.
+    QList<double> LastTestWindow();
     // Sets TestDay.PreviousMilk from the previous herd test: for the two newest test dates up
     // to testDate, or for every test date of the last 365 days when testDate is null.
     void PercentChange(const QString &herdCode, const QDate &testDate);
@@ -121,6 +130,8 @@ public:
     int GetNextAvailable(const QString &herdCode, int cowId);
 
 private:
+    void lastTest(const QString &scope, const QVariantList &scopeValues);
+
     Tdm &dm_;
     Progress &progress_;
 };

@@ -284,31 +284,56 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
     job.commit();
 }
 
-void HerdRecalc::LastTest()
+QList<double> HerdRecalc::LastTestWindow()
+{
+    QList<double> window;
+    for (const QVariant &date : testDates(
+             dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"), {}))
+        if (!window.contains(date.toDouble()))
+            window.prepend(date.toDouble());
+    return window;
+}
+
+void HerdRecalc::LastTest() { lastTest(QString(), {}); }
+
+void HerdRecalc::LastTest(const QStringList &herdCodes, const QList<double> &changedDates)
+{
+    QStringList herds;
+    for (const QString &herd : herdCodes)
+        herds << QuoteSQL(herd);
+    QString scope = QStringLiteral("(Cow.HerdCode IN (%1)").arg(herds.isEmpty() ? QStringLiteral("Null") : herds.join(QLatin1Char(',')));
+    QVariantList dates;
+    if (!changedDates.isEmpty()) {
+        QStringList marks;
+        for (const double date : changedDates) {
+            marks << QStringLiteral("?");
+            dates << date;
+        }
+        scope += QStringLiteral(" OR Cow.NationalID IN (SELECT NationalID FROM TestDay WHERE TestDate IN (%1))")
+                     .arg(marks.join(QLatin1Char(',')));
+    }
+    lastTest(scope + QLatin1Char(')'), dates);
+}
+
+void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
 {
     progress_.setStatus(QStringLiteral("Updating Last Test"));
     BulkJob job(dm_.db);
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastLitres = Null"));
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastSolids = Null"));
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LastCellCount = Null"));
-    std::vector<QVariant> dates = testDates(
-        dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"), {});
-    progress_.setPosition(0);
-    progress_.setMaximum(int(dates.size()));
     Statements statements(dm_.db);
-    QVariant done;
+    const QString where = scope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scope;
+    statements.run(QStringLiteral("UPDATE Cow SET LastLitres = Null, LastSolids = Null, LastCellCount = Null") + where,
+                   scopeValues);
+    const QList<double> window = LastTestWindow();
+    progress_.setPosition(0);
+    progress_.setMaximum(int(window.size()));
     // Oldest first: a newer test overwrites an older one. Herds testing on one day share it.
-    for (auto date = dates.rbegin(); date != dates.rend(); ++date) {
-        if (*date != done)
-            statements.runSilently(
-                QStringLiteral("UPDATE Cow INNER JOIN TestDay ON Cow.NationalID = "
-                               "TestDay.NationalID SET Cow.LastTestDate = TestDay.TestDate, "
-                               "Cow.LastLitres = TestDay.Milk, Cow.LastCellCount = "
-                               "TestDay.CellCount, Cow.LastSolids = "
-                               "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay."
-                               "ProteinPercent/100 WHERE TestDate = ?"),
-                {*date});
-        done = *date;
+    const QString copy = QStringLiteral(
+        "UPDATE Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID SET Cow.LastTestDate = "
+        "TestDay.TestDate, Cow.LastLitres = TestDay.Milk, Cow.LastCellCount = TestDay.CellCount, "
+        "Cow.LastSolids = TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
+        "WHERE (TestDate = ?)") + (scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope);
+    for (const double date : window) {
+        statements.runSilently(copy, QVariantList{date} + scopeValues);
         progress_.step();
     }
     job.commit();

@@ -12,6 +12,7 @@
 #include "platform/Progress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -193,6 +194,9 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
         if (ExportDIF(dm, file, type, defName,
                       type == QLatin1String("105") ? QString() : herdCode, progress))
             written << file;
+        else if (QFileInfo::exists(file) && !QFile::remove(file))
+            // A chosen type the herd has no rows of leaves no earlier file behind to be sent.
+            throw InOutError(QStringLiteral("Cannot remove %1.").arg(file));
         dropQuietly(dm, type);
         dropQuietly(dm, QStringLiteral("103Event"));
         if (type == QLatin1String("108"))

@@ -31,7 +31,8 @@ const QStringList &difSetTypes();
 // type + the current layout suffix. The bulls (105) are written whole, every other type only
 // with the herd's rows. internalId keeps the made-up "#" national IDs and builds the 103 file
 // from the herd's events since seven days before its last herd test (Settings/Combined103.SQL
-// merges them with the lactations). After a 108 file, Config.Ini Export108 is set to "N".
+// merges them with the lactations). After a 108 file, Config.Ini Export108 is set to "N". A
+// chosen type the herd has no rows of writes no file, and an earlier file of its name is removed.
 // Returns the files written; the work tables are dropped whatever happens.
 QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &types,
                       bool internalId, const QString &herdCode, Progress *progress = nullptr);

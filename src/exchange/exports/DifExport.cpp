@@ -13,7 +13,9 @@ namespace qw::exports {
 
 namespace {
 
-// The set written in a folder of its own, then moved (or zipped) into folder under base.
+// The set written in a folder of its own, then moved (or zipped) into folder under base. Each
+// chosen type's earlier file there goes, whether or not the herd has rows of that type now, so
+// that a set sent later never carries an old season's file (nor an old zip of an empty set).
 QStringList writeSet(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &folder,
                      const QString &base, Progress *progress)
 {
@@ -22,20 +24,28 @@ QStringList writeSet(Tdm &dm, const QString &herdCode, const DifExportChoice &ch
     StagingFolder staging(folder);
     const QStringList written = dif::CreateDIF(dm, staging.path(base), choice.types, choice.internalId, herdCode,
                                                progress);
-    if (written.isEmpty())
-        return {};
     if (choice.zip) {
+        const QString zip = QDir(folder).filePath(base + QStringLiteral(".zip"));
+        if (written.isEmpty()) {
+            staging.replaceInto(folder, QFileInfo(zip).fileName(), {});
+            return {};
+        }
         if (progress) {
             progress->setTitlePicture(QStringLiteral("DIF.bmp"));
             progress->setStatus(QStringLiteral("Compressing File"));
         }
-        const QString zip = QDir(folder).filePath(base + QStringLiteral(".zip"));
         zipInto(zip, written);
         return {zip};
     }
     QStringList moved;
-    for (const QString &f : written)
-        moved << staging.replaceInto(folder, QFileInfo(f).fileName(), {f});
+    for (const QString &type : choice.types) {
+        const QString name = base + QLatin1Char('.') + type;
+        QStringList files;
+        for (const QString &f : written)
+            if (QFileInfo(f).fileName() == name)
+                files << f;
+        moved << staging.replaceInto(folder, name, files);
+    }
     return moved;
 }
 

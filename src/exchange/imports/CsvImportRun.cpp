@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/KeyRenames.h"
+#include "core/PendingWork.h"
 #include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvExport.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <utility>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -91,6 +93,11 @@ bool CsvImportRun::load(const QString &status)
         context_.prompter.error(QStringLiteral("Cannot find file : ") + fileName_);
         return false;
     }
+    // A rewrite an earlier import committed but a kill kept from its place goes there now; any
+    // other scratch file beside the farmer's file is left from an import that was undone.
+    pending::FinishPendingRenames(dm);
+    for (const char *scratch : {" - Rewritten.tmp", " - Check.tmp"})
+        QFile::remove(csvBase(fileName_) + QLatin1String(scratch));
     action_ = std::make_unique<AtomicAction>(dm);
     dropCsvIn(dm);
     context_.progress.start(status, 0);
@@ -130,7 +137,13 @@ bool CsvImportRun::refuseStructure(const QString &message)
     action_->rollback();
     dropCsvIn(context_.dm);
     context_.progress.hide();
-    context_.prompter.error(message);
+    // A spreadsheet set up for another country saves its columns separated by semicolons: the
+    // title row then reads as one title.
+    const bool semicolons = std::any_of(columns_.begin(), columns_.end(),
+                                        [](const QString &c) { return c.contains(QLatin1Char(';')); });
+    context_.prompter.error(semicolons ? QStringLiteral("The columns of this file are separated by semicolons; "
+                                                        "they must be separated by commas.\r\r") + message
+                                       : message);
     return false;
 }
 
@@ -286,25 +299,32 @@ void CsvImportRun::keepOriginal()
     madeCopy_ = copy;
 }
 
+std::function<void()> CsvImportRun::afterCommit;
+
 bool CsvImportRun::commit()
 {
-    // The copy is made before anything is committed: should it fail, the import is undone.
+    // The copy is made before anything is committed: should it fail, the import is undone. The
+    // rename that follows the commit is noted with it, so that a program killed in between puts
+    // the rewritten file in place at its next start.
     const bool rewritten = !rewrittenFile_.isEmpty() && QFileInfo::exists(rewrittenFile_);
-    if (rewritten)
-        keepOriginal();
+    qint64 renameNote = 0;
     try {
+        if (rewritten) {
+            keepOriginal();
+            renameNote = pending::NoteFileRename(context_.dm, rewrittenFile_, fileName_);
+        }
         action_->commit();
     } catch (...) {
         if (!madeCopy_.isEmpty())
             QFile::remove(madeCopy_);
         throw;
     }
-    if (rewritten) {
-        QFile::remove(fileName_);
-        if (!QFile::rename(rewrittenFile_, fileName_))
-            context_.prompter.error(QStringLiteral("Cannot write file : ") + fileName_);
-        rewrittenFile_.clear();
-    }
+    // From here the rewritten file belongs to the note: whatever happens, it is not removed.
+    const QString rewrite = std::exchange(rewrittenFile_, QString());
+    if (afterCommit)
+        afterCommit();
+    if (rewritten && !pending::DoFileRename(context_.dm, rewrite, fileName_, renameNote))
+        context_.prompter.error(QStringLiteral("Cannot write file : ") + fileName_);
     return true;
 }
 

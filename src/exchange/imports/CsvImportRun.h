@@ -24,9 +24,10 @@ class AtomicAction;
 //   4. the rows without a comment are applied;
 //   5. the rewritten file (the columns and the comments) is written beside the farmer's file,
 //      and CSVIn is dropped;
-//   6. the transaction is committed, and only then the farmer's file is kept as
-//      "<name> - Original.csv" (or " - Original (2).csv" ... when an earlier, different file
-//      holds that name) and the rewritten file takes its place.
+//   6. the farmer's file is kept as "<name> - Original.csv" (or " - Original (2).csv" ... when
+//      an earlier, different file holds that name), the transaction is committed, and only then
+//      the rewritten file takes the farmer's file's place (a rename noted in the transaction, so
+//      that a program killed before it finishes it at its next start, core/PendingWork.h).
 //
 // Everything from 1 to 5 is one transaction: a statement that fails, or an error, undoes the
 // whole import and leaves the farmer's file untouched. run() wraps an import body so:
@@ -96,6 +97,9 @@ public:
     // Commits the import, keeps the farmer's file as its original copy and puts the rewritten
     // file in its place. False (the farmer told) when the commit was refused.
     bool commit();
+
+    // Called between the commit and the rename of the rewritten file (tests stand a kill there).
+    static std::function<void()> afterCommit;
 
     // The lines that end every summary: where the original went, where the comments are.
     QString commonEnding() const;

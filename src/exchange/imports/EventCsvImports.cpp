@@ -174,6 +174,10 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
             const QString bad = QStringLiteral("(MatingDate%1 IS NOT NULL) AND (EventDate%1 IS NULL)").arg(n);
             badDates += csv.rows(bad);
             csv.comment(QStringLiteral("Invalid MatingDate") + n, bad);
+            // A sire without its date would go nowhere without a word.
+            const QString noDate = QStringLiteral("(MatingDate%1 IS NULL) AND (MatingSireID%1 IS NOT NULL)").arg(n);
+            badDates += csv.rows(noDate);
+            csv.comment(QStringLiteral("No MatingDate") + n, noDate);
         }
         int badSires = 0;
         for (const QString &n : pairs) {
@@ -183,6 +187,10 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
             const QString bad = QStringLiteral("(MatingSireID%1 IS NOT NULL) AND (SireNationalID%1 IS NULL)").arg(n);
             badSires += csv.rows(bad);
             csv.comment(QStringLiteral("Unmatched MatingSireID") + n, bad);
+            // A mating date without its sire likewise.
+            const QString noSire = QStringLiteral("(MatingDate%1 IS NOT NULL) AND (MatingSireID%1 IS NULL)").arg(n);
+            badSires += csv.rows(noSire);
+            csv.comment(QStringLiteral("No MatingSireID") + n, noSire);
         }
         csv.commentOverlongValues();
         for (const QString &n : pairs)

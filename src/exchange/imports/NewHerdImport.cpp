@@ -154,23 +154,23 @@ bool NewHerd::run()
 
 void NewHerd::matingsAndPregnancyTests(HerdRecalc &recalc)
 {
-    recalc.UpdateAllMatings(true);
     recalc.CreateUnknownSire();
-    // An in-calf test conceived 11 days or more after the cow's last recorded service had a
-    // service nobody recorded: a natural one by the placeholder bull on the conception date,
-    // added once (not where a mating of that day is on file already).
+    // An in-calf test conceived 11 days or more after the cow's last recorded mating since her
+    // calving had a service nobody recorded: a natural one by the placeholder bull on the
+    // conception date, added once (not where a mating of that day is on file already). The test
+    // is measured against the matings on file: the recount below would make the test itself her
+    // last service, and then no test would ever be far enough from it.
     sql(QStringLiteral(
         "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) "
         "SELECT DISTINCT Event.NationalID, Event.ConceptionDate, 'MN', '#UNKNOWN', 'UNKNOWN', 'UNKNOWN BULL' "
         "FROM Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID "
-        "WHERE (((Event.ConceptionDate)>=[Cow].[LastMatingDate]+11) AND ((Cow.LastMatingSireID) Is Not Null) "
-        "AND ((Event.Event)='PI')) AND NOT EXISTS (SELECT * FROM Event AS Done WHERE "
-        "(Done.NationalID = Event.NationalID) AND (Done.EventDate = Event.ConceptionDate) AND (Left(Done.Event,1) = 'M'))"));
-    sql(QStringLiteral(
-        "UPDATE Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID SET Cow.LastMatingDate = [Event].[ConceptionDate], "
-        "Cow.LastMatingSireID = 'UNKNOWN', Cow.LastMatingSireName = 'UNKNOWN BULL', Cow.ConfirmPreg = True, "
-        "Cow.Matings = Nz([Cow].[Matings],0)+1 WHERE (((Cow.LastMatingSireID) Is Not Null) AND ((Event.Event)='PI') "
-        "AND ((Event.ConceptionDate)>=[Cow].[LastMatingDate]+11))"));
+        "WHERE (Event.Event='PI') AND (Event.ConceptionDate >= (SELECT Max(Recorded.EventDate) FROM Event AS Recorded "
+        "WHERE (Recorded.NationalID = Event.NationalID) AND (Left(Recorded.Event,1) = 'M') "
+        "AND (Recorded.EventDate > Nz(Cow.CalvingDate,0))) + 11) "
+        "AND NOT EXISTS (SELECT * FROM Event AS Done WHERE (Done.NationalID = Event.NationalID) "
+        "AND (Done.EventDate = Event.ConceptionDate) AND (Left(Done.Event,1) = 'M'))"));
+    // An in-calf test takes the sire of the mating on its conception date, or else of a mating
+    // within 10 days of it, whose date then becomes its conception date.
     sql(QStringLiteral(
         "UPDATE (Event INNER JOIN Event AS Matings ON (Event.ConceptionDate = Matings.EventDate) AND "
         "(Event.NationalID = Matings.NationalID)) INNER JOIN Bull ON Matings.SireNationalID = Bull.NationalID "
@@ -184,6 +184,10 @@ void NewHerd::matingsAndPregnancyTests(HerdRecalc &recalc)
         "Event.Notes = '[' & DateDiff('w',[Event].[ConceptionDate],[Event].[EventDate]) & ' WEEKS] ' & [Bull].[Name] "
         "WHERE (((Event.SireNationalID) Is Null) AND ((Event.Event)='PI') AND ((Matings.Event) Like 'M%') AND "
         "((Matings.EventDate)>=[Event].[ConceptionDate]-10 And (Matings.EventDate)<=[Event].[ConceptionDate]+10))"));
+    // Every current cow's matings (the added ones counted once each), heats and last service,
+    // which for a cow whose newest service is an in-calf test is its conception and sire; such a
+    // cow is confirmed in calf.
+    recalc.UpdateAllMatings(true);
     sql(QStringLiteral(
         "UPDATE Cow INNER JOIN Event ON (Cow.LastMatingSireID = Event.SireID) AND (Cow.NationalID = Event.NationalID) "
         "AND (Cow.LastMatingDate = Event.ConceptionDate) SET Cow.ConfirmPreg = True WHERE Event.Event='PI'"));

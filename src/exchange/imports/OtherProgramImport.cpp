@@ -4,12 +4,14 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/backup/InternalBackup.h"
 #include "core/db/AccessImport.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
 #include "core/recalc/LactationEvents.h"
 #include "core/recalc/Recalc.h"
 #include "exchange/imports/CentreImports.h"
+#include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
@@ -22,9 +24,85 @@
 
 namespace qw {
 
+namespace {
+
+// What each conversion script reads of the other program's database, table by table.
+struct ReadTable {
+    const char *table;
+    QStringList columns;
+};
+
+const QList<ReadTable> &mistroTables()
+{
+    static const QList<ReadTable> tables{
+        {"Cows", {"NationalID", "HerdNo", "CowNo", "CowName", "DOB", "Breed", "SireCode", "DamNationalID", "ExitDate", "ExitCode"}},
+        {"Bulls", {"NationalID", "BullCode", "BullName", "Breed", "Natural"}},
+        {"Matings", {"NationalID", "MatingDate", "BullCode", "Method"}},
+        {"PregTests", {"NationalID", "TestDate", "Result"}},
+        {"Lactations", {"NationalID", "CalvingDate", "DryDate", "DryCode", "Milk", "Fat", "Protein"}},
+    };
+    return tables;
+}
+
+const QList<ReadTable> &smartHerdTables()
+{
+    static const QList<ReadTable> tables{
+        {"Animal", {"AnimalID", "Herd", "Number", "Name", "BirthDate", "Breed", "SireCode", "DamID", "LeftDate", "LeftReason"}},
+        {"Sire", {"SireID", "Code", "Name", "Breed"}},
+        {"Service", {"AnimalID", "ServiceDate", "SireCode"}},
+        {"Lactation", {"AnimalID", "CalvingDate", "DryDate", "DryCode"}},
+    };
+    return tables;
+}
+
+} // namespace
+
 OtherProgramImport::OtherProgramImport(const ImportContext &context, std::function<void()> endProgram)
     : context_(context), endProgram_(std::move(endProgram))
 {
+    Tdm &dm = context_.dm;
+    internalBackup = [&dm] { InternalBackup(dm, false); };
+}
+
+QStringList OtherProgramImport::MissingFromOther(bool smartHerd) const
+{
+    QStringList missing;
+    for (const ReadTable &t : smartHerd ? smartHerdTables() : mistroTables()) {
+        const QString table = QLatin1String(t.table);
+        if (!other_ || !other_->hasTable(table)) {
+            missing << QStringLiteral("table ") + table;
+            continue;
+        }
+        for (const QString &column : t.columns)
+            if (!other_->hasColumn(table, column))
+                missing << QStringLiteral("column ") + table + QLatin1Char('.') + column;
+    }
+    return missing;
+}
+
+bool OtherProgramImport::readyToConvert(bool smartHerd, const QString &program)
+{
+    const QStringList missing = MissingFromOther(smartHerd);
+    if (!missing.isEmpty()) {
+        context_.progress.hide();
+        context_.prompter.error(QFileInfo(fileName_).fileName() + QStringLiteral(" is not a ") + program
+                                + QStringLiteral(" database: it has no\r\r") + missing.join(QLatin1Char('\r'))
+                                + QStringLiteral("\r\rNothing was changed."));
+        return false;
+    }
+    // The farm as it stands is kept in the day's dated copy before the conversion clears it.
+    if (internalBackup)
+        internalBackup();
+    backedUp_ = true;
+    Tdm &dm = context_.dm;
+    if (!dm.DatabaseOpen())
+        dm.OpenDatabase();
+    if (!QFileInfo::exists(QFileInfo(dm.DatabaseFile()).dir().filePath(datedCopyName(clock().today())))) {
+        context_.progress.hide();
+        context_.prompter.error(QStringLiteral("The farm could not be backed up, so nothing was changed."));
+        return false;
+    }
+    return true;
 }
 
 OtherProgramImport::~OtherProgramImport() = default;
@@ -150,11 +228,13 @@ void OtherProgramImport::runScript(const QString &scriptName, const QString &pro
             try {
                 db::jet::exec(*other_, line);
             } catch (const Error &) {
+                // A conversion with a statement missing would clear the farm for half a herd:
+                // the first failure undoes it all (a table dropped before it is made is no failure).
                 if (!line.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                    context_.prompter.error(QStringLiteral("An error has occurred while converting ") + program
-                                            + QStringLiteral(" data.  Please contact Quillowen Support for assistance."
-                                                             "\r\rFailed SQL Line : ")
-                                            + QString::number(i + 1));
+                    throw InvalidInput(QStringLiteral("An error has occurred while converting ") + program
+                                       + QStringLiteral(" data.  Please contact Quillowen Support for assistance."
+                                                        "\r\rFailed SQL Line : ")
+                                       + QString::number(i + 1));
             }
         }
         context_.progress.breathe();
@@ -169,15 +249,18 @@ bool OtherProgramImport::ImportMistro(const QString &fileName)
         if (!CreateMistroConnection())
             return false; // nothing of the farm was cleared
     }
-    const bool done = RunImport(context_, [&] {
-        context_.dm.ClearAllData();
-        runScript(QStringLiteral("Mistro.SQL"), QStringLiteral("Mistro"));
-        other_.reset();
-        mistroPostProcessing();
-        return true;
-    });
-    other_.reset();
+    bool done = readyToConvert(false, QStringLiteral("Mistro Farm"));
     if (done)
+        done = RunImport(context_, [&] {
+            context_.dm.ClearAllData();
+            runScript(QStringLiteral("Mistro.SQL"), QStringLiteral("Mistro"));
+            other_.reset();
+            mistroPostProcessing();
+            return true;
+        });
+    other_.reset();
+    // The backup closed the program's datasets, whatever came of the conversion.
+    if (done || backedUp_)
         context_.resetOpenTables();
     context_.progress.hide();
     return done;
@@ -190,16 +273,22 @@ bool OtherProgramImport::ImportSmartHerd(const QString &fileName)
             QStringLiteral("Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."));
         return false;
     }
-    const bool done = RunImport(context_, [&] {
-        context_.dm.ClearAllData();
-        runScript(QStringLiteral("SmartHerd.SQL"), QStringLiteral("SmartHerd"));
-        other_.reset();
-        smartHerdPostProcessing();
-        return true;
-    });
+    bool done = readyToConvert(true, QStringLiteral("SmartHerd"));
+    if (done)
+        done = RunImport(context_, [&] {
+            context_.dm.ClearAllData();
+            runScript(QStringLiteral("SmartHerd.SQL"), QStringLiteral("SmartHerd"));
+            other_.reset();
+            smartHerdPostProcessing();
+            return true;
+        });
     other_.reset();
-    if (!done)
+    if (!done) {
+        if (backedUp_)
+            context_.resetOpenTables();
+        context_.progress.hide();
         return false;
+    }
     context_.prompter.information(QStringLiteral("Finished importing SmartHerd data, Please restart Quillowen."));
     context_.dm.CloseDatabase();
     if (endProgram_)

@@ -3,6 +3,7 @@
 #include "exchange/imports/ImportContext.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,10 +20,13 @@ class Database;
 // A conversion script of the Settings folder (Mistro.SQL, SmartHerd.SQL) then runs line by line:
 // "/" shows a status, "&status,source,destination" copies a table or query of the scratch
 // database into a farm table (columns by name, values bound; a row the farm refuses is skipped),
-// any other line is a statement run on the scratch database (a failure other than of a "DROP"
-// is reported with its line number, and the script goes on). The farm is cleared first, and the
-// clear, the script and the post-processing are one transaction: when the other database cannot
-// be opened or something fails, the farm is left as it was and the import gives false.
+// any other line is a statement run on the scratch database. Before anything of the farm changes
+// the other database must hold every table and column the script reads (MissingFromOther; the
+// farmer is told what it lacks), and the internal backup keeps the farm in the day's dated copy.
+// The farm is then cleared, and the clear, the script and the post-processing are one
+// transaction: when the other database cannot be opened, a statement of the script fails (other
+// than a "DROP"; the farmer is told its line number) or anything else fails, the farm is left as
+// it was and the import gives false.
 class OtherProgramImport {
 public:
     // endProgram: what ends the program after the SmartHerd conversion (the next start loads
@@ -32,6 +36,9 @@ public:
 
     bool ImportMistro(const QString &fileName);
     bool ImportSmartHerd(const QString &fileName);
+    // What the open other database lacks of what the conversion script reads ("table Cows",
+    // "column Cows.HerdNo"); empty when it has it all.
+    QStringList MissingFromOther(bool smartHerd) const;
     // Opens the other database again after a failure; false (the farmer told) when it still
     // cannot be read.
     bool CreateMistroConnection();
@@ -40,8 +47,15 @@ public:
     // True when every character of s is a digit (also for an empty s).
     static bool IsNumber(const QString &s);
 
+    // The internal backup made before the farm is cleared (the data core's, without its
+    // please-wait window; tests may replace it). It leaves the connection closed.
+    std::function<void()> internalBackup;
+
 private:
     bool open(const QString &fileName, const QString &program);
+    // The checks and the backup before the farm is cleared; false (the farmer told) when the
+    // conversion must not go on.
+    bool readyToConvert(bool smartHerd, const QString &program);
     void runScript(const QString &scriptName, const QString &program);
     void copyTable(const QString &status, const QString &source, const QString &destination);
     void mistroPostProcessing();
@@ -53,6 +67,7 @@ private:
     QString fileName_;
     QString scratchFolder_;
     std::unique_ptr<db::Database> other_;
+    bool backedUp_ = false;
 };
 
 } // namespace qw

@@ -2,6 +2,7 @@
 // housekeeping that keeps derived herd data current.
 
 #include "core/Common.h"
+#include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
@@ -38,6 +39,8 @@ void TfrmMain::AddStartupSteps()
         if (startupHooks.CheckDBVersion && !startupHooks.CheckDBVersion())
             s.stop();
     });
+    // What a program killed after a committed import had still to do (core/PendingWork.h).
+    s.addStep(QString(), [] { pending::FinishAtStartup(*dm); });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);
