@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
+#include "shell/GroupNames.h"
 #include "shell/MainServices.h"
 
 #include <QFileInfo>
@@ -260,12 +261,16 @@ bool CowListPicker::SaveAsGroup1Click()
         prompter().error(UnsafeNameMessage(QStringLiteral("Group")));
         return false;
     }
+    if (const QString tooLong = GroupNameTooLong(name); !tooLong.isEmpty()) {
+        prompter().error(tooLong);
+        return false;
+    }
     const QString groupFile = GroupFilePath(name, QStringLiteral("txt"));
     if (data_.GetRecordCount(QStringLiteral("SELECT * FROM Groups WHERE GroupName = %1")
                                  .arg(QuoteSQL(name)))
             > 0
         || QFileInfo::exists(groupFile)) {
-        prompter().error(QStringLiteral("Group '%1' Already Exists.").arg(EscapeAmpersands(name)));
+        prompter().error(QStringLiteral("Group '%1'Already Exists.").arg(EscapeAmpersands(name)));
         return false;
     }
     QStringList numbers;

@@ -207,10 +207,18 @@ void EventPresenter::FateExited()
     }
     if (numbered.mid(1, 1) == QLatin1String("Y")) {
         entry_.SwitchFields(FieldFlag::CalfId2, true);
-        // Without a first number (the first calf born dead) the second takes the herd's next.
+        // The second calf follows the first when both come from one run of numbers: the same
+        // kind, or cows and bulls numbered together (SequenceID). A bull twin of a heifer takes
+        // the herd's next bull number, as does a second calf after a first without a number (born
+        // dead).
+        const QString secondKind = cowOrBull(sex.mid(1, 1));
+        const bool oneRun = secondKind == cowOrBull(sex.mid(0, 1))
+            || ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString())
+                   == QLatin1String("Y");
         entry_.setText(F::CalfId2,
-                       CheckID(cowOrBull(sex.mid(1, 1)),
-                               first.isEmpty() ? QString() : QString::number(first.toLongLong() + 1)));
+                       CheckID(secondKind, first.isEmpty() || !oneRun
+                                               ? QString()
+                                               : QString::number(first.toLongLong() + 1)));
     }
 }
 

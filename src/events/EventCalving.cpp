@@ -32,9 +32,6 @@ bool validCalfNumber(const QString &number)
     return number.size() <= CalfLength::CalfId;
 }
 
-// The days from the assumed service to a calving whose service is not known.
-constexpr int AssumedGestationDays = 283;
-
 } // namespace
 
 void EventProcessing::ProcessCalving(const TCowData &cow)
@@ -92,9 +89,17 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
                != Prompter::Answer::Yes)
         goOn = false;
     const QString fate = entry_.text(F::Fate);
-    const QString liveCalfWithoutId = QStringLiteral(
-        "You have selected a live calf but have not allocated an ID\r\rIf you proceed the calving "
-        "will be recorded but no calf created\r\rProceed?");
+    // Says what will happen: a twin that has a number is created all the same.
+    QString numbered;
+    for (const QString &number : {entry_.text(F::CalfId), entry_.text(F::CalfId2)})
+        if (!number.isEmpty())
+            numbered = number;
+    const QString liveCalfWithoutId =
+        QStringLiteral("You have selected a live calf but have not allocated an ID\r\rIf you proceed "
+                       "the calving will be recorded ")
+        + (numbered.isEmpty() ? QStringLiteral("but no calf created")
+                              : QStringLiteral("and only calf %1 created").arg(numbered))
+        + QStringLiteral("\r\rProceed?");
     if (code_.startsWith(QLatin1Char('C'))) {
         if (fate.mid(0, 1) == QLatin1String("L") && entry_.text(F::CalfId).isEmpty()
             && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)

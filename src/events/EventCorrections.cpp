@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
 #include "core/transactions/Transactions.h"
+#include "events/EventDeletion.h"
 #include "events/EventLookups.h"
 #include "events/EventPorts.h"
 #include "events/EventPresenter.h"
@@ -38,13 +39,26 @@ bool allDigits(const QString &text)
     return true;
 }
 
-void recount(const QString &nationalId)
+// Everything of the cow that an event of this code counts towards, worked out again from her
+// events: after a move, the cow that lost the event and the one that gained it.
+void recount(const QString &nationalId, const QString &code, bool withDrug)
 {
-    const QDate calving = DateValue(CowRow(nationalId).value(QStringLiteral("CalvingDate")));
+    const QChar kind = code.isEmpty() ? QChar() : code.at(0).toUpper();
+    if (kind == QLatin1Char('C') || kind == QLatin1Char('D'))
+        TTransactions::SetLastCalvingDryOff(nationalId);
+    const QVariantMap cow = CowRow(nationalId);
+    const QDate calving = DateValue(cow.value(QStringLiteral("CalvingDate")));
+    TTransactions::SetLastMatingPregTest(nationalId, calving,
+                                         DateValue(cow.value(QStringLiteral("LastMatingDate"))));
     TTransactions::UpdateMatings(nationalId, calving);
     TTransactions::UpdateHeats(nationalId, calving);
+    TTransactions::CalcMastitisCount(nationalId, calving);
     TTransactions::SetLastVetCheck(nationalId, calving, NoVisibleOestrusDays,
                                    RepeatNoVisibleOestrusDays, PregTestDueDays, VetCheckAll);
+    if (withDrug)
+        EventDeletion::ReapplyWithholding(nationalId);
+    if (code.compare(QLatin1String("LC"), Qt::CaseInsensitive) == 0)
+        EventDeletion::RestoreLastCondition(nationalId);
 }
 
 void buildPedigree(const QString &calfNationalId)
@@ -107,13 +121,17 @@ bool EventCorrections::MoveEvent(qint64 eventId)
         return false;
     }
     const QString to = field(target, "NationalID");
+    const QString code = field(event, "Event");
+    const bool withDrug = event.value(QStringLiteral("DrugID")).toLongLong() > 0;
     AtomicAction action;
+    if (withDrug)
+        EventDeletion::ClearWithholdingSetBy(from, eventId);
     dm->RunSQL(QStringLiteral("UPDATE Event SET NationalID = %1 WHERE (ID = %2)")
                    .arg(QuoteSQL(to))
                    .arg(eventId));
-    // Both cows: the one that lost the event and the one that gained it.
-    recount(to);
-    recount(from);
+    // Both cows whole: the one that lost the event and the one that gained it.
+    recount(to, code, withDrug);
+    recount(from, code, withDrug);
     action.commit();
     host_.LocateCow(host_.CurrentHerd(), QStringLiteral("CowID"), ownNumber);
     return true;
@@ -156,16 +174,25 @@ bool EventCorrections::MatingClicked(qint64 eventId)
         return false;
     const QVariant sireNationalId = mating.value(QStringLiteral("SireNationalID"));
     const QDate matingDate = DateValue(mating.value(QStringLiteral("EventDate")));
+    // Both calves of a twin calving, heifer (Cow) or bull (Bull).
+    const QStringList calves{calfNationalId,
+                             GetEventField(pending, QStringLiteral("CalfNationalID2")).trimmed()};
     AtomicAction action;
-    if (!calfNationalId.isEmpty())
+    for (const QString &calf : calves) {
+        if (calf.isEmpty())
+            continue;
         dm->RunSQLParams(QStringLiteral("UPDATE Cow SET SireNationalID = ? WHERE NationalID = ?"),
-                         {sireNationalId, calfNationalId});
+                         {sireNationalId, calf});
+        dm->RunSQLParams(QStringLiteral("UPDATE Bull SET SireNationalID = ? WHERE NationalID = ?"),
+                         {sireNationalId, calf});
+    }
     dm->RunSQLParams(QStringLiteral("UPDATE Event SET SireNationalID = ?, SireID = ?, "
                                     "ConceptionDate = ?, Notes = ? WHERE ID = ?"),
                      {sireNationalId, mating.value(QStringLiteral("SireID")),
                       mating.value(QStringLiteral("EventDate")), mating.value(QStringLiteral("Notes")),
                       pending});
-    buildPedigree(calfNationalId);
+    for (const QString &calf : calves)
+        buildPedigree(calf);
     action.commit();
     prompter().information(QStringLiteral("Mating changed to %1 on %2")
                                .arg(sireId, LocalDateStr(matingDate)));

@@ -5,8 +5,10 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
+#include "core/transactions/BatchDraws.h"
 #include "core/transactions/Transactions.h"
 #include "events/EventLookups.h"
+#include "events/EventProcessing.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -124,6 +126,9 @@ void EventDeletion::deleteByCode(const QString &code, const QString &nationalId,
         DeleteServiceEvent(nationalId, id);
         if (first == QLatin1Char('H'))
             TTransactions::UpdateHeats(nationalId, calving);
+        // The mating counted when it was recorded is not counted any more.
+        if (first == QLatin1Char('M'))
+            TTransactions::UpdateMatings(nationalId, calving);
         setLastVetCheck(nationalId, calving);
     } else if (first == QLatin1Char('T')) {
         DeleteEventRow(nationalId, id);
@@ -173,6 +178,7 @@ void EventDeletion::DeleteCalving(const QString &nationalId, qint64 id)
     if (!text(event, "CalfID").isEmpty())
         RemoveCalf(text(event, "CalfNationalID"), text(event, "CalfID"), sex.mid(0, 1));
     DeleteEventRow(nationalId, id);
+    RemoveAssumedService(nationalId, event);
     const QDate calving = TTransactions::SetLastCalvingDryOff(nationalId);
     if (!calving.isValid()) {
         const QString status = HerdRecalc::GetStatus(ageInMonths(CowRow(nationalId)), QString());
@@ -186,39 +192,69 @@ void EventDeletion::DeleteCalving(const QString &nationalId, qint64 id)
     TTransactions::CalcMastitisCount(nationalId, calving);
 }
 
+void EventDeletion::RemoveAssumedService(const QString &nationalId, const QVariantMap &calving)
+{
+    // A calving without a known service recorded one a fixed gestation before it, just before
+    // the calving itself: to the calving's sire, with its notes, and nobody's technician or donor.
+    const QDate conception = date(calving, "ConceptionDate");
+    if (!conception.isValid() || conception != date(calving, "EventDate").addDays(-EventProcessing::AssumedGestationDays))
+        return;
+    const QVariantMap service = FirstRow(
+        QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = %1) AND (ID < %2) ORDER BY ID DESC")
+            .arg(quoted(nationalId))
+            .arg(calving.value(QStringLiteral("ID")).toLongLong()));
+    const QString code = text(service, "Event");
+    if (!code.startsWith(QLatin1Char('M')) || code.size() > 2 || date(service, "EventDate") != conception
+        || text(service, "SireNationalID") != text(calving, "SireNationalID")
+        || text(service, "Notes") != text(calving, "Notes") || !text(service, "StaffID").isEmpty()
+        || !text(service, "DonorNationalID").isEmpty())
+        return;
+    // Kept when a pregnancy test or another calving names it as the conception.
+    if (dm->GetRecordCount(QStringLiteral("SELECT ID FROM Event WHERE (NationalID = %1) AND (ID <> %2) "
+                                          "AND (ConceptionDate = %3)")
+                               .arg(quoted(nationalId))
+                               .arg(service.value(QStringLiteral("ID")).toLongLong())
+                               .arg(SQLDate(conception)))
+        > 0)
+        return;
+    DeleteEventRow(nationalId, service.value(QStringLiteral("ID")).toLongLong());
+}
+
 void EventDeletion::RemoveCalf(const QString &calfNationalId, const QString &calfId,
                                const QString &sexLetter)
 {
+    const bool heifer = sexLetter == QLatin1String("F");
     const QString herd =
         dm->qHerdList.isOpen() ? dm->qHerdList.asString(QStringLiteral("HerdCode")) : QString();
-    const QString herdCode =
-        herd.isEmpty() ? FirstRow(QStringLiteral("SELECT HerdCode FROM Cow WHERE NationalID = %1")
-                                      .arg(quoted(calfNationalId)))
-                             .value(QStringLiteral("HerdCode"))
-                             .toString()
-                       : herd;
+    // Without the herd list, the herd the calf was added to.
+    const QString herdCode = herd.isEmpty()
+        ? FirstRow(QStringLiteral("SELECT HerdCode FROM %1 WHERE NationalID = %2")
+                       .arg(heifer ? QStringLiteral("Cow") : QStringLiteral("Bull"), quoted(calfNationalId)))
+              .value(QStringLiteral("HerdCode"))
+              .toString()
+        : herd;
     bool whole = false;
     const qint64 number = calfId.toLongLong(&whole);
-    if (sexLetter != QLatin1String("F")) {
-        // A bull calf advanced the herd's cow numbers when they share one run.
-        const bool shared = ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"),
-                                       QString())
-                            == QLatin1String("Y");
-        if (whole)
-            dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE HerdCode = %3")
-                           .arg(shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID"))
-                           .arg(number)
-                           .arg(quoted(herdCode)));
-        if (!calfNationalId.isEmpty())
+    // A bull calf advanced the herd's cow numbers when they share one run.
+    const bool shared =
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
+    const QString counter =
+        heifer || shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID");
+    // The calf's number is given back: a counter the calf left on its number goes back to the one
+    // before, so that the next calf is offered it again and the counter stands where it stood
+    // before the calving. A counter that a later animal moved on stays.
+    if (whole)
+        dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE (HerdCode = %3) AND (%1 = %4)")
+                       .arg(counter)
+                       .arg(number - 1)
+                       .arg(quoted(herdCode))
+                       .arg(number));
+    if (!calfNationalId.isEmpty()) {
+        if (heifer)
+            dm->DeleteCow(calfNationalId);
+        else
             dm->RunSQL(QStringLiteral("DELETE FROM Bull WHERE NationalID = %1")
                            .arg(quoted(calfNationalId)));
-    } else {
-        if (whole)
-            dm->RunSQL(QStringLiteral("UPDATE Herd SET LastCowID = %1 WHERE HerdCode = %2")
-                           .arg(number)
-                           .arg(quoted(herdCode)));
-        if (!calfNationalId.isEmpty())
-            dm->DeleteCow(calfNationalId);
     }
     if (dm->qHerdList.isOpen())
         dm->qHerdList.refresh();
@@ -276,6 +312,11 @@ void EventDeletion::UndoTransfer(const QString &nationalId, qint64 id)
 void EventDeletion::DeleteCondition(const QString &nationalId, qint64 id)
 {
     DeleteEventRow(nationalId, id);
+    RestoreLastCondition(nationalId);
+}
+
+void EventDeletion::RestoreLastCondition(const QString &nationalId)
+{
     const QVariantMap last =
         FirstRow(QStringLiteral("SELECT TOP 1 EventDate, Condition FROM Event WHERE (NationalID=%1) "
                                 "AND (Event='LC') ORDER BY EventDate DESC")
@@ -308,19 +349,21 @@ void EventDeletion::ClearTermination(const QString &nationalId, const QString &s
                         quoted(nationalId)));
 }
 
-void EventDeletion::DeleteEventRow(const QString &nationalId, qint64 id)
+void EventDeletion::GiveBackToBatches(qint64 id, qint64 drugId, const QString &batch,
+                                      const QString &expiry, double amount)
 {
-    const QVariantMap event = FirstRow(QStringLiteral("SELECT * FROM Event WHERE ID = %1").arg(id));
-    const qint64 drugId = event.value(QStringLiteral("DrugID")).toLongLong();
-    const QString where = QStringLiteral(" WHERE ID = %1").arg(id);
-    if (drugId <= 0) {
-        dm->RunSQL(QStringLiteral("DELETE * FROM Event") + where);
+    // A dose drawn from several batches gives each what it took from it.
+    const QList<BatchDraw> draws = BatchDrawsOf(id);
+    if (!draws.isEmpty()) {
+        for (const BatchDraw &draw : draws)
+            dm->RunSQLParams(QStringLiteral("UPDATE DrugReceipt SET QuantityAvailable = "
+                                            "Nz([QuantityAvailable],0) + ? WHERE (ID = ?) AND "
+                                            "(ProductID = ?)"),
+                             {draw.amount, draw.receiptId, drugId});
+        ForgetBatchDraws(id);
         return;
     }
-    const QString batch = text(event, "Batch");
-    const QString expiry = text(event, "Expiry");
-    const double amount = event.value(QStringLiteral("DrugAmount")).toDouble();
-    // The drug goes back to the purchase it was drawn from.
+    // Without them the whole dose goes back to the purchase the event names.
     QString receiptSql = QStringLiteral("SELECT TOP 1 * FROM DrugReceipt WHERE (ProductID = %1)")
                              .arg(drugId);
     if (!batch.isEmpty())
@@ -332,6 +375,27 @@ void EventDeletion::DeleteEventRow(const QString &nationalId, qint64 id)
         dm->RunSQLParams(QStringLiteral("UPDATE DrugReceipt SET QuantityAvailable = "
                                         "Nz([QuantityAvailable],0) + ? WHERE ID = ?"),
                          {amount, receipt.value(QStringLiteral("ID"))});
+}
+
+void EventDeletion::DeleteEventRow(const QString &nationalId, qint64 id)
+{
+    const QVariantMap event = FirstRow(QStringLiteral("SELECT * FROM Event WHERE ID = %1").arg(id));
+    const qint64 drugId = event.value(QStringLiteral("DrugID")).toLongLong();
+    const QString where = QStringLiteral(" WHERE ID = %1").arg(id);
+    if (drugId <= 0) {
+        dm->RunSQL(QStringLiteral("DELETE * FROM Event") + where);
+        return;
+    }
+    const double amount = event.value(QStringLiteral("DrugAmount")).toDouble();
+    GiveBackToBatches(id, drugId, text(event, "Batch"), text(event, "Expiry"), amount);
+    ClearWithholdingSetBy(nationalId, id);
+    TTransactions::UpdateDrugStock(int(drugId), amount);
+    dm->RunSQL(QStringLiteral("DELETE * FROM Event") + where);
+    ReapplyWithholding(nationalId);
+}
+
+void EventDeletion::ClearWithholdingSetBy(const QString &nationalId, qint64 id)
+{
     const QString condition =
         QStringLiteral("WHERE Event.NationalID = %1 AND Event.ID = %2").arg(quoted(nationalId)).arg(id);
     dm->RunSQL(QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.NationalID = Cow.NationalID) "
@@ -342,9 +406,11 @@ void EventDeletion::DeleteEventRow(const QString &nationalId, qint64 id)
                               "AND (Event.DrugID = Cow.WHMeatDrug) AND (Event.EventDate = Cow.WHMeat) "
                               "SET Cow.WHMeat = Null, Cow.WHMeatDrug = Null ")
                + condition);
-    TTransactions::UpdateDrugStock(int(drugId), amount);
-    dm->RunSQL(QStringLiteral("DELETE * FROM Event") + where);
-    // Her other treatments still running set her withholding again; nothing is deducted.
+}
+
+void EventDeletion::ReapplyWithholding(const QString &nationalId)
+{
+    // Her treatments still running set her withholding again; nothing is deducted.
     std::unique_ptr<db::Dataset> running = dm->NewQuery();
     running->setSql(QStringList{
         QStringLiteral("SELECT Event.EventDate, DrugStock.ProductID, DrugStock.WHMeat, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVariantMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ public:
     // The kinds, each for the cow and the event; inside the deletion's action.
     void DeleteCalving(const QString &nationalId, qint64 id);
     void RemoveCalf(const QString &calfNationalId, const QString &calfId, const QString &sexLetter);
+    // The service the calving assumed (no service was known) goes with it, unless another event
+    // names it as a conception.
+    static void RemoveAssumedService(const QString &nationalId, const QVariantMap &calving);
     void DeleteDryOff(const QString &nationalId, qint64 id);
     void DeleteServiceEvent(const QString &nationalId, qint64 id);
     void UndoTermination(const QString &nationalId, qint64 id);
@@ -34,6 +38,15 @@ public:
     // Deletes one event; a treatment's drug goes back to the batch it came from and to the stock,
     // and the cow's withholding is taken from her other treatments still running.
     static void DeleteEventRow(const QString &nationalId, qint64 id);
+    // The cow's withholding cleared where this event of hers set it.
+    static void ClearWithholdingSetBy(const QString &nationalId, qint64 id);
+    // The cow's withholding set again by her treatments still running (nothing deducted).
+    static void ReapplyWithholding(const QString &nationalId);
+    // The cow's condition score from her newest condition event, or none.
+    static void RestoreLastCondition(const QString &nationalId);
+    // A treatment's dose back to the batches it was drawn from (see BatchDraws.h).
+    static void GiveBackToBatches(qint64 id, qint64 drugId, const QString &batch,
+                                  const QString &expiry, double amount);
 
     // What the deletion will tell the farmer once it is kept.
     const QStringList &messages() const { return messages_; }

@@ -235,12 +235,26 @@ void EventProcessing::closingSteps()
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
 }
 
-void EventProcessing::drawDrug(QString &batch, QString &expiry)
+void EventProcessing::drawDrug(QString &batch, QString &expiry, QList<BatchDraw> &draws)
 {
     batch.clear();
     expiry.clear();
+    draws.clear();
     if (ev_.DrugID > 0)
-        TTransactions::GetDrugDetail(ev_.DrugID, batch, expiry, ev_.DrugAmount);
+        TTransactions::GetDrugDetail(ev_.DrugID, batch, expiry, ev_.DrugAmount, &draws);
+}
+
+void EventProcessing::rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws)
+{
+    if (draws.isEmpty())
+        return;
+    const qint64 eventId =
+        FirstRow(QStringLiteral("SELECT Max(ID) AS Newest FROM Event WHERE NationalID = %1")
+                     .arg(QuoteSQL(nationalId)))
+            .value(QStringLiteral("Newest"))
+            .toLongLong();
+    if (eventId > 0)
+        RememberBatchDraws(eventId, draws);
 }
 
 void EventProcessing::recountVetCheck(const TCowData &cow)
@@ -258,10 +272,12 @@ void EventProcessing::ProcessDryOff(const TCowData &cow)
         return;
     }
     QString batch, expiry;
-    drawDrug(batch, expiry);
+    QList<BatchDraw> draws;
+    drawDrug(batch, expiry, draws);
     TTransactions::DryOff(cow.NationalID, date_, code_, ev_.DrugID, ev_.DrugAmount,
                           ev_.EventSession, ev_.WHMilk, ev_.WHMeat, batch, expiry, ev_.TreatedBy,
                           cow.CalvingDate, cow.CalvingCode, notes_);
+    rememberDraws(cow.NationalID, draws);
 }
 
 void EventProcessing::ProcessFlush(const TCowData &cow)
@@ -435,10 +451,12 @@ void EventProcessing::ProcessTreatment(const TCowData &cow)
     // Each cow's dose is drawn from the purchase batches as it is booked from the stock on hand,
     // so that the two stay equal for a group too.
     QString batch, expiry;
-    drawDrug(batch, expiry);
+    QList<BatchDraw> draws;
+    drawDrug(batch, expiry, draws);
     TTransactions::TreatCow(cow.NationalID, date_, code_, ev_.DiseaseID, ev_.DrugID,
                             ev_.DrugAmount, ev_.EventSession, ev_.WHMilk, ev_.WHMeat, batch, expiry,
                             ev_.TreatedBy, notes_);
+    rememberDraws(cow.NationalID, draws);
     if (code_ == QLatin1String("TM"))
         TTransactions::CalcMastitisCount(cow.NationalID, cow.CalvingDate);
     else if (code_ == QLatin1String("TUP"))

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/transactions/BatchDraws.h"
 #include "events/EventLookups.h"
 #include "events/EventRecords.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,10 @@ struct CalfDetailsForm;
 // for a recount) always run.
 class EventProcessing {
 public:
+    // The days from the service a calving assumes (none was known) to the calving: fixed, not the
+    // gestation setting.
+    static constexpr int AssumedGestationDays = 283;
+
     explicit EventProcessing(EventPresenter &page);
 
     void ProcessEvent();
@@ -60,7 +66,10 @@ private:
     void processCow(const TCowData &cow);
     void closingSteps();
     // The drug's batch and expiry for one cow's treatment, drawn from its purchase batches.
-    void drawDrug(QString &batch, QString &expiry);
+    // The dose drawn from the drug's purchase batches; what each gave goes into draws.
+    void drawDrug(QString &batch, QString &expiry, QList<BatchDraw> &draws);
+    // Keeps the draws with the cow's event just recorded.
+    static void rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws);
     // The last vet check derived again from her events, with the reminder settings.
     void recountVetCheck(const TCowData &cow);
     // "Cow 12", as the messages about one cow begin.

@@ -335,12 +335,14 @@ void EventReports::ReportChanged()
 
 QString EventReports::PrintSubtitle(const QString &groupName, const QDate &today) const
 {
+    // The dates as the tab's date boxes show them.
+    const auto shown = [](const QDate &date) { return date.toString(QStringLiteral("dd/MM/yy")); };
     QString subtitle = groupName;
     if (start.isValid())
-        subtitle += QStringLiteral("  ") + LocalDateStr(start) + QStringLiteral(" -> ")
-                    + LocalDateStr(end.isValid() ? end : today);
+        subtitle += QStringLiteral("  ") + shown(start) + QStringLiteral(" -> ")
+                    + shown(end.isValid() ? end : today);
     if (sinceCalving)
-        subtitle += QStringLiteral("  Current Calving -> ") + LocalDateStr(today);
+        subtitle += QStringLiteral("  Current Calving -> ") + shown(today);
     return subtitle;
 }
 

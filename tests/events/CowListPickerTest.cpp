@@ -152,8 +152,17 @@ TEST_F(CowListPickerTest, SaveAsGroupWritesTheFileLayoutAndRowTogether)
 
     picker.btnAddAllClick();
     prompts.expectInput("Enter New Group Name", QString("Heifers"));
-    prompts.expectError("Group 'Heifers' Already Exists.");
+    // The message as the farmer has always read it, without a blank before "Already".
+    prompts.expectError("Group 'Heifers'Already Exists.");
     EXPECT_FALSE(picker.SaveAsGroup1Click());
+    // A name too long for the group list is told in words, before anything is written.
+    const QString tooLong(51, QLatin1Char('G'));
+    prompts.expectInput("Enter New Group Name", tooLong);
+    prompts.expectError("The group name is too long.\r\rA group name can have at most 50 characters; "
+                        "this one has 51.");
+    EXPECT_FALSE(picker.SaveAsGroup1Click());
+    EXPECT_FALSE(QFile::exists(GroupFilePath(tooLong)));
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Groups WHERE GroupName = '" + tooLong + "'").toInt(), 0);
     for (const char *bad : {"../escape", "a\\b", "x:y", ".hidden", "what?"}) {
         prompts.expectInput("Enter New Group Name", QString(bad));
         prompts.expectError("Group names may not hold \\ / : * ? \" < > | or begin with \".\".\r\rPlease Try Again");

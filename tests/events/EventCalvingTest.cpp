@@ -26,9 +26,13 @@ protected:
 
 TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
 {
+    // The herd numbers its cows and its bulls apart: the bull twin takes the next bull number,
+    // not the cow number after his sister's.
+    dm->RunSQL("UPDATE Herd SET LastBullID = 396");
+    farm.addBull({.bullId = "396", .natural = true, .herdCode = "1234567"});
     calveDryCow("CE", "FM", "LL");
     ASSERT_EQ(entry().text(F::CalfId), "8");
-    ASSERT_EQ(entry().text(F::CalfId2), "9");
+    ASSERT_EQ(entry().text(F::CalfId2), "397");
     dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
     page.SaveClicked();
 
@@ -60,13 +64,13 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_EQ(pedigree[0]["3NationalID"], sample.dry);
     EXPECT_EQ(heifer["DamCowID"].toInt(), 5);
 
-    const QList<QVariantMap> bulls = farm.rows("SELECT * FROM Bull WHERE BullID = '9'");
+    const QList<QVariantMap> bulls = farm.rows("SELECT * FROM Bull WHERE BullID = '397'");
     ASSERT_EQ(bulls.size(), 1);
     EXPECT_EQ(bulls[0]["Name"], "Bruno");
-    EXPECT_EQ(bulls[0]["LocalBullID"], "9");
+    EXPECT_EQ(bulls[0]["LocalBullID"], "397");
     EXPECT_EQ(bulls[0]["DamNationalID"], sample.dry);
     EXPECT_EQ(farm.scalar("SELECT LastCowID FROM Herd").toInt(), 8);
-    EXPECT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 9);
+    EXPECT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 397);
 
     // No service known: one is assumed 283 days back, to the sire.
     const QDate assumed = today().addDays(-283);
@@ -81,7 +85,7 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_EQ(calvings[0]["CalfFate"], "LL");
     EXPECT_EQ(calvings[0]["CalfID"].toInt(), 8);
     EXPECT_EQ(calvings[0]["CalfNationalID"], heifer["NationalID"]);
-    EXPECT_EQ(calvings[0]["CalfID2"].toInt(), 9);
+    EXPECT_EQ(calvings[0]["CalfID2"].toInt(), 397);
     EXPECT_EQ(calvings[0]["CalfNationalID2"], bulls[0]["NationalID"]);
     EXPECT_EQ(SmallFarm::dateOf(calvings[0]["ConceptionDate"]), assumed);
 
@@ -93,6 +97,22 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_EQ(cow["VetCheck"], "Assisted Calving");
     EXPECT_FALSE(entry().enabled(F::CalfId));
     EXPECT_TRUE(entry().text(F::CalfId).isEmpty());
+}
+
+TEST_F(EventCalving, CowsAndBullsNumberedInOneRunGiveTheBullTwinTheNextNumber)
+{
+    WriteConfig("Settings", "SequenceID", "Y");
+    dm->RunSQL("UPDATE Herd SET LastBullID = 396");
+    calveDryCow("CE", "FM", "LL");
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    EXPECT_EQ(entry().text(F::CalfId2), "9");
+    // Without a bull number yet, a bull twin is offered none apart from his sister's run.
+    WriteConfig("Settings", "SequenceID", "N");
+    dm->RunSQL("UPDATE Herd SET LastBullID = 0");
+    set(F::Fate, "LL");
+    leave(F::Fate, F::Size);
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    EXPECT_EQ(entry().text(F::CalfId2), "");
 }
 
 TEST_F(EventCalving, TheCalfNumbersFollowSexAndFateAsSoonAsTheyAreChosen)
@@ -303,6 +323,25 @@ TEST_F(EventCalving, ChecksOfTheCowAndTheCalfNumbers)
     page.SaveClicked();
     EXPECT_EQ(eventsOf(21, "CN").size(), 1);
     EXPECT_EQ(cowNo(12)["Name"], "Twelve");
+}
+
+TEST_F(EventCalving, TheQuestionOfALiveCalfWithoutANumberSaysWhatWillBeCreated)
+{
+    // Twins, the first live without a number, the second numbered: the second is created.
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    set(F::Sire, "AIBULL");
+    set(F::Sex, "FF");
+    set(F::Fate, "LL");
+    set(F::CalfId2, "9");
+    prompts.expectYesNo("You have selected a live calf but have not allocated an ID\r\rIf you "
+                        "proceed the calving will be recorded and only calf 9 created\r\rProceed?",
+                        Prompter::Answer::Yes);
+    dialogs.calves = {calfNamed("Nine")};
+    page.SaveClicked();
+    EXPECT_EQ(SmallFarm::dateOf(farm.cow(sample.dry)["CalvingDate"]), today());
+    EXPECT_EQ(cowNo(9)["Name"], "Nine");
 }
 
 TEST_F(EventCalving, ACowInMilkIsSkippedWithNothingRecorded)

@@ -52,8 +52,16 @@ TEST_F(EventCorrectionsTest, MovingAnEventRecountsBothCows)
     EXPECT_TRUE(corrections.MoveEvent(mating));
     EXPECT_TRUE(eventsOf(sample.inMilk, "MA").isEmpty());
     EXPECT_EQ(eventsOf(sample.dry, "MA").size(), 1);
-    EXPECT_EQ(farm.cow(sample.dry)["Matings"].toInt(), 1);
-    EXPECT_EQ(farm.cow(sample.inMilk)["Matings"].toInt(), 0);
+    // Both cows whole: the service is the last of the cow that gained it and no more of the one
+    // that lost it.
+    const QVariantMap gained = farm.cow(sample.dry);
+    EXPECT_EQ(gained["Matings"].toInt(), 1);
+    EXPECT_EQ(SmallFarm::dateOf(gained["LastMatingDate"]), today().addDays(-20));
+    EXPECT_EQ(gained["LastMatingSireID"], "AIBULL");
+    const QVariantMap lost = farm.cow(sample.inMilk);
+    EXPECT_EQ(lost["Matings"].toInt(), 0);
+    EXPECT_TRUE(lost["LastMatingDate"].isNull());
+    EXPECT_TRUE(lost["LastMatingSireID"].isNull());
     // The cow shown before is shown again.
     EXPECT_EQ(dm->qCow.asString("NationalID"), sample.inMilk);
 }
@@ -85,7 +93,10 @@ TEST_F(EventCorrectionsTest, TheServiceOfACalfIsPickedFromTheList)
     EXPECT_EQ(changed["SireNationalID"], sample.farmBull);
     EXPECT_EQ(changed["Notes"], "Ferdinand");
     EXPECT_EQ(SmallFarm::dateOf(changed["ConceptionDate"]), today().addDays(-400));
+    // Both calves of the twins, the heifer (Cow) and the bull (Bull).
     EXPECT_EQ(farm.cow(calfHeifer)["SireNationalID"], sample.farmBull);
+    EXPECT_EQ(farm.rows("SELECT SireNationalID FROM Bull WHERE BullID = '9'")[0]["SireNationalID"],
+              sample.farmBull);
     EXPECT_EQ(farm.rows("SELECT * FROM Pedigree WHERE NationalID = '" + calfHeifer + "'").size(), 1);
 
     // A calving without a calf number: the error, nothing pending.

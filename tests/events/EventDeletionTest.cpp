@@ -2,6 +2,8 @@
 
 #include "core/Errors.h"
 #include "events/EventDeletion.h"
+#include "support/RecordingPrompter.h"
+#include "support/TableDump.h"
 
 using namespace qw;
 using namespace qw::test;
@@ -39,6 +41,10 @@ protected:
 
 TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
 {
+    // The herd numbers its cows and its bulls apart; its last bull calf was 396.
+    dm->RunSQL("UPDATE Herd SET LastBullID = 396");
+    farm.addBull({.bullId = "396", .natural = true, .herdCode = "1234567"});
+    dm->qHerdList.refresh();
     const QVariantMap before = farm.cow(sample.dry);
     enterCow(5);
     prompts.expectInformation("No Last Mating For This Cow");
@@ -49,32 +55,155 @@ TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
     leave(F::Sex, F::Fate);
     set(F::Fate, "LL");
     leave(F::Fate, F::Size);
+    // The heifer takes the next cow number, her bull twin the next bull number.
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    EXPECT_EQ(entry().text(F::CalfId2), "397");
     dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
     page.SaveClicked();
     const QString heifer = cowNo(8)["NationalID"].toString();
     ASSERT_FALSE(heifer.isEmpty());
-    ASSERT_EQ(farm.rows("SELECT * FROM Bull WHERE BullID = '9'").size(), 1);
+    ASSERT_EQ(farm.rows("SELECT * FROM Bull WHERE BullID = '397'").size(), 1);
+    ASSERT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 397);
     ASSERT_EQ(farm.cow(sample.dry)["Status"], "In Milk");
 
     const qint64 calving = idOfEvent(sample.dry, "CE");
-    // Her last service is the one assumed at the calving before.
-    deleteEvent(calving, question(today(), "CE"), {lastMatingSetTo(today().addDays(-283), "Artie")});
+    // The service assumed at the calving goes with it: nothing else names it.
+    deleteEvent(calving, question(today(), "CE"), {"Last Mating Set To : \r\r"});
 
     // The heifer calf with all her rows, the bull calf from Bull.
     EXPECT_TRUE(farm.cow(heifer).isEmpty());
     EXPECT_TRUE(farm.rows("SELECT * FROM Pedigree WHERE NationalID = '" + heifer + "'").isEmpty());
-    EXPECT_TRUE(farm.rows("SELECT * FROM Bull WHERE BullID = '9'").isEmpty());
-    // The herd's numbers point at the freed numbers, so they are proposed again.
-    EXPECT_EQ(farm.scalar("SELECT LastCowID FROM Herd").toInt(), 8);
-    EXPECT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 9);
+    EXPECT_TRUE(farm.rows("SELECT * FROM Bull WHERE BullID = '397'").isEmpty());
+    // The herd's numbers stand where they stood, so the freed numbers are proposed again.
+    EXPECT_EQ(farm.scalar("SELECT LastCowID FROM Herd").toInt(), 7);
+    EXPECT_EQ(farm.scalar("SELECT LastBullID FROM Herd").toInt(), 396);
     // The cow is back in her previous lactation, dry.
     const QVariantMap after = farm.cow(sample.dry);
     EXPECT_EQ(after["CalvingDate"], before["CalvingDate"]);
     EXPECT_EQ(after["DryOffDate"], before["DryOffDate"]);
     EXPECT_EQ(after["Status"], "Dry");
     EXPECT_TRUE(eventsOf(sample.dry, "CE").isEmpty());
-    // The service assumed at the calving stays: only the calving was asked about.
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(), 3);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(), 2);
+}
+
+TEST_F(EventDeletionTest, AnAssumedServiceThatATestNamesStays)
+{
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    set(F::Sire, "AIBULL");
+    set(F::Sex, "F");
+    set(F::Fate, "D");
+    page.SaveClicked();
+    const QDate assumed = today().addDays(-283);
+    ASSERT_EQ(eventsOf(sample.dry, "MA").size(), 1);
+    // A pregnancy test recorded later against that service keeps it.
+    farm.addEvent({.nationalId = sample.dry, .date = assumed.addDays(42), .code = "PI",
+                   .more = {{"ConceptionDate", toSerial(assumed)}}});
+    prompts.expectYesNo(question(today(), "CN"), Prompter::Answer::Yes);
+    prompts.expectInformation("Last Mating Set To : \r\r" + LocalDateStr(assumed)
+                              + " Preg Tested In Calf to Artie");
+    EventDeletion deletion;
+    ASSERT_TRUE(deletion.btnDeleteClick(idOfEvent(sample.dry, "CN")));
+    EXPECT_EQ(eventsOf(sample.dry, "MA").size(), 1);
+}
+
+// Recording an event and deleting it leaves every table of the herd as it was (the counters of
+// new rows aside).
+class EventRoundTripTest : public EventDeletionTest {
+protected:
+    // The lines of one dump that the other lacks, each way.
+    static QString linesApart(const QString &before, const QString &after)
+    {
+        const QStringList was = before.split('\n'), is = after.split('\n');
+        QString apart;
+        for (const QString &line : was)
+            if (!is.contains(line))
+                apart += "\n- " + line;
+        for (const QString &line : is)
+            if (!was.contains(line))
+                apart += "\n+ " + line;
+        return apart;
+    }
+    QString herdDump()
+    {
+        QStringList tables = dm->db.tableNames();
+        // What start-up and the drug batches keep for themselves, checked apart; and when a row
+        // was last changed, which a round trip changes twice.
+        tables.removeIf([](const QString &t) { return t == "LactationChanges" || t == "EventBatchDraw"; });
+        return dumpTables(dm->db, tables, {"Altered"});
+    }
+    // Records with record(), deletes the event of that cow and code, all questions answered Yes.
+    void roundTrip(const std::function<void()> &record, const QString &nationalId, const QString &code)
+    {
+        const QString before = herdDump();
+        {
+            RecordingPrompter yes(Prompter::Answer::Yes);
+            record();
+            ASSERT_EQ(eventsOf(nationalId, code).size(), 1) << yes.shown.join(" | ").toStdString();
+            EventDeletion deletion;
+            ASSERT_TRUE(deletion.btnDeleteClick(idOfEvent(nationalId, code)));
+        }
+        const QString after = herdDump();
+        EXPECT_TRUE(after == before) << linesApart(before, after).toStdString();
+        if (dm->db.hasTable("EventBatchDraw"))
+            EXPECT_EQ(farm.scalar("SELECT Count(*) FROM EventBatchDraw").toInt(), 0);
+    }
+};
+
+TEST_F(EventRoundTripTest, ATwinCalving)
+{
+    dm->RunSQL("UPDATE Herd SET LastBullID = 396");
+    farm.addBull({.bullId = "396", .natural = true, .herdCode = "1234567"});
+    dm->qHerdList.refresh();
+    roundTrip([&] {
+        enterCow(5);
+        enterCode("CE");
+        set(F::Sire, "AIBULL");
+        leave(F::Sire, F::Sex);
+        set(F::Sex, "FM");
+        leave(F::Sex, F::Fate);
+        set(F::Fate, "LL");
+        leave(F::Fate, F::Size);
+        dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
+        page.SaveClicked();
+    }, sample.dry, "CE");
+}
+
+TEST_F(EventRoundTripTest, ATreatmentDrawnFromTwoBatches)
+{
+    roundTrip([&] {
+        enterCow(4);
+        enterCode("TI");
+        set(F::Drug, "1001");
+        leave(F::Drug, F::DrugAmount);
+        set(F::DrugAmount, "15");
+        leave(F::DrugAmount, F::TreatedBy);
+        page.SaveClicked();
+        // All of the older batch and the rest from the newer one.
+        EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'").toDouble(), 15);
+    }, sample.inMilk, "TI");
+}
+
+TEST_F(EventRoundTripTest, AMatingWithAStraw)
+{
+    roundTrip([&] {
+        enterCow(3);
+        enterCode("MA");
+        set(F::Sire, "AIBULL");
+        page.SaveClicked();
+        EXPECT_DOUBLE_EQ(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble(), 1);
+    }, sample.heifer, "MA");
+}
+
+TEST_F(EventRoundTripTest, ASale)
+{
+    roundTrip([&] {
+        enterCow(4);
+        enterCode("SD");
+        page.SaveClicked();
+    }, sample.inMilk, "SD");
 }
 
 TEST_F(EventDeletionTest, ADeletionThatFailsPartWayLeavesEverythingAsItWas)

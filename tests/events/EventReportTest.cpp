@@ -264,13 +264,17 @@ TEST_F(EventReportTest, ChangesAreKeptOrDroppedWhenLeaving)
 
 TEST_F(EventReportTest, ThePrintedSubtitleNamesTheDates)
 {
+    // As the date boxes show them, two-digit years and all.
+    const QString shownToday = today().toString("dd/MM/yy");
     reports.start = QDate(2023, 7, 1);
     EXPECT_EQ(reports.PrintSubtitle("Milking Cows", today()),
-              "Milking Cows  " + LocalDateStr(QDate(2023, 7, 1)) + " -> " + LocalDateStr(today()));
-    reports.start = {};
+              "Milking Cows  01/07/23 -> " + shownToday);
+    reports.end = QDate(2023, 8, 9);
+    EXPECT_EQ(reports.PrintSubtitle("Milking Cows", today()), "Milking Cows  01/07/23 -> 09/08/23");
+    reports.start = reports.end = {};
     reports.sinceCalving = true;
     EXPECT_EQ(reports.PrintSubtitle("Milking Cows", today()),
-              "Milking Cows  Current Calving -> " + LocalDateStr(today()));
+              "Milking Cows  Current Calving -> " + shownToday);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "exchange/ui/ExportDialogs.h"
 #include "exchange/ui/UploadListDialogs.h"
 #include "shell/ui/DateEntry.h"
+#include "support/DateTyping.h"
 #include "support/RecordingPrompter.h"
+#include "support/WhenShown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,10 +113,35 @@ TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
     EXPECT_TRUE(editor.cmbHerd->currentText().startsWith(QStringLiteral("1234567")));
     editor.dteEReg->setText(QStringLiteral("3/2/20"));
     editor.save();
-    const StudRow saved = studById(dm, editor.stud().id);
+    const StudRow saved = studById(dm, editor.id());
     EXPECT_EQ(saved.eReg.date(), QDate(2020, 2, 3));
     EXPECT_EQ(saved.breed, QStringLiteral("FFFF"));
     EXPECT_EQ(saved.herdCode, QStringLiteral("1234567"));
+}
+
+TEST_F(ExportDialogsTest, AStudsLastRegistrationIsSavedAsTyped)
+{
+    const StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"),
+                       QStringLiteral("HILL"), QStringLiteral("FFFF"), QString(), QDateTime(QDate(2024, 3, 31), QTime())};
+    expectDateSaves("stud's last registration", {QString(), std::nullopt, QStringLiteral("No Date Entered.")},
+                    [&](const QString &typed, SaveBy by) -> std::optional<QDate> {
+                        TfrmAddEditStud editor(dm, stud);
+                        QPushButton *save = nullptr;
+                        for (QPushButton *button : editor.findChildren<QPushButton *>())
+                            if (button->text() == QStringLiteral("&Save"))
+                                save = button;
+                        whenShown(&editor, [&] {
+                            editor.activateWindow();
+                            if (QTest::qWaitForWindowActive(&editor))
+                                typeDateAndSave(editor.dteEReg, save, typed, by);
+                            if (editor.isVisible())
+                                editor.reject();
+                        });
+                        editor.exec();
+                        if (editor.id() <= 0)
+                            return std::nullopt;
+                        return studById(dm, editor.id()).eReg.date();
+                    });
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace qw::test {
 namespace {
 
-QString dumpWith(sqlite3 *handle)
+QString dumpWith(sqlite3 *handle, const QStringList &only = {}, const QStringList &ignoredColumns = {})
 {
     auto query = [handle](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
         sqlite3_stmt *st = nullptr;
@@ -30,18 +30,28 @@ QString dumpWith(sqlite3 *handle)
                          reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
                  });
     for (const QString &table : tables) {
+        if (!only.isEmpty() && !only.contains(table, Qt::CaseInsensitive))
+            continue;
         out += QStringLiteral("== %1\n").arg(table);
         int columns = 0;
+        QList<bool> ignored;
         sqlite3_stmt *probe = nullptr;
         if (sqlite3_prepare_v2(handle, QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8().constData(),
                                -1, &probe, nullptr) == SQLITE_OK) {
             columns = sqlite3_column_count(probe);
+            for (int c = 0; c < columns; ++c)
+                ignored << ignoredColumns.contains(QString::fromUtf8(sqlite3_column_name(probe, c)),
+                                                   Qt::CaseInsensitive);
             sqlite3_finalize(probe);
         }
         QStringList rows;
         query(QStringLiteral("SELECT * FROM \"%1\"").arg(table), [&](sqlite3_stmt *st) {
             QStringList values;
             for (int c = 0; c < columns; ++c) {
+                if (ignored.value(c)) {
+                    values << QStringLiteral("-");
+                    continue;
+                }
                 switch (sqlite3_column_type(st, c)) {
                 case SQLITE_NULL:
                     values << QStringLiteral("NULL");
@@ -71,6 +81,11 @@ QString dumpWith(sqlite3 *handle)
 } // namespace
 
 QString dumpTables(db::Database &db) { return dumpWith(db.handle()); }
+
+QString dumpTables(db::Database &db, const QStringList &tables, const QStringList &ignoredColumns)
+{
+    return dumpWith(db.handle(), tables, ignoredColumns);
+}
 
 QString dumpDatabaseFile(const QString &path)
 {

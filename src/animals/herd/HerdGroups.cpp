@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
+#include "shell/GroupNames.h"
 #include "shell/ListReport.h"
 #include "shell/MainServices.h"
 #include "shell/ReportDefinitionFile.h"
@@ -348,6 +349,10 @@ QString HerdGroups::askNewName()
         return {};
     if (!ValidGroupName(name)) {
         prompter().error(InvalidGroupNameMessage());
+        return {};
+    }
+    if (const QString tooLong = GroupNameTooLong(name); !tooLong.isEmpty()) {
+        prompter().error(tooLong);
         return {};
     }
     if (groupExists(name)) {

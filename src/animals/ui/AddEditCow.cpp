@@ -132,6 +132,9 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     QHBoxLayout *buttons = newCancelSaveRow(this, btnCancel, btnSave);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
+    // A date is taken from its box when it is left; the form follows it there.
+    connect(deDoB, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.dateOfBirth = date; });
+    connect(dePurchase, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.purchaseDate = date; });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(newTitleRow(lblTitle));
     layout->addLayout(grid);
@@ -164,7 +167,6 @@ void TfrmAddEditCow::readForm()
     form_.cowId = edtCowID->text();
     form_.herdCode = dblcHerdCode->key();
     form_.name = edtName->text();
-    form_.dateOfBirth = dateBoxValue(deDoB);
     form_.sireId = edtSireID->text();
     form_.damHerdCode = dblcDamHerdCode->key();
     form_.damId = edtDamID->text();
@@ -174,7 +176,6 @@ void TfrmAddEditCow::readForm()
     form_.tattoo = edtTattoo->text();
     form_.earTag = edtEarTag->text();
     form_.appendix = edtAppendix->text();
-    form_.purchaseDate = dateBoxValue(dePurchase);
     form_.nlisId = edtNLISID->text();
     form_.nlisRf = edtNLISRF->text();
 }
@@ -185,7 +186,7 @@ void TfrmAddEditCow::showForm()
     dblcHerdCode->setKey(form_.herdCode);
     edtName->setText(form_.name);
     edtStatus->setText(form_.status);
-    setDateBoxValue(deDoB, form_.dateOfBirth);
+    deDoB->setDateIfChanged(form_.dateOfBirth);
     edtSireID->setText(form_.sireId);
     lblSireName->setText(form_.sireName);
     dblcDamHerdCode->setKey(form_.damHerdCode);
@@ -197,7 +198,7 @@ void TfrmAddEditCow::showForm()
     edtTattoo->setText(form_.tattoo);
     edtEarTag->setText(form_.earTag);
     edtAppendix->setText(form_.appendix);
-    setDateBoxValue(dePurchase, form_.purchaseDate);
+    dePurchase->setDateIfChanged(form_.purchaseDate);
     edtNLISID->setText(form_.nlisId);
     edtNLISRF->setText(form_.nlisRf);
 }
@@ -265,7 +266,16 @@ void TfrmAddEditCow::SearchSire()
 
 void TfrmAddEditCow::Save()
 {
+    // Both dates as typed; a text that is no date saves nothing.
+    const std::optional<QDate> born = deDoB->value();
+    if (!born)
+        return;
+    const std::optional<QDate> purchased = dePurchase->value();
+    if (!purchased)
+        return;
     readForm();
+    form_.dateOfBirth = *born;
+    form_.purchaseDate = *purchased;
     setCursor(Qt::WaitCursor);
     CowEditorField back = CowEditorField::None;
     try {

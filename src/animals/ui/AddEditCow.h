@@ -58,6 +58,7 @@ protected:
     void focusLeft(QWidget *from, QWidget *to) override;
 
 private:
+    // The boxes but the dates, which follow their boxes (dateChanged) and Save takes.
     void readForm();
     void showForm();
     void focusField(CowEditorField field);

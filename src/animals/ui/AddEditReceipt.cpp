@@ -67,10 +67,13 @@ TfrmAddEditReceipt::TfrmAddEditReceipt(const ReceiptForm &form, QWidget *parent)
     deDate->setFocus();
 }
 
-ReceiptForm TfrmAddEditReceipt::form() const
+std::optional<ReceiptForm> TfrmAddEditReceipt::form()
 {
     ReceiptForm f = form_;
-    f.date = dateBoxValue(deDate);
+    const std::optional<QDate> date = deDate->value();
+    if (!date)
+        return std::nullopt;
+    f.date = *date;
     f.milk = edtMilk->text();
     f.fatPercent = edtFatPercent->text();
     f.fatKg = edtFatKg->text();
@@ -95,8 +98,11 @@ void TfrmAddEditReceipt::focusLeft(QWidget *from, QWidget *)
 
 void TfrmAddEditReceipt::Save()
 {
+    const std::optional<ReceiptForm> typed = form();
+    if (!typed)
+        return;
     QWidget *focus = nullptr;
-    switch (SaveReceipt(form())) {
+    switch (SaveReceipt(*typed)) {
     case ReceiptBox::None:
         accept();
         return;

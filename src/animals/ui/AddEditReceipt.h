@@ -3,6 +3,8 @@
 #include "animals/lact/FactoryReceipts.h"
 #include "shell/ui/EditDialog.h"
 
+#include <optional>
+
 namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
@@ -19,7 +21,8 @@ class TfrmAddEditReceipt : public EditDialog {
 public:
     explicit TfrmAddEditReceipt(const ReceiptForm &form, QWidget *parent = nullptr);
 
-    ReceiptForm form() const;
+    // The boxes as a form; nullopt while the date box holds a text that is no date.
+    std::optional<ReceiptForm> form();
     void Save();
 
     QLabel *lblTitle = nullptr;

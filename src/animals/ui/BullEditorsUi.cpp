@@ -155,6 +155,8 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
     dblcHerdCode->reload();
     dblcDamHerdCode->reload();
     push();
+    // The date of birth is taken from its box when it is left; the form follows it there.
+    connect(deDoB, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.dateOfBirth = date; });
     for (QLineEdit *e : {edtSireID, edtDamID, edtMGSID, edtBullID})
         connect(e, &QLineEdit::textEdited, this, [this, e] { armed_.insert(e); });
     connect(btnEditRF, &QPushButton::clicked, this, [this] {
@@ -194,7 +196,7 @@ void TfrmAddEditBull::push()
     edtBullID->setText(form_.bullId);
     edtBullID->setReadOnly(!form_.adding());
     setShownText(edtName, form_.name);
-    setDateBoxValue(deDoB, form_.dateOfBirth);
+    deDoB->setDateIfChanged(form_.dateOfBirth);
     dblcHerdCode->setKey(form_.herdCode);
     edtBreed->setText(form_.breed);
     edtHerdbook->setText(form_.herdbook);
@@ -217,7 +219,6 @@ void TfrmAddEditBull::pull()
 {
     form_.bullId = edtBullID->text().trimmed();
     form_.name = edtName->text().trimmed();
-    form_.dateOfBirth = dateBoxValue(deDoB);
     form_.herdCode = dblcHerdCode->key();
     form_.breed = edtBreed->text().trimmed();
     form_.herdbook = edtHerdbook->text().trimmed();
@@ -266,7 +267,11 @@ void TfrmAddEditBull::focusLeft(QWidget *from, QWidget *to)
 
 void TfrmAddEditBull::btnSaveClick()
 {
+    const std::optional<QDate> born = deDoB->value();
+    if (!born)
+        return;
     pull();
+    form_.dateOfBirth = *born;
     const BullForm::Box box = form_.SaveBull();
     if (box != BullForm::Box::None) {
         push();
@@ -369,7 +374,6 @@ QWidget *TfrmAddEditSemen::firstBox() const
 
 void TfrmAddEditSemen::pull()
 {
-    form_.date = dateBoxValue(deDate);
     form_.straws = edtStraws->text().trimmed();
     form_.totalCost = edtTotalCost->text().trimmed();
     form_.costPerStraw = edtCostPerStraw->text().trimmed();
@@ -392,7 +396,11 @@ void TfrmAddEditSemen::focusLeft(QWidget *from, QWidget *to)
 
 void TfrmAddEditSemen::btnSaveClick()
 {
+    const std::optional<QDate> date = deDate->value();
+    if (!date)
+        return;
     pull();
+    form_.date = *date;
     if (!form_.SaveSemen()) {
         moveFocus(edtStraws);
         return;

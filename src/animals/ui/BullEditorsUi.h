@@ -62,6 +62,7 @@ protected:
 
 private:
     void push();
+    // The boxes but the date of birth, which follows its box (dateChanged) and Save takes.
     void pull();
     void focusBox(BullForm::Box box);
     BullForm &form_;
@@ -101,6 +102,7 @@ protected:
     QWidget *firstBox() const override;
 
 private:
+    // The boxes but the date, which only Save takes (DateEntry::value).
     void pull();
     SemenForm &form_;
 };

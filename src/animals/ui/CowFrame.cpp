@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
+#include "shell/TypedDate.h"
 
 #include <QApplication>
 #include "shell/ui/DateEntry.h"
@@ -590,8 +591,8 @@ QWidget *TfraCow::buildWeights()
         setDateBoxValue(deWEnd, QDate());
     });
     connect(weightReport, &ListReportPanel::printRequested, this, [this](int layout) {
-        presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
-        presenter_->PrintWeights(layout);
+        if (readWeightDates())
+            presenter_->PrintWeights(layout);
     });
     connect(weightReport, &ListReportPanel::rowClicked, this, [this] {
         host_->LocateCow(host_->CurrentHerd(), QStringLiteral("CowID"),
@@ -607,7 +608,8 @@ QWidget *TfraCow::buildWeights()
     chtWeight->setMinimumWidth(380);
     btnPrintGraph = new QPushButton(QStringLiteral("Print Graph"), page);
     connect(btnPrintGraph, &QPushButton::clicked, this, [this] {
-        presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
+        if (!readWeightDates())
+            return;
         chtWeight->print(Liveweights::PrintTitle(QStringLiteral("Weight Graph"),
                                                  presenter_->weightDates),
                          presenter_->WeightSubtitle());
@@ -693,7 +695,9 @@ void TfraCow::ChangePage()
             edtWCowID2->setText(text("CowID"));
             edtWName->setText(text("Name"));
             edtWStatus->setText(text("Status"));
-            if (!dateBoxValue(deWDate).isValid() || deWDate->date() == QDate(2000, 1, 1))
+            // A box without a date (or with the old placeholder day) starts on today.
+            const TypedDate shown = ParseTypedDate(deWDate->text(), clock().today());
+            if (!shown.valid() || shown.date == QDate(2000, 1, 1))
                 setDateBoxValue(deWDate, clock().today());
             edtWCowID->setFocus();
         }
@@ -730,10 +734,22 @@ void TfraCow::showWeightSub(bool report)
         ChangePage();
 }
 
+bool TfraCow::readWeightDates()
+{
+    const std::optional<QDate> start = deWStart->value();
+    if (!start)
+        return false;
+    const std::optional<QDate> end = deWEnd->value();
+    if (!end)
+        return false;
+    presenter_->weightDates = {*start, *end};
+    return true;
+}
+
 void TfraCow::DisplayWeightReport()
 {
-    presenter_->weightDates = {dateBoxValue(deWStart), dateBoxValue(deWEnd)};
-    presenter_->DisplayWeightReport();
+    if (readWeightDates())
+        presenter_->DisplayWeightReport();
 }
 
 void TfraCow::RefreshWeightChart()
@@ -890,7 +906,7 @@ WeightEntry entryOf(const TfraCow &page)
     e.shownCowId = page.edtWCowID2->text();
     e.name = page.edtWName->text();
     e.status = page.edtWStatus->text();
-    e.date = dateBoxValue(page.deWDate);
+    // The date is the box's to give (DateEntry::value), by the caller that needs it.
     e.age = page.edtWAge->text();
     e.weight = page.edtWeight->text();
     return e;
@@ -921,7 +937,11 @@ QWidget *boxOf(TfraCow &page, WeightField field)
 
 void TfraCow::saveWeight()
 {
+    const std::optional<QDate> date = deWDate->value();
+    if (!date)
+        return;
     WeightEntry e = entryOf(*this);
+    e.date = *date;
     const WeightField focus = Liveweights::SaveWeight(e, *host_);
     showEntry(*this, e);
     if (QWidget *box = boxOf(*this, focus)) {
@@ -955,7 +975,14 @@ void TfraCow::leaveWeightCowId()
 
 void TfraCow::leaveWeightDate()
 {
+    // An emptied box is told of at Save; a text that is no date is refused now.
+    if (deWDate->text().trimmed().isEmpty())
+        return;
+    const std::optional<QDate> date = deWDate->value();
+    if (!date)
+        return;
     WeightEntry e = entryOf(*this);
+    e.date = *date;
     const WeightField focus =
         Liveweights::LeaveDate(e, dm->qCow.isOpen() ? dm->qCow.asDate(QStringLiteral("DateOfBirth"))
                                                     : QDate());

@@ -54,6 +54,9 @@ public:
     void ScaleImage();
     // The weight report of the current group and herd (the main window calls it too).
     void DisplayWeightReport();
+    // The weighing report's date boxes into the page; false while one holds a text that is no
+    // date.
+    bool readWeightDates();
 
     // --- CowView ---
     void ShowCowHerd() override;

@@ -45,8 +45,8 @@ EndSeasonTab::EndSeasonTab(EndSeasonReport &logic, PageHost &host, QWidget *pare
 
     connect(panel, &ListReportPanel::applied, this, [this] { run(); });
     connect(panel, &ListReportPanel::printRequested, this, [this](int layout) {
-        ReadDates();
-        logic_.Print(layout);
+        if (ReadDates())
+            logic_.Print(layout);
     });
     connect(panel, &ListReportPanel::rowClicked, this, [this] {
         host_.LocateCow(host_.CurrentHerd(), QStringLiteral("CowID"),
@@ -55,23 +55,29 @@ EndSeasonTab::EndSeasonTab(EndSeasonReport &logic, PageHost &host, QWidget *pare
     // The date kind takes effect at once, the dates on Apply.
     connect(cmbDateKind, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         logic_.onDryOff = index == 0;
-        panel->readBoxes();
-        logic_.DisplayEndSeasonReport();
+        if (panel->readBoxes())
+            logic_.DisplayEndSeasonReport();
     });
 }
 
-void EndSeasonTab::ReadDates()
+bool EndSeasonTab::ReadDates()
 {
-    logic_.start = dateBoxValue(deEOSStart);
-    logic_.end = dateBoxValue(deEOSEnd);
+    const std::optional<QDate> start = deEOSStart->value();
+    if (!start)
+        return false;
+    const std::optional<QDate> end = deEOSEnd->value();
+    if (!end)
+        return false;
+    logic_.start = *start;
+    logic_.end = *end;
     logic_.onDryOff = cmbDateKind->currentIndex() == 0;
+    return true;
 }
 
 void EndSeasonTab::run()
 {
-    ReadDates();
-    panel->readBoxes();
-    logic_.DisplayEndSeasonReport();
+    if (ReadDates() && panel->readBoxes())
+        logic_.DisplayEndSeasonReport();
 }
 
 void EndSeasonTab::ShowList()

@@ -19,7 +19,8 @@ class EndSeasonTab : public QWidget {
 public:
     EndSeasonTab(EndSeasonReport &logic, PageHost &host, QWidget *parent);
 
-    void ReadDates();
+    // The date boxes into the report; false while one holds a text that is no date.
+    bool ReadDates();
     void ShowList();
 
     qw::DateEntry *deEOSStart = nullptr;

@@ -317,7 +317,8 @@ void TfraHerd::buildEditor(QWidget *panel)
         const int row = currentField();
         if (row < 0)
             return;
-        groups_->Apply(row, cmbOperator->currentIndex(), enteredValues());
+        if (const std::optional<QStringList> values = enteredValues())
+            groups_->Apply(row, cmbOperator->currentIndex(), *values);
     });
     connect(btnClear, &QPushButton::clicked, this, [this] {
         const int row = currentField();
@@ -521,7 +522,7 @@ void TfraHerd::showValueBoxes(int op, bool dates, const QString &type)
     }
 }
 
-QStringList TfraHerd::enteredValues() const
+std::optional<QStringList> TfraHerd::enteredValues()
 {
     QStringList values;
     const int row = currentField();
@@ -537,8 +538,11 @@ QStringList TfraHerd::enteredValues() const
     const bool dates = f.type == QLatin1String("Date");
     for (int i = 0; i < 10; ++i) {
         if (dates) {
-            const QDate d = dateBoxValue(deValue[std::size_t(i)]);
-            values << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            DateEntry *box = deValue[std::size_t(i)];
+            const std::optional<QDate> d = box->isVisibleTo(this) ? box->value() : QDate();
+            if (!d)
+                return std::nullopt;
+            values << (d->isValid() ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString());
         } else {
             values << edtValue[std::size_t(i)]->text();
         }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -95,7 +96,8 @@ private:
     void showField(int row);
     void markSelectedField(int row);
     void showValueBoxes(int op, bool dates, const QString &type);
-    QStringList enteredValues() const;
+    // The values typed or ticked; nullopt while a date box holds a text that is no date.
+    std::optional<QStringList> enteredValues();
     int currentField() const;
     void fillColumnList();
     void cowTitleClicked(int section);

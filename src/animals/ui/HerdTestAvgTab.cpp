@@ -88,8 +88,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
     all->addLayout(chartPlace, 2);
 
     connect(btnHTApply, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.Apply();
+        if (ReadDates())
+            logic_.Apply();
     });
     connect(btnHTClear, &QPushButton::clicked, this, [this] {
         logic_.Clear();
@@ -97,8 +97,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         setDateBoxValue(deHTEnd, {});
     });
     connect(btnHTPrint, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.TestDayAvgReport();
+        if (ReadDates())
+            logic_.TestDayAvgReport();
     });
     connect(dbgHTAvg, &QTableView::clicked, this, [this] {
         const auto mods = QApplication::keyboardModifiers();
@@ -116,10 +116,17 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
     showLines();
 }
 
-void HerdTestAvgTab::ReadDates()
+bool HerdTestAvgTab::ReadDates()
 {
-    logic_.start = dateBoxValue(deHTStart);
-    logic_.end = dateBoxValue(deHTEnd);
+    const std::optional<QDate> start = deHTStart->value();
+    if (!start)
+        return false;
+    const std::optional<QDate> end = deHTEnd->value();
+    if (!end)
+        return false;
+    logic_.start = *start;
+    logic_.end = *end;
+    return true;
 }
 
 void HerdTestAvgTab::showLines()

@@ -24,7 +24,8 @@ public:
     HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent);
 
     // Takes the date boxes into the logic before a run.
-    void ReadDates();
+    // The date boxes into the list; false while one holds a text that is no date.
+    bool ReadDates();
     // Shows the list's figures after a run.
     void ShowList();
 

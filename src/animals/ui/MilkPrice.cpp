@@ -126,11 +126,17 @@ TfrmAddEditMilkPrice::TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *p
     deStart->setFocus();
 }
 
-MilkPriceForm TfrmAddEditMilkPrice::form() const
+std::optional<MilkPriceForm> TfrmAddEditMilkPrice::form()
 {
     MilkPriceForm f = form_;
-    f.dateFrom = dateBoxValue(deStart);
-    f.dateTo = dateBoxValue(deEnd);
+    const std::optional<QDate> from = deStart->value();
+    if (!from)
+        return std::nullopt;
+    const std::optional<QDate> to = deEnd->value();
+    if (!to)
+        return std::nullopt;
+    f.dateFrom = *from;
+    f.dateTo = *to;
     f.protein = edtProtein->text();
     f.fat = edtFat->text();
     f.volume = edtVolume->text();
@@ -140,8 +146,11 @@ MilkPriceForm TfrmAddEditMilkPrice::form() const
 
 void TfrmAddEditMilkPrice::Save()
 {
+    const std::optional<MilkPriceForm> typed = form();
+    if (!typed)
+        return;
     QWidget *focus = nullptr;
-    switch (SaveMilkPrice(form())) {
+    switch (SaveMilkPrice(*typed)) {
     case MilkPriceBox::None:
         accept();
         return;

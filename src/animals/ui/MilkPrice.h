@@ -4,6 +4,7 @@
 #include "shell/ui/EditDialog.h"
 
 #include <QDialog>
+#include <optional>
 
 namespace qw { class DateEntry; }
 class QLabel;
@@ -45,7 +46,8 @@ class TfrmAddEditMilkPrice : public EditDialog {
 public:
     explicit TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *parent = nullptr);
 
-    MilkPriceForm form() const;
+    // The boxes as a form; nullopt while a date box holds a text that is no date.
+    std::optional<MilkPriceForm> form();
     void Save();
     void EditBands();
 

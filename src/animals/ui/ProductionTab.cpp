@@ -76,8 +76,8 @@ ProductionTab::ProductionTab(ProductionReport &logic, PageHost &host, QWidget *p
 
 void ProductionTab::run()
 {
-    panel->readBoxes();
-    logic_.DisplayProductionReport();
+    if (panel->readBoxes())
+        logic_.DisplayProductionReport();
 }
 
 void ProductionTab::ShowTestDates()

@@ -93,8 +93,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     all->addLayout(chartPlace, 2);
 
     connect(btnFRApply, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.Apply();
+        if (ReadDates())
+            logic_.Apply();
     });
     connect(btnFRClear, &QPushButton::clicked, this, [this] {
         setDateBoxValue(deFRStart, {});
@@ -102,20 +102,20 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
         logic_.Clear();
     });
     connect(btnAddReceipt, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.Add();
+        if (ReadDates())
+            logic_.Add();
     });
     connect(btnEditReceipt, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.Edit();
+        if (ReadDates())
+            logic_.Edit();
     });
     connect(btnDeleteReceipt, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.Delete();
+        if (ReadDates())
+            logic_.Delete();
     });
     connect(btnFRPrint, &QPushButton::clicked, this, [this] {
-        ReadDates();
-        logic_.FactoryReceiptReport();
+        if (ReadDates())
+            logic_.FactoryReceiptReport();
     });
     connect(cmbTotalAvg, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { logic_.SetTotalAvg(index); });
@@ -130,10 +130,17 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     showLines();
 }
 
-void ReceiptTab::ReadDates()
+bool ReceiptTab::ReadDates()
 {
-    logic_.start = dateBoxValue(deFRStart);
-    logic_.end = dateBoxValue(deFREnd);
+    const std::optional<QDate> start = deFRStart->value();
+    if (!start)
+        return false;
+    const std::optional<QDate> end = deFREnd->value();
+    if (!end)
+        return false;
+    logic_.start = *start;
+    logic_.end = *end;
+    return true;
 }
 
 void ReceiptTab::showLines()

@@ -23,7 +23,8 @@ class ReceiptTab : public QWidget {
 public:
     ReceiptTab(ReceiptsTab &logic, QWidget *parent);
 
-    void ReadDates();
+    // The date boxes into the list; false while one holds a text that is no date.
+    bool ReadDates();
     void ShowList();
 
     qw::DateEntry *deFRStart = nullptr;

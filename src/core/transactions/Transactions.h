@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/transactions/BatchDraws.h"
+
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -182,8 +185,10 @@ public:
     static void UpdateDrugStock(int drugId, double amount);
     // Takes required from the drug's purchase batches, oldest first, and gives the batch and
     // expiry of the last batch drawn from (empty when there is none with quantity left). What the
-    // batches cannot cover is not booked on any batch.
-    static void GetDrugDetail(int drugId, QString &batch, QString &expiry, double required);
+    // batches cannot cover is not booked on any batch. With draws, what each batch gave is added
+    // to it (see BatchDraws.h).
+    static void GetDrugDetail(int drugId, QString &batch, QString &expiry, double required,
+                              QList<BatchDraw> *draws = nullptr);
     // Inserts a vet-check event; "VO" clears the reminder.
     static void VetCheckEvent(const QString &nationalId, const QDate &eventDate,
                               const QString &eventCode, const QString &vetCheck,

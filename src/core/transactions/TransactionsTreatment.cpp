@@ -94,7 +94,8 @@ void TTransactions::UpdateDrugStock(int drugId, double amount)
               QStringLiteral("WHERE ProductID = ") + integer(drugId)});
 }
 
-void TTransactions::GetDrugDetail(int drugId, QString &batch, QString &expiry, double required)
+void TTransactions::GetDrugDetail(int drugId, QString &batch, QString &expiry, double required,
+                                  QList<BatchDraw> *draws)
 {
     batch.clear();
     expiry.clear();
@@ -122,6 +123,8 @@ void TTransactions::GetDrugDetail(int drugId, QString &batch, QString &expiry, d
                                      : QStringLiteral("0");
         const bool drawn = runSilently(QStringLiteral("UPDATE DrugReceipt SET QuantityAvailable = ")
                                        + left + QStringLiteral(" WHERE ID = ") + integer(id));
+        if (drawn && draws)
+            *draws << BatchDraw{id, std::min(required, available)};
         // A batch that could not be drawn from would be found again for ever.
         if (covered || !drawn)
             return;

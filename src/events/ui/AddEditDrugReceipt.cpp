@@ -5,7 +5,6 @@
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
 
-#include "shell/ui/DateEntry.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,7 +72,6 @@ QWidget *TfrmAddEditDrugReceipt::firstBox() const { return deDate; }
 
 void TfrmAddEditDrugReceipt::readBoxes()
 {
-    form_.date = dateBoxValue(deDate);
     form_.quantity = edtQuantity->text();
     form_.available = edtAvailable->text();
     form_.batch = edtBatch->text();
@@ -96,6 +94,11 @@ void TfrmAddEditDrugReceipt::focusLeft(QWidget *from, QWidget *to)
 
 void TfrmAddEditDrugReceipt::save()
 {
+    // A date typed over the one shown counts, and a text that is no date saves nothing.
+    const std::optional<QDate> date = deDate->value();
+    if (!date)
+        return;
+    form_.date = *date;
     readBoxes();
     switch (SaveDrugReceipt(form_)) {
     case ReceiptBox::None:

@@ -33,6 +33,7 @@ protected:
     QWidget *firstBox() const override;
 
 private:
+    // The boxes but the date, which only a save takes (DateEntry::value).
     void readBoxes();
     void save();
     DrugReceiptForm &form_;

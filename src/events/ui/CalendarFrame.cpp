@@ -391,12 +391,17 @@ QWidget *TfraCalendar::buildFertilityTab()
         connect(box, &QComboBox::currentIndexChanged, this, criteriaChanged);
     for (QCheckBox *box : {ckbInduced, ckbTreated})
         connect(box, &QCheckBox::toggled, this, criteriaChanged);
-    connect(deMSD, &qw::DateEntry::dateChanged, this, [this] {
+    // A mating start date taken from its box counts at once; Generate takes what was typed first.
+    connect(deMSD, &qw::DateEntry::dateChanged, this, [this](const QDate &date) {
         if (!loading_)
-            readCriteria();
+            presenter_->fertility.criteria.matingStart = date;
     });
     connect(btnGenerateFertility, &QPushButton::clicked, this, [this] {
+        const std::optional<QDate> matingStart = deMSD->value();
+        if (!matingStart)
+            return;
         readCriteria();
+        presenter_->fertility.criteria.matingStart = *matingStart;
         presenter_->fertility.Generate();
     });
     return tab;
@@ -509,8 +514,14 @@ QWidget *TfraCalendar::buildReproTab()
         presenter_->repro.DisplayReproReport();
     });
     connect(btnRunAnalysis, &QPushButton::clicked, this, [this] {
-        presenter_->repro.start = dateBoxValue(deReproStart);
-        presenter_->repro.end = dateBoxValue(deReproEnd);
+        const std::optional<QDate> start = deReproStart->value();
+        if (!start)
+            return;
+        const std::optional<QDate> end = deReproEnd->value();
+        if (!end)
+            return;
+        presenter_->repro.start = *start;
+        presenter_->repro.end = *end;
         presenter_->repro.Generate();
         const QSignalBlocker a(deReproStart);
         const QSignalBlocker b(deReproEnd);
@@ -566,7 +577,6 @@ void TfraCalendar::readCriteria()
 {
     FertilityCriteria &c = presenter_->fertility.criteria;
     c.lowFertility = btnLow->isChecked();
-    c.matingStart = dateBoxValue(deMSD);
     c.minDays = choice(cmbMinDays);
     c.minAge = choice(cmbMinAge);
     c.maxAge = choice(cmbMaxAge);

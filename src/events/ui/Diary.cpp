@@ -9,7 +9,6 @@
 #include "shell/ui/DialogParts.h"
 
 #include <QComboBox>
-#include "shell/ui/DateEntry.h"
 #include "shell/ui/ReadOnlyGrid.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,7 +46,12 @@ QWidget *TfrmAddEditDiary::firstBox() const { return edtNote; }
 
 void TfrmAddEditDiary::save()
 {
-    form_.date = dateBoxValue(deDate);
+    // A date typed over the day shown counts; a text that is no date, or an emptied box, saves
+    // nothing.
+    const std::optional<QDate> date = deDate->value();
+    if (!date)
+        return;
+    form_.date = *date;
     form_.text = edtNote->text();
     if (SaveDiaryEntry(form_))
         accept();

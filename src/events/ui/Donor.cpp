@@ -68,6 +68,7 @@ void TfrmDonor::Edit(DonorSelection &donor)
         dblcDonorHerd->reload();
     ShowDonor(donor);
     push();
+    deDate->setDate(donor.recovery);
     moveFocus(dblcDonorHerd);
     exec();
     donor_ = nullptr;
@@ -77,7 +78,6 @@ void TfrmDonor::pull()
 {
     donor_->herd = dblcDonorHerd->key();
     donor_->cowId = edtDonorID->text().trimmed();
-    donor_->recovery = deDate->date();
 }
 
 void TfrmDonor::push()
@@ -85,7 +85,6 @@ void TfrmDonor::push()
     dblcDonorHerd->setKey(donor_->herd);
     edtDonorID->setText(donor_->cowId);
     edtName->setText(donor_->name);
-    deDate->setDate(donor_->recovery);
 }
 
 void TfrmDonor::focusOn(int donorFocus)
@@ -119,7 +118,12 @@ void TfrmDonor::btnSaveClick()
 {
     if (!donor_)
         return;
+    // The recovery date as typed; a text that is no date saves nothing.
+    const std::optional<QDate> recovery = deDate->value();
+    if (!recovery)
+        return;
     pull();
+    donor_->recovery = *recovery;
     const DonorFocus focus = SaveDonor(*donor_);
     push();
     if (focus == DonorFocus::None)

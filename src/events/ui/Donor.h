@@ -50,6 +50,8 @@ protected:
     void focusLeft(QWidget *from, QWidget *to) override;
 
 private:
+    // The donor boxes to and from the selection; the recovery date is shown when the dialog opens
+    // and taken by Save alone, so that a date being typed is not put back.
     void pull();
     void push();
     void focusOn(int donorFocus);

@@ -328,9 +328,11 @@ void TfraEvent::bindBoxes()
         handle([this, node] { presenter_->TreeNodeClicked(node); });
     });
     connect(btnSave, &QPushButton::clicked, this, [this] {
-        // A date typed but not a date saves nothing under another date.
-        if (!deDate->commit())
+        // The date as typed, checked: a text that is no date, or an emptied box, saves nothing.
+        const std::optional<QDate> date = deDate->value();
+        if (!date)
             return;
+        presenter_->DateEdited(*date);
         handle([this] { presenter_->SaveClicked(); });
     });
     connect(btnGroupEntry, &QPushButton::clicked, this, &TfraEvent::btnGroupEntryClick);
@@ -479,9 +481,9 @@ void TfraEvent::ShowEntry()
     }
     {
         const QSignalBlocker blocker(deDate);
-        // A text being typed that is not a date yet stays for the farmer to mend.
-        if (entry.date.isValid() && entry.date != deDate->date())
-            deDate->setDate(entry.date);
+        // A text being typed, or a box the farmer emptied, stays for the farmer to mend.
+        if (entry.date.isValid())
+            deDate->setDateIfChanged(entry.date);
     }
     rbAM->setChecked(entry.am);
     rbPM->setChecked(!entry.am);

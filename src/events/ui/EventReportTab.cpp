@@ -174,14 +174,12 @@ void EventReportTab::build()
     connect(cmbReports, &QComboBox::activated, this, [this] { guarded([this] { reportChosen(); }); });
     connect(btnModify, &QPushButton::clicked, this, [this] { guarded([this] { reports_.Modify(); }); });
     connect(btnApply, &QPushButton::clicked, this, [this] {
-        if (!deStart->commit() || !deEnd->commit())
-            return;
-        guarded([this] {
-            reports_.start = deStart->date();
-            reports_.end = deEnd->date();
-            reports_.Apply();
-        });
+        if (readDates())
+            guarded([this] { reports_.Apply(); });
     });
+    // A date taken from its box counts for the next showing of the report.
+    connect(deStart, &DateEntry::dateChanged, this, [this](const QDate &date) { reports_.start = date; });
+    connect(deEnd, &DateEntry::dateChanged, this, [this](const QDate &date) { reports_.end = date; });
     connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { reports_.ClearDates(); }); });
     connect(ckbCalving, &QCheckBox::toggled, this, [this](bool on) {
         if (!filling_)
@@ -336,10 +334,8 @@ void EventReportTab::showState()
     cmbCalfSex->setCurrentIndex(reports_.filter.calfSex);
     cmbCalfFate->setCurrentIndex(reports_.filter.calfFate);
     ckbCalving->setChecked(reports_.sinceCalving);
-    if (deStart->date() != reports_.start)
-        deStart->setDate(reports_.start);
-    if (deEnd->date() != reports_.end)
-        deEnd->setDate(reports_.end);
+    deStart->setDateIfChanged(reports_.start);
+    deEnd->setDateIfChanged(reports_.end);
     ckbNew->setChecked(reports_.isNew);
     pnlRepGen->setVisible(reports_.generatorShown);
     pnlRepGen->setCurrentIndex(reports_.columnsTabShown ? 1 : 0);
@@ -447,8 +443,23 @@ void EventReportTab::groupByCowToggled(bool on)
         panel->showList();
 }
 
+bool EventReportTab::readDates()
+{
+    const std::optional<QDate> start = deStart->value();
+    if (!start)
+        return false;
+    const std::optional<QDate> end = deEnd->value();
+    if (!end)
+        return false;
+    reports_.start = *start;
+    reports_.end = *end;
+    return true;
+}
+
 void EventReportTab::print(int layout)
 {
+    if (!readDates())
+        return;
     EventReportQuery query = reports_.query(GroupSQL(host_.CurrentGroup()), host_.CurrentHerd());
     query.orderSql = GetOrderSQL(kReports, EventReports::WorkingName);
     const QStringList lines = BuildEventReportSQL(true, query);

@@ -80,6 +80,8 @@ private:
     void columnTicked(QListWidgetItem *item, bool groupColumn);
     void groupByCowToggled(bool on);
     void print(int layout);
+    // The two date boxes into the report; false when one holds a text that is no date.
+    bool readDates();
     void locateRowCow();
     // Runs a farmer's action, reporting a failure through the application error handler, and
     // shows what it changed.

@@ -302,18 +302,19 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     connect(save, &QPushButton::clicked, this, &TfrmAddEditStud::save);
 }
 
-exports::StudRow TfrmAddEditStud::stud() const
+exports::StudRow TfrmAddEditStud::stud(const QDate &eReg) const
 {
     return {id_, cmbHerd->key(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->key(),
-            edtTattoo->text(), QDateTime(dateBoxValue(dteEReg), QTime(0, 0))};
+            edtTattoo->text(), QDateTime(eReg, QTime(0, 0))};
 }
 
 void TfrmAddEditStud::save()
 {
-    if (!dteEReg->commit())
+    const std::optional<QDate> eReg = dteEReg->value();
+    if (!eReg)
         return;
     try {
-        id_ = exports::SaveStud(dm_, stud());
+        id_ = exports::SaveStud(dm_, stud(*eReg));
         accept();
     } catch (const Error &e) {
         prompter().error(e.message());

@@ -61,7 +61,10 @@ class TfrmAddEditStud : public QDialog {
     Q_OBJECT
 public:
     TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget *parent = nullptr);
-    exports::StudRow stud() const;
+    // The stud as the boxes hold it, with the last registration date given.
+    exports::StudRow stud(const QDate &eReg) const;
+    // The stud's ID once saved (0 before).
+    qint64 id() const { return id_; }
     void save();
 
     LookupCombo *cmbHerd = nullptr;

@@ -51,8 +51,11 @@ TfrmSetDates::TfrmSetDates(const QString &herdCode, const QDateTime &lastUpload,
 
 void TfrmSetDates::save()
 {
+    const std::optional<QDate> typed = dtDate->value();
+    if (!typed)
+        return;
     try {
-        const QDate day = dateBoxValue(dtDate);
+        const QDate day = *typed;
         SetLastUpload(*dm, edHerd->text(), day, edHour->text(), edMin->text());
         saved_ = QDateTime(day, QTime(edHour->text().toInt(), edMin->text().toInt()));
         Tag = 1;

@@ -9,8 +9,6 @@ DateEntry *newDateBox(QWidget *parent, bool mayBeEmpty)
     return box;
 }
 
-QDate dateBoxValue(const DateEntry *box) { return box->date(); }
-
 void setDateBoxValue(DateEntry *box, const QDate &date) { box->setDate(date); }
 
 } // namespace qw

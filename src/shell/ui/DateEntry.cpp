@@ -22,7 +22,6 @@ DateEntry::DateEntry(QWidget *parent, bool mayBeEmpty) : QLineEdit(parent), mayB
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendar"));
     connect(calendar, &QAction::triggered, this, &DateEntry::showCalendar);
-    connect(this, &QLineEdit::textEdited, this, &DateEntry::textTyped);
 }
 
 void DateEntry::setDisplayFormat(const QString &format)
@@ -37,6 +36,12 @@ void DateEntry::setDate(const QDate &date)
     keep(date.isValid() ? date : QDate());
 }
 
+void DateEntry::setDateIfChanged(const QDate &date)
+{
+    if ((date.isValid() ? date : QDate()) != date_)
+        setDate(date);
+}
+
 void DateEntry::keep(const QDate &date)
 {
     if (date == date_)
@@ -45,38 +50,55 @@ void DateEntry::keep(const QDate &date)
     emit dateChanged(date_);
 }
 
-void DateEntry::textTyped(const QString &text)
+std::optional<QDate> DateEntry::value()
 {
-    // A whole date typed counts at once; a part of one waits for the box to be left.
-    const TypedDate typed = ParseTypedDate(text, clock().today());
-    if (typed.valid())
-        keep(typed.date);
-    else if (typed.empty() && mayBeEmpty_)
-        keep(QDate());
+    switch (take()) {
+    case Taken::Date:
+        return date_;
+    case Taken::Empty:
+        if (mayBeEmpty_)
+            return QDate();
+        // Emptied by the farmer: no date is put back behind their back.
+        refuse(QStringLiteral("No Date Entered."));
+        return std::nullopt;
+    case Taken::Refused:
+        break;
+    }
+    return std::nullopt;
 }
 
-bool DateEntry::commit()
+DateEntry::Taken DateEntry::take()
 {
     const TypedDate typed = ParseTypedDate(text(), clock().today());
     if (typed.valid()) {
         setDate(typed.date);
-        return true;
+        return Taken::Date;
     }
     if (typed.empty()) {
-        // A box that needs a date keeps the one it had.
-        setDate(mayBeEmpty_ ? QDate() : date_);
-        return true;
+        // A box that needs a date stays empty (value() says so) rather than taking back the date
+        // the farmer cleared.
+        if (mayBeEmpty_)
+            setDate(QDate());
+        return Taken::Empty;
     }
-    if (!refusing_) {
-        refusing_ = true;
-        prompter().warning(typed.message);
-        refusing_ = false;
-        QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        });
-    }
-    return false;
+    refuse(typed.message);
+    return Taken::Refused;
+}
+
+void DateEntry::refuse(const QString &message)
+{
+    if (refusing_ || (refusedThisTurn_ && refusedText_ == text()))
+        return;
+    refusing_ = true;
+    prompter().warning(message);
+    refusing_ = false;
+    refusedText_ = text();
+    refusedThisTurn_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refusedThisTurn_ = false;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
 }
 
 void DateEntry::focusOutEvent(QFocusEvent *event)
@@ -85,13 +107,17 @@ void DateEntry::focusOutEvent(QFocusEvent *event)
     // The calendar, a message box or another window taking the focus is not the farmer leaving.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
         && !refusing_)
-        commit();
+        take();
 }
 
 void DateEntry::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        commit();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && take() == Taken::Refused) {
+        // Enter on a text that is no date goes no further (no move, no default button).
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))
         || event->key() == Qt::Key_F4) {
         showCalendar();

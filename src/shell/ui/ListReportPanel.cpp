@@ -32,10 +32,13 @@ bool isEnter(const QKeyEvent *key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-QString dateText(const DateEntry *box)
+// The box's date as filter text; nullopt while the box holds a text that is no date.
+std::optional<QString> dateText(DateEntry *box)
 {
-    const QDate date = dateBoxValue(box);
-    return date.isValid() ? LocalDateStr(date) : QString();
+    const std::optional<QDate> date = box->value();
+    if (!date)
+        return std::nullopt;
+    return date->isValid() ? LocalDateStr(*date) : QString();
 }
 
 } // namespace
@@ -142,8 +145,8 @@ ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts pa
             [this] { SaveGridLayout(grid, report_.folder(), report_.reportName()); });
 
     connect(btnApply, &QPushButton::clicked, this, [this] {
-        readBoxes();
-        emit applied();
+        if (readBoxes())
+            emit applied();
     });
     connect(btnClear, &QPushButton::clicked, this, &ListReportPanel::clear);
     connect(btnSetColumns, &QPushButton::clicked, this, &ListReportPanel::toggleColumns);
@@ -261,24 +264,40 @@ void ListReportPanel::setEdits(FilterRow &row)
         row.edtStart->setFocus();
 }
 
-void ListReportPanel::readRow(const FilterRow &row, ListFilter &filter) const
+bool ListReportPanel::readRow(const FilterRow &row, ListFilter &filter) const
 {
-    filter.clear();
-    if (row.cmbFilter->currentIndex() < 0 || row.cmbOperator->currentIndex() < 0)
-        return;
-    filter.field = row.cmbFilter->currentText();
-    filter.op = row.cmbOperator->currentIndex();
-    const bool date = row.type == QLatin1String("Date");
-    filter.start = date ? dateText(row.deStart) : row.edtStart->text();
-    if (filter.op == FilterBetween)
-        filter.end = date ? dateText(row.deEnd) : row.edtEnd->text();
+    ListFilter read;
+    if (row.cmbFilter->currentIndex() >= 0 && row.cmbOperator->currentIndex() >= 0) {
+        read.field = row.cmbFilter->currentText();
+        read.op = row.cmbOperator->currentIndex();
+        const bool date = row.type == QLatin1String("Date");
+        const bool between = read.op == FilterBetween;
+        if (date) {
+            const std::optional<QString> start = dateText(row.deStart);
+            const std::optional<QString> end = between ? dateText(row.deEnd) : QString();
+            if (!start || !end)
+                return false;
+            read.start = *start;
+            read.end = *end;
+        } else {
+            read.start = row.edtStart->text();
+            if (between)
+                read.end = row.edtEnd->text();
+        }
+    }
+    filter = read;
+    return true;
 }
 
-void ListReportPanel::readBoxes()
+bool ListReportPanel::readBoxes()
 {
+    ListFilter first, second;
+    if (!readRow(filter1, first) || !readRow(filter2, second))
+        return false;
     report_.display = parts_.testFlag(Display) ? cmbDisplay->currentText().trimmed() : QString();
-    readRow(filter1, report_.filter1);
-    readRow(filter2, report_.filter2);
+    report_.filter1 = first;
+    report_.filter2 = second;
+    return true;
 }
 
 void ListReportPanel::showList()
@@ -305,8 +324,8 @@ void ListReportPanel::clear()
                              static_cast<QWidget *>(row->deEnd)})
             box->hide();
     }
-    readBoxes();
-    emit applied();
+    if (readBoxes())
+        emit applied();
 }
 
 void ListReportPanel::titleClicked(int column)

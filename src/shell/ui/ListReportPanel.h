@@ -99,8 +99,10 @@ public:
 
     // Fills both filter rows' field lists from the definition (a chosen field is dropped).
     void loadFilterFields();
-    // The boxes into the report's display and filters (Apply does this before applied()).
-    void readBoxes();
+    // The boxes into the report's display and filters (Apply does this before applied()). False,
+    // with the report left as it was, while a date box holds a text that is no date (the farmer
+    // has been told).
+    [[nodiscard]] bool readBoxes();
     // After the list ran: the grid's columns from the definition, and the count.
     void showList();
     // Clear: the Display box, both filter rows and their value boxes emptied and hidden, then
@@ -122,7 +124,7 @@ private:
     void buildFilterRow(FilterRow &row, const QString &caption, QHBoxLayout *layout);
     void fieldChosen(FilterRow &row);
     void setEdits(FilterRow &row);
-    void readRow(const FilterRow &row, ListFilter &filter) const;
+    bool readRow(const FilterRow &row, ListFilter &filter) const;
     void titleClicked(int column);
     void toggleColumns();
     void columnTicked(QListWidgetItem *item);

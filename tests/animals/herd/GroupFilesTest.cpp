@@ -57,6 +57,11 @@ TEST_F(GroupFilesTest, ANameInUseOrUnsafeIsRefusedAndNothingIsWritten)
     prompts.expectInput("Enter New Group Name", QString("Heifers"))
         .expectError("Group 'Heifers'Already Exists.");
     herd.SaveGroupAs();
+    // Too long for the group list: said in words, not left to the database.
+    prompts.expectInput("Enter New Group Name", QString(51, QLatin1Char('G')))
+        .expectError("The group name is too long.\r\rA group name can have at most 50 characters; "
+                     "this one has 51.");
+    herd.NewGroup();
     prompts.expectInput("Enter New Group Name", std::nullopt);
     herd.NewGroup();
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Groups"), "14");

@@ -66,7 +66,8 @@ TEST_F(EventFrameTest, TheCurrentCowAndTheTreeAreShown)
     EXPECT_TRUE(frame->CowIdEnabled());
     EXPECT_EQ(frame->edtCowID->text(), "1");
     EXPECT_EQ(frame->edtName->text(), "Clover");
-    EXPECT_EQ(frame->deDate->date(), farm.today());
+    EXPECT_EQ(frame->deDate->text(), farm.today().toString("dd/MM/yy"));
+    EXPECT_EQ(entry().date, farm.today());
     EXPECT_EQ(frame->tvEventList->topLevelItemCount(), 11);
     EXPECT_EQ(frame->tvEventList->topLevelItem(0)->text(0), "C - Calving");
     EXPECT_GE(frame->dblcSire->count(), 2);
@@ -104,12 +105,15 @@ TEST_F(EventFrameTest, DatesAreTypedAsFarmersTypeThem)
     frame->btnSave->click();
     EXPECT_EQ(farm.events(sample.inMilk).size(), events);
 
-    // The event date box keeps its date when emptied.
+    // An emptied date box is not filled again behind the farmer's back: Save says it is empty.
     frame->deDate->selectAll();
     QTest::keyClick(frame->deDate, Qt::Key_Delete);
     QTest::keyClick(frame->deDate, Qt::Key_Tab);
-    EXPECT_EQ(entry().date, QDate(2024, 5, 20));
-    EXPECT_EQ(frame->deDate->text(), "20/05/24");
+    QApplication::processEvents();
+    EXPECT_EQ(frame->deDate->text(), "");
+    prompts.expectWarning("No Date Entered.");
+    frame->btnSave->click();
+    EXPECT_EQ(farm.events(sample.inMilk).size(), events);
 }
 
 TEST_F(EventFrameTest, TheCowsEventsAreListedByFamilyInTheirColours)

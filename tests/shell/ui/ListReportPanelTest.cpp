@@ -8,7 +8,10 @@
 #include "shell/ListReport.h"
 #include "shell/ReportDefinitionFile.h"
 #include "shell/ui/DateBox.h"
+#include "shell/ui/ChangeUploadDates.h"
+#include "support/DateTyping.h"
 #include "support/ScriptedPrompter.h"
+#include "support/WhenShown.h"
 #include "support/SmallFarm.h"
 #include "support/TempFolders.h"
 
@@ -121,6 +124,52 @@ TEST_F(ListReportPanelTest, FilterRowsShowTheBoxesOfTheFieldAndApplyReadsThem)
     EXPECT_FALSE(row.lblAnd->isVisibleTo(&panel));
     run();
     EXPECT_EQ(panel.pnlCount->text(), "3");
+}
+
+TEST_F(ListReportPanelTest, ADateFilterIsAppliedAsTyped)
+{
+    auto &row = panel.filter1;
+    row.cmbOperator->setCurrentIndex(3);
+    row.cmbFilter->setCurrentText("Calving Date");
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    // "&Apply" reads the date box; a text that is no date leaves the list's filter as it was.
+    expectDateSaves("list filter", {QString(), QDate(), {}}, [&](const QString &typed, SaveBy by) {
+        list.filter1.clear();
+        setDateBoxValue(row.deStart, QDate(2024, 3, 31));
+        typeDateAndSave(row.deStart, panel.btnApply, typed, by, Qt::Key_A);
+        if (!list.filter1.isSet())
+            return std::optional<QDate>();
+        return std::optional<QDate>(list.filter1.start.isEmpty() ? QDate() : parseLocalDateTime(list.filter1.start).date());
+    });
+}
+
+QPushButton *saveButton(QWidget &dialog)
+{
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "&Save")
+            return button;
+    return nullptr;
+}
+
+TEST(SetDatesDialog, TheLastUploadIsSavedAsTyped)
+{
+    SmallFarm farm;
+    farm.addHerd();
+    expectDateSaves("last upload", {QString(), std::nullopt, "No Date Entered."}, [&](const QString &typed, SaveBy by) {
+        dm->RunSQL("UPDATE Herd SET LastDPC = Null");
+        TfrmSetDates dialog("1234567", QDateTime(QDate(2024, 3, 31), QTime(10, 5)));
+        whenShown(&dialog, [&] {
+            dialog.activateWindow();
+            if (QTest::qWaitForWindowActive(&dialog))
+                typeDateAndSave(dialog.dtDate, saveButton(dialog), typed, by);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        return savedDate(farm.scalar("SELECT LastDPC FROM Herd"));
+    });
 }
 
 TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
