@@ -68,11 +68,18 @@ QString intoHerd(const ExchangeWiring &wiring)
 
 // One entry of the Import Cow Data menu: the question before it (none when empty), the open
 // dialog's filter and the import of the chosen file.
+enum class FollowUp {
+    AfterAnImport,     // a cancelled file dialog ends the entry
+    AlsoWhenCancelled, // the groups are marked for recount (and the closing message comes) anyway
+};
+
 struct CowDataEntry {
     QString question;
     QString filter;
     std::function<bool(const ImportContext &, const QString &file)> run;
     QString finished; // the message after an import that went through, when the import has none
+    FollowUp followUp = FollowUp::AfterAnImport;
+    QString finishedWhenCancelled; // the closing message when the file dialog was cancelled
 };
 
 CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)
@@ -145,26 +152,28 @@ CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)
                 {}};
     if (entry == QLatin1String("Matings/MS Excel csv File"))
         return {QStringLiteral("Import Mating Data From csv File\r\r") + backup + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
-                    + QStringLiteral("\r\rMandatory Data Column Titles : MatingDate, MatingSireID\r\rContinue?"),
-                QStringLiteral("Matings (*.csv)"), ImportMatingsCSV, {}};
+                    + QStringLiteral("\r\rMandatory Data Column Titles : MatingDate, MatingSireID\r\rOptional Data Column "
+                                     "Titles : MatingDate2, MatingSireID2,...\rup to... MatingDate9, MatingSireID9\r\rContinue?"),
+                QStringLiteral("Matings (*.csv)"), ImportMatingsCSV, {}, FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Matings/DIF 108 File"))
         return {{}, QStringLiteral("Matings (*.108)"),
                 [](const ImportContext &c, const QString &file) {
                     return CentreImports(c, HerdTestServices::forProgram(c.dm)).ImportMatings(file, false);
                 },
-                QStringLiteral("Finished Importing Matings.")};
+                QStringLiteral("Finished Importing Matings."), FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Preg Test"))
         return {QStringLiteral("Import Preg Test Data From csv File\r\r") + backup + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
                     + QStringLiteral("\r\rMandatory Data Column Titles : PregTestDate, ConceptionDate\r\rIf ConceptionDate "
                                      "is blank then cow will be Preg Tested EMPTY\r\rContinue?"),
-                QStringLiteral("Preg Tests (*.csv)"), ImportPregTestsCSV, {}};
+                QStringLiteral("Preg Tests (*.csv)"), ImportPregTestsCSV, {}, FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Calvings"))
         return {QStringLiteral("Import Calvings From csv File\r\r") + backup + intoHerd(w)
                     + QStringLiteral("\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\r"
                                      "CalvingType (Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\r"
                                      "CalfSize Default N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\r"
                                      "Continue?"),
-                QStringLiteral("Calvings (*.csv)"), ImportCalvingsCSV, {}};
+                QStringLiteral("Calvings (*.csv)"), ImportCalvingsCSV, {}, FollowUp::AlsoWhenCancelled,
+                QStringLiteral("Finished Importing Calvings.")};
     if (entry == QLatin1String("Activity ID"))
         return {QStringLiteral("Import Activity ID's  From csv File\r\r") + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
                     + QStringLiteral("\rMandatory Data Column Titles : ActivityID\r\rContinue?"),
@@ -185,8 +194,15 @@ void importCowData(const ExchangeWiring &w, const QString &entry)
     if (!e.question.isEmpty() && !confirmed(e.question))
         return;
     const QString file = prompter().openFile(QStringLiteral("Import ") + entry.section(QLatin1Char('/'), 0, 0), DataPath, e.filter);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        if (e.followUp == FollowUp::AlsoWhenCancelled) {
+            markGroupsForRecount();
+            const QString closing = e.finishedWhenCancelled.isEmpty() ? e.finished : e.finishedWhenCancelled;
+            if (!closing.isEmpty())
+                prompter().information(closing);
+        }
         return;
+    }
     const bool done = e.run(importContext(w), file);
     markGroupsForRecount();
     if (done && !e.finished.isEmpty())
@@ -260,7 +276,7 @@ void copyCows(const ExchangeWiring &w, bool move)
         picker = own.get();
     }
     picker->setStyleSheet(QString());
-    picker->setTitle(QStringLiteral("Transfer Cows"));
+    picker->setTitle(move ? QStringLiteral("Move Cows To Another Quillowen") : QStringLiteral("Copy Cows To Another Quillowen"));
     if (picker->exec() != QDialog::Accepted)
         return;
     const QString herd = w.currentHerd ? w.currentHerd() : QString();
@@ -291,22 +307,23 @@ bool farmHasHerds()
     return any;
 }
 
-// The record file of the herd set a chosen file stands for: an archive is unpacked and its
-// exchange file taken, a combined ".DIF" file is split beside the program first.
-QString newHerdFile(const QString &chosen, QTemporaryDir &unpacked)
+// The record file of the herd set a chosen file stands for: an archive's record files are
+// unpacked into a private folder and its herd file taken, a combined ".DIF" file is split first.
+QString newHerdFile(const QString &chosen, UnzippedFile &unpacked)
 {
     QString file = chosen;
     if (file.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
-        UnZip(dm->importProgress(), unpacked.path(), file);
-        const QStringList found = QDir(unpacked.path()).entryList({QStringLiteral("*.101"), QStringLiteral("*.dif")},
-                                                                  QDir::Files, QDir::Name | QDir::IgnoreCase);
-        if (found.isEmpty())
+        unpacked = UnzipFile(dm->importProgress(), file,
+                             {QStringLiteral("*.101"), QStringLiteral("*.DIF"), QStringLiteral("*.1*"), QStringLiteral("*.2*")});
+        if (!unpacked.found() || !(unpacked.file.endsWith(QLatin1String(".101"))
+                                   || unpacked.file.endsWith(QLatin1String(".dif"), Qt::CaseInsensitive)))
             throw InvalidInput(QStringLiteral("The archive holds no herd file."));
-        file = QDir(unpacked.path()).filePath(found.first());
+        file = unpacked.file;
     }
     if (file.endsWith(QLatin1String(".dif"), Qt::CaseInsensitive)) {
-        dif::SplitDIF(file, ProgramFolder, &dm->importProgress());
-        file = QDir(ProgramFolder).filePath(QStringLiteral("DIF.101"));
+        const QString folder = unpacked.folder ? unpacked.folder->path() : ProgramFolder;
+        dif::SplitDIF(file, folder, &dm->importProgress());
+        file = QDir(folder).filePath(QStringLiteral("DIF.101"));
     }
     return file;
 }
@@ -323,7 +340,7 @@ void importNewHerd(const ExchangeWiring &w)
                                                QStringLiteral("Herd Files (*.101 *.DIF *.ZIP)"));
     if (chosen.isEmpty())
         return;
-    QTemporaryDir unpacked;
+    UnzippedFile unpacked;
     const QString file = newHerdFile(chosen, unpacked);
     markGroupsForRecount();
     ImportDIF(importContext(w), file, w.endProgram ? w.endProgram : std::function<void()>([] {}));

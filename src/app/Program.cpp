@@ -42,6 +42,7 @@
 #include "shell/ui/WindowPlaces.h"
 
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace qw {
@@ -286,6 +287,8 @@ int runProgram(int &argc, char **argv)
         setPrompter(nullptr);
         return *refused;
     }
+    // What belongs to the person, not the farm (the mail settings): the user's own settings folder.
+    UserStateFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 
     TfrmWelcome splash;
     frmWelcome = &splash;

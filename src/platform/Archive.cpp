@@ -308,10 +308,16 @@ void verify(const QString &zipPath)
 QStringList extract(const QString &zipPath, const QString &folder, const QString &mask,
                     const PercentProgress &progress)
 {
+    return extract(zipPath, folder, [&mask](const QString &base) { return matchesMask(base, mask); }, progress);
+}
+
+QStringList extract(const QString &zipPath, const QString &folder,
+                    const std::function<bool(const QString &baseName)> &wanted, const PercentProgress &progress)
+{
     // A first pass refuses an unsafe archive before anything is written.
     qint64 total = 0;
     walk(zipPath, [&](struct archive *, struct archive_entry *entry, const QString &base) {
-        if (!base.isEmpty() && matchesMask(base, mask))
+        if (!base.isEmpty() && wanted(base))
             total += qint64(archive_entry_size(entry));
     });
     if (!QDir().mkpath(folder))
@@ -328,7 +334,7 @@ QStringList extract(const QString &zipPath, const QString &folder, const QString
     };
     report();
     walk(zipPath, [&](struct archive *a, struct archive_entry *entry, const QString &base) {
-        if (base.isEmpty() || archive_entry_filetype(entry) != AE_IFREG || !matchesMask(base, mask))
+        if (base.isEmpty() || archive_entry_filetype(entry) != AE_IFREG || !wanted(base))
             return;
         // An existing file of the same name in another letter case is the one replaced.
         QString target = QDir(folder).filePath(base);

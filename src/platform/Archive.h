@@ -67,6 +67,10 @@ void verify(const QString &zipPath);
 // written.
 QStringList extract(const QString &zipPath, const QString &folder, const QString &mask = QStringLiteral("*"),
                     const PercentProgress &progress = {});
+// The same for the entries whose bare names wanted accepts.
+QStringList extract(const QString &zipPath, const QString &folder,
+                    const std::function<bool(const QString &baseName)> &wanted,
+                    const PercentProgress &progress = {});
 
 // The bare name an entry is extracted under; empty for a folder entry. Raises ArchiveError for
 // a name that climbs out of its folder or is absolute.

@@ -64,6 +64,30 @@ size_t discard(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+// The server's replies as they come (SMTP), so that a refusal can be told in the server's words.
+struct ServerReplies {
+    QString refusal; // the first whole reply of code 400 or more, its lines joined
+    QStringList pending;
+};
+
+int keepServerReplies(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto *replies = static_cast<ServerReplies *>(user);
+    static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
+    for (const QString &line : QString::fromUtf8(data, qsizetype(size)).split(lineEnds, Qt::SkipEmptyParts)) {
+        replies->pending << line.trimmed();
+        // "550-..." goes on in the next line; "550 ..." ends the reply.
+        if (line.size() < 4 || line.at(3) != QLatin1Char('-')) {
+            if (replies->refusal.isEmpty() && line.left(3).toInt() >= 400)
+                replies->refusal = replies->pending.join(QLatin1Char(' '));
+            replies->pending.clear();
+        }
+    }
+    return 0;
+}
+
 void setTransferInfo(CURL *curl, TransferContext &context)
 {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -100,6 +124,12 @@ bool isPermanent(CURLcode code, long reply)
     return reply >= 500 && reply < 600;
 }
 
+// The replies that end a data transfer the server holds for complete.
+bool isCompletionReply(long reply)
+{
+    return reply == 226 || reply == 250;
+}
+
 Result resultOf(CURL *curl, CURLcode code, const char *errorBuffer)
 {
     Result result;
@@ -124,15 +154,72 @@ QString encodedPath(const QString &path)
     return parts.join(QLatin1Char('/'));
 }
 
+// How long one wait for the sockets may last. curl's own wait (curl_easy_perform) can sleep a
+// whole second before it opens an FTP data connection after the server's EPSV reply, which made
+// about every second transfer on a fast line take twice its time; waking this often costs
+// nothing and also lets an abort end any phase at once, the connect included.
+constexpr int kWaitMilliseconds = 20;
+
+// Runs one request of curl on the multi handle (which keeps the connections between requests),
+// checking abort between waits. Returns curl's outcome; an abort is CURLE_ABORTED_BY_CALLBACK.
+CURLcode perform(CURLM *multi, CURL *curl, const AbortCheck *abort)
+{
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode outcome = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            outcome = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
+                outcome = message->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        if (running == 0) {
+            // Nothing runs and nothing finished: curl lost the request.
+            outcome = CURLE_FAILED_INIT;
+            break;
+        }
+        if (abort && *abort && (*abort)()) {
+            outcome = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kWaitMilliseconds, nullptr);
+    }
+    // Removing a request that has not finished ends it and closes its connection.
+    curl_multi_remove_handle(multi, curl);
+    return outcome;
+}
+
+// A multi handle for one request, cleaned up with the object.
+struct OneRequest {
+    CURLM *multi = curl_multi_init();
+    ~OneRequest() { curl_multi_cleanup(multi); }
+    CURLcode run(CURL *curl, const AbortCheck *abort) { return perform(multi, curl, abort); }
+};
+
 } // namespace
 
 struct FtpSession::Handle {
     CURL *curl = nullptr;
+    // Holds the control connection between requests.
+    CURLM *multi = curl_multi_init();
     char error[CURL_ERROR_SIZE] = {};
+    CURLcode run(const AbortCheck *abort = nullptr) { return perform(multi, curl, abort); }
     ~Handle()
     {
+        // Cleaning the multi handle up closes its connections, sending QUIT on a live one.
+        curl_multi_cleanup(multi);
         if (curl)
-            curl_easy_cleanup(curl); // sends QUIT on a live control connection
+            curl_easy_cleanup(curl);
     }
 };
 
@@ -193,6 +280,7 @@ static void prepare(CURL *curl, char *errorBuffer)
     curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 0L);
     clearTransferInfo(curl);
 }
 
@@ -217,7 +305,7 @@ Result FtpSession::changeDir(const QString &folder)
     // Logging in (when needed) and changing into the folder, with no transfer.
     curl_easy_setopt(curl, CURLOPT_URL, urlFor(QString()).toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&m_abort), m_handle->error);
     if (!result.ok)
         m_dir = previous;
     return result;
@@ -235,7 +323,7 @@ Result FtpSession::list(QStringList &names)
     curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&m_abort), m_handle->error);
     if (result.ok) {
         for (const QString &line : QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("[\r\n]+")),
                                                                  Qt::SkipEmptyParts)) {
@@ -257,7 +345,7 @@ Result FtpSession::size(const QString &name, qint64 &bytes)
     prepare(curl, m_handle->error);
     curl_easy_setopt(curl, CURLOPT_URL, urlFor(name).toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&m_abort), m_handle->error);
     if (result.ok) {
         curl_off_t length = -1;
         curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -286,10 +374,20 @@ Result FtpSession::retrieve(const QString &name, const QString &localFile,
     curl_easy_setopt(curl, CURLOPT_URL, urlFor(name).toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+    // Left to itself curl stops reading after the size the server's SIZE reply gave and calls
+    // the file whole: a server that understates it would hand over a cut file. The file is read
+    // to the end of the data connection instead, and its size is the caller's to compare.
+    curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     setTransferInfo(curl, context);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
     if (std::fclose(file) != 0 && result.ok)
         result = Result{false, 0, QStringLiteral("Can not write %1.").arg(localFile), true, false};
+    if (result.ok && !isCompletionReply(result.code))
+        result = Result{false, result.code,
+                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
+                            .arg(name)
+                            .arg(result.code),
+                        false, false};
     clearTransferInfo(curl);
     return result;
 }
@@ -312,8 +410,14 @@ Result FtpSession::store(const QString &localFile, const QString &name,
     curl_easy_setopt(curl, CURLOPT_READDATA, file);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes));
     setTransferInfo(curl, context);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
     std::fclose(file);
+    if (result.ok && !isCompletionReply(result.code))
+        result = Result{false, result.code,
+                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
+                            .arg(name)
+                            .arg(result.code),
+                        false, false};
     clearTransferInfo(curl);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
     return result;
@@ -334,7 +438,7 @@ Result FtpSession::remove(const QString &name)
     curl_easy_setopt(curl, CURLOPT_URL, urlFor(QString()).toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_QUOTE, commands);
-    Result result = resultOf(curl, curl_easy_perform(curl), m_handle->error);
+    Result result = resultOf(curl, m_handle->run(&m_abort), m_handle->error);
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
     return result;
@@ -368,7 +472,11 @@ Result httpDownload(const QString &url, const QString &localFile, const Progress
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     setTransferInfo(curl, context);
-    Result result = resultOf(curl, curl_easy_perform(curl), error);
+    Result result;
+    {
+        OneRequest request;
+        result = resultOf(curl, request.run(curl, &abort), error);
+    }
     curl_easy_cleanup(curl);
     const bool written = std::fclose(file) == 0;
     if (result.ok && !written)
@@ -515,7 +623,19 @@ Result sendMail(const SmtpServer &server, const MailMessage &message,
 
     TransferContext context{&progress, &abort, true, encodedMailSize(message)};
     setTransferInfo(curl, context);
-    Result result = resultOf(curl, curl_easy_perform(curl), error);
+    ServerReplies replies;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keepServerReplies);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    Result result;
+    {
+        OneRequest request;
+        result = resultOf(curl, request.run(curl, &abort), error);
+    }
+    // The farmer is told what the server said ("550 5.1.1 No such user here"), not only curl's
+    // summary of it ("RCPT failed: 550").
+    if (!result.ok && !result.aborted && !replies.refusal.isEmpty())
+        result.message = replies.refusal;
     curl_easy_cleanup(curl);
     curl_mime_free(mime);
     curl_slist_free_all(headers);

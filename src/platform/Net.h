@@ -7,8 +7,9 @@
 #include <memory>
 
 // The network layer on libcurl: an FTP session, HTTP download and SMTP with MIME attachments.
-// Every call blocks its thread; the transfer core runs them on a worker thread. Each call takes an
-// abort check (polled while data moves) and a progress report.
+// Every call blocks its thread; the transfer core runs them on its worker thread. Each call takes
+// an abort check (asked many times a second in every phase, the connect included) and a progress
+// report.
 namespace qw::net {
 
 struct Result {
@@ -47,14 +48,19 @@ public:
     Result list(QStringList &names);
     // SIZE of a file of the current folder; a missing file is a permanent failure.
     Result size(const QString &name, qint64 &bytes);
-    // RETR into localFile (created or replaced).
+    // RETR into localFile (created or replaced), read to the end of the data connection whatever
+    // size the server gave; a success only when the server ended with its completion reply
+    // (226 or 250). Whether the file is whole is the caller's to check against SIZE.
     Result retrieve(const QString &name, const QString &localFile, const ProgressReport &progress,
                     const AbortCheck &abort);
-    // STOR of localFile as name (replacing).
+    // STOR of localFile as name (replacing); a success only with the server's completion reply.
     Result store(const QString &localFile, const QString &name, const ProgressReport &progress,
                  const AbortCheck &abort);
     Result remove(const QString &name);
     void quit();
+    // Asked between waits of the requests that move no file (login, folder, list, size,
+    // delete): true ends the request at once.
+    void setAbortCheck(AbortCheck abort) { m_abort = std::move(abort); }
 
 private:
     QString urlFor(const QString &name) const;
@@ -65,6 +71,7 @@ private:
     QString m_user;
     QString m_password;
     QString m_dir;
+    AbortCheck m_abort;
 };
 
 // Fetches url into localFile; an HTTP status of 400 or more is a failure (nothing is written to

@@ -63,6 +63,21 @@ bool MainServices::SetHerd(const QString &herdCode)
     return true;
 }
 
+bool MainServices::SelectFirstHerdWhenNone()
+{
+    db::Dataset &herds = dm_.qHerdList;
+    if (!herds.isOpen() || herds.isEmpty())
+        return false;
+    if (!herd_.isEmpty() && herds.locate(QStringLiteral("HerdCode"), herd_, kIgnoreCase))
+        return false;
+    herds.first();
+    const QString first = herds.asString(QStringLiteral("HerdCode"));
+    if (first.isEmpty())
+        return false;
+    HerdSwitch(first);
+    return true;
+}
+
 void MainServices::HerdSwitch(const QString &herdCode)
 {
     SetHerd(herdCode);
@@ -351,14 +366,19 @@ QStringList MainServices::FillReports()
     return reports;
 }
 
-bool MainServices::ChangeDrug(int oldId, int newId)
+bool MainServices::ChangeDrug(int oldId, int newId, DrugClash clash)
 {
+    if (oldId == newId)
+        return true;
+    const auto stocked = [this](int id) {
+        return dm_.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1").arg(id),
+                                 QStringLiteral("N"))
+               > 0;
+    };
+    const bool clashes = stocked(newId);
     // Two stocked drugs under one number would merge their purchases, events and withholding
-    // into one drug that nothing can separate again.
-    if (dm_.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1")
-                              .arg(newId),
-                          QStringLiteral("N"))
-        > 0) {
+    // into one drug that nothing can separate again: only the renumbering asks for that.
+    if (clashes && clash == DrugClash::Refuse) {
         prompter().information(QStringLiteral("Drug Already Exists In Drug Stock"));
         return false;
     }
@@ -369,6 +389,13 @@ bool MainServices::ChangeDrug(int oldId, int newId)
                       {"Event", "DrugID"},        {"Cow", "WHMilkDrug"},
                       {"Cow", "WHMeatDrug"}};
     AtomicAction action(dm_);
+    if (clashes && stocked(oldId)) {
+        dm_.RunSQL(QStringLiteral("UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) + Nz((SELECT Old.StockOnHand "
+                                  "FROM DrugStock AS Old WHERE Old.ProductID = %2),0) WHERE ProductID = %1")
+                       .arg(newId)
+                       .arg(oldId));
+        dm_.RunSQL(QStringLiteral("DELETE * FROM DrugStock WHERE ProductID = %1").arg(oldId));
+    }
     for (const auto &r : references) {
         const QString column = QLatin1String(r.table) + QLatin1Char('.') + QLatin1String(r.column);
         dm_.RunSQL(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 = %4")

@@ -51,6 +51,10 @@ public:
     // list of the current group is rebuilt for the herd, the page in view refreshed, and the
     // group totals marked for a recount.
     void HerdSwitch(const QString &herdCode);
+    // When no herd of the herd list is current (a farm that had none until an import brought
+    // some, or whose herd went), switches to the list's first herd as the farmer picking it would;
+    // true when it did.
+    bool SelectFirstHerdWhenNone();
 
     // --- groups ---
     // Selects a group in the group selector without applying it; false when it is not an item.
@@ -93,9 +97,15 @@ public:
     // The saved event reports: the names of <data folder>/Reports/*.rpt without the two
     // templates, given to the Events page's report list.
     QStringList FillReports();
-    // Gives a drug another ProductID in every table that refers to it, whole or not at all.
-    // A number another stocked drug has is refused with a message; false then.
-    bool ChangeDrug(int oldId, int newId);
+    // What ChangeDrug does when another stocked drug already has the new number.
+    enum class DrugClash {
+        Refuse, // a message, and nothing moves (the farmer's correction of a drug number)
+        Merge,  // the drug becomes that one (the drug-list update's renumbering)
+    };
+    // Gives a drug another ProductID in every table that refers to it, whole or not at all; false
+    // when refused. Merging moves the drug's purchases, treatments and withholding onto the drug
+    // that has the number, adds its stock on hand to that drug's and removes its own row.
+    bool ChangeDrug(int oldId, int newId, DrugClash clash = DrugClash::Refuse);
     // Recalculates the vet-check reminder of every cow in milk, then the no-visible-oestrus and
     // pregnancy-test reminders of all cows (one transaction).
     void CalcVetCheck();

@@ -1,4 +1,5 @@
 #include "app/ExchangeWiring.h"
+#include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/update/UpdateScripts.h"
 #include "exchange/exports/DataCopy.h"
@@ -9,9 +10,15 @@
 #include "shell/maintenance/ColumnFiles.h"
 #include "shell/ui/Options.h"
 #include "support/FakeHost.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -99,6 +106,81 @@ TEST_F(ExchangeWiringTest, EveryDataTransferButtonIsEnabledOnceWired)
     }
     EXPECT_TRUE(exports::addressBookSender());
     EXPECT_TRUE(exports::dataCopyUploader());
+}
+
+// The matings, pregnancy-test and calvings imports close as they do after an import when their
+// file dialog is cancelled: the groups are recounted, and the calvings and 108 matings say they
+// finished. The matings question names the optional columns.
+TEST_F(ExchangeWiringTest, CancelledEventImportsStillCloseTheirWay)
+{
+    wireDataTransfer(wiring);
+    const QString intoHerd = QStringLiteral("*** Please make a backup before continuing. ***\r\rThis will import into the current herd : H1\r\r");
+    const struct {
+        const char *entry;
+        QString question;
+        const char *dialog;
+        QString closing;
+    } cases[] = {
+        {"Matings/MS Excel csv File",
+         QStringLiteral("Import Mating Data From csv File\r\r") + intoHerd
+             + QStringLiteral("Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : MatingDate, "
+                              "MatingSireID\r\rOptional Data Column Titles : MatingDate2, MatingSireID2,...\rup to... "
+                              "MatingDate9, MatingSireID9\r\rContinue?"),
+         "Import Matings", {}},
+        {"Matings/DIF 108 File", {}, "Import Matings", QStringLiteral("Finished Importing Matings.")},
+        {"Preg Test",
+         QStringLiteral("Import Preg Test Data From csv File\r\r") + intoHerd
+             + QStringLiteral("Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : "
+                              "PregTestDate, ConceptionDate\r\rIf ConceptionDate is blank then cow will be Preg Tested "
+                              "EMPTY\r\rContinue?"),
+         "Import Preg Test", {}},
+        {"Calvings",
+         QStringLiteral("Import Calvings From csv File\r\r") + intoHerd
+             + QStringLiteral("Mandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\rCalvingType "
+                              "(Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\rCalfSize Default "
+                              "N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\rContinue?"),
+         "Import Calvings", QStringLiteral("Finished Importing Calvings.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("N"));
+        test::ScriptedPrompter prompts;
+        if (!c.question.isEmpty())
+            prompts.expectYesNo(c.question, Prompter::Answer::Yes);
+        prompts.expectOpenFile(QLatin1String(c.dialog), {});
+        if (!c.closing.isEmpty())
+            prompts.expectInformation(c.closing);
+        DataTransPageHooks::importCowData(QLatin1String(c.entry));
+        prompts.verify();
+        EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}), QStringLiteral("Y"));
+    }
+    // Declining the question ends the entry with nothing done.
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("N"));
+    test::ScriptedPrompter prompts;
+    prompts.expectYesNo(cases[3].question, Prompter::Answer::No);
+    DataTransPageHooks::importCowData(QStringLiteral("Calvings"));
+    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}), QStringLiteral("N"));
+}
+
+// The cow-list picker before a copy or move is titled like the menu item that opened it.
+TEST_F(ExchangeWiringTest, TheCowPickerIsTitledLikeItsMenuItem)
+{
+    wireDataTransfer(wiring);
+    for (const bool move : {false, true}) {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+            auto *picker = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(picker, nullptr);
+            for (const QLabel *label : picker->findChildren<QLabel *>())
+                texts << label->text();
+            picker->reject();
+        });
+        DataTransPageHooks::copyCows(move);
+        EXPECT_TRUE(texts.contains(move ? QStringLiteral("Move Cows To Another Quillowen")
+                                        : QStringLiteral("Copy Cows To Another Quillowen")))
+            << texts.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // The update scripts' column-editor commands change the report definitions of the data folder:

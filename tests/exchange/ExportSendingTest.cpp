@@ -1,5 +1,6 @@
 #include "DifFixture.h"
 
+#include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/SharedGlobals.h"
 #include "exchange/datatransfer/ExportSending.h"
@@ -130,6 +131,31 @@ TEST_F(ExportSendingTest, AFailedSendKeepsTheLastSendAndTheTablesForAnotherTry)
     EXPECT_TRUE(CentreUpload(dm, herd, built, {}, prompter));
     EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("In/1234567.zip"))));
     EXPECT_EQ(fromSerial(lastSend()), built);
+}
+
+// The data copy to the maker goes through the transfer window like every send: shown with its
+// Abort button, logged, its outcome in the window, which stays open for the farmer to close.
+TEST_F(ExportSendingTest, TheDataCopyGoesThroughTheTransferWindow)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("Incoming"));
+    LocalServer ftp = LocalServer::ftp(root.path(), QStringLiteral("quillowen"), QStringLiteral("quillowen"));
+    ASSERT_TRUE(ftp.running());
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QString::number(ftp.port()));
+    QStringList window;
+    TransferWindowHooks hooks;
+    hooks.show = [&](bool showAbort) { window << (showAbort ? QStringLiteral("shown with Abort") : QStringLiteral("shown")); };
+    hooks.hide = [&] { window << QStringLiteral("hidden"); };
+    hooks.addListLine = [this](const QString &line) { log << line; };
+    transfer.setHooks(hooks);
+    RecordingPrompter prompter;
+
+    ASSERT_TRUE(SendDataCopy(dm, herd, prompter));
+    EXPECT_EQ(window, QStringList{QStringLiteral("shown with Abort")});
+    EXPECT_EQ(log.first(), QStringLiteral(" FTP files to Ferrowick"));
+    EXPECT_EQ(log.last(), QStringLiteral("Upload Successful."));
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("Incoming"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(ExportSendingTest, AMailedDifSetArrivesWithItsArchive)

@@ -125,4 +125,49 @@ LocalServer LocalServer::http(const QString &folder)
                        port);
 }
 
+LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user, const QString &password,
+                                   FtpFault fault)
+{
+    const int port = freePort();
+    static const QString script = QStringLiteral(
+        "import os, sys\n"
+        "from pyftpdlib.authorizers import DummyAuthorizer\n"
+        "from pyftpdlib.handlers import FTPHandler\n"
+        "from pyftpdlib.servers import FTPServer\n"
+        "fault = sys.argv[5]\n"
+        "class Faulty(FTPHandler):\n"
+        "    def ftp_SIZE(self, path):\n"
+        "        if fault == 'short-size' and os.path.isfile(path):\n"
+        "            self.respond('213 %d' % (os.path.getsize(path) - 1000))\n"
+        "            return\n"
+        "        return FTPHandler.ftp_SIZE(self, path)\n"
+        "    def respond(self, resp, logfun=None):\n"
+        "        if fault == 'no-completion' and resp.startswith('226'):\n"
+        "            resp = '426 Connection closed; transfer aborted.'\n"
+        "        return FTPHandler.respond(self, resp) if logfun is None else FTPHandler.respond(self, resp, logfun)\n"
+        "a = DummyAuthorizer()\n"
+        "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
+        "Faulty.authorizer = a\n"
+        "FTPServer(('127.0.0.1', int(sys.argv[4])), Faulty).serve_forever()\n");
+    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port),
+                        fault == FtpFault::ShortSize ? QStringLiteral("short-size") : QStringLiteral("no-completion")},
+                       port);
+}
+
+LocalServer LocalServer::refusingSmtp(const QString &reply)
+{
+    const int port = freePort();
+    static const QString script = QStringLiteral(
+        "import sys, time\n"
+        "from aiosmtpd.controller import Controller\n"
+        "class Refusing:\n"
+        "    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):\n"
+        "        return sys.argv[2]\n"
+        "c = Controller(Refusing(), hostname='127.0.0.1', port=int(sys.argv[1]))\n"
+        "c.start()\n"
+        "while True:\n"
+        "    time.sleep(3600)\n");
+    return LocalServer({QStringLiteral("-c"), script, QString::number(port), reply}, port);
+}
+
 } // namespace qw::test

@@ -24,6 +24,16 @@ public:
     // python3 -m http.server serving folder.
     static LocalServer http(const QString &folder);
 
+    // The FTP server of ftp() lying in one way.
+    enum class FtpFault {
+        ShortSize,         // SIZE answers 1000 bytes less than the file holds
+        NoCompletionReply, // every file is sent whole, but the transfer ends "426" instead of "226"
+    };
+    static LocalServer faultyFtp(const QString &folder, const QString &user, const QString &password,
+                                 FtpFault fault);
+    // An SMTP server refusing every recipient with reply (such as "550 5.1.1 No such user here").
+    static LocalServer refusingSmtp(const QString &reply);
+
     LocalServer(LocalServer &&) = default;
     ~LocalServer();
 

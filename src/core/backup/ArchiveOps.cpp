@@ -1,6 +1,7 @@
 #include "core/backup/ArchiveOps.h"
 
 #include "core/Errors.h"
+#include "core/FileNames.h"
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
 #include "platform/Archive.h"
@@ -69,19 +70,34 @@ void UnZipArchive(Progress &progress, const QString &fName, const QString &unzip
     UnZip(progress, unzipFolder, fName);
 }
 
-QString UnzipFile(Progress &progress, const QString &unzipFolder, const QString &fName)
+UnzippedFile UnzipFile(Progress &progress, const QString &fName, const QStringList &patterns)
 {
     start(progress, QStringLiteral("Un-Zipping Data."));
-    for (const char *mask : {"*.DIF", "DIF.*", "*.1*", "*.2*", "*.qwx", "*.csv"})
-        DeleteFilesByMask(programFile(QString::fromLatin1(mask)));
-    UnZip(progress, unzipFolder, fName);
-    const QDir program(ProgramFolder);
-    for (const char *mask : {"*.1*", "*.DIF", "*.QWD"}) {
-        for (const QString &entry : program.entryList(QDir::Files, QDir::Name))
-            if (matchesFileMask(entry, QString::fromLatin1(mask)))
-                return program.filePath(entry);
+    UnzippedFile unzipped;
+    unzipped.folder = std::make_shared<QTemporaryDir>();
+    if (!unzipped.folder->isValid())
+        throw InOutError(QStringLiteral("Cannot make a folder to unpack %1: %2")
+                             .arg(QDir::toNativeSeparators(fName), unzipped.folder->errorString()));
+    const QString folder = unzipped.folder->path();
+    const auto wanted = [&patterns](const QString &name) {
+        if (!MayBeExchangeFile(name))
+            return false;
+        for (const QString &pattern : patterns)
+            if (matchesFileMask(name, pattern))
+                return true;
+        return false;
+    };
+    asInOut([&] { return archive::extract(fName, folder, wanted, gauge(progress)); });
+    const QStringList present = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString &pattern : patterns) {
+        for (const QString &name : present) {
+            if (matchesFileMask(name, pattern)) {
+                unzipped.file = QDir(folder).filePath(name);
+                return unzipped;
+            }
+        }
     }
-    return {};
+    return unzipped;
 }
 
 } // namespace qw

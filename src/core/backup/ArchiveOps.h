@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace qw {
 
@@ -22,9 +25,21 @@ void ZipFileList(Progress &progress, const QString &pathAndFile, const QStringLi
 // Extracts every entry of fName into unzipFolder.
 void UnZip(Progress &progress, const QString &unzipFolder, const QString &fName);
 void UnZipArchive(Progress &progress, const QString &fName, const QString &unzipFolder);
-// Clears old exchange files from the program folder ("*.DIF", "DIF.*", "*.1*", "*.2*",
-// "*.qwx", "*.csv"), extracts fName into unzipFolder and returns the first file of the program
-// folder matching "*.1*", else "*.DIF", else "*.QWD"; empty when there is none.
-QString UnzipFile(Progress &progress, const QString &unzipFolder, const QString &fName);
+// An archive from outside (a herd test, a drug or bull list) unpacked for one operation.
+struct UnzippedFile {
+    // The private folder the entries went to; it goes with the last copy of this object.
+    std::shared_ptr<QTemporaryDir> folder;
+    // The exchange file to read: of the entries matching the first pattern that any entry
+    // matches, the first by name; empty when the archive holds none.
+    QString file;
+    bool found() const { return !file.isEmpty(); }
+};
+
+// Unpacks fName into a fresh private folder, taking only the entries whose bare names match one
+// of patterns ("*.1*", "*.DIF", in the order the operation prefers them) and are no file of the
+// program's own (MayBeExchangeFile), so that an archive can neither replace the farmer's settings
+// nor leave an update script or a program behind, whatever it holds. Nothing in the program
+// folder is touched. Raises InOutError for a damaged or unsafe archive.
+UnzippedFile UnzipFile(Progress &progress, const QString &fName, const QStringList &patterns);
 
 } // namespace qw

@@ -44,7 +44,11 @@ DataTransfer::DataTransfer(Tdm &dm, PageHost &host, Progress &progress, DataTran
     : ops(std::move(operations)), herdTestServices(HerdTestServices::forProgram(dm)), dm_(dm),
       host_(host), progress_(progress)
 {
-    changeDrug = [](int oldId, int newId) { return mainServices && mainServices->ChangeDrug(oldId, newId); };
+    // The renumbering merges a drug onto a number already stocked (99905 and 99915 both become
+    // 51159): no treatment may be left on a number whose list row the update removed.
+    changeDrug = [](int oldId, int newId) {
+        return mainServices && mainServices->ChangeDrug(oldId, newId, MainServices::DrugClash::Merge);
+    };
 }
 
 bool DataTransfer::BackupFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backup/ArchiveOps.h"
 #include "exchange/HerdTestImport.h"
 #include "exchange/datatransfer/DataTransOperations.h"
 
@@ -91,7 +92,8 @@ private:
         QString webMessage, ftpFailure;
     };
     QString fetchList(const ListSource &source);
-    QString unpackList(const QString &file, const QString &corrupted);
+    QString unpackList(const QString &file, const QStringList &patterns, const QString &corrupted,
+                       UnzippedFile &unpacked);
     QString herdTestFileFromInternet(const CentreEntry &centre, const QString &herdCode);
 
     Tdm &dm_;

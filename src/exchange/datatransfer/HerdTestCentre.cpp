@@ -25,6 +25,13 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 const QString kNoHerdTestFile = QStringLiteral("No Herd Test File Found.");
 
+// What a herd-test archive may give: record files ("HERD.103", "HERD.202") or a combined DIF
+// file, the record files preferred.
+QStringList herdTestFilePatterns()
+{
+    return {QStringLiteral("*.1*"), QStringLiteral("*.DIF"), QStringLiteral("*.2*")};
+}
+
 bool hasSuffix(const QString &file, const char *suffix)
 {
     return QFileInfo(file).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
@@ -181,17 +188,20 @@ bool DataTransfer::ImportHerdTestFile(const QString &fileName)
 {
     progress_.setTitlePicture(QStringLiteral("CentreImport.bmp"));
     QString file = fileName;
+    // The archive's record files, kept in a private folder until the import is over.
+    UnzippedFile unzipped;
     if (hasSuffix(file, "ZIP")) {
         // A damaged archive or a saved error page yields no exchange file: nothing is imported.
         try {
-            file = UnzipFile(progress_, ProgramFolder, file);
+            unzipped = UnzipFile(progress_, file, herdTestFilePatterns());
         } catch (const std::exception &) {
-            file.clear();
+            unzipped = {};
         }
-        if (file.isEmpty()) {
+        if (!unzipped.found()) {
             prompter().error(kNoHerdTestFile);
             return false;
         }
+        file = unzipped.file;
     }
     progress_.setCaption(QStringLiteral("Import Herd Test"));
     progress_.show();
@@ -200,8 +210,9 @@ bool DataTransfer::ImportHerdTestFile(const QString &fileName)
         ~HideAfterwards() { p.hide(); }
     } hide{progress_};
     if (hasSuffix(file, "DIF")) {
-        dif::SplitDIF(file, ProgramFolder, &progress_);
-        file = QDir(ProgramFolder).filePath(QStringLiteral("DIF.103"));
+        const QString folder = unzipped.folder ? unzipped.folder->path() : ProgramFolder;
+        dif::SplitDIF(file, folder, &progress_);
+        file = QDir(folder).filePath(QStringLiteral("DIF.103"));
     }
     HerdTestImport import(dm_, herdTestServices);
     return import.ImportHT(file);

@@ -110,22 +110,23 @@ QString DataTransfer::fetchList(const ListSource &source)
     return target;
 }
 
-// The file to read: an archive's exchange file, or the file itself; empty (after the message)
-// when an archive is missing, damaged or holds none.
-QString DataTransfer::unpackList(const QString &file, const QString &corrupted)
+// The file to read: an archive's exchange file (one matching patterns, unpacked into a private
+// folder that unpacked keeps), or the file itself; empty (after the message) when an archive is
+// missing, damaged or holds none.
+QString DataTransfer::unpackList(const QString &file, const QStringList &patterns, const QString &corrupted,
+                                 UnzippedFile &unpacked)
 {
     if (QFileInfo(file).suffix().compare(QStringLiteral("ZIP"), Qt::CaseInsensitive) != 0)
         return file;
-    QString unpacked;
     try {
         if (QFileInfo(file).isFile())
-            unpacked = UnzipFile(progress_, ProgramFolder, file);
+            unpacked = UnzipFile(progress_, file, patterns);
     } catch (const std::exception &) {
-        unpacked.clear();
+        unpacked = {};
     }
-    if (unpacked.isEmpty())
+    if (!unpacked.found())
         prompter().error(corrupted);
-    return unpacked;
+    return unpacked.file;
 }
 
 bool DataTransfer::UpdateDrugList()
@@ -140,7 +141,8 @@ bool DataTransfer::UpdateDrugList()
          QStringLiteral("The Drug File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
-    const QString read = unpackList(file, corrupted);
+    UnzippedFile unpacked;
+    const QString read = unpackList(file, {QStringLiteral("*.QWD")}, corrupted, unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportDrugs.bmp"));
@@ -177,8 +179,11 @@ bool DataTransfer::UpdateNasisBulls()
          QStringLiteral("The NASIS File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
+    UnzippedFile unpacked;
     const QString read = unpackList(
-        file, QStringLiteral("The downloaded NASIS file is incomplete or corrupted.\r\rPlease try downloading it again"));
+        file, {QStringLiteral("*.105")},
+        QStringLiteral("The downloaded NASIS file is incomplete or corrupted.\r\rPlease try downloading it again"),
+        unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportBulls.bmp"));
@@ -226,7 +231,8 @@ bool DataTransfer::UpdateNasisDams()
          QStringLiteral("The NASIS Dams File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
-    const QString read = unpackList(file, corrupted);
+    UnzippedFile unpacked;
+    const QString read = unpackList(file, {QStringLiteral("*.102"), QStringLiteral("*.115")}, corrupted, unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportCows.bmp"));
@@ -267,7 +273,9 @@ bool DataTransfer::ImportNaturalBulls()
                                              QStringLiteral("Bull List (*.105 *.ZIP)"));
     if (file.isEmpty())
         return false;
-    const QString read = unpackList(file, QStringLiteral("The Bull file is incomplete or corrupted."));
+    UnzippedFile unpacked;
+    const QString read =
+        unpackList(file, {QStringLiteral("*.105")}, QStringLiteral("The Bull file is incomplete or corrupted."), unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportBulls.bmp"));

@@ -42,6 +42,9 @@ DataTransOperations TransferWindowOperations()
     DataTransOperations ops;
     ops.centreFtpFetchAll = [](const CentreEntry &centre, const QString &folder, QStringList &fetched) {
         InternetTransfer &net = InternetTransfer::instance();
+        const InternetTransfer::Operation operation(net);
+        if (!operation)
+            return FetchResult::Failed;
         WindowShownWhileFetching shown(net, true);
         if (!net.FTPConnect(centre.userName, centre.userPassword, centre.host, centre.downloadDir, centre.port))
             return FetchResult::Failed;
@@ -62,6 +65,9 @@ DataTransOperations TransferWindowOperations()
     ops.makerFtpFetch = [](const QString &fileName, const QString &folder) {
         const MakerFtpServer server = MakerFtpServer::fromConfig();
         InternetTransfer &net = InternetTransfer::instance();
+        const InternetTransfer::Operation operation(net);
+        if (!operation)
+            return false;
         WindowShownWhileFetching shown(net, false);
         if (!net.FTPConnect(server.user, server.password, server.host, server.folder, server.port))
             return false;

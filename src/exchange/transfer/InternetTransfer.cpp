@@ -1,6 +1,7 @@
 #include "exchange/transfer/InternetTransfer.h"
 
 #include "core/Common.h"
+#include "core/FileNames.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
@@ -17,11 +18,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace qw {
 
@@ -44,7 +49,20 @@ QString readEM(const QString &file, int number)
 
 QString mailSettingsFile()
 {
-    return QDir(UserStateFolder).filePath(QStringLiteral("MailSettings.ini"));
+    const QString folder = UserStateFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                               : UserStateFolder;
+    const QString file = QDir(folder).filePath(QStringLiteral("MailSettings.ini"));
+    // Earlier versions kept the file in the folder the program was started from, mostly the
+    // program folder: the first look takes it over from there, made private on the way.
+    const QString older = QDir(ProgramFolder).filePath(QStringLiteral("MailSettings.ini"));
+    if (!ProgramFolder.isEmpty() && !QFileInfo::exists(file) && QFileInfo(older).isFile()
+        && QFileInfo(older).absoluteFilePath() != QFileInfo(file).absoluteFilePath()) {
+        QDir().mkpath(folder);
+        if (QFile::copy(older, file))
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return file;
 }
 
 MailSettings MailSettings::load(const QString &file)
@@ -108,12 +126,88 @@ bool isConnectFailure(const net::Result &result)
 
 } // namespace
 
+// The one thread that runs the network work, one job at a time, in the order given.
+class InternetTransfer::Worker {
+public:
+    Worker() : m_thread([this] { run(); }) {}
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join(); // after the jobs already given
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 InternetTransfer::InternetTransfer()
-    : m_log(std::make_unique<InternetLog>(QDir(ProgramFolder).filePath(QStringLiteral("Internet.log"))))
+    : m_worker(std::make_unique<Worker>()),
+      m_log(std::make_unique<InternetLog>(QDir(ProgramFolder).filePath(QStringLiteral("Internet.log"))))
 {
 }
 
-InternetTransfer::~InternetTransfer() = default;
+InternetTransfer::~InternetTransfer()
+{
+    if (m_ftp) {
+        std::shared_ptr<net::FtpSession> session(std::move(m_ftp));
+        m_worker->post([session]() mutable { session.reset(); });
+    }
+    m_worker.reset();
+}
+
+InternetTransfer::Operation::Operation(InternetTransfer &transfer) : m_transfer(transfer)
+{
+    m_granted = m_transfer.mayStart();
+    if (m_granted)
+        ++m_transfer.m_operations;
+}
+
+InternetTransfer::Operation::~Operation()
+{
+    if (m_granted)
+        --m_transfer.m_operations;
+}
+
+bool InternetTransfer::mayStart()
+{
+    if (m_waiting == 0)
+        return true;
+    ShowMsg(QStringLiteral("Another transfer is running: it must end (or be aborted) before the next one starts."),
+            true, true, false);
+    return false;
+}
 
 InternetTransfer &InternetTransfer::instance()
 {
@@ -138,7 +232,15 @@ template <typename Work> auto InternetTransfer::runInBackground(Work work)
         share->fresh = true;
     };
     net::AbortCheck abort = [this] { return m_abort.load(); };
-    auto future = std::async(std::launch::async, [&work, report, abort] { return work(report, abort); });
+    using Outcome = decltype(work(report, abort));
+    auto task = std::make_shared<std::packaged_task<Outcome()>>([&work, report, abort] { return work(report, abort); });
+    auto future = task->get_future();
+    m_worker->post([task] { (*task)(); });
+    struct Waiting {
+        int &depth;
+        explicit Waiting(int &d) : depth(d) { ++depth; }
+        ~Waiting() { --depth; }
+    } waiting{m_waiting};
     const bool pump = QCoreApplication::instance()
                       && QThread::currentThread() == QCoreApplication::instance()->thread();
     while (future.wait_for(std::chrono::milliseconds(pump ? 15 : 100)) != std::future_status::ready) {
@@ -278,6 +380,11 @@ void InternetTransfer::NetConnect()
 
 void InternetTransfer::CloseConnection()
 {
+    if (busy()) {
+        // The operation in hand owns the session: it is asked to stop and ends it itself.
+        setAbortTransfer();
+        return;
+    }
     FTPDisconnect();
     if (InternetState != QLatin1String("Quillowen"))
         return;
@@ -291,6 +398,9 @@ void InternetTransfer::CloseConnection()
 bool InternetTransfer::FTPConnect(const QString &ftpUser, const QString &ftpPassword,
                                   const QString &ftpHost, const QString &ftpPath, int ftpPort)
 {
+    const Operation operation(*this);
+    if (!operation)
+        return false;
     if (InternetState.isEmpty())
         NetConnect();
     if (InternetState.isEmpty())
@@ -298,21 +408,34 @@ bool InternetTransfer::FTPConnect(const QString &ftpUser, const QString &ftpPass
     if (m_ftp)
         FTPDisconnect();
     m_abort = false;
-    auto session = std::make_unique<net::FtpSession>(ftpHost, ftpPort, ftpUser, ftpPassword);
+    std::shared_ptr<net::FtpSession> session = std::make_shared<net::FtpSession>(ftpHost, ftpPort, ftpUser, ftpPassword);
+    session->setAbortCheck([this] { return m_abort.load(); });
+    // The session is ended on the worker, where it was used, whatever way this goes.
+    auto endSession = [this, &session] {
+        runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+            session.reset();
+            return 0;
+        });
+    };
     const net::Result connected = runInBackground(
         [&](const net::ProgressReport &, const net::AbortCheck &) { return session->connect(); });
     if (!connected.ok) {
-        ShowMsg(QStringLiteral("Can not connect to ") + ftpHost + QStringLiteral(" : ")
-                    + connected.message,
+        ShowMsg(connected.aborted ? QStringLiteral("Transfer Aborted.")
+                                  : QStringLiteral("Can not connect to ") + ftpHost + QStringLiteral(" : ")
+                                        + connected.message,
                 true, true, false);
+        endSession();
         return false;
     }
     if (!ftpPath.isEmpty()) {
         const net::Result changed = runInBackground(
             [&](const net::ProgressReport &, const net::AbortCheck &) { return session->changeDir(ftpPath); });
         if (!changed.ok) {
-            ShowMsg(QStringLiteral("Path not found : ") + ftpPath, true, true, true);
-            session->quit();
+            if (changed.aborted)
+                ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
+            else
+                ShowMsg(QStringLiteral("Path not found : ") + ftpPath, true, true, true);
+            endSession();
             return false;
         }
     }
@@ -327,11 +450,11 @@ bool InternetTransfer::FTPIsConnected() const
 
 void InternetTransfer::FTPDisconnect()
 {
-    if (!m_ftp)
+    if (!m_ftp || !mayStart())
         return;
-    auto session = std::move(m_ftp);
+    std::shared_ptr<net::FtpSession> session = std::move(m_ftp);
     runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
-        session->quit();
+        session.reset(); // QUIT, on the thread that used the session
         return 0;
     });
 }
@@ -339,7 +462,8 @@ void InternetTransfer::FTPDisconnect()
 void InternetTransfer::GetFileList(QStringList &files)
 {
     files.clear();
-    if (!m_ftp)
+    const Operation operation(*this);
+    if (!operation || !m_ftp)
         return;
     ShowMsg(QStringLiteral("Retrieving File List."), true, true, false);
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
@@ -371,27 +495,19 @@ void InternetTransfer::GetFileList(QStringList &files)
 
 bool InternetTransfer::isSafeLocalName(const QString &name)
 {
-    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:\\x00-\\x1f]"));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(unsafe) || name.startsWith(QLatin1Char('.')))
-        return false;
-    const QString lower = name.toLower();
-    if (lower == QLatin1String("config.ini") || lower.startsWith(QLatin1String("update."))
-        || lower == QLatin1String("internet.log"))
-        return false;
-    static const QRegularExpression programFile(
-        QStringLiteral("\\.(exe|dll|so|sh|bat|cmd|com)$|^quillowen"), QRegularExpression::CaseInsensitiveOption);
-    return !lower.contains(programFile);
+    return MayBeExchangeFile(name);
 }
 
 bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &files,
                                     bool deleteAfter, bool disconnect)
 {
-    if (!m_ftp)
+    const Operation operation(*this);
+    if (!operation || !m_ftp)
         return false;
     const QDir dest(destPath.isEmpty() ? QStringLiteral(".") : destPath);
     bool allArrived = true;
     int arrived = 0;
+    QStringList whole; // fetched whole (or empty on the server)
     for (const QString &name : files) {
         if (m_abort)
             break;
@@ -454,7 +570,12 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
             allArrived = false;
             continue;
         }
-        if (deleteAfter) {
+        whole << name;
+    }
+    // The server's copies go only once the whole set is here: a fetch that fails half-way is
+    // not imported, and must find every file of the set again at the next try.
+    if (deleteAfter && allArrived && !m_abort) {
+        for (const QString &name : std::as_const(whole)) {
             const net::Result removed = runInBackground(
                 [&](const net::ProgressReport &, const net::AbortCheck &) { return m_ftp->remove(name); });
             if (!removed.ok)
@@ -470,7 +591,8 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
 bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
 {
     Q_UNUSED(disconnect); // the session always ends: the server then holds the files whole
-    if (!m_ftp)
+    const Operation operation(*this);
+    if (!operation || !m_ftp)
         return false;
     int put = 0;
     bool allArrived = true;
@@ -539,6 +661,9 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
 
 bool InternetTransfer::URLDownloadFile(const QString &sourceFile, const QString &destFile)
 {
+    const Operation operation(*this);
+    if (!operation)
+        return false;
     transferStarted(0);
     const net::Result got = runInBackground(
         [&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
@@ -553,6 +678,9 @@ bool InternetTransfer::URLDownloadFile(const QString &sourceFile, const QString 
 bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSubject,
                                 const QStringList &msgBody, const QStringList &attach)
 {
+    const Operation operation(*this);
+    if (!operation)
+        return false;
     if (InternetState.isEmpty())
         NetConnect();
     if (InternetState.isEmpty())
@@ -613,6 +741,8 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
         return false;
     }
     ShowMsg(sent.message, true, true, false);
+    if (!sent.aborted)
+        prompter().error(QStringLiteral("The e-Mail was not sent.\r\r") + sent.message);
     return false;
 }
 
@@ -620,6 +750,9 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
                                        const QStringList &body, const QStringList &attach,
                                        bool forceMail)
 {
+    const Operation operation(*this);
+    if (!operation)
+        return false;
     QString method, email, user, password, host, uploadDir;
     int port = 0;
     bool found = false;

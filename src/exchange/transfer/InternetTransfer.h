@@ -31,7 +31,9 @@ struct MailSettings {
     void save(const QString &file) const; // the file is made readable by its owner only
 };
 
-// The file that keeps the mail settings of the user: UserStateFolder/MailSettings.ini.
+// The file that keeps the mail settings of the user: MailSettings.ini in UserStateFolder (the
+// user's own settings folder, QStandardPaths::AppConfigLocation, when that is not set). A file
+// an earlier version left in the program folder is taken over the first time.
 QString mailSettingsFile();
 
 // What the transfer window does for the transfer core: everything about widgets. Each hook may be
@@ -58,11 +60,31 @@ struct TransferWindowHooks {
 // The transfer core behind the transfer window: every FTP, HTTP, mail and dial-up operation of
 // the program goes through the one instance, InternetTransfer::instance(). The window forwards to
 // it; GUI-free callers (exports, cow transfer, the Data Transfer page's operations) call it
-// directly. Questions and messages go through the Prompter. Transfers run on a worker thread
-// while the calling thread keeps the event loop turning, so the window and its abort button stay
-// live.
+// directly. Questions and messages go through the Prompter.
+//
+// The network work runs on one worker thread of the core's own, which alone makes, uses and ends
+// the FTP session, while the calling thread keeps the event loop turning so that the window and
+// its abort button stay live. One transfer runs at a time: an operation asked for from that event
+// loop while another waits for the network (a second click, a timer, the window's Close) is
+// refused with a line in the communications log, and the one running goes on undisturbed.
 class InternetTransfer {
 public:
+    // Held by a caller for the whole of an operation made of several calls (connect, list,
+    // fetch, disconnect), so that the core counts as busy between them too. Not granted (false)
+    // while another operation waits for the network.
+    class Operation {
+    public:
+        explicit Operation(InternetTransfer &transfer);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+        explicit operator bool() const { return m_granted; }
+
+    private:
+        InternetTransfer &m_transfer;
+        bool m_granted = false;
+    };
+
     InternetTransfer();
     ~InternetTransfer();
     InternetTransfer(const InternetTransfer &) = delete;
@@ -75,8 +97,11 @@ public:
     // Sets InternetState: "Established", "Quillowen" (dialled) or "User"; empty when none.
     void NetConnect();
     bool NetConnected() const;
-    // Offers to hang up a connection the program dialled.
+    // Ends the FTP session and offers to hang up a connection the program dialled. While an
+    // operation runs it only asks that operation to stop (the Close button pressed mid-transfer).
     void CloseConnection();
+    // An operation is running (or a caller holds an Operation).
+    bool busy() const { return m_waiting > 0 || m_operations > 0; }
 
     // Connects to the FTP server (an empty or 0 port means 21) and changes to ftpPath. False when
     // there is no Internet connection, the server cannot be reached or the folder is missing
@@ -87,9 +112,10 @@ public:
     // The names in the current FTP folder (empty when not connected or none).
     void GetFileList(QStringList &files);
     // Fetches each name of files into destPath (a folder with or without its trailing separator).
-    // Each file goes to a temporary name, is checked against the server's size and then renamed
-    // into place; deleteAfter deletes the server's copy only after that. Names that are not bare
-    // file names are skipped. True when every file arrived whole and nothing was aborted.
+    // Each file goes to a temporary name and is renamed into place only when whole: exactly the
+    // bytes of the server's SIZE, ended by the server's completion reply. deleteAfter deletes the
+    // server's copies only once every file arrived whole. Names that may not become local files
+    // (MayBeExchangeFile) are skipped. True when every file arrived whole and nothing was aborted.
     bool DownloadFile(const QString &destPath, const QStringList &files, bool deleteAfter,
                       bool disconnect);
     // Sends each local file (full names) into the current FTP folder under its bare name; a file
@@ -139,13 +165,23 @@ public:
     static constexpr int MaxAttempts = 3;
 
 private:
+    class Worker;
+    // Granted unless another operation waits for the network below this call (an event handler
+    // run by that wait); a refusal is written to the communications log.
+    bool mayStart();
     template <typename Work> auto runInBackground(Work work);
     void onProgress(qint64 done, qint64 total);
     void transferStarted(qint64 total);
     void transferEnded();
 
     TransferWindowHooks m_hooks;
-    std::unique_ptr<net::FtpSession> m_ftp;
+    // The thread the network work runs on; the destructor ends the session on it.
+    std::unique_ptr<Worker> m_worker;
+    std::shared_ptr<net::FtpSession> m_ftp;
+    // How many waits for the worker are on the stack (events are being handled meanwhile), and
+    // how many Operations are held.
+    int m_waiting = 0;
+    int m_operations = 0;
     std::unique_ptr<InternetLog> m_log;
     std::atomic<bool> m_abort{false};
     qint64 m_bytesToTransfer = 0;

@@ -61,12 +61,35 @@ TfraDataTrans::~TfraDataTrans() = default;
 
 void TfraDataTrans::act(const std::function<void()> &action)
 {
+    // One action at a time: a transfer or an import keeps the window's events turning while it
+    // runs, and a second one started meanwhile would work on the same files, tables and FTP
+    // session. The buttons stay disabled until the action is over, however it ends.
+    if (working_)
+        return;
+    working_ = true;
+    setButtonsEnabled(false);
+    struct Done {
+        TfraDataTrans &page;
+        ~Done()
+        {
+            page.working_ = false;
+            page.setButtonsEnabled(true);
+        }
+    } done{*this};
     logic_->ops = DataTransPageHooks::transfer;
     try {
         action();
     } catch (...) {
         HandleApplicationException(std::current_exception());
     }
+}
+
+void TfraDataTrans::setButtonsEnabled(bool enabled)
+{
+    for (QToolButton *button : findChildren<QToolButton *>())
+        button->setEnabled(enabled);
+    if (enabled)
+        UpdateButtons();
 }
 
 QToolButton *TfraDataTrans::addButton(QGroupBox *group, const QString &caption, const std::function<void()> &click)

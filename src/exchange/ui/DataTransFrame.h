@@ -77,11 +77,15 @@ private:
     // Runs a user's action with the operations installed now, reporting what it raises through
     // the application's error handler.
     void act(const std::function<void()> &action);
+    // All buttons off while an action runs; on again (each gated one as its operation allows).
+    void setButtonsEnabled(bool enabled);
 
     std::unique_ptr<PageHost> ownHost_;
     std::unique_ptr<DataTransfer> logic_;
     // Buttons and items with the test that enables them.
     std::vector<std::pair<QObject *, std::function<bool()>>> gated_;
+    // An action of the page is running.
+    bool working_ = false;
 };
 
 } // namespace qw

@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -485,7 +486,14 @@ void TfrmMain::selectHerdInSelector(const QString &herdCode)
 }
 
 // Reopening the herd list (after the herds dialog) resets the selector's list.
-void TfrmMain::keepHerdSelection() { selectHerdInSelector(services_.CurrentHerd()); }
+void TfrmMain::keepHerdSelection()
+{
+    selectHerdInSelector(services_.CurrentHerd());
+    // Cows imported into a farm that had no herd bring one: it becomes the current herd, once
+    // the refill that announced it is over.
+    if (services_.CurrentHerd().isEmpty() || dblcHerdCode->currentIndex() < 0)
+        QTimer::singleShot(0, this, [this] { withHourglass([this] { services_.SelectFirstHerdWhenNone(); }); });
+}
 
 void TfrmMain::withHourglass(const std::function<void()> &work)
 {

@@ -309,22 +309,45 @@ TEST(BackupArchive, ARestoreIsRefusedWhileAnotherProgramHoldsTheDatabase)
     EXPECT_EQ(farm.state(), state);
 }
 
-TEST(BackupArchive, UnzipFileFindsTheExchangeFileItUnpacked)
+// An archive from outside is unpacked into a private folder: the program folder is not touched
+// (its settings, an update script, older exchange files), only the names the operation asks for
+// are taken, and never a file of the program's own, whatever the patterns say.
+TEST(BackupArchive, UnzipFileTakesOnlyTheExchangeFilesIntoAPrivateFolder)
 {
     TestFarm farm;
     SilentProgress progress;
     QTemporaryDir dir;
-    TempFolders::writeFile(dir.filePath("HERD.DIF"), "dif");
-    TempFolders::writeFile(dir.filePath("HERD.103"), "lactations");
-    TempFolders::writeFile(farm.folders().programFile("old.csv"), "stale");
+    const QString config = farm.folders().programFile("Config.Ini");
+    const QString settings = TempFolders::readFile(config);
+    for (const char *name : {"HERD.DIF", "HERD.103", "HERD.101", "Config.Ini", "Update.SQL", "quillowen", "notes.txt"})
+        TempFolders::writeFile(dir.filePath(name), QStringLiteral("[Settings]\r\nDataLocation=/elsewhere\r\n"));
+    TempFolders::writeFile(farm.folders().programFile("Keep.qwx"), "kept");
     const QString zip = dir.filePath("centre.zip");
-    archive::writeZip(zip, QStringList{dir.filePath("HERD.DIF"), dir.filePath("HERD.103")});
-    EXPECT_EQ(UnzipFile(progress, farm.folders().programFolder(), zip), farm.folders().programFile("HERD.103"));
-    EXPECT_FALSE(QFileInfo::exists(farm.folders().programFile("old.csv")));
+    archive::writeZip(zip, QStringList{dir.filePath("HERD.DIF"), dir.filePath("HERD.103"), dir.filePath("HERD.101"),
+                                       dir.filePath("Config.Ini"), dir.filePath("Update.SQL"), dir.filePath("quillowen"),
+                                       dir.filePath("notes.txt")});
+
+    QString folder;
+    {
+        const UnzippedFile unzipped = UnzipFile(progress, zip, {"*.1*", "*.DIF"});
+        ASSERT_TRUE(unzipped.found());
+        folder = unzipped.folder->path();
+        EXPECT_EQ(unzipped.file, QDir(folder).filePath("HERD.101"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
+        EXPECT_EQ(UnzipFile(progress, zip, {"*.DIF", "*.1*"}).file.section('/', -1), "HERD.DIF");
+        const UnzippedFile everything = UnzipFile(progress, zip, {"*"});
+        EXPECT_EQ(QDir(everything.folder->path()).entryList(QDir::Files, QDir::Name),
+                  (QStringList{"HERD.101", "HERD.103", "HERD.DIF", "notes.txt"}));
+        EXPECT_FALSE(UnzipFile(progress, zip, {"*.QWD"}).found());
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(TempFolders::readFile(config), settings);
+    EXPECT_EQ(QDir(farm.folders().programFolder()).entryList({"Update.*", "HERD.*", "quillowen"}, QDir::Files), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(farm.folders().programFile("Keep.qwx")));
     EXPECT_EQ(progress.status(), "Un-Zipping Data.");
 
     ZipFiles(progress, dir.filePath("all.zip"), "HERD.*");
-    EXPECT_EQ(entryNames(dir.filePath("all.zip")), (QStringList{"HERD.103", "HERD.DIF"}));
+    EXPECT_EQ(entryNames(dir.filePath("all.zip")), (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
 }
 
 TEST(BackupArchive, ARestoreWorksOnADamagedFarmAndSetsTheDamagedFileAside)

@@ -49,6 +49,31 @@ TEST_F(ListDownloadsTest, ADrugListUpdateRenumbersTheFarmsOwnDrugs)
     EXPECT_EQ(dataCopyOffers, 1);
 }
 
+// 99905 and 99915 both become 51159: the second merges onto the first with its treatments,
+// purchases, withholding and stock, and nothing is asked half-way.
+TEST_F(ListDownloadsTest, TwoOwnNumbersOfOneNationalDrugBecomeOneDrug)
+{
+    const QString cow = farm.addCow();
+    farm.addDrug({.productId = 99905, .shortName = QStringLiteral("Pen A"), .stockOnHand = 5});
+    farm.addDrug({.productId = 99915, .shortName = QStringLiteral("Pen B"), .stockOnHand = 3});
+    farm.addDrugReceipt({.productId = 99915, .purchaseDate = QDate(2024, 4, 1), .quantity = 3});
+    for (int drug : {99905, 99915})
+        farm.addEvent({.nationalId = cow, .date = QDate(2024, 5, 1), .code = QStringLiteral("TR"), .more = {{QStringLiteral("DrugID"), drug}}});
+    dm.RunSQL(QStringLiteral("UPDATE Cow SET WHMilkDrug = 99915, WHMeatDrug = 99915"));
+    const QString file = writeLines(QStringLiteral("Set/Drugs.QWD"), {QStringLiteral(" 51159Penicillin")});
+
+    prompts.expectOpenFile(QStringLiteral("Update Drug List"), file);
+    ASSERT_TRUE(transfer.UpdateDrugList());
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Event WHERE DrugID = 51159")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Event WHERE DrugID <> 51159")), 0);
+    const auto stock = farm.rows(QStringLiteral("SELECT ProductID, StockOnHand FROM DrugStock"));
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_EQ(stock.first().value(QStringLiteral("ProductID")).toInt(), 51159);
+    EXPECT_EQ(stock.first().value(QStringLiteral("StockOnHand")).toDouble(), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM DrugReceipt WHERE ProductID = 51159")), 1);
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT WHMilkDrug & '/' & WHMeatDrug FROM Cow")).toString(), QStringLiteral("51159/51159"));
+}
+
 // A file that holds no drug, or an archive that is damaged, changes nothing and keeps the file.
 TEST_F(ListDownloadsTest, AnEmptyOrDamagedDrugFileChangesNothing)
 {

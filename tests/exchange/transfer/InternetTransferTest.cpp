@@ -8,9 +8,17 @@
 #include "support/TestFarm.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +119,18 @@ TEST_F(TransferTest, MissingFileFailsAtOnceAndKeepsTheLocalCopy)
     EXPECT_TRUE(log.filter(QStringLiteral("Retrying")).isEmpty()) << log.join('\n').toStdString();
 }
 
+// A set that fails half-way is not imported, so the server keeps every file of it for the next
+// try, also those that arrived.
+TEST_F(TransferTest, AFetchThatFailsHalfWayDeletesNothingOnTheServer)
+{
+    ASSERT_TRUE(ftp.running());
+    writeBytes(server() + QStringLiteral("/Herd/H1.103"), pattern(5000));
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(transfer.DownloadFile(local(), {QStringLiteral("H1.103"), QStringLiteral("Missing.104")}, true, true));
+    EXPECT_EQ(readBytes(local() + QStringLiteral("/H1.103")), pattern(5000));
+    EXPECT_TRUE(QFileInfo::exists(server() + QStringLiteral("/Herd/H1.103")));
+}
+
 TEST_F(TransferTest, NamesFromTheServerStayInTheirFolder)
 {
     for (const char *name : {"../Config.Ini", "Config.Ini", "update.zip", "a/b.103", "..", "", ".hidden"})
@@ -191,6 +211,83 @@ TEST_F(TransferTest, AbortEndsTheOperationWithOnePress)
     EXPECT_FALSE(QFileInfo::exists(local() + QStringLiteral("/Next.103")));
     EXPECT_TRUE(QFileInfo::exists(server() + QStringLiteral("/Herd/Big.103")));
     EXPECT_TRUE(log.filter(QStringLiteral("Retrying")).isEmpty());
+}
+
+// A download is whole only when it holds the bytes SIZE announced and the server ended it with
+// its completion reply: otherwise the file stays out of place and the server keeps its copy.
+TEST(FaultyFtpServer, AnIncompleteDownloadIsNeverTakenForWhole)
+{
+    InternetState = QStringLiteral("Established");
+    for (const auto fault : {LocalServer::FtpFault::ShortSize, LocalServer::FtpFault::NoCompletionReply}) {
+        SCOPED_TRACE(int(fault));
+        QTemporaryDir served;
+        QTemporaryDir local;
+        writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
+        LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"), fault);
+        ASSERT_TRUE(ftp.running());
+        InternetTransfer transfer;
+        ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
+                                        QString(), ftp.port()));
+        EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103")}, true, true));
+        EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_EQ(readBytes(served.filePath(QStringLiteral("H1.103"))), pattern(200000));
+    }
+}
+
+// One transfer at a time: an operation started from the events a running transfer lets through
+// (a second click, the window's Close) cannot touch the session in use. A second start is refused
+// and the first goes on to the end; Close mid-transfer stops it cleanly.
+TEST_F(TransferTest, ASecondOperationCannotDisturbTheRunningOne)
+{
+    ASSERT_TRUE(ftp.running());
+    const QByteArray data = pattern(3 * 1000 * 1000);
+    writeBytes(server() + QStringLiteral("/Herd/Big.103"), data);
+    ASSERT_TRUE(connect());
+    int tried = 0;
+    onProgress = [&](qint64 done) {
+        if (done == 0 || tried++ > 0)
+            return;
+        EXPECT_FALSE(connect());
+        QStringList names{QStringLiteral("stale")};
+        transfer.GetFileList(names);
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_FALSE(transfer.URLDownloadFile(QStringLiteral("http://127.0.0.1:1/x"), local() + QStringLiteral("/x")));
+        transfer.FTPDisconnect();
+    };
+    EXPECT_TRUE(transfer.DownloadFile(local(), {QStringLiteral("Big.103")}, false, false));
+    EXPECT_EQ(readBytes(local() + QStringLiteral("/Big.103")), data);
+    EXPECT_TRUE(transfer.FTPIsConnected());
+    EXPECT_EQ(log.filter(QStringLiteral("Another transfer is running")).size(), 4);
+
+    onProgress = [this](qint64 done) {
+        if (done > 0)
+            transfer.CloseConnection();
+    };
+    EXPECT_FALSE(transfer.DownloadFile(local(), {QStringLiteral("Big.103")}, false, true));
+    EXPECT_FALSE(transfer.FTPIsConnected());
+    EXPECT_EQ(readBytes(local() + QStringLiteral("/Big.103")), data); // the earlier copy stands
+}
+
+// Abort ends the connect too: a server that takes the connection and never greets is left at
+// once, not after the five seconds the connect may last.
+TEST_F(TransferTest, AbortCutsTheConnect)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    QTimer::singleShot(300, [this] { transfer.setAbortTransfer(); });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("/Herd"), ntohs(address.sin_port)));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfer Aborted.")));
+    ::close(listener);
 }
 
 TEST_F(TransferTest, ConnectFailuresAreReportedNotRaised)
@@ -315,6 +412,22 @@ TEST_F(MailTest, UnreachableServerLeadsToTheMailSetup)
     EXPECT_EQ(setupsOpened, 1);
 }
 
+// A mail the server refuses is told to the farmer in the server's own words.
+TEST_F(MailTest, ARefusalShowsTheServersReason)
+{
+    const QString reason = QStringLiteral("550 5.1.1 <nobody@centre.example>: Recipient address rejected: User unknown");
+    LocalServer refusing = LocalServer::refusingSmtp(reason);
+    ASSERT_TRUE(refusing.running());
+    MailSettings settings = MailSettings::load(mailSettingsFile());
+    settings.server = QStringLiteral("127.0.0.1:%1").arg(refusing.port());
+    settings.save(mailSettingsFile());
+    ScriptedPrompter prompts;
+    prompts.expectError(QStringLiteral("The e-Mail was not sent.\r\r") + reason);
+    EXPECT_FALSE(transfer.SendMail(QStringLiteral("nobody@centre.example"), QStringLiteral("S"), {}, {}));
+    EXPECT_TRUE(log.contains(reason)) << log.join('\n').toStdString();
+    EXPECT_EQ(setupsOpened, 0);
+}
+
 TEST_F(MailTest, FtpPartnerGoesByMailWhenSendUsingSaysSo)
 {
     ASSERT_TRUE(smtp.running());
@@ -347,6 +460,33 @@ TEST(MailSettingsFile, KeepsEveryValueScrambledAndPrivate)
     EXPECT_EQ(read.server, QStringLiteral("mail.example:587"));
     EXPECT_TRUE(read.userName.isEmpty()); // no authentication: no user name or password kept
     EXPECT_TRUE(read.password.isEmpty());
+}
+
+// The mail settings belong to the user, not to the folder the program was started from; a file
+// an earlier version left in the program folder is taken over once, private.
+TEST(MailSettingsFile, LivesInTheUsersSettingsFolder)
+{
+    TempFolders folders;
+    QStandardPaths::setTestModeEnabled(true);
+    const QString user = UserStateFolder;
+    UserStateFolder.clear();
+    EXPECT_EQ(QFileInfo(mailSettingsFile()).absolutePath(),
+              QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).absolutePath());
+    QStandardPaths::setTestModeEnabled(false);
+    UserStateFolder = user;
+
+    MailSettings older;
+    older.senderAddress = QStringLiteral("jo@farm.example");
+    older.save(QDir(ProgramFolder).filePath(QStringLiteral("MailSettings.ini")));
+    const QString file = mailSettingsFile();
+    EXPECT_TRUE(file.startsWith(user));
+    EXPECT_EQ(MailSettings::load(file).senderAddress, QStringLiteral("jo@farm.example"));
+    EXPECT_EQ(std::filesystem::status(file.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    MailSettings changed;
+    changed.senderAddress = QStringLiteral("new@farm.example");
+    changed.save(file);
+    EXPECT_EQ(MailSettings::load(mailSettingsFile()).senderAddress, QStringLiteral("new@farm.example"));
 }
 
 TEST(SmtpServerText, TakesAPortOnlyWhenItIsDigits)

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace qw;
 using namespace qw::test;
 
@@ -53,6 +55,35 @@ TEST_F(DataTransFrameTest, ButtonsFollowTheOperationsInstalled)
                         Prompter::Answer::Yes);
     page.btnExportDIF->click();
     EXPECT_TRUE(internalIds);
+}
+
+// While one action runs (a transfer keeps the events turning), no button of the page starts
+// another; they come back as they were once it ends, also when it raised.
+TEST_F(DataTransFrameTest, NoSecondActionStartsWhileOneRuns)
+{
+    DataTransPageHooks::exportDIF = [](bool) {};
+    page.pageShown();
+    QStringList enabledDuring;
+    int runs = 0;
+    DataTransPageHooks::transfer.sendDataCopy = [&] {
+        ++runs;
+        for (QToolButton *button : page.findChildren<QToolButton *>())
+            if (button->isEnabled())
+                enabledDuring << button->text();
+        page.actDataOnly->trigger(); // a second start from the menu: nothing happens
+        throw std::runtime_error("no connection");
+    };
+    page.pageShown();
+    prompts.expectYesNo(QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the Quillowen Support "
+                                       "Team.\r\rDo you wish to continue?"),
+                        Prompter::Answer::Yes)
+        .expectError(QStringLiteral("An Error Has Occurred.\r\rError: no connection"));
+    page.actDataOnly->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(enabledDuring, QStringList{});
+    EXPECT_TRUE(page.btnImportHerdTest->isEnabled());
+    EXPECT_TRUE(page.btnExportDIF->isEnabled());
+    EXPECT_FALSE(page.btnSendToCentre->isEnabled()); // still without its operation
 }
 
 TEST_F(DataTransFrameTest, RightClicksToggleTheCentreSettings)

@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/KeyRenames.h"
 #include "core/backup/CloseDown.h"
 #include "platform/Shell.h"
 #include "shell/GroupFiles.h"
@@ -226,6 +227,30 @@ TEST_F(MainWindowTest, StartsOnTheFirstHerdWithItsGroupsAndCows)
     EXPECT_EQ(main->services().CurrentGroup(), "Sold And Dead");
     EXPECT_EQ(main->pnlGroupCount->text(), "1");
     EXPECT_EQ(cowShown(), "14");
+}
+
+// A farm that starts without a herd gets one from an import (the datasets reopened, as the
+// cow-transfer import does): the herd selector shows it and its cows without a pick.
+TEST(MainWindow, TheFirstHerdImportedIntoAnEmptyFarmIsSelected)
+{
+    test::TestFarm farm;
+    farm.folders().copyShippedDataFiles();
+    TfrmMain main;
+    main.AddStartupSteps();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(main.startup().hasRun());
+    EXPECT_EQ(main.dblcHerdCode->currentText(), "");
+
+    farm.addHerd("H7", "Bought");
+    farm.addCow("H7", 71, "Newcomer", "In Milk");
+    ResetOpenTables(farm.dm(), false);
+    for (int wait = 0; wait < 100 && main.services().CurrentHerd().isEmpty(); ++wait)
+        QTest::qWait(10);
+    EXPECT_EQ(main.services().CurrentHerd(), "H7");
+    EXPECT_EQ(main.dblcHerdCode->currentText(), "H7");
+    EXPECT_EQ(main.stCowID->text(), "71");
+    resetSharedGlobals();
 }
 
 TEST_F(MainWindowTest, AStartupWithoutADatabaseEndsAfterTheConnectionCheck)
