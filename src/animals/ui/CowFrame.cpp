@@ -663,9 +663,12 @@ bool TfraCow::CowIdEnabled() const
 
 // The weighing date in its box, for showing an age: none while the box is empty (the farmer is
 // told of that at Save, not on the way there).
-static QDate weighingDateShown(DateEntry *box)
+// The age beside the weighing follows the date as typed so far, quietly: a text that is no date
+// shows no age and is refused when the box is left or the weighing saved, not here as well.
+static QDate weighingDateShown(const DateEntry *box)
 {
-    return box->text().trimmed().isEmpty() ? QDate() : box->value().value_or(QDate());
+    const TypedDate typed = ParseTypedDate(box->text(), clock().today());
+    return typed.valid() ? typed.date : QDate();
 }
 
 void TfraCow::PutCow(const QString &cowId, const QString &name, const QString &status)
