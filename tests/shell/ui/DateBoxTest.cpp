@@ -153,10 +153,17 @@ TEST(DateBox, CancelAndEscapeLeaveAHalfTypedDate)
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, "31/02/24");
-        if (byEscape)
+        if (byEscape) {
+            // Refused once on Enter, then the farmer gives up.
+            prompts.expectWarning(NotADate31Feb);
+            QTest::keyClick(box, Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_TRUE(box->hasFocus());
             QTest::keyClick(box, Qt::Key_Escape);
-        else
+        }
+        else {
             QTest::mouseClick(cancel, Qt::LeftButton);
+        }
         QApplication::processEvents();
         EXPECT_FALSE(dialog.isVisible()) << (byEscape ? "Escape" : "Cancel");
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
