@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """The link checker of README.md and docs/: on a fixture it names exactly the broken links,
 and the repository's own documents have none."""
-import importlib.util
 import os
+import runpy
 import sys
+import types
 import unittest
 
 SOURCE = os.environ.get('QW_SOURCE_DIR') or os.path.join(os.path.dirname(__file__), '..', '..')
-spec = importlib.util.spec_from_file_location('check_doc_links',
-                                              os.path.join(SOURCE, 'scripts', 'check-doc-links.py'))
-checker = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(checker)
+# The checker is a script with a dash in its name: loaded by path, its functions used directly.
+checker = types.SimpleNamespace(**runpy.run_path(
+    os.path.join(SOURCE, 'scripts', 'check-doc-links.py'), run_name='check_doc_links'))
 
 
 class DocLinks(unittest.TestCase):
