@@ -7,10 +7,12 @@
 #include "core/DateSerial.h"
 #include "shell/ui/DateEntry.h"
 #include "support/RecordingPrompter.h"
+#include "support/WhenShown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTest>
@@ -23,6 +25,19 @@
 namespace qw::test {
 
 enum class SaveBy { Mouse, Enter, AltS };
+
+// Runs the farmer's work in the modal dialog once it is shown and active; a dialog the work left
+// open (a refusal) is closed with Cancel.
+inline void inDialog(QDialog &dialog, const std::function<void()> &work)
+{
+    whenShown(&dialog, [&dialog, work] {
+        dialog.activateWindow();
+        if (QTest::qWaitForWindowActive(&dialog))
+            work();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+}
 
 inline const char *saveByName(SaveBy by)
 {

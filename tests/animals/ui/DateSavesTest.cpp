@@ -24,19 +24,6 @@
 namespace qw::test {
 namespace {
 
-// Runs the farmer's work in the modal dialog once it is shown and active; a dialog the work left
-// open (a refusal) is closed with Cancel.
-void inDialog(QDialog &dialog, const std::function<void()> &work)
-{
-    whenShown(&dialog, [&dialog, work] {
-        dialog.activateWindow();
-        if (QTest::qWaitForWindowActive(&dialog))
-            work();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-}
-
 // The row's date: nullopt without the row, a null date for a row without one.
 std::optional<QDate> dateOfRow(const QList<QVariantMap> &rows, const QString &column)
 {

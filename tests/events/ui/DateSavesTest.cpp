@@ -22,19 +22,6 @@ using namespace qw::test;
 
 namespace {
 
-// Runs the farmer's work in the modal dialog once it is shown and active; a dialog the work left
-// open (a refusal) is closed with Cancel.
-void inDialog(QDialog &dialog, const std::function<void()> &work)
-{
-    whenShown(&dialog, [&dialog, work] {
-        dialog.activateWindow();
-        if (QTest::qWaitForWindowActive(&dialog))
-            work();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-}
-
 class DateSaves : public EventPageTest {
 protected:
     int made = 0; // each save gets a note of its own to find it by
