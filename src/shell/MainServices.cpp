@@ -127,25 +127,28 @@ void MainServices::FillGroup()
     QStringList tooLarge;
     {
         db::Transaction action(dm_.db);
-        dm_.RunSQL(QStringLiteral("UPDATE Groups SET Total = Null"));
         reopen(groups);
-        // Names are written as literals with inner quotes doubled, so a group named with an
-        // apostrophe is kept like any other.
+        QStringList kept;
         for (const QString &name : GroupFileNames()) {
             // A file far larger than any group is not made a group, and is not read.
             if (const QString path = GroupFilePath(name); GroupFileTooLarge(path)) {
                 tooLarge << path;
                 continue;
             }
-            if (groups.findRow(kGroupName, name, kIgnoreCase) >= 0)
-                dm_.RunSQL(QStringLiteral("UPDATE Groups SET Total = 0 WHERE GroupName = ")
-                           + QuoteSQL(name));
-            else
+            kept << name;
+            // Names are written as literals with inner quotes doubled, so a group named with an
+            // apostrophe is kept like any other.
+            if (groups.findRow(kGroupName, name, kIgnoreCase) < 0)
                 dm_.RunSQL(QStringLiteral("INSERT INTO Groups VALUES (") + QuoteSQL(name)
                            + QStringLiteral(",0,0,False)"));
         }
-        // The groups whose file is gone.
-        dm_.RunSQL(QStringLiteral("DELETE * FROM Groups WHERE Total IS NULL"));
+        // The groups whose file is gone. A group that stays keeps its last count until it is
+        // counted again, so the list shows no zeros while the counts are made.
+        const int column = groups.checkedFieldIndex(kGroupName);
+        for (int row = 0; row < groups.recordCount(); ++row)
+            if (const QString name = groups.value(row, column).toString();
+                !kept.contains(name, Qt::CaseInsensitive))
+                dm_.RunSQLParams(QStringLiteral("DELETE FROM Groups WHERE GroupName = ?"), {name});
         action.commit();
     }
     SetGroupOrder();

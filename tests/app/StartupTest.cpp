@@ -63,7 +63,6 @@ struct WiredStartup {
     explicit WiredStartup(const QString &firstArgument)
     {
         farm.addHerd("H1");
-        registerPageFrames();
         wireStartup(main, splash, CommandLine{firstArgument});
         splash.afterSplash.showChangeLog = [this] { calls << "change log"; };
         splash.afterSplash.collectWorkabilities = [this] { calls << "workabilities"; };
@@ -71,6 +70,8 @@ struct WiredStartup {
         splash.show();
     }
     test::TestFarm farm;
+    // The pages are the program's own, made with the main window.
+    const bool pagesRegistered = (registerPageFrames(), true);
     TfrmMain main;
     TfrmWelcome splash;
     QStringList calls;
@@ -85,9 +86,17 @@ TEST(Startup, FirstShowingRunsTheSequenceThenTheSplashTimerClosesTheSplash)
     EXPECT_EQ(s.splash.Timer1->interval(), 750);
     EXPECT_FALSE(s.splash.Timer1->isActive());
 
+    // The group counts follow the first page: a stale count stands until the event loop runs.
+    s.farm.addCow("H1", 12, "Daisy", "In Milk");
+    s.farm.addCow("H1", 13, "Rose", "Dry");
+    s.farm.folders().copyShippedDataFiles();
+    s.farm.exec("UPDATE Groups SET Total = 99 WHERE GroupName = 'Milking Cows'");
+    const auto herdTotal = [&] { return s.farm.scalar("SELECT Total FROM Groups WHERE GroupName = 'Milking Cows'"); };
+
     s.main.show();
     EXPECT_TRUE(s.main.startup().hasRun());
     EXPECT_TRUE(s.main.FHerdFrame->isVisible());
+    EXPECT_EQ(herdTotal(), "99");
     EXPECT_TRUE(s.splash.isVisible()); // still up until the tick
     EXPECT_TRUE(s.splash.mCheckStart->isHidden());
     ASSERT_TRUE(s.splash.Timer1->isActive());
@@ -97,6 +106,7 @@ TEST(Startup, FirstShowingRunsTheSequenceThenTheSplashTimerClosesTheSplash)
     EXPECT_FALSE(s.splash.Timer1->isActive()); // one tick only
     EXPECT_FALSE(s.splash.isVisible());
     EXPECT_EQ(s.calls, QStringList({"change log", "workabilities", "data copy"}));
+    EXPECT_EQ(herdTotal(), "1"); // Daisy; Rose is dry
 }
 
 TEST(Startup, CheckInAnyLetterCaseShowsTheTrace)

@@ -223,13 +223,15 @@ TEST_F(MainServicesTest, FillGroupKeepsTheGroupsInStepWithTheFiles)
     expected.prepend("Tom's Heifers"); // a new group comes first until it is moved
     EXPECT_EQ(services.GroupItems(), expected);
 
-    // The stored order is the selector's, numbered without gaps; every total waits for a recount.
+    // The stored order is the selector's, numbered without gaps; a group keeps its last count
+    // until it is counted again, and a new one shows none.
     db::Dataset &groups = farm.dm().qGroups;
     ASSERT_EQ(groups.recordCount(), expected.size());
     for (int row = 0; row < groups.recordCount(); ++row) {
-        EXPECT_EQ(groups.textOf(row, groups.fieldIndex("GroupName")), expected.at(row));
+        const QString name = groups.textOf(row, groups.fieldIndex("GroupName"));
+        EXPECT_EQ(name, expected.at(row));
         EXPECT_EQ(groups.value(row, groups.fieldIndex("GroupOrder")).toInt(), row + 1);
-        EXPECT_EQ(groups.value(row, groups.fieldIndex("Total")).toInt(), 0);
+        EXPECT_EQ(groups.value(row, groups.fieldIndex("Total")).toInt(), name == "Dry Cows" ? 12 : 0) << qPrintable(name);
     }
     EXPECT_EQ(farm.scalar("SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'"), "-1");
     // The selected group stays selected, and the new one can be chosen.

@@ -287,6 +287,9 @@ TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
          "Cow.NationalID WHERE (TestDay.FarmTest = True) AND (TestDay.Altered Is Null)",
          "idx_TestDay_Altered"},
         {"UPDATE TestDay SET Altered = Now() WHERE Altered Is Null", "idx_TestDay_Altered"},
+        {"SELECT DISTINCT Event.NationalID, Event.EventDate FROM Event WHERE (Event.Event >= \"C\" "
+         "AND Event.Event < \"D\")",
+         "idx_Event_Event_EventDate"},
         {"UPDATE Cow SET Status = \"Calf\" WHERE (Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\")) "
          "And (DateDiff(\"m\",DateOfBirth,Date())<7)",
          "idx_Cow_Status"},

@@ -245,41 +245,69 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
 {
     const MastitisSettings settings = readMastitisSettings();
     const QStringList herds = herdCodes(dm_, herdCode);
-    // Each cow's current lactation and its test on the date.
-    const QString tested = QStringLiteral(
-        "UPDATE (Cow INNER JOIN Lactation ON (Cow.LactationNo = Lactation.LactationNo) AND "
-        "(Cow.NationalID = Lactation.NationalID)) INNER JOIN TestDay ON (Lactation.CalvingDate = "
-        "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) ");
-    const QString where = QStringLiteral(" WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In "
-                                         "Milk','Dry')) AND (TestDay.TestDate = ?)");
-    const QString indicator =
-        tested + QStringLiteral("SET Cow.Mastitis = Nz(Cow.Mastitis,'') & IIf(TestDay.CellCount "
-                                "< ?, ?, IIf(TestDay.CellCount > ?, ?, ?))")
-        + where;
-    const QString peak = tested + QStringLiteral("SET Cow.PeakCellCount = TestDay.CellCount") + where
-        + QStringLiteral(" AND ((TestDay.CellCount > Cow.PeakCellCount) OR (Cow.PeakCellCount Is "
-                         "Null))");
-
     progress_.setStatus(QStringLiteral("Checking Mastitis"));
+    progress_.setPosition(0);
+    progress_.setMaximum(int(herds.size()));
     BulkJob job(dm_.db);
     Statements statements(dm_.db);
     for (const QString &herd : herds) {
-        std::vector<QVariant> dates = testDates(
+        const std::vector<QVariant> dates = testDates(
             dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg WHERE HerdCode = ? ORDER "
                                 "BY TestDate DESC"),
             {herd});
-        dm_.RunSQL(QStringLiteral("UPDATE Cow SET Mastitis = Null WHERE Herdcode = ") + QuoteSQL(herd));
-        dm_.RunSQL(QStringLiteral("UPDATE Cow SET PeakCellCount = Null WHERE Herdcode = ")
-                   + QuoteSQL(herd));
-        progress_.setPosition(0);
-        progress_.setMaximum(int(dates.size()));
-        // Oldest first, so that the newest test's indicator ends the string.
-        for (auto date = dates.rbegin(); date != dates.rend(); ++date) {
-            statements.run(indicator, {settings.lowCC, settings.low, settings.highCC,
-                                       settings.high, settings.medium, herd, *date});
-            statements.run(peak, {herd, *date});
+        statements.run(QStringLiteral("UPDATE Cow SET Mastitis = Null, PeakCellCount = Null WHERE Herdcode = ?"),
+                       {herd});
+        if (dates.empty()) {
             progress_.step();
+            continue;
         }
+        // The herd's milking and dry cows' tests on those dates in their current lactation, read
+        // at once and written cow by cow: each date's indicator in date order, so that the newest
+        // test's ends the string, and the highest count as the peak.
+        QStringList marks;
+        QVariantList values{herd};
+        for (const QVariant &date : dates) {
+            marks << QStringLiteral("?");
+            values << date;
+        }
+        db::Statement &tests = statements.get(
+            QStringLiteral("SELECT Cow.NationalID, TestDay.CellCount FROM (Cow INNER JOIN Lactation ON "
+                           "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = "
+                           "Lactation.NationalID)) INNER JOIN TestDay ON (Lactation.CalvingDate = "
+                           "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) "
+                           "WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In Milk','Dry')) AND "
+                           "(TestDay.TestDate IN (%1)) ORDER BY Cow.NationalID, TestDay.TestDate")
+                .arg(marks.join(QLatin1Char(','))));
+        bindAll(tests, values);
+        struct Indicators {
+            QString nationalId;
+            QString indicators;
+            QVariant peak;
+        };
+        std::vector<Indicators> cows;
+        while (tests.step()) {
+            const QString id = textAt(tests, 0);
+            // An empty indicator setting still leaves a text, not Null, as the join once did.
+            if (cows.empty() || cows.back().nationalId != id)
+                cows.push_back({id, QLatin1String(""), QVariant()});
+            Indicators &cow = cows.back();
+            // A test without a count is neither low nor high, and sets no peak.
+            if (isNullAt(tests, 1)) {
+                cow.indicators += settings.medium;
+                continue;
+            }
+            const double count = realAt(tests, 1);
+            cow.indicators += count < settings.lowCC    ? settings.low
+                              : count > settings.highCC ? settings.high
+                                                        : settings.medium;
+            if (cow.peak.isNull() || count > cow.peak.toDouble())
+                cow.peak = tests.value(1);
+        }
+        tests.reset();
+        for (const Indicators &cow : cows)
+            statements.run(QStringLiteral("UPDATE Cow SET Mastitis = ?, PeakCellCount = ? WHERE NationalID = ?"),
+                           {cow.indicators, cow.peak, cow.nationalId});
+        progress_.step();
     }
     job.commit();
 }
@@ -346,17 +374,41 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
                    scopeValues);
     const QList<double> window = LastTestWindow();
     progress_.setPosition(0);
-    progress_.setMaximum(int(window.size()));
-    // Oldest first: a newer test overwrites an older one. Herds testing on one day share it.
-    const QString copy = QStringLiteral(
-        "UPDATE Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID SET Cow.LastTestDate = "
-        "TestDay.TestDate, Cow.LastLitres = TestDay.Milk, Cow.LastCellCount = TestDay.CellCount, "
-        "Cow.LastSolids = TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
-        "WHERE (TestDate = ?)") + (scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope);
-    for (const double date : window) {
-        statements.runSilently(copy, QVariantList{date} + scopeValues);
-        progress_.step();
+    progress_.setMaximum(1);
+    if (window.isEmpty()) {
+        job.commit();
+        return;
     }
+    // Each cow's newest test of those dates, whichever herd tested on it, read at once.
+    QStringList marks;
+    QVariantList values;
+    for (const double date : window) {
+        marks << QStringLiteral("?");
+        values << date;
+    }
+    db::Statement &tests = statements.get(
+        QStringLiteral("SELECT Cow.NationalID, TestDay.TestDate, TestDay.Milk, TestDay.CellCount, "
+                       "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
+                       "FROM Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID WHERE "
+                       "(TestDay.TestDate IN (%1))%2 ORDER BY Cow.NationalID, TestDay.TestDate DESC")
+            .arg(marks.join(QLatin1Char(',')),
+                 scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope));
+    bindAll(tests, values + scopeValues);
+    std::vector<QVariantList> newest; // date, litres, cell count, solids, cow
+    QString previous;
+    while (tests.step()) {
+        const QString id = textAt(tests, 0);
+        if (!newest.empty() && id == previous)
+            continue;
+        previous = id;
+        newest.push_back({tests.value(1), tests.value(2), tests.value(3), tests.value(4), id});
+    }
+    tests.reset();
+    for (const QVariantList &test : newest)
+        statements.runSilently(QStringLiteral("UPDATE Cow SET LastTestDate = ?, LastLitres = ?, LastCellCount = ?, "
+                                              "LastSolids = ? WHERE NationalID = ?"),
+                               test);
+    progress_.step();
     job.commit();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/ui/Main.h"
 #include "shell/ui/PageFrame.h"
 
+#include <QTimer>
 #include <QToolButton>
 
 namespace qw {
@@ -106,12 +107,14 @@ void TfrmMain::AddStartupSteps()
               [] { TTransactions::CalcPregTest(QString(), PregTestDueDays); });
     s.addStep(QStringLiteral("Populating Groups"), [this, run, settings] {
         services_.FillGroup();
-        run(startupHooks.FillGroupList);
         WriteConfig(settings, QStringLiteral("RecalcGroups"), QStringLiteral("N"));
         services_.SetGroup();
         if (services_.hooks.LoadGroupLayout)
             services_.hooks.LoadGroupLayout(services_.CurrentGroup());
         services_.GroupChange();
+        // Counting every group of the herd is a quarter of a second on a large farm: the counts
+        // follow as soon as the first page shows, which until then shows the last counts.
+        QTimer::singleShot(0, this, [this, run] { run(startupHooks.FillGroupList); });
     });
     s.addStep(QString(), [this, run] {
         ClearReproTables(*dm);
