@@ -27,6 +27,11 @@ function(qw_library target dir)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The test programs and their helpers are built with light optimisation and line tables only:
+# what they test is the program's own code, built as it ships; at -O2 with full debug information
+# the test code alone was over half the time of a build from nothing.
+set(QW_TEST_BUILD_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+
 # One test program per folder of tests/, each test case registered with CTest on its own so
 # that ctest -j runs them side by side.
 function(qw_test target dir)
@@ -39,7 +44,7 @@ function(qw_test target dir)
   if(QW_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qw_pch.h <gtest/gtest.h>)
   endif()
-  target_compile_options(${target} PRIVATE ${QW_WARNINGS})
+  target_compile_options(${target} PRIVATE ${QW_WARNINGS} ${QW_TEST_BUILD_OPTIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qw_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
