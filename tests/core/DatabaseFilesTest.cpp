@@ -171,6 +171,26 @@ TEST_F(DatabaseFilesTest, TheCheckSharedOverThreadsCoversTheWholeFile)
     EXPECT_TRUE(probeDatabase(makeFarm("sound.db"), false, 2).sound);
 }
 
+TEST_F(DatabaseFilesTest, TheQuickCheckSharedOverThreadsFindsADamagedTable)
+{
+    // A compacted copy is checked table by table on two connections: one broken page of one
+    // table is enough to refuse it.
+    const QByteArray farm = bytes(makeFarm("sound.db"));
+    const int pageSize = 4096;
+    ASSERT_GT(farm.size(), 12 * pageSize);
+    for (const int page : {3, 10}) {
+        QByteArray damaged = farm;
+        for (int i = page * pageSize; i < (page + 1) * pageSize; i += 7)
+            damaged[i] = char(0xA5);
+        const QString name = QStringLiteral("page%1.db").arg(page);
+        writeBytes(name, damaged);
+        const ProbeResult r = probeDatabase(path(name), true, 2);
+        EXPECT_FALSE(r.sound) << page;
+        EXPECT_TRUE(r.problem.contains("is damaged")) << r.problem.toStdString();
+    }
+    EXPECT_TRUE(probeDatabase(path("sound.db"), true, 2).sound);
+}
+
 TEST_F(DatabaseFilesTest, RowsAreCountedWithoutTouchingTheFile)
 {
     const QString farm = makeFarm("farm.db");

@@ -245,11 +245,15 @@ private:
 // each table with its indexes (the largest tables first) beside SQLite's check of the whole
 // file's structure, which alone accounts for every page (a page that no table uses, a damaged
 // list of free pages). Together they check what integrity_check checks. Empty when sound.
-QString parallelIntegrityCheck(const QString &uri, int workers)
+// quick: the quicker check of each table's and index's structure alone, for a file just built
+// whole (a compacted copy), which has no free pages to account for.
+QString parallelIntegrityCheck(const QString &uri, int workers, bool quick)
 {
     // The checks to share out: the whole file's structure first (it reads every page), then
     // each table.
-    QStringList checks{QStringLiteral("PRAGMA quick_check")};
+    QStringList checks;
+    if (!quick)
+        checks << QStringLiteral("PRAGMA quick_check");
     {
         RawConnection db(uri, SQLITE_OPEN_READONLY);
         if (!db.ok())
@@ -266,8 +270,9 @@ QString parallelIntegrityCheck(const QString &uri, int workers)
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            checks << QStringLiteral("PRAGMA integrity_check(\"%1\")")
-                          .arg(table.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+            checks << QStringLiteral("PRAGMA %1(\"%2\")")
+                          .arg(quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check"),
+                               table.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
         }
         const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_finalize(st);
@@ -342,8 +347,8 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
     if (!db.ok())
         return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
     bool failed = false;
-    if (!quick && workers > 1 && !look.onPrivateCopy()) {
-        const QString problem = parallelIntegrityCheck(uri, workers);
+    if (workers > 1 && !look.onPrivateCopy()) {
+        const QString problem = parallelIntegrityCheck(uri, workers, quick);
         if (!problem.isEmpty())
             return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, problem)};
     } else {
@@ -465,7 +470,8 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
         removeDatabaseFiles(building);
         throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
     }
-    const ProbeResult check = probeDatabase(building, quick);
+    // Checked table by table on two connections: the copy was just built whole.
+    const ProbeResult check = probeDatabase(building, quick, 2);
     if (!check.sound) {
         removeDatabaseFiles(building);
         throw DatabaseError(QStringLiteral("The compacted copy of %1 failed its check: %2")

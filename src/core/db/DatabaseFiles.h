@@ -36,7 +36,8 @@ struct ProbeResult {
 // the Options table. Creates and changes no file, not even a "-wal" or "-shm" (a file with a log
 // beside it is checked on a private copy). quick uses SQLite's quicker check of the structure.
 // workers > 1 shares the full check out over that many threads: each table with its indexes,
-// and beside them the structure of the whole file (every page accounted for, the free list).
+// and beside them the structure of the whole file (every page accounted for, the free list);
+// with quick, each table's and index's structure alone (for a file just built whole).
 ProbeResult probeDatabase(const QString &path, bool quick = false, int workers = 1);
 
 // The number of rows of each table, read-only as probeDatabase reads; nullopt when the file is
