@@ -115,12 +115,16 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
 
     const QString set = work.filePath(QStringLiteral("export/") + herd + QStringLiteral(".dif"));
     QDir().mkpath(work.filePath(QStringLiteral("export")));
+    // With QW_BENCH_STEPS=1 each record type's time is noted too.
+    Progress *typeSteps = qEnvironmentVariableIntValue("QW_BENCH_STEPS") ? &steps : nullptr;
     timer.restart();
     dif::CreateDIF(dm, set, {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104"), QStringLiteral("107")},
-                   false, herd);
+                   false, herd, typeSteps);
+    steps.finish();
     f.createSet = timer.elapsed() / 1000.0;
     timer.restart();
-    dif::CreateDIF(dm, set, dif::difSetTypes(), false, herd);
+    dif::CreateDIF(dm, set, dif::difSetTypes(), false, herd, typeSteps);
+    steps.finish();
     f.create = timer.elapsed() / 1000.0;
 
     QStringList lines;

@@ -169,7 +169,7 @@ TEST_F(ExchangeWiringTest, TheCowPickerIsTitledLikeItsMenuItem)
     for (const bool move : {false, true}) {
         QStringList texts;
         QTimer::singleShot(0, [&texts] {
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
             auto *picker = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(picker, nullptr);
             for (const QLabel *label : picker->findChildren<QLabel *>())

@@ -94,8 +94,9 @@ TEST(Common, LocalDatesAreReadInTheFarmersOrder)
         QDate date;
         QTime time;
         EXPECT_EQ(parseLocalDateParts(QString::fromUtf8(c.text), date, time), c.expected.isValid()) << c.text;
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(QDateTime(date, time), c.expected) << c.text;
+        }
     }
     const QString farmers = LocalDateFormat;
     LocalDateFormat = QStringLiteral("MM/dd/yyyy");

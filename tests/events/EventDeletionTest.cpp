@@ -146,8 +146,9 @@ protected:
         }
         const QString after = herdDump();
         EXPECT_TRUE(after == before) << linesApart(before, after).toStdString();
-        if (dm->db.hasTable("EventBatchDraw"))
+        if (dm->db.hasTable("EventBatchDraw")) {
             EXPECT_EQ(farm.scalar("SELECT Count(*) FROM EventBatchDraw").toInt(), 0);
+        }
     }
 };
 

@@ -89,12 +89,14 @@ void TfraLact::ChangePage()
         return;
     const QString tab = ActiveTab();
     // The filter fields are read afresh at every showing; a chosen field is dropped with them.
+    // A date box holding no date keeps the filters as they were (the farmer has been told), and
+    // the page still shows.
     if (tab == QLatin1String("Production Report")) {
         tsProduction->panel->loadFilterFields();
-        tsProduction->panel->readBoxes();
+        (void)tsProduction->panel->readBoxes();
     } else if (tab == QLatin1String("Season End Report")) {
         tsEndSeason->panel->loadFilterFields();
-        tsEndSeason->panel->readBoxes();
+        (void)tsEndSeason->panel->readBoxes();
         tsEndSeason->ReadDates();
     }
     presenter_->ChangePage(tab);
@@ -120,18 +122,19 @@ void TfraLact::HerdChanged()
     ChangePage();
 }
 
-// Only the two lists of the herd's cows depend on the group; the chosen test date stays.
+// Only the two lists of the herd's cows depend on the group; the chosen test date stays, and a
+// date box holding no date keeps the filters as they were.
 void TfraLact::GroupChanged()
 {
     if (!dm || !dm->DatabaseOpen())
         return;
     const QString tab = ActiveTab();
     if (tab == QLatin1String("Production Report")) {
-        tsProduction->panel->readBoxes();
+        (void)tsProduction->panel->readBoxes();
         presenter_->production.DisplayProductionReport();
     } else if (tab == QLatin1String("Season End Report")) {
         tsEndSeason->ReadDates();
-        tsEndSeason->panel->readBoxes();
+        (void)tsEndSeason->panel->readBoxes();
         presenter_->endSeason.DisplayEndSeasonReport();
     }
 }

@@ -103,8 +103,9 @@ TEST(CloseDown, TheAnswersToTheBackupQuestion)
         EXPECT_EQ(farm.datedCopy(), c.datedCopy) << c.what;
         // The program leaves with its connection closed; one that stays open keeps it open.
         EXPECT_EQ(farm.dm().DatabaseOpen(), !c.closes) << c.what;
-        if (c.saveAs == QLatin1String("farm"))
+        if (c.saveAs == QLatin1String("farm")) {
             EXPECT_TRUE(QFileInfo::exists(farm.folders().programFile("farm.QWX"))) << c.what;
+        }
     }
 }
 

@@ -156,8 +156,9 @@ TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
         EXPECT_FALSE(report().list.titleClicked(field, true, list)) << c.field;
         ASSERT_TRUE(list.isOpen()) << c.field;
         EXPECT_EQ(list.recordCount(), 3) << c.field;
-        if (field != "Name")
+        if (field != "Name") {
             EXPECT_EQ(list.asInteger("CowID"), c.firstDescending) << c.field;
+        }
     }
 }
 

@@ -97,8 +97,9 @@ TEST_F(ArchivesFromOutsideTest, OnlyTheOperationsOwnFileIsTakenFromTheArchive)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.operation);
         EXPECT_TRUE(c.run(hostileZip(c.exchangeFile())));
-        if (!c.imported.isEmpty())
+        if (!c.imported.isEmpty()) {
             EXPECT_GE(count(c.imported), 1);
+        }
         EXPECT_FALSE(TempFolders::readFile(config).contains(QStringLiteral("/elsewhere")));
         EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("DataLocation"), {}), dataLocation);
         EXPECT_EQ(QDir(programPath({})).entryList({QStringLiteral("Update.*"), QStringLiteral("quillowen")}, QDir::Files),

@@ -208,7 +208,7 @@ TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
     // Under a top count the list must run again.
     QSignalSpy applied(&panel, &ListReportPanel::applied);
     panel.cmbDisplay->setEditText("2");
-    panel.readBoxes();
+    ASSERT_TRUE(panel.readBoxes());
     emit panel.grid->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(applied.count(), 1);
 

@@ -555,5 +555,5 @@ TEST_F(MainWindowTest, ClosingAsksTheBackupQuestionAndCancelKeepsTheWindowOpen)
     }
     EXPECT_EQ(ReadConfig("Settings", "UsesSinceBackup", ""), "3");
     EXPECT_FALSE(farm.dm().DatabaseOpen());
-    EXPECT_FALSE(QDir(farm.folders().dataFile("Data")).entryList({"????-??-??.db"}).isEmpty());
+    EXPECT_FALSE(QDir(farm.folders().dataFile("Data")).entryList({"????" "-??" "-??.db"}).isEmpty());
 }
