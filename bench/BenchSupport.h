@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -56,9 +57,12 @@ inline QString shippedFolder(const QString &name)
 }
 
 // Runs a benchmark's work: what it raises is reported under the benchmark's name and ends the
-// program with a failure (status 1), where it would otherwise abort without a word of why.
+// program with a failure (status 1), where it would otherwise abort without a word of why. A
+// benchmark needs no screen: its windows are drawn offscreen unless a platform is chosen.
 inline int reportFailures(const char *argv0, const std::function<int()> &work)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QByteArray name = QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLocal8Bit();
     try {
         return work();

@@ -115,8 +115,6 @@ void runFarm(const QString &farm, Figures &best)
 
 int benchMain(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList farms = app.arguments().mid(1);
     if (farms.isEmpty()) {

@@ -165,6 +165,18 @@ QStringList herdCodes(Tdm &dm, const QString &herdCode)
     return herds;
 }
 
+// "?,?,?" for an IN list of the items, each appended to the statement's values.
+template <typename Items>
+QString inListOf(const Items &items, QVariantList &values)
+{
+    QStringList marks;
+    for (const auto &item : items) {
+        marks << QStringLiteral("?");
+        values << QVariant(item);
+    }
+    return marks.join(QLatin1Char(','));
+}
+
 // Test dates of a herd, newest first.
 std::vector<QVariant> testDates(Tdm &dm, const QString &sql, const QVariantList &params)
 {
@@ -264,12 +276,8 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
         // The herd's milking and dry cows' tests on those dates in their current lactation, read
         // at once and written cow by cow: each date's indicator in date order, so that the newest
         // test's ends the string, and the highest count as the peak.
-        QStringList marks;
         QVariantList values{herd};
-        for (const QVariant &date : dates) {
-            marks << QStringLiteral("?");
-            values << date;
-        }
+        const QString datesIn = inListOf(dates, values);
         db::Statement &tests = statements.get(
             QStringLiteral("SELECT Cow.NationalID, TestDay.CellCount FROM (Cow INNER JOIN Lactation ON "
                            "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = "
@@ -277,7 +285,7 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
                            "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) "
                            "WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In Milk','Dry')) AND "
                            "(TestDay.TestDate IN (%1)) ORDER BY Cow.NationalID, TestDay.TestDate")
-                .arg(marks.join(QLatin1Char(','))));
+                .arg(datesIn));
         bindAll(tests, values);
         struct Indicators {
             QString nationalId;
@@ -352,15 +360,9 @@ void HerdRecalc::LastTest(const QStringList &herdCodes, const QList<double> &cha
         herds << QuoteSQL(herd);
     QString scope = QStringLiteral("(Cow.HerdCode IN (%1)").arg(herds.isEmpty() ? QStringLiteral("Null") : herds.join(QLatin1Char(',')));
     QVariantList dates;
-    if (!changedDates.isEmpty()) {
-        QStringList marks;
-        for (const double date : changedDates) {
-            marks << QStringLiteral("?");
-            dates << date;
-        }
+    if (!changedDates.isEmpty())
         scope += QStringLiteral(" OR Cow.NationalID IN (SELECT NationalID FROM TestDay WHERE TestDate IN (%1))")
-                     .arg(marks.join(QLatin1Char(',')));
-    }
+                     .arg(inListOf(changedDates, dates));
     lastTest(scope + QLatin1Char(')'), dates);
 }
 
@@ -380,19 +382,14 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
         return;
     }
     // Each cow's newest test of those dates, whichever herd tested on it, read at once.
-    QStringList marks;
     QVariantList values;
-    for (const double date : window) {
-        marks << QStringLiteral("?");
-        values << date;
-    }
+    const QString datesIn = inListOf(window, values);
     db::Statement &tests = statements.get(
         QStringLiteral("SELECT Cow.NationalID, TestDay.TestDate, TestDay.Milk, TestDay.CellCount, "
                        "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
                        "FROM Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID WHERE "
                        "(TestDay.TestDate IN (%1))%2 ORDER BY Cow.NationalID, TestDay.TestDate DESC")
-            .arg(marks.join(QLatin1Char(',')),
-                 scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope));
+            .arg(datesIn, scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope));
     bindAll(tests, values + scopeValues);
     std::vector<QVariantList> newest; // date, litres, cell count, solids, cow
     QString previous;
