@@ -8,7 +8,6 @@
 #include "shell/ui/NumberBoxFilter.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -12,7 +12,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 namespace qw { class DateEntry; }
 class QLabel;
 class QLineEdit;
