@@ -130,6 +130,18 @@ bool isCompletionReply(long reply)
     return reply == 226 || reply == 250;
 }
 
+// A transfer that went through counts only with the server's word that the file is complete.
+Result requireCompletion(Result result, const QString &name)
+{
+    if (result.ok && !isCompletionReply(result.code))
+        result = Result{false, result.code,
+                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
+                            .arg(name)
+                            .arg(result.code),
+                        false, false};
+    return result;
+}
+
 Result resultOf(CURL *curl, CURLcode code, const char *errorBuffer)
 {
     Result result;
@@ -382,12 +394,7 @@ Result FtpSession::retrieve(const QString &name, const QString &localFile,
     Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
     if (std::fclose(file) != 0 && result.ok)
         result = Result{false, 0, QStringLiteral("Can not write %1.").arg(localFile), true, false};
-    if (result.ok && !isCompletionReply(result.code))
-        result = Result{false, result.code,
-                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
-                            .arg(name)
-                            .arg(result.code),
-                        false, false};
+    result = requireCompletion(result, name);
     clearTransferInfo(curl);
     return result;
 }
@@ -412,12 +419,7 @@ Result FtpSession::store(const QString &localFile, const QString &name,
     setTransferInfo(curl, context);
     Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
     std::fclose(file);
-    if (result.ok && !isCompletionReply(result.code))
-        result = Result{false, result.code,
-                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
-                            .arg(name)
-                            .arg(result.code),
-                        false, false};
+    result = requireCompletion(result, name);
     clearTransferInfo(curl);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
     return result;

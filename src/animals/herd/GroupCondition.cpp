@@ -340,6 +340,31 @@ bool EditorReadsGroupFile(const QStringList &fileLines)
     return squeezed(head).compare(QLatin1String("SELECTCow.*FROMCow,Options"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// The position of the ")" that closes the "(" at open, quoted text passed over; -1 when none does.
+qsizetype closingBracket(const QString &text, qsizetype open)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 QStringList SplitConditions(const QString &text)
 {
     const QString whole = text.trimmed();
@@ -356,23 +381,8 @@ QStringList SplitConditions(const QString &text)
         skipBlanks();
         if (i >= n || whole.at(i) != QLatin1Char('('))
             return {whole};
-        int depth = 0;
-        QChar quote;
-        qsizetype j = i;
-        for (; j < n; ++j) {
-            const QChar c = whole.at(j);
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                quote = c;
-            } else if (c == QLatin1Char('(')) {
-                ++depth;
-            } else if (c == QLatin1Char(')') && --depth == 0) {
-                break;
-            }
-        }
-        if (j >= n)
+        const qsizetype j = closingBracket(whole, i);
+        if (j < 0)
             return {whole};
         parts << whole.mid(i, j - i + 1);
         i = j + 1;
@@ -483,24 +493,7 @@ namespace {
 // Whether the text is one expression in brackets: it opens with "(" whose partner closes it.
 bool oneBracketedExpression(const QString &text)
 {
-    if (!text.startsWith(QLatin1Char('(')))
-        return false;
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return i == text.size() - 1;
-        }
-    }
-    return false;
+    return text.startsWith(QLatin1Char('(')) && closingBracket(text, 0) == text.size() - 1;
 }
 
 } // namespace

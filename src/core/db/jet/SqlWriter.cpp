@@ -1088,13 +1088,7 @@ bool SqlWriter::writeSubselectTop(QString &out, const Select &s, SelectUse use)
         out += QLatin1StringView("row_number() OVER ()");
     } else {
         out += QLatin1StringView("rank() OVER (ORDER BY ");
-        for (size_t k = 0; k < s.orderBy.size(); ++k) {
-            if (k)
-                out += QLatin1StringView(", ");
-            out += QStringLiteral("qw_k%1").arg(k + 1);
-            if (s.orderBy[k].descending)
-                out += QLatin1StringView(" DESC");
-        }
+        writeRankOrder(out, s);
         out += u')';
     }
     out += QLatin1StringView(" AS qw_r, count(*) OVER () AS qw_c FROM (SELECT ");
@@ -1107,18 +1101,9 @@ bool SqlWriter::writeSubselectTop(QString &out, const Select &s, SelectUse use)
         out += collateNoCase;
     setScope(nullptr, -1);
     out += QLatin1StringView(" AS qw_v");
-    for (size_t k = 0; k < s.orderBy.size(); ++k) {
-        const Expr &key = *s.orderBy[k].expr;
-        const Expr *target = orderKeyExpr(s, key);
-        setScope(&s, target == &item ? 0 : -1);
+    if (!s.orderBy.empty())
         out += QLatin1StringView(", ");
-        if (target->kind == ExprKind::Star)
-            out += QLatin1StringView("NULL");
-        else
-            writeOperand(out, *target, !isPlainColumn(*target) && mayBeText(typeOf(*target)));
-        setScope(nullptr, -1);
-        out += QStringLiteral(" AS qw_k%1").arg(k + 1);
-    }
+    writeRankKeyColumns(out, s);
     writeSelectBody(out, s, false);
     out += QLatin1StringView(")) WHERE qw_r <= ");
     if (s.topPercent)
@@ -1126,6 +1111,39 @@ bool SqlWriter::writeSubselectTop(QString &out, const Select &s, SelectUse use)
     else
         out += n;
     return true;
+}
+
+// The ORDER BY keys of a TOP as the columns qw_k1, qw_k2, ... of the rows ranked, each written
+// in the scope of the select item it names (if it names one).
+void SqlWriter::writeRankKeyColumns(QString &out, const Select &s)
+{
+    for (size_t k = 0; k < s.orderBy.size(); ++k) {
+        if (k)
+            out += QLatin1StringView(", ");
+        const Expr *target = orderKeyExpr(s, *s.orderBy[k].expr);
+        setScope(&s, -1);
+        for (size_t i = 0; i < s.items.size(); ++i)
+            if (s.items[i].expr == target)
+                setScope(&s, int(i));
+        if (target->kind == ExprKind::Star)
+            out += QLatin1StringView("NULL");
+        else
+            writeOperand(out, *target, !isPlainColumn(*target) && mayBeText(typeOf(*target)));
+        setScope(nullptr, -1);
+        out += QStringLiteral(" AS qw_k%1").arg(k + 1);
+    }
+}
+
+// The rank's ORDER BY over those columns: "qw_k1 DESC, qw_k2".
+void SqlWriter::writeRankOrder(QString &out, const Select &s)
+{
+    for (size_t k = 0; k < s.orderBy.size(); ++k) {
+        if (k)
+            out += QLatin1StringView(", ");
+        out += QStringLiteral("qw_k%1").arg(k + 1);
+        if (s.orderBy[k].descending)
+            out += QLatin1StringView(" DESC");
+    }
 }
 
 void SqlWriter::writeTopLimit(QString &out, const Select &s)
@@ -1172,13 +1190,7 @@ void SqlWriter::writeTopLimit(QString &out, const Select &s)
     // Jet's TOP keeps the rows that tie with the last one on the ORDER BY keys: as many rows
     // as rank within the first n.
     out += QLatin1StringView(" LIMIT (SELECT count(*) FROM (SELECT rank() OVER (ORDER BY ");
-    for (size_t k = 0; k < s.orderBy.size(); ++k) {
-        if (k)
-            out += QLatin1StringView(", ");
-        out += QStringLiteral("qw_k%1").arg(k + 1);
-        if (s.orderBy[k].descending)
-            out += QLatin1StringView(" DESC");
-    }
+    writeRankOrder(out, s);
     out += QLatin1StringView(") AS qw_r");
     if (s.topPercent)
         out += QLatin1StringView(", count(*) OVER () AS qw_c");
@@ -1192,22 +1204,7 @@ void SqlWriter::writeTopLimit(QString &out, const Select &s)
         }
         setScope(nullptr, -1);
     }
-    for (size_t k = 0; k < s.orderBy.size(); ++k) {
-        if (k)
-            out += QLatin1StringView(", ");
-        const Expr &key = *s.orderBy[k].expr;
-        const Expr *target = orderKeyExpr(s, key);
-        setScope(&s, -1);
-        for (size_t i = 0; i < s.items.size(); ++i)
-            if (s.items[i].expr == target)
-                setScope(&s, int(i));
-        if (target->kind == ExprKind::Star)
-            out += QLatin1StringView("NULL");
-        else
-            writeOperand(out, *target, !isPlainColumn(*target) && mayBeText(typeOf(*target)));
-        setScope(nullptr, -1);
-        out += QStringLiteral(" AS qw_k%1").arg(k + 1);
-    }
+    writeRankKeyColumns(out, s);
     writeSelectBody(out, s, false);
     out += QLatin1StringView(")) WHERE qw_r <= ");
     out += bound;

@@ -127,6 +127,8 @@ private:
     void writeTableRef(QString &out, const TableRef &t, bool inJoinRight);
     void writeOrderKey(QString &out, const Select &s, const OrderItem &o);
     void writeTopLimit(QString &out, const Select &s);
+    void writeRankKeyColumns(QString &out, const Select &s);
+    void writeRankOrder(QString &out, const Select &s);
     const Expr *orderKeyExpr(const Select &s, const Expr &key) const;
     int aliasTarget(const Expr &e) const;
     bool isPlainColumn(const Expr &e) const;
