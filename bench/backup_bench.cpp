@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace qw;
@@ -84,6 +85,9 @@ int benchMain(int argc, char **argv)
         const QString archive = work.filePath(QStringLiteral("Farm.QWX"));
         for (int r = 0; r < rounds; ++r) {
             copyTree(farm, copy);
+            // Written out before the clock starts: a farm at close has not just been copied, and
+            // the copy's writing would otherwise be timed with the first job.
+            ::sync();
             DataPath = copy;
             Tdm tdm;
             dm = &tdm;

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -258,26 +260,35 @@ QString parallelIntegrityCheck(const QString &uri, int workers, bool quick)
         RawConnection db(uri, SQLITE_OPEN_READONLY);
         if (!db.ok())
             return db.error();
+        // The largest tables first, so that no connection is left with a large one at the end.
+        // A table's size is guessed from its highest row number and its number of indexes:
+        // reading the sizes (dbstat) would read the whole file once more.
         sqlite3_stmt *st = nullptr;
-        // By size where SQLite can tell it, else by name.
         if (sqlite3_prepare_v2(db.handle(),
-                               "SELECT m.name FROM sqlite_master AS m LEFT JOIN dbstat('main', 1) AS s "
-                               "ON s.name = m.name WHERE m.type = 'table' ORDER BY s.pageno DESC, m.name",
-                               -1, &st, nullptr) != SQLITE_OK
-            && sqlite3_prepare_v2(db.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'",
-                                  -1, &st, nullptr) != SQLITE_OK)
+                               "SELECT t.name, (SELECT count(*) FROM sqlite_master AS i WHERE i.type = 'index' "
+                               "AND i.tbl_name = t.name) FROM sqlite_master AS t WHERE t.type = 'table' ORDER BY t.name",
+                               -1, &st, nullptr) != SQLITE_OK)
             return QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        std::vector<std::pair<double, QString>> tables;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-            checks << QStringLiteral("PRAGMA %1(\"%2\")")
-                          .arg(quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check"),
-                               table.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+            const int indexes = sqlite3_column_int(st, 1);
+            table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            bool failed = false;
+            // A table without row numbers, or one this look cannot read, goes last by name.
+            const double rows = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table), {}, &failed).toDouble();
+            tables.emplace_back(failed ? 0.0 : rows * (1 + indexes), table);
         }
         const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_finalize(st);
         if (!why.isEmpty())
             return why;
+        std::stable_sort(tables.begin(), tables.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[size, table] : tables)
+            checks << QStringLiteral("PRAGMA %1(\"%2\")")
+                          .arg(quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check"), table);
     }
     std::mutex lock;
     qsizetype next = 0;
@@ -454,8 +465,13 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
         RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE);
         if (!in.ok())
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
+        // The copy is written without a flush of its own: it is flushed below while it is
+        // checked, and again before it takes any name but its building one. The source's own
+        // writes (a log brought back in when the connection closes) keep theirs.
+        sqlite3_exec(in.handle(), "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         bool failed = false;
         in.scalar(QStringLiteral("VACUUM INTO ?"), building, &failed);
+        sqlite3_exec(in.handle(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (failed) {
             const QString why = in.error();
             in.close();
@@ -470,8 +486,14 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
         removeDatabaseFiles(building);
         throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
     }
-    // Checked table by table on two connections: the copy was just built whole.
+    // Checked table by table on two connections (the copy was just built whole), while the
+    // system writes it out.
+    std::future<bool> flushed = std::async(std::launch::async, [&building] { return syncPath(building, false); });
     const ProbeResult check = probeDatabase(building, quick, 2);
+    if (!flushed.get()) {
+        removeDatabaseFiles(building);
+        throw InOutError(QStringLiteral("Cannot write %1.").arg(native(dest)));
+    }
     if (!check.sound) {
         removeDatabaseFiles(building);
         throw DatabaseError(QStringLiteral("The compacted copy of %1 failed its check: %2")
