@@ -169,6 +169,8 @@ TEST(DatabaseOpening, AFarmOfAnEarlierVersionGetsTodaysIndexesWithItsRowsKept)
     o.tdm.db.exec("DROP INDEX idx_Event_NationalID_EventDate_ID_Event");
     o.tdm.db.exec("DROP INDEX idx_Event_Event_EventDate");
     o.tdm.db.exec("CREATE INDEX idx_Event_NationalID_EventDate ON Event (NationalID, EventDate)");
+    o.tdm.db.exec("DROP INDEX idx_TestDay_NationalID_CalvingDate_TestDate");
+    o.tdm.db.exec("CREATE INDEX idx_TestDay_NationalID_CalvingDate ON TestDay (NationalID, CalvingDate)");
     o.tdm.CloseDatabase();
 
     o.tdm.OpenDatabase();
@@ -180,6 +182,8 @@ TEST(DatabaseOpening, AFarmOfAnEarlierVersionGetsTodaysIndexesWithItsRowsKept)
     EXPECT_EQ(indexed("idx_Event_NationalID_EventDate_ID_Event"), 1);
     EXPECT_EQ(indexed("idx_Event_Event_EventDate"), 1);
     EXPECT_EQ(indexed("idx_Event_NationalID_EventDate"), 0);
+    EXPECT_EQ(indexed("idx_TestDay_NationalID_CalvingDate_TestDate"), 1);
+    EXPECT_EQ(indexed("idx_TestDay_NationalID_CalvingDate"), 0);
     // A cow's events still come by date, then in the order they were entered.
     db::Statement st = o.tdm.db.prepare("SELECT Event FROM Event WHERE NationalID = 'A1'");
     QStringList order;

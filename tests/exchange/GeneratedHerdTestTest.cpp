@@ -83,7 +83,7 @@ TEST_F(GeneratedHerdTestTest, TheHerdsRecalculationsLeaveTheFarmAsTheWholeFarmOn
     // The herd's lactations out of number, as a set that brings lactations of its cows leaves them.
     dm.RunSQLParams(QStringLiteral("UPDATE Lactation SET LactationNo = 0 WHERE NationalID IN "
                                    "(SELECT NationalID FROM Cow WHERE HerdCode = ?)"), {herd});
-    dm.RunSQLParams(QStringLiteral("UPDATE Cow SET LactationNo = 0 WHERE HerdCode = ?"), {herd});
+    dm.RunSQLParams(QStringLiteral("UPDATE Cow SET LactationNo = Null WHERE HerdCode = ?"), {herd});
 
     EXPECT_TRUE(importSet(base + QStringLiteral(".103")));
     ASSERT_NE(whole.LastTestWindow(), before);

@@ -175,6 +175,7 @@ struct ReplacedIndex {
 };
 const ReplacedIndex replacedIndexes[] = {
     {"idx_Event_NationalID_EventDate", "idx_Event_NationalID_EventDate_ID_Event"},
+    {"idx_TestDay_NationalID_CalvingDate", "idx_TestDay_NationalID_CalvingDate_TestDate"},
 };
 
 bool indexExists(Database &db, const QString &name)

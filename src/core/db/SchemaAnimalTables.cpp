@@ -138,9 +138,11 @@ Table testDay()
              dbl("Milk"), dbl("FatPercent"), dbl("ProteinPercent"), integer("CellCount"),
              dbl("PreviousMilk"), yesNo("FarmTest"), altered()},
             {"NationalID", "TestDate"},
+            // A lactation's test days in date order, from the index alone: a herd test numbers
+            // every imported cow's test days by counting those before each.
             // The farm's own tests not yet worked into the herd-test figures: each start looks
             // for them, and they are few among the farm's million test days.
-            {index({"NationalID", "CalvingDate"}), index({"TestDate"}),
+            {index({"NationalID", "CalvingDate", "TestDate"}), index({"TestDate"}),
              partialIndex({"Altered"}, "Altered IS NULL")}};
 }
 

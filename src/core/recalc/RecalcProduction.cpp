@@ -267,7 +267,10 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
             dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg WHERE HerdCode = ? ORDER "
                                 "BY TestDate DESC"),
             {herd});
-        statements.run(QStringLiteral("UPDATE Cow SET Mastitis = Null, PeakCellCount = Null WHERE Herdcode = ?"),
+        // Cleared where there is something to clear: most of a herd's animals ever have no
+        // figures, and a row written for nothing is still written out.
+        statements.run(QStringLiteral("UPDATE Cow SET Mastitis = Null, PeakCellCount = Null WHERE Herdcode = ? "
+                                      "AND (Mastitis Is Not Null OR PeakCellCount Is Not Null)"),
                        {herd});
         if (dates.empty()) {
             progress_.step();
@@ -340,14 +343,17 @@ void HerdRecalc::NumberLactations(const QStringList &herdCodes)
     const QString inHerds = QStringLiteral("(SELECT NationalID FROM Cow WHERE HerdCode IN (%1))").arg(herds.join(QLatin1Char(',')));
     progress_.setStatus(QStringLiteral("Updating Lactation Numbers"));
     BulkJob job(dm_.db);
-    dm_.RunSQL(QStringLiteral("UPDATE Lactation SET LactationNo = (SELECT Count(*) FROM Lactation AS L WHERE "
-                              "(L.NationalID = Lactation.NationalID) AND (L.CalvingDate <= Lactation.CalvingDate)) "
-                              "WHERE Lactation.NationalID IN ")
-               + inHerds);
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LactationNo = (SELECT Count(*) FROM Lactation WHERE Lactation.NationalID = "
-                              "Cow.NationalID) WHERE (Cow.HerdCode IN (%1)) AND (Cow.NationalID IN (SELECT NationalID "
-                              "FROM Lactation))")
-                   .arg(herds.join(QLatin1Char(','))));
+    // Only the numbers that change are written: a herd's numbers mostly stand, and every row
+    // written is a page for the commit to write out.
+    const QString lactationNo = QStringLiteral("(SELECT Count(*) FROM Lactation AS L WHERE (L.NationalID = "
+                                               "Lactation.NationalID) AND (L.CalvingDate <= Lactation.CalvingDate))");
+    dm_.RunSQL(QStringLiteral("UPDATE Lactation SET LactationNo = %1 WHERE Lactation.NationalID IN %2 "
+                              "AND (Lactation.LactationNo Is Null OR Lactation.LactationNo <> %1)")
+                   .arg(lactationNo, inHerds));
+    const QString lactations = QStringLiteral("(SELECT Count(*) FROM Lactation WHERE Lactation.NationalID = Cow.NationalID)");
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LactationNo = %1 WHERE (Cow.HerdCode IN (%2)) AND (Cow.NationalID IN "
+                              "(SELECT NationalID FROM Lactation)) AND (Cow.LactationNo Is Null OR Cow.LactationNo <> %1)")
+                   .arg(lactations, herds.join(QLatin1Char(','))));
     job.commit();
 }
 
@@ -371,8 +377,9 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
     progress_.setStatus(QStringLiteral("Updating Last Test"));
     BulkJob job(dm_.db);
     Statements statements(dm_.db);
-    const QString where = scope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scope;
-    statements.run(QStringLiteral("UPDATE Cow SET LastLitres = Null, LastSolids = Null, LastCellCount = Null") + where,
+    const QString figures = QStringLiteral("(LastLitres Is Not Null OR LastSolids Is Not Null OR LastCellCount Is Not Null)");
+    statements.run(QStringLiteral("UPDATE Cow SET LastLitres = Null, LastSolids = Null, LastCellCount = Null WHERE ")
+                       + (scope.isEmpty() ? figures : scope + QStringLiteral(" AND ") + figures),
                    scopeValues);
     const QList<double> window = LastTestWindow();
     progress_.setPosition(0);
