@@ -2,6 +2,9 @@
 #include "core/db/jet/Functions.h"
 #include "core/db/jet/Like.h"
 
+#include <optional>
+#include <string_view>
+
 namespace qw::db::jet {
 namespace {
 
@@ -31,6 +34,28 @@ qint64 charsIn(QStringView s, qsizetype units)
 }
 
 qint64 charCount(QStringView s) { return charsIn(s, s.size()); }
+
+// The value's bytes when it is stored as text of ASCII characters alone, one byte a character:
+// the functions most run over whole tables (Left, Right, Len) then count bytes, without a
+// conversion to a QString and back.
+std::optional<std::string_view> asciiText(sqlite3_value *v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (!p)
+        return std::nullopt;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return std::nullopt;
+    return std::string_view(p, std::size_t(n));
+}
+
+void resultAscii(sqlite3_context *ctx, std::string_view s)
+{
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
 
 // The code of the first character.
 char32_t firstCode(QStringView s)
@@ -77,6 +102,8 @@ void left(sqlite3_context *ctx, int, sqlite3_value **a)
         return;
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
+    if (const auto ascii = asciiText(a[0]))
+        return resultAscii(ctx, ascii->substr(0, std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
     const QString s = text(a[0]);
     resultText(ctx, s.left(unitOf(s, n)));
 }
@@ -88,6 +115,8 @@ void right(sqlite3_context *ctx, int, sqlite3_value **a)
         return;
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
+    if (const auto ascii = asciiText(a[0]))
+        return resultAscii(ctx, ascii->substr(ascii->size() - std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
     const QString s = text(a[0]);
     const qint64 total = charCount(s);
     resultText(ctx, n >= total ? s : s.mid(unitOf(s, total - n)));
@@ -113,6 +142,8 @@ void len(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
+    if (const auto ascii = asciiText(a[0]))
+        return sqlite3_result_int64(ctx, qint64(ascii->size()));
     sqlite3_result_int64(ctx, charCount(text(a[0])));
 }
 
