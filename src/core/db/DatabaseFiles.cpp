@@ -31,7 +31,9 @@ QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 // A connection of its own to a database file, closed however the work ends.
 class RawConnection {
 public:
-    RawConnection(const QString &nameOrUri, int flags)
+    // forReading: the whole file is mapped and a larger cache kept, for checks and copies that
+    // read it through; SQLite's defaults otherwise.
+    RawConnection(const QString &nameOrUri, int flags, bool forReading = true)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(nameOrUri).constData(), &db_,
                                        flags | SQLITE_OPEN_URI, nullptr);
@@ -44,7 +46,8 @@ public:
             sqlite3_busy_timeout(db_, 5000);
             // Checks and copies read the whole file, much of it more than once: mapped, it is
             // read without a system call a page.
-            sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+            if (forReading)
+                sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
         }
     }
     ~RawConnection() { close(); }
@@ -462,7 +465,9 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
     const QString building = buildingName(dest, QStringLiteral("compact"));
     removeDatabaseFiles(building);
     {
-        RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE);
+        // With SQLite's defaults: the copy being built takes the source's cache size, and a
+        // larger one only slows the building (by about a tenth on a large farm).
+        RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE, false);
         if (!in.ok())
             throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
         // The copy is written without a flush of its own: it is flushed below while it is
