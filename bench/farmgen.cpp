@@ -105,9 +105,9 @@ int benchMain(int argc, char **argv)
                     qPrintable(shape.endDate.toString(Qt::ISODate)), qPrintable(folder));
         std::printf("  herds %d, animals %d (current %d), bulls %d (team %d), national dams %d\n",
                     s.herds, s.cows, s.currentCows, s.bulls, s.teamBulls, s.nasisDams);
-        std::printf("  events %lld, lactations %d, test days %lld, herd tests %d\n",
+        std::printf("  events %lld, lactations %d, test days %lld, herd tests %d, factory receipts %d\n",
                     static_cast<long long>(s.events), s.lactations,
-                    static_cast<long long>(s.testDays), s.herdTests);
+                    static_cast<long long>(s.testDays), s.herdTests, s.factoryReceipts);
         std::printf("  generated in %.1f s", s.seconds);
         if (s.pedigreeSeconds > 0)
             std::printf(" (pedigrees and inbreeding %.1f s)", s.pedigreeSeconds);

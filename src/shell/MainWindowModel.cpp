@@ -2,6 +2,7 @@
 
 #include "core/SharedGlobals.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace qw {
@@ -153,6 +154,14 @@ QString HelpTopic(const PageView &view)
     return {};
 }
 
+QString HelpTopicTitle(const PageView &view)
+{
+    const QString page = PageCaption(view.page);
+    const bool byTab = !view.tab.isEmpty() && view.tab != page && view.page != MainPage::Herd
+        && view.page != MainPage::DataTrans;
+    return byTab ? page + QStringLiteral(" - ") + view.tab : page;
+}
+
 CowNavStyle CowNavStyleFor(int mode)
 {
     switch (mode) {
@@ -221,6 +230,13 @@ QString HelpAddress(const QString &topic)
     if (!topic.isEmpty())
         url.setFragment(topic);
     return url.toString();
+}
+
+QString HelpNotShownMessage(const QString &title)
+{
+    return QStringLiteral("The help on %1 could not be opened: no web browser was found to show "
+                          "it.\rThe help is the file %2.")
+        .arg(title, QDir::toNativeSeparators(HelpFile()));
 }
 
 } // namespace qw

@@ -72,6 +72,9 @@ QString TypeCowIdMessage();
 
 // The help topic of the page in view; empty when its tab has none.
 QString HelpTopic(const PageView &view);
+// What the farmer knows that help by: the page's caption ("Data Transfer"), followed by the tab's
+// where the topic is the tab's ("Lactation - Factory Receipts").
+QString HelpTopicTitle(const PageView &view);
 
 // How the cow-number display looks in each display mode (CowNavDisplay 0, 1, 2).
 struct CowNavStyle {
@@ -117,5 +120,10 @@ QString RemoteSupportUnavailableMessage(const QString &tool);
 // The help pages beside the program, and the address of one topic in them.
 QString HelpFile();
 QString HelpAddress(const QString &topic);
+// What Help says when the desktop has nothing to show its pages with, naming the help by its
+// title (HelpTopicTitle).
+QString HelpNotShownMessage(const QString &title);
+// How long Help shows the busy cursor at most while the desktop opens its pages.
+inline constexpr int kHelpBusyMilliseconds = 10000;
 
 } // namespace qw

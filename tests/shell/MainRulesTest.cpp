@@ -157,26 +157,30 @@ TEST(MainWindowRules, CowChangeFillsOnlyAnEnabledEntryPage)
 
 TEST(MainWindowRules, HelpTopicFollowsThePageAndItsTab)
 {
+    // The topic is the help file's anchor; the title is how the farmer knows that page.
     struct Case {
         PageView view;
         const char *topic;
+        const char *title;
     };
     const Case cases[] = {
-        {pageOn(MainPage::Herd, "Group List"), "Default_managment_groups"},
-        {pageOn(MainPage::Bull, "Bulls", "", false, true), "Bulls_artificial"},
-        {pageOn(MainPage::Bull, "Bulls", "", false, false), "Bulls_natural"},
-        {pageOn(MainPage::Bull, "Bull Team"), "Bullteam"},
-        {pageOn(MainPage::Bull, "Preferred Sires"), ""},
-        {pageOn(MainPage::Cow, "Liveweight"), "Liveweight"},
-        {pageOn(MainPage::Lact, "Lactation"), "Lactation2"},
-        {pageOn(MainPage::Lact, "Season End Report"), "Endofseasonreport"},
-        {pageOn(MainPage::Event, "Event Report"), "Eventreports"},
-        {pageOn(MainPage::Calendar, "Reproduction Stats"), ""},
-        {pageOn(MainPage::Drugs, "Withholding Report"), "Withholdingreport"},
-        {pageOn(MainPage::DataTrans, "anything"), "Fileutilities_2"},
+        {pageOn(MainPage::Herd, "Group List"), "Default_managment_groups", "Herd & Groups"},
+        {pageOn(MainPage::Bull, "Bulls", "", false, true), "Bulls_artificial", "Bulls"},
+        {pageOn(MainPage::Bull, "Bulls", "", false, false), "Bulls_natural", "Bulls"},
+        {pageOn(MainPage::Bull, "Bull Team"), "Bullteam", "Bulls - Bull Team"},
+        {pageOn(MainPage::Bull, "Preferred Sires"), "", "Bulls - Preferred Sires"},
+        {pageOn(MainPage::Cow, "Liveweight"), "Liveweight", "Cows - Liveweight"},
+        {pageOn(MainPage::Lact, "Lactation"), "Lactation2", "Lactation"},
+        {pageOn(MainPage::Lact, "Season End Report"), "Endofseasonreport", "Lactation - Season End Report"},
+        {pageOn(MainPage::Event, "Event Report"), "Eventreports", "Events - Event Report"},
+        {pageOn(MainPage::Calendar, "Reproduction Stats"), "", "Calendar & Statistics - Reproduction Stats"},
+        {pageOn(MainPage::Drugs, "Withholding Report"), "Withholdingreport", "Drugs - Withholding Report"},
+        {pageOn(MainPage::DataTrans, "anything"), "Fileutilities_2", "Data Transfer"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(HelpTopic(c.view), QString::fromLatin1(c.topic)) << c.view.tab.toStdString();
+        EXPECT_EQ(HelpTopicTitle(c.view), QString::fromLatin1(c.title)) << c.view.tab.toStdString();
+    }
 
     test::TempFolders folders;
     EXPECT_TRUE(HelpAddress("Addevents").startsWith("file://"));

@@ -1,5 +1,7 @@
 #include "ReportTestSupport.h"
 
+#include "platform/IniDocument.h"
+#include "shell/ReportDefinitionFile.h"
 #include "shell/report/ReportLayout.h"
 #include "shell/report/TextWidth.h"
 
@@ -242,19 +244,124 @@ TEST(ReportLayout, ColumnsWidenToTheirTitlesValuesAndSummariesAsFarAsThereIsRoom
     EXPECT_DOUBLE_EQ(name.left(), litres.right() + 2);
     EXPECT_DOUBLE_EQ(name.width(), 120); // wide enough as designed
 
-    // Four newspaper columns leave less room than the texts want: the room beside the designed
-    // widths is shared out, no column gets narrower than designed and the row stays in its column.
+    // Four newspaper columns leave less room than the texts want: the wide Name column gives up
+    // what its names do not need, and every text still prints whole inside its column.
     d.columns[2].width = 140;
     const ReportDocument narrow = layOutGridReport(t, d, cows(1200), 6, kHeading);
     const ReportPage &first = narrow.pages[0];
     const double room = (narrow.pageSize.width() - t.margins.left() - t.margins.right()) / 4;
-    const QRectF a = itemsNamed(first, "frt0").value(0).rect;
-    const QRectF b = itemsNamed(first, "frt1").value(0).rect;
+    EXPECT_EQ(cutTexts(narrow, first), QStringList());
     const QRectF n = itemsNamed(first, "frt2").value(0).rect;
-    EXPECT_GT(a.width(), 10);
-    EXPECT_GT(b.width(), 10);
-    EXPECT_DOUBLE_EQ(n.width(), 140);
-    EXPECT_NEAR(n.right() - t.margins.left(), room - 2, 0.001);
+    EXPECT_LT(n.width(), 140);
+    EXPECT_LE(n.right() - t.margins.left(), room);
+}
+
+namespace {
+
+// The milking cows' layout as a farmer may keep it: the shipped one with the date of birth and
+// the age shown too, wider than a landscape page.
+ReportDefinition milkingCowsWithAges()
+{
+    ReportDefinition d = ReportDefinitionFromDocument(IniDocument::load(
+        QDir(reportsResourceDir()).filePath(QStringLiteral("../Groups/Milking Cows.ini"))));
+    for (ReportColumn &c : d.columns)
+        if (c.section == QLatin1String("Date Of Birth") || c.section == QLatin1String("Age In Months"))
+            c.selected = true;
+    return d;
+}
+
+// A row of what a herd's list holds in each of those columns.
+ReportData milkingCows(const ReportDefinition &d, int count)
+{
+    ReportData data;
+    for (const ReportColumn &c : d.columns) {
+        data.fields << c.data;
+        data.kinds << (c.dataType == QLatin1String("Date") ? FieldKind::Date
+                       : c.dataType == QLatin1String("Number") ? FieldKind::Whole
+                                                               : FieldKind::Text);
+    }
+    const QStringList words = {"Buttercup", "Marigold", "Dandelion", "Rosie", "Clementine"};
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        for (int f = 0; f < data.fields.size(); ++f) {
+            const QString &field = data.fields[f];
+            if (data.kinds[f] == FieldKind::Date)
+                row << 45000.0 + 37 * r + f;
+            else if (data.kinds[f] == FieldKind::Whole)
+                row << (field == QLatin1String("LastCellCount") ? 1000 + 97 * r : 1 + 13 * r % 4000);
+            else if (field == QLatin1String("Name") || field == QLatin1String("SireName"))
+                row << QStringLiteral("%1 %2").arg(words[r % words.size()]).arg(r + 1);
+            else if (field == QLatin1String("Status"))
+                row << QStringLiteral("In Milk");
+            else
+                row << QStringLiteral("WAW%1").arg(r % 7);
+        }
+        data.rows << row;
+    }
+    return data;
+}
+
+} // namespace
+
+// A layout wider than the page keeps every title and value whole in all eight layouts: titles
+// wrap onto two lines, and the print steps down only as far as the texts need.
+TEST(ReportLayout, NoTitleOrValueIsCutWhenTheLayoutIsWiderThanThePage)
+{
+    const ReportTemplate t = shippedTemplate("frStandard");
+    const ReportDefinition d = milkingCowsWithAges();
+    ASSERT_GT(GetReportWidth(d), printLayouts()[1].widest);
+    const ReportData data = milkingCows(d, 120);
+    const ReportFont titleFont = t.font(t.columnHeader.object("frt#")->font);
+    for (int layout = 0; layout < 8; ++layout) {
+        SCOPED_TRACE(printLayouts()[std::size_t(layout)].caption);
+        const ReportDocument doc = layOutGridReport(t, d, data, layout, kHeading);
+        const double right = doc.pageSize.width() - t.margins.right();
+        const double columnWidth = (doc.pageSize.width() - t.margins.left() - t.margins.right())
+            / printLayouts()[std::size_t(layout)].columns;
+        for (const ReportPage &page : doc.pages) {
+            EXPECT_EQ(cutTexts(doc, page), QStringList());
+            for (const ReportItem &it : page.items) {
+                EXPECT_LE(it.rect.right(), right + 1e-6) << it.name.toStdString();
+                // Each row stays inside its own newspaper column.
+                if (it.name.startsWith(QLatin1String("frd")))
+                    EXPECT_LE(it.rect.right() - t.margins.left(),
+                              columnWidth * (1 + int((it.rect.left() - t.margins.left()) / columnWidth)) + 1e-6);
+            }
+        }
+        // Every title prints, on one line or two.
+        const ReportPage &first = doc.pages[0];
+        QStringList titles;
+        for (int i = 0; i < 18; ++i)
+            titles << itemsNamed(first, QStringLiteral("frt%1").arg(i)).value(0).text.replace('\n', ' ');
+        EXPECT_TRUE(titles.contains("Date Of Birth") && titles.contains("Age In Months")
+                    && titles.contains("Preg Confirmed") && titles.contains("Last Cell Count"))
+            << titles.join(", ").toStdString();
+    }
+
+    // On a landscape page the titles wrap, the title band grows by a line to hold them, and the
+    // print is a little smaller.
+    const ReportDocument landscape = layOutGridReport(t, d, data, 1, kHeading);
+    const ReportPage &page = landscape.pages[0];
+    const ReportItem dateOfBirth = itemsNamed(page, "frt4").value(0);
+    EXPECT_EQ(dateOfBirth.text, "Date Of\nBirth");
+    EXPECT_TRUE(dateOfBirth.wrapped);
+    const double titleSize = landscape.fonts.at(dateOfBirth.font).pixelSize;
+    EXPECT_LT(titleSize, titleFont.pixelSize);
+    EXPECT_GE(titleSize, titleFont.pixelSize * 0.8);
+    EXPECT_GE(dateOfBirth.rect.height(), 2 * lineHeight(landscape.fonts.at(dateOfBirth.font)));
+    EXPECT_GE(itemsNamed(page, "frd0").value(0).rect.top(), dateOfBirth.rect.bottom());
+
+    // With room enough nothing changes: one line, the template's size.
+    ReportDefinition shipped = ReportDefinitionFromDocument(IniDocument::load(
+        QDir(reportsResourceDir()).filePath(QStringLiteral("../Groups/Milking Cows.ini"))));
+    shipped.columns.erase(std::remove_if(shipped.columns.begin(), shipped.columns.end(),
+                                         [](const ReportColumn &c) { return c.position > 3; }),
+                          shipped.columns.end());
+    const ReportDocument roomy = layOutGridReport(t, shipped, milkingCows(shipped, 5), 1, kHeading);
+    const ReportItem cowId = itemsNamed(roomy.pages[0], "frt1").value(0);
+    EXPECT_EQ(cowId.text, "Cow ID");
+    EXPECT_FALSE(cowId.wrapped);
+    EXPECT_EQ(roomy.fonts.at(cowId.font), titleFont);
 }
 
 TEST(ReportLayout, AllowedLayoutsFollowTheDefinitionsWidth)

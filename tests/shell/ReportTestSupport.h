@@ -4,6 +4,7 @@
 #include "shell/report/ReportData.h"
 #include "shell/report/ReportDocument.h"
 #include "shell/report/ReportTemplate.h"
+#include "shell/report/TextWidth.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,4 +48,24 @@ inline QList<qw::report::ReportItem> itemsNamed(const qw::report::ReportPage &pa
             out << it;
     }
     return out;
+}
+
+// The texts of a laid-out page that would be cut: a line wider than its box in the font it
+// prints in, or a wrapped text whose lines are higher than its box. Each as "name: text".
+inline QStringList cutTexts(const qw::report::ReportDocument &doc, const qw::report::ReportPage &page)
+{
+    using qw::report::ReportItem;
+    QStringList cut;
+    for (const ReportItem &it : page.items) {
+        if (it.kind != ReportItem::Kind::Text || it.text.isEmpty())
+            continue;
+        const qw::report::ReportFont &font = doc.fonts.at(it.font);
+        const QStringList lines = it.wrapped ? it.text.split(QLatin1Char('\n')) : QStringList{it.text};
+        bool fits = lines.size() * qw::report::lineHeight(font) <= it.rect.height() + 0.5;
+        for (const QString &line : lines)
+            fits = fits && qw::report::textWidth(font, line) <= it.rect.width();
+        if (!fits)
+            cut << it.name + QStringLiteral(": ") + it.text;
+    }
+    return cut;
 }

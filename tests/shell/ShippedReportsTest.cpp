@@ -37,7 +37,7 @@ ReportData everyField(const ReportDefinition &definition)
 } // namespace
 
 // Every shipped definition printed in each layout it prints in, its summary rows included: no
-// expression is left unworked in the output, and no column runs past the paper.
+// expression is left unworked in the output, no column runs past the paper and no title is cut.
 TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
 {
     test::TempFolders folders;
@@ -74,7 +74,8 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
             for (int layout : layouts) {
                 const ReportDocument doc = layOutGridReport(tmpl, definition, data, layout, heading);
                 const double right = doc.pageSize.width() - tmpl.margins.right() + 0.5;
-                for (const ReportPage &page : doc.pages)
+                for (const ReportPage &page : doc.pages) {
+                    EXPECT_EQ(cutTexts(doc, page), QStringList()) << "layout " << layout;
                     for (const ReportItem &item : page.items) {
                         EXPECT_FALSE(item.text.contains(QLatin1String("<rds.")) || item.text.startsWith('['))
                             << "layout " << layout << ": " << item.name.toStdString() << " prints "
@@ -83,6 +84,7 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
                             << "layout " << layout << ": " << item.name.toStdString() << " "
                             << item.text.toStdString() << " runs off the page";
                     }
+                }
                 ++printed;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/DisplayFormat.h"
+#include "shell/report/ColumnFitting.h"
 #include "shell/report/ReportExpression.h"
 #include "shell/report/TextWidth.h"
 
@@ -16,9 +17,6 @@ namespace {
 // Room between summary rows, and what the summary band adds below its last row.
 constexpr double kSummaryRowStep = 18;
 constexpr double kSummaryPadding = 3;
-// Where the column objects of a row begin, and the room between two columns.
-constexpr double kFirstLeft = 2;
-constexpr double kColumnGap = 2;
 
 // Objects whose place and text the engine sets; every other named object of a band stands as
 // the template has it.
@@ -245,42 +243,15 @@ struct Cell {
     QString total;
 };
 
-// Widens the columns whose texts are wider than their designed widths, as far as the room of a
-// newspaper column allows: when all of them fit, each gets what it needs; otherwise the room left
-// beside the designed widths is shared out in proportion to what each lacks. A column never gets
-// narrower than designed.
-void fitWidths(QList<Cell> &cells, const QList<double> &needed, double room)
-{
-    double designed = kFirstLeft, wanted = kFirstLeft, lacking = 0;
-    for (int i = 0; i < cells.size(); ++i) {
-        designed += cells[i].width + kColumnGap;
-        const double more = std::max(0.0, needed[i] - cells[i].width);
-        wanted += cells[i].width + more + kColumnGap;
-        lacking += more;
-    }
-    const double share = lacking <= 0 || wanted <= room ? 1.0
-        : designed >= room                                ? 0.0
-                                                          : (room - designed) / lacking;
-    double left = kFirstLeft;
-    for (int i = 0; i < cells.size(); ++i) {
-        cells[i].width += std::max(0.0, needed[i] - cells[i].width) * share;
-        cells[i].left = left;
-        left += cells[i].width + kColumnGap;
-    }
-}
-
-// What a column's texts need: the widest of its title, its values and its summary texts, each in
-// the font it prints in.
+// The fonts a column's texts print in, at the template's sizes.
 struct ColumnFonts {
     ReportFont title, value, average, total;
 };
 
-// Room kept beside a measured text, so that a text that fits is not cut at its last pixel.
-constexpr double kTextPadding = 2;
-
-double neededWidth(const Cell &c, const QStringList &values, const ColumnFonts &fonts)
+// The widest of a column's values and summary texts, each in the font it prints in.
+double widestValue(const Cell &c, const QStringList &values, const ColumnFonts &fonts)
 {
-    double widest = textWidth(fonts.title, c.title);
+    double widest = 0;
     QSet<QString> seen;
     for (const QString &value : values)
         if (!seen.contains(value)) {
@@ -288,8 +259,47 @@ double neededWidth(const Cell &c, const QStringList &values, const ColumnFonts &
             widest = std::max(widest, textWidth(fonts.value, value));
         }
     widest = std::max(widest, textWidth(fonts.average, c.average));
-    widest = std::max(widest, textWidth(fonts.total, c.total));
-    return widest > 0 ? widest + kTextPadding : 0;
+    return std::max(widest, textWidth(fonts.total, c.total));
+}
+
+// Places the columns in a newspaper column of that width (ColumnFitting.h): their left edges,
+// widths and titles, wrapped where they must be.
+ColumnFit placeColumns(QList<Cell> &cells, const QList<QStringList> &values, const ColumnFonts &fonts,
+                       double room)
+{
+    QList<ColumnText> texts;
+    for (int i = 0; i < cells.size(); ++i)
+        texts.append({cells[i].width, cells[i].title, widestValue(cells[i], values[i], fonts)});
+    const ColumnFit fit = fitColumns(texts, fonts.title, room);
+    for (int i = 0; i < cells.size(); ++i) {
+        cells[i].left = fit.lefts[i];
+        cells[i].width = fit.widths[i];
+        cells[i].title = fit.titles[i];
+    }
+    return fit;
+}
+
+// Prints an item in its font at a share of its size.
+void scaleFont(ReportItem &it, ReportDocument &doc, double scale)
+{
+    if (scale != 1.0) {
+        const ReportFont font = doc.fonts.at(it.font);
+        it.font = doc.fontIndex(scaledFont(font, scale));
+    }
+}
+
+// Room for titles of more than one line: the title object grows by a line for each further
+// line, and what the band holds below it moves down with the band's bottom.
+double extraTitleHeight(const ColumnFit &fit, const ReportFont &titleFont)
+{
+    return (fit.titleLines - 1) * lineHeight(scaledFont(titleFont, fit.scale));
+}
+
+void moveDownBelow(QList<ReportItem> &items, double below, double extra)
+{
+    for (ReportItem &it : items)
+        if (it.rect.top() >= below - 1e-9)
+            it.rect.translate(0, extra);
 }
 
 Align alignOf(int justify, Align fallback)
@@ -398,25 +408,34 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         const TemplateObject *o = band.object(name);
         return t.font(o ? o->font : QString());
     };
-    const auto fit = [&](QList<Cell> &cells, const QList<QStringList> &values, const ColumnFonts &fonts) {
-        QList<double> needed;
-        for (int i = 0; i < cells.size(); ++i)
-            needed.append(neededWidth(cells[i], values[i], fonts));
-        fitWidths(cells, needed, columnWidth);
+    const ColumnFonts detailFonts{fontOf(t.columnHeader, QStringLiteral("frt#")),
+                                  fontOf(t.masterData, QStringLiteral("frd#")),
+                                  fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))};
+    const ColumnFonts groupFonts{fontOf(t.groupHeader, QStringLiteral("frgt#")),
+                                 fontOf(t.groupHeader, QStringLiteral("frg#")), {}, {}};
+    const ColumnFit detailFit = placeColumns(detail, detailTexts, detailFonts, columnWidth);
+    const ColumnFit groupFit = placeColumns(group, groupTexts, groupFonts, columnWidth);
+
+    // A text object of a column: its place, its font at the column's print size and the height
+    // of its titles' lines.
+    const auto cellItem = [&](const TemplateObject &o, const Cell &c, const QString &text,
+                              const ColumnFit &fit, double extraHeight) {
+        ReportItem it = build.text(o, text, c.left, c.width, alignOf(c.justify, o.align));
+        scaleFont(it, doc, fit.scale);
+        it.rect.setHeight(it.rect.height() + extraHeight);
+        return it;
     };
-    fit(detail, detailTexts,
-        {fontOf(t.columnHeader, QStringLiteral("frt#")), fontOf(t.masterData, QStringLiteral("frd#")),
-         fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))});
-    fit(group, groupTexts,
-        {fontOf(t.groupHeader, QStringLiteral("frgt#")), fontOf(t.groupHeader, QStringLiteral("frg#")), {}, {}});
 
     BandItems titles = build.fixed(t.columnHeader, columnWidth);
     if (!detail.isEmpty()) {
         const TemplateObject &frt = need(t, t.columnHeader, QStringLiteral("frt#"));
+        const double extra = extraTitleHeight(detailFit, detailFonts.title);
+        moveDownBelow(titles.items, frt.top + frt.height, extra);
+        titles.height += extra;
         for (int i = 0; i < detail.size(); ++i) {
-            const Cell &c = detail[i];
-            titles.items.append(build.text(frt, c.title, c.left, c.width, alignOf(c.justify, frt.align)));
+            titles.items.append(cellItem(frt, detail[i], detail[i].title, detailFit, extra));
             titles.items.last().name = QStringLiteral("frt%1").arg(i);
+            titles.items.last().wrapped = detail[i].title.contains(QLatin1Char('\n'));
         }
     }
 
@@ -427,8 +446,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     const TemplateObject *frd = detail.isEmpty() ? nullptr : &need(t, t.masterData, QStringLiteral("frd#"));
     QList<ReportItem> detailCells;
     for (int i = 0; i < detail.size(); ++i) {
-        const Cell &c = detail[i];
-        detailCells.append(build.text(*frd, {}, c.left, c.width, alignOf(c.justify, frd->align)));
+        detailCells.append(cellItem(*frd, detail[i], {}, detailFit, 0));
         detailCells.last().name = QStringLiteral("frd%1").arg(i);
     }
     const auto detailBand = [&](int r) {
@@ -444,6 +462,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     BandItems groupFixed;
     const TemplateObject *frgt = nullptr;
     const TemplateObject *frg = nullptr;
+    double groupExtra = 0;
     if (grouped) {
         if (!t.groupHeader.present)
             missing(t, QStringLiteral("GroupHeader1"));
@@ -451,15 +470,22 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         if (!group.isEmpty()) {
             frgt = &need(t, t.groupHeader, QStringLiteral("frgt#"));
             frg = &need(t, t.groupHeader, QStringLiteral("frg#"));
+            groupExtra = extraTitleHeight(groupFit, groupFonts.title);
+            moveDownBelow(groupFixed.items, frgt->top + frgt->height, groupExtra);
+            groupFixed.height += groupExtra;
         }
     }
     const auto groupBand = [&](int r) {
         BandItems band = groupFixed;
         for (int i = 0; i < group.size(); ++i) {
             const Cell &c = group[i];
-            band.items.append(build.text(*frgt, c.title, c.left, c.width, alignOf(c.justify, frgt->align)));
+            band.items.append(cellItem(*frgt, c, c.title, groupFit, groupExtra));
             band.items.last().name = QStringLiteral("frgt%1").arg(i);
-            band.items.append(build.text(*frg, groupTexts[i][r], c.left, c.width, alignOf(c.justify, frg->align)));
+            band.items.last().wrapped = c.title.contains(QLatin1Char('\n'));
+            ReportItem value = cellItem(*frg, c, groupTexts[i][r], groupFit, 0);
+            if (frg->top >= frgt->top + frgt->height - 1e-9)
+                value.rect.translate(0, groupExtra);
+            band.items.append(value);
             band.items.last().name = QStringLiteral("frg%1").arg(i);
         }
         return band;
@@ -494,7 +520,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
             const Cell &c = detail[i];
             if ((c.*expression).isEmpty())
                 continue;
-            ReportItem cell = build.text(pattern, c.*text, c.left, c.width, alignOf(c.justify, pattern.align));
+            ReportItem cell = cellItem(pattern, c, c.*text, detailFit, 0);
             cell.rect.moveTop(top);
             cell.name = prefix + QString::number(i);
             summary.items.append(cell);

@@ -38,8 +38,9 @@ struct ReportHeading {
 
 // A list printed through a definition: the selected columns in the order of their positions,
 // left to right from 2 with 2 units between, each at its definition's width or wider where its
-// title, its values or its summary texts need more in the fonts they print in (as far as the
-// newspaper column has room); in a grouped definition the GroupBy columns go to
+// title, its values or its summary texts need more in the fonts they print in; where the
+// newspaper column has too little room for that, titles wrap onto two lines and the print steps
+// down so that no text is cut (fitColumns, ColumnFitting.h); in a grouped definition the GroupBy columns go to
 // the group header, which starts again whenever the Group field changes; the summary rows
 // "Avg" and "Total" print a column's expression only under a column that has one, and the count
 // line prints when the definition names one. layout is 0 to 7 (printLayouts).

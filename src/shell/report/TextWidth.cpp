@@ -53,4 +53,11 @@ double textWidth(const ReportFont &font, const QString &text)
     return metricsOf(font).horizontalAdvance(text) * kUnitsPerInch / kMeasuringDpi;
 }
 
+double lineHeight(const ReportFont &font)
+{
+    if (!fontsAvailable())
+        return font.pixelSize * 1.17;
+    return metricsOf(font).lineSpacing() * kUnitsPerInch / kMeasuringDpi;
+}
+
 } // namespace qw::report

@@ -11,4 +11,7 @@ namespace qw::report {
 // estimated from the font's size.
 double textWidth(const ReportFont &font, const QString &text);
 
+// The distance from one line of text to the next in a report font, in report units.
+double lineHeight(const ReportFont &font);
+
 } // namespace qw::report

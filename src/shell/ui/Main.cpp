@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/backup/CloseDown.h"
 #include "core/ui/DatasetModel.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/Hourglass.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -508,7 +509,8 @@ void TfrmMain::SetToolButtonVisible(QToolButton *button, bool visible)
 
 void TfrmMain::ShowHelp()
 {
-    const QString topic = HelpTopic(pageView());
+    const PageView view = pageView();
+    const QString topic = HelpTopic(view);
     if (topic.isEmpty())
         return;
     if (!QFileInfo::exists(HelpFile())) {
@@ -516,12 +518,14 @@ void TfrmMain::ShowHelp()
                              .arg(QDir::toNativeSeparators(HelpFile())));
         return;
     }
-    // The desktop's answer comes later; the window stays free meanwhile.
-    openDocument(HelpAddress(topic), [topic, file = HelpFile()](bool opened) {
+    // The desktop's answer may take seconds (a desktop without a web browser looks through
+    // every program it knows first): the busy cursor says at once that the help is coming, and
+    // the window stays free meanwhile.
+    const std::shared_ptr<BusyCursor> busy = BusyCursor::start(kHelpBusyMilliseconds);
+    openDocument(HelpAddress(topic), [busy, title = HelpTopicTitle(view)](bool opened) {
+        busy->end();
         if (!opened)
-            prompter().error(QStringLiteral("The help page %1 could not be opened: no web browser "
-                                            "was found to show it.\rThe help is the file %2.")
-                                 .arg(topic, QDir::toNativeSeparators(file)));
+            prompter().error(HelpNotShownMessage(title));
     });
 }
 

@@ -93,9 +93,6 @@ private:
     {
         if (it.text.isEmpty())
             return;
-        QString shown = it.text;
-        if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r')))
-            shown = shown.simplified(); // a cell is one line high
         if (it.font != currentFont_) {
             painter_.setFont(fonts_.at(std::size_t(it.font)));
             currentFont_ = it.font;
@@ -106,8 +103,23 @@ private:
                : it.align == Align::Center ? Qt::AlignHCenter
                                            : Qt::AlignLeft);
         const QRectF box = map(it.rect);
+        if (!it.wrapped) {
+            QString shown = it.text;
+            if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r')))
+                shown = shown.simplified(); // a cell is one line high
+            line(box, shown, align, it.font);
+            return;
+        }
+        const QStringList lines = it.text.split(QLatin1Char('\n'));
+        const double height = box.height() / lines.size();
+        for (int i = 0; i < lines.size(); ++i)
+            line(QRectF(box.left(), box.top() + i * height, box.width(), height), lines[i], align, it.font);
+    }
+
+    void line(const QRectF &box, const QString &shown, Qt::Alignment align, int font)
+    {
         // Text wider than its cell is cut at the cell's edge, as a printed grid does.
-        const bool tooWide = metrics_.at(std::size_t(it.font)).horizontalAdvance(shown) > box.width();
+        const bool tooWide = metrics_.at(std::size_t(font)).horizontalAdvance(shown) > box.width();
         if (tooWide) {
             painter_.save();
             painter_.setClipRect(box);

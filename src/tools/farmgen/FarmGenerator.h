@@ -12,7 +12,8 @@ class Database;
 // dams, the farm's own bulls and this season's team, and years of the events a farm records
 // (calvings with their calves, heats, matings, pregnancy tests, dry-offs with dry-cow therapy,
 // treatments with drugs and their withholding, condition scores, vet checks, transfers, sales
-// and deaths), lactations and monthly herd tests. The same seed and size give the same farm.
+// and deaths), lactations and monthly herd tests, and the last twelve months of the milk
+// factory's receipts. The same seed and size give the same farm.
 namespace qw::farmgen {
 
 struct FarmSpec {
@@ -35,6 +36,7 @@ struct FarmStats {
     int lactations = 0;
     qint64 testDays = 0;
     int herdTests = 0;
+    int factoryReceipts = 0;
     double seconds = 0;
     double pedigreeSeconds = 0; // of them, building the pedigrees and the inbreeding
 };

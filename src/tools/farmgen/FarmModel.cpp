@@ -490,8 +490,11 @@ void FarmModel::calve(int a, Day day)
             Herd &h = herds[size_t(herd)];
             Bull b;
             b.nationalId = QStringLiteral("M%1").arg(++nextBullNumber_, 8, 10, QLatin1Char('0'));
-            b.bullId = QStringLiteral("%1%2").arg(QChar(QLatin1Char('A' + herd % 26)))
-                           .arg(++h.lastBullId, 6, 10, QLatin1Char('0'));
+            // Numbered as the program numbers a bull calf: the herd's next plain number, which
+            // makes it one of the farm's natural bulls, so that the program's next proposal
+            // follows on from the herd's LastBullID.
+            b.bullId = QString::number(++h.lastBullId);
+            b.localBullId = b.bullId;
             b.herdCode = h.code;
             b.name = QStringLiteral("%1 Calf %2").arg(h.name).arg(h.lastBullId).left(40);
             b.breed = breedOfCalf(sire >= 0 ? bulls[size_t(sire)].breed : QStringLiteral("XXXX"),

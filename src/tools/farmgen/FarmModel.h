@@ -227,6 +227,7 @@ public:
     FarmModel(const FarmSpec &shape, FarmSink &sink);
     // Lives the farm's years; afterwards the fields below hold the farm as it stands.
     void run();
+    const FarmSpec &spec() const { return spec_; }
 
     std::vector<Herd> herds;
     std::vector<Bull> bulls;

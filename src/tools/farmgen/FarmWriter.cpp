@@ -172,6 +172,7 @@ void FarmWriter::testDay(const TestDayRow &t)
 
 void FarmWriter::herdTest(const HerdTestRow &h)
 {
+    herdTestRows_.push_back(h);
     herdTests_.text(model_->herds[size_t(h.herd)].code)
         .date(h.testDate)
         .integer(h.totalCows)
@@ -195,6 +196,7 @@ void FarmWriter::writeFarm(FarmStats &stats)
     writeLactations(stats);
     writeTeam(stats);
     writeDrugs();
+    writeFactoryReceipts(stats);
     const FarmModel &m = *model_;
     stats.herds = int(m.herds.size());
     stats.cows = int(m.animals.size());
@@ -231,6 +233,53 @@ void FarmWriter::writeHerds()
             .row();
         ++n;
     }
+}
+
+void FarmWriter::writeFactoryReceipts(FarmStats &stats)
+{
+    // The factory picks the farm's milk up every second day. A season of its receipts, the last
+    // twelve months of the records (the 2023/24 season with the default end): the litres, fat,
+    // protein and cells of every herd by its latest herd test, with the vat's own spread, the
+    // quality band the cell count earns, and the vat's temperature. A random stream of their own
+    // leaves the rest of the farm as it was.
+    const FarmModel &m = *model_;
+    Random rng(m.spec().seed ^ 0x9A11F0C7ull);
+    Insert receipts(db_, QStringLiteral("FactoryReceipt"),
+                    {"ReceiptDate", "Milk", "FatPercent", "ProteinPercent", "BMCC", "Cows",
+                     "PickupDays", "BandID", "MilkTemp"});
+    const int pickupDays = 2;
+    std::vector<const HerdTestRow *> latest(m.herds.size(), nullptr);
+    size_t next = 0;
+    for (Day day = dayOf(toDate(m.end).addYears(-1)) + pickupDays; day <= m.end; day += pickupDays) {
+        for (; next < herdTestRows_.size() && herdTestRows_[next].testDate <= day; ++next)
+            latest[size_t(herdTestRows_[next].herd)] = &herdTestRows_[next];
+        double litres = 0, fat = 0, protein = 0, cells = 0;
+        int cows = 0;
+        for (const HerdTestRow *t : latest) {
+            if (!t)
+                continue;
+            const double herdLitres = t->milk * t->totalCows;
+            litres += herdLitres;
+            fat += herdLitres * t->fatPercent;
+            protein += herdLitres * t->proteinPercent;
+            cells += herdLitres * t->cellCount;
+            cows += t->totalCows;
+        }
+        if (litres <= 0)
+            continue;
+        const int bmcc = std::max(20, int(std::lround(cells / litres * rng.normal(1.0, 0.1))));
+        receipts.date(day)
+            .integer(std::lround(litres * pickupDays * rng.normal(0.97, 0.02)))
+            .real(std::round((fat / litres + rng.normal(0, 0.05)) * 100) / 100)
+            .real(std::round((protein / litres + rng.normal(0, 0.03)) * 100) / 100)
+            .integer(bmcc)
+            .integer(cows)
+            .real(pickupDays)
+            .integer(bmcc <= 250 ? 1 : bmcc <= 400 ? 2 : 3)
+            .real(std::round(std::clamp(rng.normal(4.3, 0.5), 2.5, 7.5) * 10) / 10)
+            .row();
+    }
+    stats.factoryReceipts = int(receipts.rows());
 }
 
 void FarmWriter::writeMilkPrices()

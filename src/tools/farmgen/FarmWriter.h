@@ -4,6 +4,7 @@
 #include "tools/farmgen/FarmModel.h"
 
 #include <QStringList>
+#include <vector>
 
 // Writes the simulated farm through the program's own data layer: one prepared insert per table,
 // all rows in the caller's transaction.
@@ -57,12 +58,14 @@ private:
     void writeLactations(FarmStats &stats);
     void writeTeam(FarmStats &stats);
     void writeDrugs();
+    void writeFactoryReceipts(FarmStats &stats);
 
     db::Database &db_;
     const FarmModel *model_ = nullptr;
     Insert events_;
     Insert testDays_;
     Insert herdTests_;
+    std::vector<HerdTestRow> herdTestRows_; // in date order: what the factory receipts follow
 };
 
 } // namespace qw::farmgen

@@ -91,7 +91,11 @@ public:
     void openDocument(const QString &fileOrUrl, OpenedCallback done) override
     {
         opened << fileOrUrl;
-        if (done)
+        const QCursor *cursor = QApplication::overrideCursor();
+        cursorWhenAsked = cursor ? cursor->shape() : Qt::ArrowCursor;
+        if (answerLater)
+            pending = std::move(done);
+        else if (done)
             done(canOpen);
     }
     bool startProgram(const QString &program, const QStringList &, const QString &) override
@@ -101,6 +105,10 @@ public:
     }
     QStringList opened;
     bool canOpen = true;
+    // The desktop takes its time: the answer waits in pending.
+    bool answerLater = false;
+    OpenedCallback pending;
+    Qt::CursorShape cursorWhenAsked = Qt::ArrowCursor;
 };
 
 // A farm with two herds (three cows in H1, one in H2, a sold one in H1), the shipped groups,
@@ -464,12 +472,39 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
     EXPECT_TRUE(launcher.opened.at(0).endsWith("Quillowen.html#Default_managment_groups"));
     EXPECT_TRUE(launcher.opened.at(1).endsWith("Quillowen.html#Addevents"));
 
-    // A desktop with nothing to show the page: said, with the file to open by hand.
+    // A desktop with nothing to show the page: said, naming the page as the farmer knows it,
+    // with the file to open by hand.
     launcher.canOpen = false;
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectError("The help on Events could not be opened: no web browser was found to "
+                            "show it.\rThe help is the file " + QDir::toNativeSeparators(HelpFile()) + ".");
+        QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+    }
+    QTest::mouseClick(main->btnDataTrans, Qt::LeftButton);
     test::ScriptedPrompter prompts;
-    prompts.expectError("The help page Addevents could not be opened: no web browser was found to "
+    prompts.expectError("The help on Data Transfer could not be opened: no web browser was found to "
                         "show it.\rThe help is the file " + QDir::toNativeSeparators(HelpFile()) + ".");
     QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+}
+
+// The desktop may take seconds to answer: the busy cursor shows from the click until it does,
+// and the window stays free meanwhile.
+TEST_F(MainWindowTest, HelpShowsTheBusyCursorUntilTheDesktopAnswers)
+{
+    start();
+    test::TempFolders::writeFile(farm.folders().programFile("Help/Quillowen.html"), "<html/>");
+    RecordingLauncher launcher;
+    launcher.answerLater = true;
+    QTest::mouseClick(main->btnHelp, Qt::LeftButton);
+    EXPECT_EQ(launcher.cursorWhenAsked, Qt::BusyCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QTest::mouseClick(main->btnEvent, Qt::LeftButton);
+    EXPECT_TRUE(main->btnEvent->isChecked());
+    ASSERT_TRUE(launcher.pending);
+    launcher.pending(true);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindowTest, AboutShowsTheVersionOfTheProgram)

@@ -3,6 +3,8 @@
 #include "shell/report/ReportLayout.h"
 #include "shell/ui/ReportPainter.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -85,3 +87,42 @@ TEST(ReportPdf, ThePrinterPathPaintsTheSamePages)
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
+
+// A title the layout wrapped prints its lines one under the other inside its box; any other text
+// keeps to one line.
+TEST(ReportPdf, AWrappedTitlePrintsItsLinesOneUnderTheOther)
+{
+    ReportDocument doc;
+    doc.pageSize = QSizeF(200, 100);
+    doc.fonts << ReportFont{QStringLiteral("DejaVu Sans"), 12, true, false};
+    ReportItem title;
+    title.rect = QRectF(10, 10, 60, 32);
+    title.text = QStringLiteral("Preg\nConfirmed");
+    title.wrapped = true;
+    ReportItem note = title;
+    note.rect.moveLeft(110);
+    note.wrapped = false;
+    doc.pages << ReportPage{{title, note}};
+
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintPage(painter, doc, 0);
+    }
+    // Ink in the rows of a box, between two heights.
+    const auto inked = [&](int left, int top, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < left + 60; ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inked(10, 10, 26), 20);  // "Preg" in the upper half
+    EXPECT_GT(inked(10, 26, 42), 40);  // "Confirmed" in the lower half
+    EXPECT_EQ(inked(110, 10, 20), 0);  // the other text is one line, in the middle
+    EXPECT_EQ(inked(110, 35, 42), 0);
+    EXPECT_GT(inked(110, 20, 32), 40);
+}

@@ -1,0 +1,168 @@
+#include "shell/report/ColumnFitting.h"
+
+#include "shell/report/TextWidth.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qw::report {
+namespace {
+
+constexpr double kTolerance = 1e-6;
+constexpr int kSteps = 24; // the print steps down by a twenty-fourth: half a pixel of 12
+
+// A title on one line, and at its best blank on two.
+struct TitleShape {
+    double oneLine = 0;
+    double twoLines = 0; // the wider of the two lines; oneLine when it has no blank to wrap at
+    QString wrapped;     // the two lines; the title itself when it cannot wrap
+};
+
+TitleShape shapeOf(const QString &title, const ReportFont &font)
+{
+    TitleShape s;
+    s.oneLine = textWidth(font, title);
+    s.twoLines = s.oneLine;
+    s.wrapped = title;
+    for (int i = 0; i < title.size(); ++i) {
+        if (title.at(i) != QLatin1Char(' '))
+            continue;
+        const QString first = title.left(i).trimmed();
+        const QString second = title.mid(i + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const double wider = std::max(textWidth(font, first), textWidth(font, second));
+        if (wider < s.twoLines) {
+            s.twoLines = wider;
+            s.wrapped = first + QLatin1Char('\n') + second;
+        }
+    }
+    return s;
+}
+
+double padded(double width, double scale) { return width > 0 ? width * scale + kTextPadding : 0; }
+
+double total(const QList<double> &widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), kFirstColumnLeft,
+                           [](double sum, double w) { return sum + w + kColumnGap; });
+}
+
+// The widths when every column may give up its designed width down to a share d of it, but
+// never below what its texts need.
+QList<double> atShare(const QList<double> &needs, const QList<ColumnText> &columns, double d)
+{
+    QList<double> widths;
+    for (int i = 0; i < needs.size(); ++i)
+        widths.append(std::max(needs[i], columns[i].designed * d));
+    return widths;
+}
+
+// The widths with the largest share of the designed widths that leaves every text its room;
+// empty when the texts alone need more than room.
+QList<double> widest(const QList<double> &needs, const QList<ColumnText> &columns, double room)
+{
+    if (total(atShare(needs, columns, 1)) <= room + kTolerance)
+        return atShare(needs, columns, 1);
+    if (total(needs) > room + kTolerance)
+        return {};
+    double low = 0, high = 1;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = (low + high) / 2;
+        (total(atShare(needs, columns, mid)) <= room + kTolerance ? low : high) = mid;
+    }
+    return atShare(needs, columns, low);
+}
+
+} // namespace
+
+ReportFont scaledFont(ReportFont font, double scale)
+{
+    font.pixelSize *= scale;
+    return font;
+}
+
+ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFont, double room)
+{
+    const int n = int(columns.size());
+    QList<TitleShape> titles;
+    for (const ColumnText &c : columns)
+        titles.append(shapeOf(c.title, titleFont));
+    // A text wider than the whole row even in the smallest print (a long note) is cut whatever
+    // is done; it takes its column's designed width and does not shrink the rest of the print.
+    const double rowRoom = room - kFirstColumnLeft - kColumnGap;
+    const auto valueNeed = [&](int i, double scale) {
+        const double w = columns[i].widestValue;
+        return padded(w, kSmallestPrint) > rowRoom ? 0.0 : padded(w, scale);
+    };
+    const auto needsAt = [&](double scale, bool wrap) {
+        QList<double> needs;
+        for (int i = 0; i < n; ++i) {
+            const TitleShape &t = titles[i];
+            needs.append(std::max(valueNeed(i, scale), padded(wrap ? t.twoLines : t.oneLine, scale)));
+        }
+        return needs;
+    };
+
+    ColumnFit fit;
+    QList<double> widths;
+    for (int step = 0; widths.isEmpty(); ++step) {
+        const double scale = 1.0 - double(step) / kSteps;
+        if (scale < kSmallestPrint - kTolerance) {
+            // No print is small enough: every column gets its share of the room by what it needs.
+            fit.fits = false;
+            fit.scale = kSmallestPrint;
+            const QList<double> needs = needsAt(fit.scale, true);
+            const double wanted = std::accumulate(needs.begin(), needs.end(), 0.0);
+            const double share = wanted > 0 ? std::max(0.0, rowRoom - (n - 1) * kColumnGap) / wanted : 0;
+            for (double need : needs)
+                widths.append(need * share);
+            break;
+        }
+        fit.scale = scale;
+        const QList<double> oneLine = needsAt(scale, false);
+        const QList<double> designed = atShare(oneLine, columns, 1);
+        if (total(designed) <= room + kTolerance) {
+            widths = designed;
+            break;
+        }
+        const QList<double> twoLines = needsAt(scale, true);
+        widths = atShare(twoLines, columns, 1);
+        if (total(widths) <= room + kTolerance) {
+            // Room left beside the designed widths keeps titles on one line, the ones that want
+            // the least more first.
+            double spare = room - total(widths);
+            QList<int> order(n);
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return oneLine[a] - widths[a] < oneLine[b] - widths[b];
+            });
+            for (int i : order) {
+                const double more = oneLine[i] - widths[i];
+                if (more > 0 && more <= spare + kTolerance) {
+                    widths[i] = oneLine[i];
+                    spare -= more;
+                }
+            }
+            break;
+        }
+        widths = widest(oneLine, columns, room);
+        if (widths.isEmpty())
+            widths = widest(twoLines, columns, room);
+    }
+
+    double left = kFirstColumnLeft;
+    for (int i = 0; i < n; ++i) {
+        fit.lefts.append(left);
+        fit.widths.append(widths[i]);
+        left += widths[i] + kColumnGap;
+        const TitleShape &t = titles[i];
+        const bool wraps = padded(t.oneLine, fit.scale) > widths[i] + kTolerance && t.wrapped != columns[i].title;
+        fit.titles.append(wraps ? t.wrapped : columns[i].title);
+        if (wraps)
+            fit.titleLines = 2;
+    }
+    return fit;
+}
+
+} // namespace qw::report
