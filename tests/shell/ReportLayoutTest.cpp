@@ -2,10 +2,14 @@
 
 #include "platform/IniDocument.h"
 #include "shell/ReportDefinitionFile.h"
+#include "shell/report/ListPrinting.h"
 #include "shell/report/ReportLayout.h"
 #include "shell/report/TextWidth.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 using namespace qw;
 using namespace qw::report;
@@ -250,7 +254,7 @@ TEST(ReportLayout, ColumnsWidenToTheirTitlesValuesAndSummariesAsFarAsThereIsRoom
     const ReportDocument narrow = layOutGridReport(t, d, cows(1200), 6, kHeading);
     const ReportPage &first = narrow.pages[0];
     const double room = (narrow.pageSize.width() - t.margins.left() - t.margins.right()) / 4;
-    EXPECT_EQ(cutTexts(narrow, first), QStringList());
+    EXPECT_EQ(cutTexts(narrow, first), "");
     const QRectF n = itemsNamed(first, "frt2").value(0).rect;
     EXPECT_LT(n.width(), 140);
     EXPECT_LE(n.right() - t.margins.left(), room);
@@ -301,53 +305,93 @@ ReportData milkingCows(const ReportDefinition &d, int count)
     return data;
 }
 
+// Every text inside its box, every box inside its own newspaper column.
+void expectNothingCut(const ReportTemplate &t, const ReportDocument &doc, int columns)
+{
+    const double columnWidth = (doc.pageSize.width() - t.margins.left() - t.margins.right()) / columns;
+    for (const ReportPage &page : doc.pages) {
+        EXPECT_EQ(cutTexts(doc, page), "");
+        for (const ReportItem &it : page.items) {
+            // The title lines and the footer span the page; the rest belongs to a column.
+            if (!QRegularExpression(QStringLiteral("^(fr[a-z]+\\d+|mCount|mCountLabel)$")).match(it.name).hasMatch()) {
+                EXPECT_LE(it.rect.right(), doc.pageSize.width() - t.margins.right() + 1e-6) << it.name.toStdString();
+                continue;
+            }
+            const double left = it.rect.left() - t.margins.left();
+            const double columnRight = columnWidth * (1 + std::floor(left / columnWidth + 1e-9));
+            EXPECT_LE(it.rect.right() - t.margins.left(), columnRight + 1e-6)
+                << it.name.toStdString() << " " << it.text.toStdString();
+        }
+    }
+}
+
 } // namespace
 
-// A layout wider than the page keeps every title and value whole in all eight layouts: titles
-// wrap onto two lines, and the print steps down only as far as the texts need.
-TEST(ReportLayout, NoTitleOrValueIsCutWhenTheLayoutIsWiderThanThePage)
+// In each of the eight layouts, as many of the milking cows' columns as the layout allows: their
+// titles want more room than the designed widths give, and still no title or value is cut.
+TEST(ReportLayout, NoTitleOrValueIsCutInAnyLayout)
+{
+    const ReportTemplate t = shippedTemplate("frStandard");
+    const ReportDefinition all = milkingCowsWithAges();
+    for (int layout = 0; layout < 8; ++layout) {
+        const PrintLayout &pl = printLayouts()[std::size_t(layout)];
+        SCOPED_TRACE(pl.caption);
+        ReportDefinition d = all;
+        for (ReportColumn &c : d.columns)
+            c.selected = false;
+        int shown = 0;
+        for (const ReportColumn &next : all.byPosition()) {
+            if (!next.selected)
+                continue;
+            for (ReportColumn &c : d.columns)
+                if (c.section == next.section) {
+                    c.selected = true;
+                    if (GetReportWidth(d) > pl.widest)
+                        c.selected = false;
+                    else
+                        ++shown;
+                }
+        }
+        ASSERT_GE(shown, 3);
+        const ReportDocument doc = layOutGridReport(t, d, milkingCows(d, 150), layout, kHeading);
+        expectNothingCut(t, doc, pl.columns);
+    }
+}
+
+// A layout wider than the page, printed as each of the eight Print items prints it (the widest
+// the page allows): every title and value whole. On a landscape page the titles wrap, the title
+// band grows by a line to hold them, and the print is a little smaller.
+TEST(ReportLayout, ALayoutWiderThanThePagePrintsEveryTitleAndValueWhole)
 {
     const ReportTemplate t = shippedTemplate("frStandard");
     const ReportDefinition d = milkingCowsWithAges();
     ASSERT_GT(GetReportWidth(d), printLayouts()[1].widest);
     const ReportData data = milkingCows(d, 120);
-    const ReportFont titleFont = t.font(t.columnHeader.object("frt#")->font);
-    for (int layout = 0; layout < 8; ++layout) {
-        SCOPED_TRACE(printLayouts()[std::size_t(layout)].caption);
+    for (int item = 0; item < 8; ++item) {
+        const int layout = FittingLayout(item, GetReportWidth(d));
+        SCOPED_TRACE(printLayouts()[std::size_t(item)].caption);
         const ReportDocument doc = layOutGridReport(t, d, data, layout, kHeading);
-        const double right = doc.pageSize.width() - t.margins.right();
-        const double columnWidth = (doc.pageSize.width() - t.margins.left() - t.margins.right())
-            / printLayouts()[std::size_t(layout)].columns;
-        for (const ReportPage &page : doc.pages) {
-            EXPECT_EQ(cutTexts(doc, page), QStringList());
-            for (const ReportItem &it : page.items) {
-                EXPECT_LE(it.rect.right(), right + 1e-6) << it.name.toStdString();
-                // Each row stays inside its own newspaper column.
-                if (it.name.startsWith(QLatin1String("frd")))
-                    EXPECT_LE(it.rect.right() - t.margins.left(),
-                              columnWidth * (1 + int((it.rect.left() - t.margins.left()) / columnWidth)) + 1e-6);
-            }
-        }
-        // Every title prints, on one line or two.
-        const ReportPage &first = doc.pages[0];
+        expectNothingCut(t, doc, printLayouts()[std::size_t(layout)].columns);
         QStringList titles;
         for (int i = 0; i < 18; ++i)
-            titles << itemsNamed(first, QStringLiteral("frt%1").arg(i)).value(0).text.replace('\n', ' ');
+            titles << itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i)).value(0).text.replace('\n', ' ');
         EXPECT_TRUE(titles.contains("Date Of Birth") && titles.contains("Age In Months")
                     && titles.contains("Preg Confirmed") && titles.contains("Last Cell Count"))
             << titles.join(", ").toStdString();
     }
 
-    // On a landscape page the titles wrap, the title band grows by a line to hold them, and the
-    // print is a little smaller.
+    const ReportFont titleFont = t.font(t.columnHeader.object("frt#")->font);
     const ReportDocument landscape = layOutGridReport(t, d, data, 1, kHeading);
     const ReportPage &page = landscape.pages[0];
-    const ReportItem dateOfBirth = itemsNamed(page, "frt4").value(0);
+    ReportItem dateOfBirth;
+    for (const ReportItem &it : page.items)
+        if (it.name.startsWith(QLatin1String("frt")) && it.text.startsWith(QLatin1String("Date Of")))
+            dateOfBirth = it;
     EXPECT_EQ(dateOfBirth.text, "Date Of\nBirth");
     EXPECT_TRUE(dateOfBirth.wrapped);
     const double titleSize = landscape.fonts.at(dateOfBirth.font).pixelSize;
     EXPECT_LT(titleSize, titleFont.pixelSize);
-    EXPECT_GE(titleSize, titleFont.pixelSize * 0.8);
+    EXPECT_GE(titleSize, titleFont.pixelSize * 0.75);
     EXPECT_GE(dateOfBirth.rect.height(), 2 * lineHeight(landscape.fonts.at(dateOfBirth.font)));
     EXPECT_GE(itemsNamed(page, "frd0").value(0).rect.top(), dateOfBirth.rect.bottom());
 

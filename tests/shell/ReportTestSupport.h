@@ -51,8 +51,9 @@ inline QList<qw::report::ReportItem> itemsNamed(const qw::report::ReportPage &pa
 }
 
 // The texts of a laid-out page that would be cut: a line wider than its box in the font it
-// prints in, or a wrapped text whose lines are higher than its box. Each as "name: text".
-inline QStringList cutTexts(const qw::report::ReportDocument &doc, const qw::report::ReportPage &page)
+// prints in, or a wrapped text whose lines are higher than its box. Each as "name: text", one
+// after the other; empty when every text fits.
+inline std::string cutTexts(const qw::report::ReportDocument &doc, const qw::report::ReportPage &page)
 {
     using qw::report::ReportItem;
     QStringList cut;
@@ -67,5 +68,5 @@ inline QStringList cutTexts(const qw::report::ReportDocument &doc, const qw::rep
         if (!fits)
             cut << it.name + QStringLiteral(": ") + it.text;
     }
-    return cut;
+    return cut.join(QStringLiteral(" | ")).toStdString();
 }

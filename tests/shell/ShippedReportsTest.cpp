@@ -75,7 +75,7 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
                 const ReportDocument doc = layOutGridReport(tmpl, definition, data, layout, heading);
                 const double right = doc.pageSize.width() - tmpl.margins.right() + 0.5;
                 for (const ReportPage &page : doc.pages) {
-                    EXPECT_EQ(cutTexts(doc, page), QStringList()) << "layout " << layout;
+                    EXPECT_EQ(cutTexts(doc, page), "") << "layout " << layout;
                     for (const ReportItem &item : page.items) {
                         EXPECT_FALSE(item.text.contains(QLatin1String("<rds.")) || item.text.startsWith('['))
                             << "layout " << layout << ": " << item.name.toStdString() << " prints "

@@ -545,6 +545,15 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         ReportItem count = build.item(need(t, s, QStringLiteral("mCount")), columnWidth);
         count.text = evaluateText(QStringLiteral("[COUNT(MasterData1)]"), data);
         count.rect.moveTop(top);
+        // A newspaper column narrower than the template's places: the count follows its label's
+        // text, and both stay inside the column.
+        if (count.rect.right() > columnWidth) {
+            const double labelEnd = label.rect.left()
+                + textWidth(doc.fonts.at(label.font), label.text) + 2 * kTextPadding;
+            count.rect.moveLeft(std::min(count.rect.left(), labelEnd));
+            count.rect.setWidth(std::max(0.0, std::min(count.rect.width(), columnWidth - count.rect.left())));
+            label.rect.setWidth(std::max(0.0, std::min(label.rect.width(), count.rect.left() - label.rect.left())));
+        }
         summary.items << label << count;
         top += kSummaryRowStep;
     }
