@@ -171,6 +171,28 @@ TEST(ReportLayout, GroupHeadersStartAgainWhenTheGroupFieldChanges)
     EXPECT_EQ(itemsNamed(two.pages[1], "frd0").size(), 1);
 }
 
+// Group titles too narrow for their columns wrap, and their values and the rows move down
+// under them.
+TEST(ReportLayout, GroupTitlesWrapAboveTheirValues)
+{
+    const ReportTemplate t = shippedTemplate("frGroups");
+    ReportDefinition d = threeColumns();
+    d.group = "HerdCode";
+    ReportColumn herd = column("Herd The Cow Was Born In", 4, "HerdCode", 40);
+    herd.groupBy = true;
+    d.columns << herd;
+    const ReportDocument doc = layOutGridReport(t, d, cows(12, 2), 6, kHeading);
+    const ReportPage &page = doc.pages[0];
+    EXPECT_EQ(cutTexts(doc, page), "");
+    const ReportItem title = itemsNamed(page, "frgt0").value(0);
+    EXPECT_TRUE(title.wrapped);
+    EXPECT_EQ(title.text.count('\n'), 1);
+    const ReportItem value = itemsNamed(page, "frg0").value(0);
+    EXPECT_EQ(value.text, "H0");
+    EXPECT_GE(value.rect.top(), title.rect.bottom() - 1e-6);
+    EXPECT_GE(itemsNamed(page, "frd0").value(0).rect.top(), value.rect.bottom() - 1e-6);
+}
+
 TEST(ReportLayout, SummaryRowsPrintOnlyWhereTheDefinitionHasThem)
 {
     const ReportTemplate t = shippedTemplate("frStandard");
@@ -291,6 +313,8 @@ ReportData milkingCows(const ReportDefinition &d, int count)
             const QString &field = data.fields[f];
             if (data.kinds[f] == FieldKind::Date)
                 row << 45000.0 + 37 * r + f;
+            else if (field == QLatin1String("Sample"))
+                row << r + 1;
             else if (data.kinds[f] == FieldKind::Whole)
                 row << (field == QLatin1String("LastCellCount") ? 1000 + 97 * r : 1 + 13 * r % 4000);
             else if (field == QLatin1String("Name") || field == QLatin1String("SireName"))
@@ -355,6 +379,17 @@ TEST(ReportLayout, NoTitleOrValueIsCutInAnyLayout)
         ASSERT_GE(shown, 3);
         const ReportDocument doc = layOutGridReport(t, d, milkingCows(d, 150), layout, kHeading);
         expectNothingCut(t, doc, pl.columns);
+        // The layout has room for the designed widths: every column keeps its width and the
+        // values their print; only the titles give way.
+        int i = 0;
+        for (const ReportColumn &c : d.byPosition()) {
+            if (!c.selected)
+                continue;
+            EXPECT_GE(itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i)).value(0).rect.width(), c.width)
+                << c.name.toStdString();
+            const ReportItem value = itemsNamed(doc.pages[0], QStringLiteral("frd%1").arg(i++)).value(0);
+            EXPECT_EQ(doc.fonts.at(value.font), t.font(t.masterData.object("frd#")->font)) << c.name.toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "shell/report/TextWidth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qw::report {
@@ -95,60 +96,78 @@ ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFo
         const double w = columns[i].widestValue;
         return padded(w, kSmallestPrint) > rowRoom ? 0.0 : padded(w, scale);
     };
-    const auto needsAt = [&](double scale, bool wrap) {
+    const auto needsAt = [&](double titleScale, double valueScale, bool wrap) {
         QList<double> needs;
         for (int i = 0; i < n; ++i) {
             const TitleShape &t = titles[i];
-            needs.append(std::max(valueNeed(i, scale), padded(wrap ? t.twoLines : t.oneLine, scale)));
+            needs.append(std::max(valueNeed(i, valueScale),
+                                  padded(wrap ? t.twoLines : t.oneLine, titleScale)));
         }
         return needs;
+    };
+    const auto scaleAt = [](int step) { return 1.0 - double(step) / kSteps; };
+    const int titleSteps = int(std::floor((1.0 - kSmallestTitleKeepingWidths) * kSteps + kTolerance));
+    const int smallestStep = int(std::floor((1.0 - kSmallestPrint) * kSteps + kTolerance));
+
+    // The widths at these print sizes with every designed width kept: the titles on one line
+    // where they can be, else wrapped and then back on one line where room is left, the ones
+    // that want the least more first. Empty when they do not fit.
+    const auto keepingDesignedWidths = [&](double titleScale, double valueScale) {
+        const QList<double> oneLine = atShare(needsAt(titleScale, valueScale, false), columns, 1);
+        if (total(oneLine) <= room + kTolerance)
+            return oneLine;
+        QList<double> widths = atShare(needsAt(titleScale, valueScale, true), columns, 1);
+        if (total(widths) > room + kTolerance)
+            return QList<double>();
+        double spare = room - total(widths);
+        QList<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return oneLine[a] - widths[a] < oneLine[b] - widths[b];
+        });
+        for (int i : order) {
+            const double more = oneLine[i] - widths[i];
+            if (more > 0 && more <= spare + kTolerance) {
+                widths[i] = oneLine[i];
+                spare -= more;
+            }
+        }
+        return widths;
     };
 
     ColumnFit fit;
     QList<double> widths;
-    for (int step = 0; widths.isEmpty(); ++step) {
-        const double scale = 1.0 - double(step) / kSteps;
-        if (scale < kSmallestPrint - kTolerance) {
-            // No print is small enough: every column gets its share of the room by what it needs.
-            fit.fits = false;
-            fit.scale = kSmallestPrint;
-            const QList<double> needs = needsAt(fit.scale, true);
-            const double wanted = std::accumulate(needs.begin(), needs.end(), 0.0);
-            const double share = wanted > 0 ? std::max(0.0, rowRoom - (n - 1) * kColumnGap) / wanted : 0;
-            for (double need : needs)
-                widths.append(need * share);
-            break;
+    // First the designed widths stay: the values keep the largest print they fit in, and the
+    // titles step down (to three quarters at the least) until they fit beside them.
+    for (int valueStep = 0; widths.isEmpty() && valueStep <= titleSteps; ++valueStep) {
+        if (total(atShare(needsAt(0, scaleAt(valueStep), false), columns, 1)) > room + kTolerance)
+            continue;
+        for (int titleStep = valueStep; widths.isEmpty() && titleStep <= titleSteps; ++titleStep) {
+            widths = keepingDesignedWidths(scaleAt(titleStep), scaleAt(valueStep));
+            fit.titleScale = scaleAt(titleStep);
         }
-        fit.scale = scale;
-        const QList<double> oneLine = needsAt(scale, false);
-        const QList<double> designed = atShare(oneLine, columns, 1);
-        if (total(designed) <= room + kTolerance) {
-            widths = designed;
-            break;
-        }
-        const QList<double> twoLines = needsAt(scale, true);
-        widths = atShare(twoLines, columns, 1);
-        if (total(widths) <= room + kTolerance) {
-            // Room left beside the designed widths keeps titles on one line, the ones that want
-            // the least more first.
-            double spare = room - total(widths);
-            QList<int> order(n);
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return oneLine[a] - widths[a] < oneLine[b] - widths[b];
-            });
-            for (int i : order) {
-                const double more = oneLine[i] - widths[i];
-                if (more > 0 && more <= spare + kTolerance) {
-                    widths[i] = oneLine[i];
-                    spare -= more;
-                }
-            }
-            break;
-        }
-        widths = widest(oneLine, columns, room);
+        fit.valueScale = scaleAt(valueStep);
+        break;
+    }
+    // Then the columns with room to spare give some of their designed widths up, and the whole
+    // print steps down only as far as the texts themselves need.
+    for (int step = 0; widths.isEmpty() && step <= smallestStep; ++step) {
+        fit.titleScale = fit.valueScale = scaleAt(step);
+        widths = keepingDesignedWidths(scaleAt(step), scaleAt(step));
         if (widths.isEmpty())
-            widths = widest(twoLines, columns, room);
+            widths = widest(needsAt(scaleAt(step), scaleAt(step), false), columns, room);
+        if (widths.isEmpty())
+            widths = widest(needsAt(scaleAt(step), scaleAt(step), true), columns, room);
+    }
+    if (widths.isEmpty()) {
+        // No print is small enough: every column gets its share of the room by what it needs.
+        fit.fits = false;
+        fit.titleScale = fit.valueScale = kSmallestPrint;
+        const QList<double> needs = needsAt(kSmallestPrint, kSmallestPrint, true);
+        const double wanted = std::accumulate(needs.begin(), needs.end(), 0.0);
+        const double share = wanted > 0 ? std::max(0.0, rowRoom - (n - 1) * kColumnGap) / wanted : 0;
+        for (double need : needs)
+            widths.append(need * share);
     }
 
     double left = kFirstColumnLeft;
@@ -157,7 +176,8 @@ ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFo
         fit.widths.append(widths[i]);
         left += widths[i] + kColumnGap;
         const TitleShape &t = titles[i];
-        const bool wraps = padded(t.oneLine, fit.scale) > widths[i] + kTolerance && t.wrapped != columns[i].title;
+        const bool wraps = padded(t.oneLine, fit.titleScale) > widths[i] + kTolerance
+            && t.wrapped != columns[i].title;
         fit.titles.append(wraps ? t.wrapped : columns[i].title);
         if (wraps)
             fit.titleLines = 2;

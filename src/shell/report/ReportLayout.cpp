@@ -292,7 +292,7 @@ void scaleFont(ReportItem &it, ReportDocument &doc, double scale)
 // line, and what the band holds below it moves down with the band's bottom.
 double extraTitleHeight(const ColumnFit &fit, const ReportFont &titleFont)
 {
-    return (fit.titleLines - 1) * lineHeight(scaledFont(titleFont, fit.scale));
+    return (fit.titleLines - 1) * lineHeight(scaledFont(titleFont, fit.titleScale));
 }
 
 void moveDownBelow(QList<ReportItem> &items, double below, double extra)
@@ -419,9 +419,9 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     // A text object of a column: its place, its font at the column's print size and the height
     // of its titles' lines.
     const auto cellItem = [&](const TemplateObject &o, const Cell &c, const QString &text,
-                              const ColumnFit &fit, double extraHeight) {
+                              double scale, double extraHeight) {
         ReportItem it = build.text(o, text, c.left, c.width, alignOf(c.justify, o.align));
-        scaleFont(it, doc, fit.scale);
+        scaleFont(it, doc, scale);
         it.rect.setHeight(it.rect.height() + extraHeight);
         return it;
     };
@@ -433,7 +433,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         moveDownBelow(titles.items, frt.top + frt.height, extra);
         titles.height += extra;
         for (int i = 0; i < detail.size(); ++i) {
-            titles.items.append(cellItem(frt, detail[i], detail[i].title, detailFit, extra));
+            titles.items.append(cellItem(frt, detail[i], detail[i].title, detailFit.titleScale, extra));
             titles.items.last().name = QStringLiteral("frt%1").arg(i);
             titles.items.last().wrapped = detail[i].title.contains(QLatin1Char('\n'));
         }
@@ -446,7 +446,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     const TemplateObject *frd = detail.isEmpty() ? nullptr : &need(t, t.masterData, QStringLiteral("frd#"));
     QList<ReportItem> detailCells;
     for (int i = 0; i < detail.size(); ++i) {
-        detailCells.append(cellItem(*frd, detail[i], {}, detailFit, 0));
+        detailCells.append(cellItem(*frd, detail[i], {}, detailFit.valueScale, 0));
         detailCells.last().name = QStringLiteral("frd%1").arg(i);
     }
     const auto detailBand = [&](int r) {
@@ -479,10 +479,10 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
         BandItems band = groupFixed;
         for (int i = 0; i < group.size(); ++i) {
             const Cell &c = group[i];
-            band.items.append(cellItem(*frgt, c, c.title, groupFit, groupExtra));
+            band.items.append(cellItem(*frgt, c, c.title, groupFit.titleScale, groupExtra));
             band.items.last().name = QStringLiteral("frgt%1").arg(i);
             band.items.last().wrapped = c.title.contains(QLatin1Char('\n'));
-            ReportItem value = cellItem(*frg, c, groupTexts[i][r], groupFit, 0);
+            ReportItem value = cellItem(*frg, c, groupTexts[i][r], groupFit.valueScale, 0);
             if (frg->top >= frgt->top + frgt->height - 1e-9)
                 value.rect.translate(0, groupExtra);
             band.items.append(value);
@@ -520,7 +520,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
             const Cell &c = detail[i];
             if ((c.*expression).isEmpty())
                 continue;
-            ReportItem cell = cellItem(pattern, c, c.*text, detailFit, 0);
+            ReportItem cell = cellItem(pattern, c, c.*text, detailFit.valueScale, 0);
             cell.rect.moveTop(top);
             cell.name = prefix + QString::number(i);
             summary.items.append(cell);
