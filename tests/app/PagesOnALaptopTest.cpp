@@ -74,6 +74,16 @@ protected:
         farm.folders().copyShippedFiles();
         farm.folders().copyShippedDataFiles();
         farm.addSample();
+        // A season's team: more bulls than the list has room for, long names among them.
+        for (int i = 1; i <= 40; ++i) {
+            test::TeamSpec bull;
+            bull.bullId = QStringLiteral("T%1").arg(i);
+            bull.nationalId = QStringLiteral("NT%1").arg(i);
+            bull.name = QStringLiteral("Ridgeway Dairy Bull Number %1").arg(i);
+            bull.stock = 20 * i;
+            bull.used = i;
+            farm.addTeam(bull);
+        }
         registerPageFrames();
         main = std::make_unique<TfrmMain>();
         splash = std::make_unique<TfrmWelcome>();

@@ -379,7 +379,8 @@ QWidget *TfraBull::buildTeamTab()
     btnPrintInbreeding->setMenu(printMenu);
     // The diagram over the cows, so that the tab beside the team list is no wider than the cows'
     // list: on a laptop's screen the team list keeps room for its stock columns.
-    lblAncestor->setWordWrap(true);
+    // A long name is cut rather than widen the tab (a wrapped one would make the page area scroll).
+    lblAncestor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *ancestor = new QVBoxLayout;
     ancestor->addWidget(lblAncestor);
     ancestor->addWidget(btnPrintInbreeding, 0, Qt::AlignLeft);

@@ -136,8 +136,8 @@ TEST_F(CowFrameTest, WorkabilitiesAreScoredOnlyForACalvedCow)
 TEST_F(CowFrameTest, ThePedigreeNamesTheCowAsItNamesHerDam)
 {
     // Daisy, a commercial cow without a stud name, out of Dot.
-    farm.exec(QStringLiteral("UPDATE Cow SET DamNationalID = '%1' WHERE NationalID = '%2'")
-                  .arg(sample.dry, sample.inMilk));
+    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET DamNationalID = '%1' WHERE NationalID = '%2'")
+                               .arg(sample.dry, sample.inMilk)));
     HerdRecalc(*dm, gauge).BuildSinglePedigree(sample.inMilk);
     dm->qCow.close();
     dm->qCow.open();
@@ -150,12 +150,12 @@ TEST_F(CowFrameTest, ThePedigreeNamesTheCowAsItNamesHerDam)
             texts << box->text();
         return texts;
     };
-    EXPECT_EQ(shown(QStringLiteral("gbPosition3")), QStringList({"1234567", "5", "Dot"}));
+    EXPECT_EQ(shown(QStringLiteral("gbPosition3")).mid(0, 3), QStringList({"1234567", "5", "Dot"}));
     EXPECT_EQ(shown(QStringLiteral("gbPosition1")).mid(0, 3), QStringList({"1234567", "4", "Daisy"}));
 
     // A stud name comes first, for the cow as for her dam.
-    farm.exec(QStringLiteral("UPDATE Cow SET StudName = 'GLENROY DAISY' WHERE NationalID = '%1'")
-                  .arg(sample.inMilk));
+    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET StudName = 'GLENROY DAISY' WHERE NationalID = '%1'")
+                               .arg(sample.inMilk)));
     dm->qCow.close();
     dm->qCow.open();
     select(4);

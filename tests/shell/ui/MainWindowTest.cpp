@@ -203,7 +203,8 @@ TEST_F(MainWindowTest, OnlyTheButtonOfThePageInViewLooksSelected)
         EXPECT_EQ(selected, QStringList{shown->objectName()});
         // Tab leads through the page, never onto the page buttons.
         for (int i = 0; i < 40; ++i) {
-            main->focusNextChild();
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : main.get(), Qt::Key_Tab);
             EXPECT_FALSE(pageButtons.contains(QApplication::focusWidget()));
         }
     }
