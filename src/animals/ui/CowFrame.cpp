@@ -266,8 +266,8 @@ QWidget *TfraCow::buildDetails()
     big.setPointSizeF(big.pointSizeF() * 1.4);
     pnlStatus->setFont(big);
     binder_->bind(pnlStatus, cow, QStringLiteral("Status"));
-    grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 4);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 5);
+    grid->setColumnStretch(4, 1); // a wide screen widens the space after the boxes
 
     memNotes = new QPlainTextEdit(page);
     memNotes->setObjectName(QStringLiteral("memNotes"));
