@@ -377,10 +377,10 @@ QWidget *TfraBull::buildTeamTab()
     printMenu->addAction(QStringLiteral("Full Report"), this, [this] { team->PrintInbreeding(false); });
     printMenu->addAction(QStringLiteral("Selected Bull Only"), this, [this] { team->PrintInbreeding(true); });
     btnPrintInbreeding->setMenu(printMenu);
-    // The diagram over the cows, so that the tab beside the team list is no wider than the cows'
-    // list: on a laptop's screen the team list keeps room for its stock columns.
     // A long name is cut rather than widen the tab (a wrapped one would make the page area scroll).
     lblAncestor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The diagram over the cows, so that the tab beside the team list is no wider than the cows'
+    // list: on a laptop's screen the team list keeps room for its stock columns.
     auto *ancestor = new QVBoxLayout;
     ancestor->addWidget(lblAncestor);
     ancestor->addWidget(btnPrintInbreeding, 0, Qt::AlignLeft);
