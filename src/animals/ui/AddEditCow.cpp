@@ -63,7 +63,7 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     deDoB = newDateBox(this, true);
     edtSireID = textBox(this, "edtSireID", 12, true);
     lblSireName = new QLabel(this);
-    btnSearch = newButton(this, QStringLiteral("&Search"));
+    btnSearch = newButton(this, searchButtonCaption());
     qDamHerds.setSql(QStringLiteral("SELECT * FROM Herd ORDER BY Herdcode"));
     dblcDamHerdCode = new LookupCombo(this);
     dblcDamHerdCode->setObjectName(QStringLiteral("dblcDamHerdCode"));

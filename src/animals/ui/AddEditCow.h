@@ -48,7 +48,7 @@ public:
     QPushButton *btnSave = nullptr;
     db::Dataset qDamHerds;
 
-    // "&Search": the bull search; a bull chosen there becomes the sire.
+    // "Search" (Alt+R): the bull search; a bull chosen there becomes the sire.
     void SearchSire();
     void Save();
 

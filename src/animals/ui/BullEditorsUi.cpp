@@ -99,7 +99,7 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
     edtHerdbook = box(this, 12);
     edtSireID = box(this, 12);
     edtSireName = shown(this);
-    btnSireSearch = new QPushButton(QStringLiteral(" &Search"), this);
+    btnSireSearch = new QPushButton(QLatin1Char(' ') + searchButtonCaption(), this);
     dblcDamHerdCode = new LookupCombo(this);
     dblcDamHerdCode->setLookup(&dm->qHerdList, QStringLiteral("HerdCode"),
                                {QStringLiteral("HerdCode"), QStringLiteral("HerdName")});
@@ -108,7 +108,7 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
     edtDamName = shown(this);
     edtMGSID = box(this, 12);
     edtMGSName = shown(this);
-    btnMGSSearch = new QPushButton(QStringLiteral(" &Search"), this);
+    btnMGSSearch = new QPushButton(QLatin1Char(' ') + searchButtonCaption(), this);
     edtTattoo = box(this, 14);
     edtEarTag = box(this, 26);
     edtNLISID = box(this, 16);

@@ -21,7 +21,7 @@ namespace qw {
 
 class LookupCombo;
 
-// The bull search the editors' " &Search" buttons open: the chosen bull, or nullopt.
+// The bull search the editors' Search buttons open: the chosen bull, or nullopt.
 using BullPicker = std::function<std::optional<PickedBull>()>;
 
 class TfrmAddEditBull : public EditDialog {

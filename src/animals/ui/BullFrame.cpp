@@ -336,7 +336,7 @@ QWidget *TfraBull::buildTeamTab()
     auto *inbreed = new QWidget(pcMatingInbreed);
     dbgInBreed = grid(inbreed, team->qInBreed,
                       {{"Herdcode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Inbreed", "Inbreed"}});
-    // Narrow columns, so the risk at the right shows beside the diagram.
+    // Narrow columns, so the risk at the right shows whole.
     const int inbreedWidths[] = {64, 48, 96, 56, 56};
     for (int c = 0; c < 5; ++c)
         dbgInBreed->setColumnWidth(c, inbreedWidths[c]);
@@ -377,17 +377,21 @@ QWidget *TfraBull::buildTeamTab()
     printMenu->addAction(QStringLiteral("Full Report"), this, [this] { team->PrintInbreeding(false); });
     printMenu->addAction(QStringLiteral("Selected Bull Only"), this, [this] { team->PrintInbreeding(true); });
     btnPrintInbreeding->setMenu(printMenu);
-    auto *inbreedLayout = new QHBoxLayout(inbreed);
-    auto *inbreedLeft = new QVBoxLayout;
-    inbreedLeft->addWidget(dbgInBreed);
-    inbreedLeft->addWidget(labelled(inbreed, QStringLiteral("Cows Listed"), edtCowsListed));
-    auto *inbreedRight = new QVBoxLayout;
-    inbreedRight->addLayout(diagram);
-    inbreedRight->addWidget(lblAncestor);
-    inbreedRight->addWidget(btnPrintInbreeding, 0, Qt::AlignLeft);
-    inbreedRight->addStretch();
-    inbreedLayout->addLayout(inbreedLeft, 1);
-    inbreedLayout->addLayout(inbreedRight, 1);
+    // A long name is cut rather than widen the tab (a wrapped one would make the page area scroll).
+    lblAncestor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The diagram over the cows, so that the tab beside the team list is no wider than the cows'
+    // list: on a laptop's screen the team list keeps room for its stock columns.
+    auto *ancestor = new QVBoxLayout;
+    ancestor->addWidget(lblAncestor);
+    ancestor->addWidget(btnPrintInbreeding, 0, Qt::AlignLeft);
+    ancestor->addStretch();
+    auto *inbreedTop = new QHBoxLayout;
+    inbreedTop->addLayout(diagram);
+    inbreedTop->addLayout(ancestor, 1);
+    auto *inbreedLayout = new QVBoxLayout(inbreed);
+    inbreedLayout->addLayout(inbreedTop);
+    inbreedLayout->addWidget(dbgInBreed, 1);
+    inbreedLayout->addWidget(labelled(inbreed, QStringLiteral("Cows Listed"), edtCowsListed));
     // Semen.
     auto *semen = new QWidget(pcMatingInbreed);
     dbgSemen = grid(semen, team->qSemen,
@@ -452,8 +456,11 @@ QWidget *TfraBull::buildTeamTab()
     top->addWidget(dbgBullTeam, 1);
     top->addLayout(buttons);
     auto *layout = new QHBoxLayout(tab);
-    // The team list gets the width its columns need: the stock columns are at its right.
-    layout->addLayout(top, 1);
+    // The team list gets the width its columns need, the sub-tabs the rest: the stock columns
+    // are at its right.
+    dbgBullTeam->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    dbgBullTeam->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addLayout(top, 0);
     layout->addWidget(pcMatingInbreed, 1);
     return tab;
 }

@@ -50,7 +50,7 @@ public:
     void SetAncestor();
     void SemenTotals(bool update);
 
-    // The bull search of the editors' " &Search" buttons (the picker the dialogs use).
+    // The bull search of the editors' Search buttons (the picker the dialogs use).
     BullPicker picker;
 
     std::unique_ptr<BullList> bulls;

@@ -61,6 +61,7 @@ CowClassView::CowClassView(QWidget *parent) : QWidget(parent), binder_(new Field
         auto *group = new QGroupBox(QString::fromLatin1(section.heading), this);
         auto *grid = new QGridLayout(group);
         grid->setVerticalSpacing(2);
+        grid->setContentsMargins(6, 2, 6, 2); // the four groups fit a laptop's screen
         int line = 0;
         for (const ClassTrait &t : section.traits) {
             auto *bar = new QProgressBar(group);

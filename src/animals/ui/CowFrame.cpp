@@ -95,6 +95,24 @@ public:
         ++row_;
         return boxes;
     }
+    // Two short fields side by side, each after its caption, to keep the panel low enough for a
+    // laptop's screen.
+    QList<QLineEdit *> pair(const QString &caption, const QString &field, const QString &secondCaption,
+                            const QString &secondField)
+    {
+        QList<QLineEdit *> boxes;
+        int column = 0;
+        for (const auto &[text, name] : {std::pair{caption, field}, std::pair{secondCaption, secondField}}) {
+            grid_->addWidget(new QLabel(text, parent_), row_, column++);
+            QLineEdit *box = readOnlyBox(parent_, QStringLiteral("edt") + name);
+            binder_->bind(box, data_, name);
+            box->setMaximumWidth(150);
+            grid_->addWidget(box, row_, column++);
+            boxes << box;
+        }
+        ++row_;
+        return boxes;
+    }
     void setData(db::Dataset *data) { data_ = data; }
 
 private:
@@ -196,8 +214,10 @@ QWidget *TfraCow::buildDetails()
     auto *grid = new QGridLayout(left);
     grid->setVerticalSpacing(3);
     BoxRows rows(grid, left, binder_, cow);
-    edtCowID = rows.row(QStringLiteral("Cow ID"), {QStringLiteral("CowID")}).first();
-    edtNationalID = rows.row(QStringLiteral("National ID"), {QStringLiteral("NationalID")}).first();
+    const QList<QLineEdit *> ids = rows.pair(QStringLiteral("Cow ID"), QStringLiteral("CowID"),
+                                             QStringLiteral("National ID"), QStringLiteral("NationalID"));
+    edtCowID = ids.at(0);
+    edtNationalID = ids.at(1);
     dblcHerdCode = new LookupCombo(left);
     dblcHerdCode->setObjectName(QStringLiteral("dblcHerdCode"));
     dblcHerdCode->setLookup(&presenter_->qHerds, QStringLiteral("HerdCode"),
@@ -207,19 +227,20 @@ QWidget *TfraCow::buildDetails()
     grid->addWidget(dblcHerdCode, herdRow, 1, 1, 3);
     BoxRows more(grid, left, binder_, cow, herdRow + 1);
     more.row(QStringLiteral("Name"), {QStringLiteral("Name")}, {}, 2);
-    more.row(QStringLiteral("Birth Date"), {QStringLiteral("DateOfBirth")});
-    more.row(QStringLiteral("Age In Months"), {QStringLiteral("AgeInMonths")});
-    more.row(QStringLiteral("Breed"), {QStringLiteral("Breed")});
-    more.row(QStringLiteral("Herd Book"), {QStringLiteral("Herdbook")});
+    more.pair(QStringLiteral("Birth Date"), QStringLiteral("DateOfBirth"), QStringLiteral("Age In Months"),
+              QStringLiteral("AgeInMonths"));
+    more.pair(QStringLiteral("Breed"), QStringLiteral("Breed"), QStringLiteral("Herd Book"),
+              QStringLiteral("Herdbook"));
     more.row(QStringLiteral("Stud Name"), {QStringLiteral("StudName")}, {}, 3);
-    more.row(QStringLiteral("NLIS VID"), {QStringLiteral("NLISID")});
-    edtNLISRF = more.row(QStringLiteral("NLIS EID"), {QStringLiteral("NLISRF")}).first();
+    edtNLISRF = more.pair(QStringLiteral("NLIS VID"), QStringLiteral("NLISID"), QStringLiteral("NLIS EID"),
+                          QStringLiteral("NLISRF"))
+                    .at(1);
     more.row(QStringLiteral("Sire"), {QStringLiteral("SireBullID"), QStringLiteral("SireName")});
     const QList<QLineEdit *> dam = more.row(
         QStringLiteral("Dam"),
         {QStringLiteral("DamHerdCode"), QStringLiteral("DamCowID"), QStringLiteral("DamName")});
-    more.row(QStringLiteral("Tattoo"), {QStringLiteral("Tattoo")});
-    more.row(QStringLiteral("Ear Tag"), {QStringLiteral("EarTag")});
+    more.pair(QStringLiteral("Tattoo"), QStringLiteral("Tattoo"), QStringLiteral("Ear Tag"),
+              QStringLiteral("EarTag"));
     more.row(QStringLiteral("Appendix"), {QStringLiteral("Appendix")});
     dblcUserStatus = new LookupCombo(left);
     dblcUserStatus->setObjectName(QStringLiteral("dblcUserStatus"));
@@ -231,10 +252,10 @@ QWidget *TfraCow::buildDetails()
     const int statusRow = grid->rowCount();
     grid->addWidget(new QLabel(QStringLiteral("User Status"), left), statusRow, 0);
     grid->addWidget(dblcUserStatus, statusRow, 1, 1, 2);
-    grid->addWidget(btnClearUserStatus, statusRow, 3);
+    grid->addWidget(btnClearUserStatus, statusRow, 3, Qt::AlignLeft);
     BoxRows last(grid, left, binder_, cow, statusRow + 1);
-    last.row(QStringLiteral("Purchase"), {QStringLiteral("PurchaseDate")});
-    last.row(QStringLiteral("Vet Check"), {QStringLiteral("VetCheck")});
+    last.pair(QStringLiteral("Purchase"), QStringLiteral("PurchaseDate"), QStringLiteral("Vet Check"),
+              QStringLiteral("VetCheck"));
     pnlStatus = new QLabel(left);
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
     pnlStatus->setAlignment(Qt::AlignCenter);
@@ -245,8 +266,8 @@ QWidget *TfraCow::buildDetails()
     big.setPointSizeF(big.pointSizeF() * 1.4);
     pnlStatus->setFont(big);
     binder_->bind(pnlStatus, cow, QStringLiteral("Status"));
-    grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 4);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 5);
+    grid->setColumnStretch(4, 1); // a wide screen widens the space after the boxes
 
     memNotes = new QPlainTextEdit(page);
     memNotes->setObjectName(QStringLiteral("memNotes"));
@@ -317,8 +338,14 @@ QWidget *TfraCow::buildDetails()
     statsLayout->addWidget(reproGroup);
     statsLayout->addWidget(cowGroup);
     statsLayout->addStretch();
-    for (QGridLayout *g : {lactGrid, reproGrid, cowGrid})
+    // Close rows, so that the three groups leave the page's buttons in view on a laptop.
+    statsLayout->setContentsMargins(4, 4, 4, 4);
+    statsLayout->setSpacing(4);
+    for (QGridLayout *g : {lactGrid, reproGrid, cowGrid}) {
         g->setColumnStretch(g->columnCount(), 1);
+        g->setVerticalSpacing(3);
+        g->setContentsMargins(6, 4, 6, 4);
+    }
     pcDetails->addTab(stats, QString::fromLatin1(CowPresenter::StatisticsSub));
 
     auto *daughters = new QWidget(pcDetails);

@@ -36,7 +36,7 @@ struct AncestorData {
 CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new FieldBinder(this))
 {
     auto *tree = new QGridLayout;
-    tree->setSpacing(4);
+    tree->setSpacing(2);
     const QHash<int, AncestorData> withLactations{
         {1, {&dm->qLactation, &dm->qLife}},
         {3, {&dm->qPDamLact, &dm->qPDamLife}},
@@ -61,8 +61,10 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
                 ids->addWidget(b);
             }
             lines->addLayout(ids);
+            // Named as the pedigree names her dams: by her stud name, else by her name.
             QLineEdit *name = readOnlyBox(box);
-            binder_->bind(name, &dm->qCow, QStringLiteral("StudName"));
+            name->setObjectName(QStringLiteral("edtCowName"));
+            binder_->bind(name, &dm->qCow, QStringList{QStringLiteral("StudName"), QStringLiteral("Name")});
             lines->addWidget(name);
         } else if (bull) {
             for (const char *field : {"BullID", "Name"}) {
@@ -104,7 +106,8 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
             grid->verticalHeader()->hide();
             grid->verticalHeader()->setDefaultSectionSize(18);
             grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-            grid->setMinimumHeight(p == 1 || p == 3 ? 120 : 80);
+            // A few lactations at least; the grids share the height the page has left.
+            grid->setMinimumHeight(p == 1 || p == 3 ? 90 : 60);
             lines->addWidget(grid, 1);
         }
         tree->addWidget(box, (p - first) * span, generation, span, 1);
@@ -112,6 +115,7 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
 
     memPedigreeNote = new QPlainTextEdit(this);
     memPedigreeNote->setObjectName(QStringLiteral("memPedigreeNote"));
+    memPedigreeNote->setMinimumHeight(44);
     memPedigreeNote->setMaximumHeight(70);
     btnPrintPedigree = new QToolButton(this);
     btnPrintPedigree->setObjectName(QStringLiteral("btnPrintPedigree"));
@@ -127,6 +131,7 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
     bottom->addWidget(memPedigreeNote, 1);
     bottom->addWidget(btnPrintPedigree);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(tree, 1);
     layout->addLayout(bottom);
 }

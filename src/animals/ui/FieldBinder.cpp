@@ -12,7 +12,12 @@ FieldBinder::FieldBinder(QObject *parent) : QObject(parent) {}
 
 void FieldBinder::bind(QWidget *box, db::Dataset *dataset, const QString &field)
 {
-    bindings_.append({box, dataset, field});
+    bind(box, dataset, QStringList{field});
+}
+
+void FieldBinder::bind(QWidget *box, db::Dataset *dataset, const QStringList &fields)
+{
+    bindings_.append({box, dataset, fields});
     watch(dataset);
 }
 
@@ -38,9 +43,13 @@ void FieldBinder::refresh(db::Dataset *dataset)
         QString text;
         const db::Dataset &d = *b.dataset;
         if (d.isOpen() && !d.isEmpty() && d.currentRow() >= 0) {
-            const int column = d.fieldIndex(b.field);
-            if (column >= 0)
-                text = d.displayText(d.currentRow(), column);
+            for (const QString &field : b.fields) {
+                const int column = d.fieldIndex(field);
+                if (column >= 0)
+                    text = d.displayText(d.currentRow(), column);
+                if (!text.isEmpty())
+                    break;
+            }
         }
         if (auto *edit = qobject_cast<QLineEdit *>(b.box)) {
             if (edit->text() != text) {

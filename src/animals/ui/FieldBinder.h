@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -23,6 +24,8 @@ public:
 
     // box is a QLineEdit, QLabel or QPlainTextEdit.
     void bind(QWidget *box, db::Dataset *dataset, const QString &field);
+    // The box shows the first of the fields that is not empty (a stud name, else the name).
+    void bind(QWidget *box, db::Dataset *dataset, const QStringList &fields);
     // Rereads every box of a dataset (every box when dataset is null).
     void refresh(db::Dataset *dataset = nullptr);
 
@@ -30,7 +33,7 @@ private:
     struct Binding {
         QPointer<QWidget> box;
         db::Dataset *dataset;
-        QString field;
+        QStringList fields;
     };
     void watch(db::Dataset *dataset);
     QList<Binding> bindings_;

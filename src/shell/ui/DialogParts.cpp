@@ -24,6 +24,8 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     return button;
 }
 
+QString searchButtonCaption() { return QStringLiteral("Sea&rch"); }
+
 void capitalsAsTyped(QLineEdit *box)
 {
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {

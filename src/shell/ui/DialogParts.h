@@ -19,6 +19,9 @@ QLabel *newHeading(QWidget *parent, const QString &text);
 QHBoxLayout *newCancelSaveRow(QWidget *parent, QPushButton *&cancel, QPushButton *&save);
 // A button Enter does not press (Enter moves to the next box).
 QPushButton *newButton(QWidget *parent, const QString &caption);
+// The caption of a Search button in a dialog that also has Save: its key is Alt+R, Alt+S being
+// Save's (two buttons on one key make the key move between them and press neither).
+QString searchButtonCaption();
 // What the farmer types into the box turns into capitals as it is typed, the caret staying put.
 void capitalsAsTyped(QLineEdit *box);
 // Puts the box's text in capitals, the caret staying put, when text (what it holds) has small

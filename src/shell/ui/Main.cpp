@@ -62,11 +62,14 @@ Tdm &requireDataModule()
 // A caption shows "&" only when it is doubled.
 QString buttonCaption(const QString &text) { return EscapeAmpersands(text); }
 
+// The buttons of the two bars act on a click and never take the focus: a page button that kept
+// it would wear a focus frame beside the page button that is down, as if two pages were shown.
 QToolButton *addToolButton(QToolBar *bar, const QString &name, const QString &caption)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
+    button->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(button)->setObjectName(name + QStringLiteral("Action"));
     return button;
 }

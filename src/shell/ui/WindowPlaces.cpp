@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <QDataStream>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -14,7 +15,6 @@ namespace qw {
 namespace {
 
 const QString kMainWindow = QStringLiteral("frmMain");
-const QString kMainWindowPlace = QStringLiteral("frmMain Place");
 const QString kDialogPrefix = QStringLiteral("Dialog ");
 
 QString windowsKey() { return Registry::programKey() + QStringLiteral("\\Windows"); }
@@ -67,24 +67,59 @@ bool fitsScreen(const QRect &frame, const QRect &available)
     return available.isEmpty() || available.contains(frame);
 }
 
+std::optional<WindowPlace> placeInGeometry(const QByteArray &geometry)
+{
+    // QWidget::saveGeometry: a magic number, the format's version, the frame geometry, the
+    // normal geometry, the screen number, the maximised and full-screen flags, then (from
+    // version 2) the screen's width and (from version 3) the geometry.
+    QDataStream stream(geometry);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    stream >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 1)
+        return std::nullopt;
+    QRect frame, normal;
+    qint32 screenNumber = 0;
+    quint8 maximised = 0, fullScreen = 0;
+    stream >> frame >> normal >> screenNumber >> maximised >> fullScreen;
+    if (stream.status() != QDataStream::Ok || !frame.isValid() || !normal.isValid())
+        return std::nullopt;
+    return WindowPlace{frame, normal.size(), maximised != 0 || fullScreen != 0};
+}
+
+WindowPlace openingPlace(const std::optional<WindowPlace> &left, const QRect &available)
+{
+    const WindowPlace maximised{available, available.size(), true};
+    if (!left || left->maximised)
+        return maximised;
+    if (available.isEmpty())
+        return *left;
+    if (left->frame.width() > available.width() || left->frame.height() > available.height())
+        return maximised;
+    WindowPlace place = *left;
+    place.frame.moveTo(std::clamp(place.frame.left(), available.left(),
+                                  available.right() + 1 - place.frame.width()),
+                       std::clamp(place.frame.top(), available.top(),
+                                  available.bottom() + 1 - place.frame.height()));
+    return place;
+}
+
 void showMainWindowAtStoredPlace(QMainWindow &window)
 {
-    const QByteArray kept = storedWindowGeometry(kMainWindow);
-    // Qt squeezes a restored window into the screen; whether the place fits is asked of the
-    // place as it was left.
-    const QList<QByteArray> place = storedWindowGeometry(kMainWindowPlace).split(',');
-    const QRect left = place.size() == 4
-        ? QRect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt())
-        : QRect();
-    bool maximise = true;
-    if (!kept.isEmpty() && left.isValid() && window.restoreGeometry(kept))
-        maximise = window.isMaximized() || window.isFullScreen()
-            || !fitsScreen(left, availableArea(window));
-    if (maximise) {
+    const std::optional<WindowPlace> left = placeInGeometry(storedWindowGeometry(kMainWindow));
+    // The screen the window was left on, while it is there.
+    if (QScreen *screen = left ? QGuiApplication::screenAt(left->frame.center()) : nullptr)
+        window.setScreen(screen);
+    const WindowPlace place = openingPlace(left, availableArea(window));
+    if (place.maximised) {
         // Where no window manager maximises (a bare X server), the window takes the screen area.
-        window.setGeometry(availableArea(window));
+        window.setGeometry(place.frame);
         window.showMaximized();
     } else {
+        // Before the window is shown its position is that of its frame.
+        window.move(place.frame.topLeft());
+        window.resize(place.size);
         window.show();
     }
 }
@@ -92,11 +127,6 @@ void showMainWindowAtStoredPlace(QMainWindow &window)
 void storeMainWindowPlace(const QMainWindow &window)
 {
     storeWindowGeometry(kMainWindow, window.saveGeometry());
-    const QRect place = window.isMaximized() || window.isFullScreen() ? window.normalGeometry()
-                                                                      : window.frameGeometry();
-    storeWindowGeometry(kMainWindowPlace, QByteArray::number(place.x()) + ',' + QByteArray::number(place.y())
-                                              + ',' + QByteArray::number(place.width()) + ','
-                                              + QByteArray::number(place.height()));
 }
 
 DialogSizes::DialogSizes(QObject *parent) : QObject(parent) {}

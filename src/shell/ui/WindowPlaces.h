@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QDialog;
 class QMainWindow;
@@ -22,9 +23,26 @@ void storeWindowGeometry(const QString &windowName, const QByteArray &geometry);
 // Whether a window of that frame fits the screen area whole.
 bool fitsScreen(const QRect &frame, const QRect &available);
 
-// Shows the main window where it was left, in the state it was left in. It opens maximised on
-// the first run, when it was left maximised, and when the place it was left in does not fit the
-// screen it opens on now (a smaller screen, another resolution).
+// Where and how a window was left: its frame on the screen (title bar and borders included), the
+// size of its inside, and whether it was maximised.
+struct WindowPlace {
+    QRect frame;
+    QSize size;
+    bool maximised = false;
+};
+
+// The place kept in a stored geometry (the format of QWidget::saveGeometry); none when the
+// geometry is empty or unreadable. Read here rather than by QWidget::restoreGeometry, which
+// refuses a place kept on a screen of another width.
+std::optional<WindowPlace> placeInGeometry(const QByteArray &geometry);
+
+// Where the main window opens on a screen of that area: where and as large as it was left when
+// that fits; as large but moved onto the screen when only its place is off it (a screen that is
+// gone, a smaller resolution); maximised on the first run, when it was left maximised, and when
+// the screen has no room for its size.
+WindowPlace openingPlace(const std::optional<WindowPlace> &left, const QRect &available);
+
+// Shows the main window at the place openingPlace gives for the place it was left at.
 void showMainWindowAtStoredPlace(QMainWindow &window);
 // Keeps the main window's size, place and state for the next run.
 void storeMainWindowPlace(const QMainWindow &window);

@@ -3,6 +3,8 @@
 #include "animals/cow/CowPresenter.h"
 #include "animals/ui/CowClassView.h"
 #include "animals/ui/CowFrame.h"
+#include "animals/ui/CowPedigreeView.h"
+#include "core/recalc/Recalc.h"
 #include "animals/workability/Workability.h"
 #include "shell/ui/DateBox.h"
 #include "events/ui/LookupCombo.h"
@@ -129,6 +131,35 @@ TEST_F(CowFrameTest, WorkabilitiesAreScoredOnlyForACalvedCow)
     select(4);
     frame->btnEditWork->click();
     EXPECT_EQ(dialogs.workabilities, QStringList{sample.inMilk});
+}
+
+TEST_F(CowFrameTest, ThePedigreeNamesTheCowAsItNamesHerDam)
+{
+    // Daisy, a commercial cow without a stud name, out of Dot.
+    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET DamNationalID = '%1' WHERE NationalID = '%2'")
+                               .arg(sample.dry, sample.inMilk)));
+    HerdRecalc(*dm, gauge).BuildSinglePedigree(sample.inMilk);
+    dm->qCow.close();
+    dm->qCow.open();
+    select(4);
+    showTab(QStringLiteral("Pedigree"));
+    frame->ChangePage();
+    const auto shown = [this](const QString &position) {
+        QStringList texts;
+        for (const QLineEdit *box : frame->pedigree->findChild<QWidget *>(position)->findChildren<QLineEdit *>())
+            texts << box->text();
+        return texts;
+    };
+    EXPECT_EQ(shown(QStringLiteral("gbPosition3")).mid(0, 3), QStringList({"1234567", "5", "Dot"}));
+    EXPECT_EQ(shown(QStringLiteral("gbPosition1")).mid(0, 3), QStringList({"1234567", "4", "Daisy"}));
+
+    // A stud name comes first, for the cow as for her dam.
+    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET StudName = 'GLENROY DAISY' WHERE NationalID = '%1'")
+                               .arg(sample.inMilk)));
+    dm->qCow.close();
+    dm->qCow.open();
+    select(4);
+    EXPECT_EQ(shown(QStringLiteral("gbPosition1")).at(2), QStringLiteral("GLENROY DAISY"));
 }
 
 TEST_F(CowFrameTest, AWeighingIsEnteredOnTheLiveweightPage)

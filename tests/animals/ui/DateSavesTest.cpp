@@ -51,7 +51,7 @@ TEST_F(DateSaves, ACowsDateOfBirth)
         dialog.exec();
         return dateOfRow(farm.rows(QStringLiteral("SELECT DateOfBirth FROM Cow WHERE CowID = %1").arg(cowId)),
                          QStringLiteral("DateOfBirth"));
-    }, {SaveBy::Mouse}); // Alt+S is "&Search" as much as "&Save" in the editor: only a click saves
+    });
 }
 
 TEST_F(DateSaves, ABullsDateOfBirth)
@@ -69,7 +69,7 @@ TEST_F(DateSaves, ABullsDateOfBirth)
         dialog.exec();
         return dateOfRow(farm.rows(QStringLiteral("SELECT DateOfBirth FROM Bull WHERE BullID = '%1'").arg(bullId)),
                          QStringLiteral("DateOfBirth"));
-    }, {SaveBy::Mouse}); // as the cow editor: Alt+S is "&Search" too
+    });
 }
 
 TEST_F(DateSaves, ASemenPurchase)

@@ -192,6 +192,32 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
     EXPECT_EQ(cows->changes, 2);
 }
 
+TEST_F(MainWindowTest, OnlyTheButtonOfThePageInViewLooksSelected)
+{
+    start();
+    const QList<QToolButton *> pageButtons = {main->btnHerd, main->btnBull, main->btnCow,
+                                              main->btnLact, main->btnEvent, main->btnCalendar,
+                                              main->btnDrugs, main->btnDataTrans};
+    // How a button is drawn: down, or with the focus frame.
+    const auto looksSelected = [](QToolButton *button) {
+        return button->isChecked() || button->hasFocus();
+    };
+    for (QToolButton *shown : {main->btnCow, main->btnEvent, main->btnHerd, main->btnDataTrans}) {
+        QTest::mouseClick(shown, Qt::LeftButton);
+        QStringList selected;
+        for (QToolButton *button : pageButtons)
+            if (looksSelected(button))
+                selected << button->objectName();
+        EXPECT_EQ(selected, QStringList{shown->objectName()});
+        // Tab leads through the page, never onto the page buttons.
+        for (int i = 0; i < 40; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : main.get(), Qt::Key_Tab);
+            EXPECT_FALSE(pageButtons.contains(QApplication::focusWidget()));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, StartsOnTheFirstHerdWithItsGroupsAndCows)
 {
     QStringList trace;
