@@ -10,7 +10,6 @@
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
