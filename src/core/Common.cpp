@@ -356,11 +356,6 @@ void ConfigDeleteKey(const QString &section, const QString &key)
     mustWrite(ini.deleteKey(section, key), ini);
 }
 
-int ReadConfigInt(const QString &section, const QString &key, int defaultValue)
-{
-    return config().readInteger(section, key, defaultValue);
-}
-
 QString ConfigFileProblem()
 {
     const QFileInfo info(configFilePath());

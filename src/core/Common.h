@@ -87,8 +87,8 @@ QString ReadConfig(const QString &section, const QString &key, const QString &de
 void WriteConfig(const QString &section, const QString &key, const QString &value);
 bool ConfigValueExists(const QString &section, const QString &key);
 void ConfigDeleteKey(const QString &section, const QString &key);
-// ReadConfig of a whole number; a value that is not one gives the default.
-int ReadConfigInt(const QString &section, const QString &key, int defaultValue);
+// Whole numbers are read through core/settings/NumericSettings.h, which knows every one's
+// default and names them when they are wrong.
 
 // What is wrong with Config.Ini, naming it: a folder in its place, a file that cannot be read,
 // or one that is no settings file (binary data, or a line that is neither a [section], a

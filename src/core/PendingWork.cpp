@@ -101,6 +101,9 @@ QList<double> changedDates(const QList<double> &before, const QList<double> &aft
 
 qint64 NoteHerdTestFigures(Tdm &dm, const HerdTestFigures &work)
 {
+    // Work that could not be done would be noted for every start to fail at: the change that
+    // notes it is refused instead, while it can still be undone.
+    HerdRecalc::RequireMastitisSettings();
     QJsonArray herds, window;
     for (const QString &herd : work.herds)
         herds.append(herd);

@@ -25,7 +25,9 @@ struct HerdTestFigures {
     QList<double> formerWindow;
 };
 
-// Notes the work inside the caller's transaction; the note's number.
+// Notes the work inside the caller's transaction; the note's number. Settings the work needs
+// that cannot be used (the cell-count thresholds) raise InvalidInput naming them, and nothing is
+// noted.
 qint64 NoteHerdTestFigures(Tdm &dm, const HerdTestFigures &work);
 // The lactation numbers of the herds' cows, then the herds' mastitis indicators and the last-test figures
 // of their cows and of every cow tested on a date that entered or left the ten the figures are

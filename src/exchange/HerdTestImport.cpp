@@ -134,6 +134,16 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     const QString file107 = setFile(fileName, "107");
     const QString file202 = setFile(fileName, "202");
 
+    // The cell-count indicators worked out after the commit need their settings: without them
+    // the import would be committed and its figures left undone, so it stops before anything.
+    try {
+        HerdRecalc::RequireMastitisSettings();
+    } catch (const InvalidInput &e) {
+        progress.hide();
+        prompter().error(QStringLiteral("The import was stopped and nothing was changed.\r\r") + e.message());
+        return false;
+    }
+
     DeleteIfExists(programFile(QStringLiteral("ImportHTLactation Errors.txt")));
     DeleteIfExists(programFile(QStringLiteral("ImportHTTestDay Errors.txt")));
 

@@ -4,11 +4,12 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/settings/NumericSettings.h"
 #include "platform/IniFile.h"
+#include "platform/Prompter.h"
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -64,66 +65,43 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
     struct Setting {
         const char *key; // a column of Options, or a key of the Settings section
         int *target;
-        int defaultValue;
         const char *traceLine;
     };
     const auto readAll = [&](std::initializer_list<Setting> list, bool fromOptions) {
         for (const Setting &s : list) {
             const QString key = QLatin1String(s.key);
+            // An unreadable column gives -1; a setting that is no whole number its default.
             *s.target = fromOptions
                 ? int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(key), key))
-                : ReadConfigInt(QStringLiteral("Settings"), key, s.defaultValue);
+                : SettingNumber(QStringLiteral("Settings"), key);
             note(s.traceLine);
         }
     };
 
     note("Opening Variables..");
-    readAll({{"Gestation", &GestationDays, -1, "Gestation..OK"},
-             {"DaysDry", &DryPeriodDays, -1, "DryDays..OK"},
-             {"DaysLead", &LeadFeedDays, -1, "LeadDays..OK"}},
+    readAll({{"Gestation", &GestationDays, "Gestation..OK"},
+             {"DaysDry", &DryPeriodDays, "DryDays..OK"},
+             {"DaysLead", &LeadFeedDays, "LeadDays..OK"}},
             true);
-    readAll({{"NVO", &NoVisibleOestrusDays, 0, "NVODays..OK"},
-             {"RepeatNVO", &RepeatNoVisibleOestrusDays, 0, "RepeatNVODays..OK"},
-             {"PTDue", &PregTestDueDays, 0, "PTDue..OK"}},
+    readAll({{"NVO", &NoVisibleOestrusDays, "NVODays..OK"},
+             {"RepeatNVO", &RepeatNoVisibleOestrusDays, "RepeatNVODays..OK"},
+             {"PTDue", &PregTestDueDays, "PTDue..OK"}},
             false);
     VetCheckAll = ReadConfig(QStringLiteral("Settings"), QStringLiteral("VetCheck"),
                              QStringLiteral("N"))
         == QLatin1String("Y");
     note("VetCheck..OK");
-    readAll({{"CowNavDisplay", &CowNavMode, 0, "NavIndex..OK"},
-             {"HerdbookDisplay", &HerdbookMode, 0, "HerdbookIndex..OK"},
-             {"EventCowSelect", &EventCowLookupMode, 0, "EventCowSelect..OK"},
-             {"YearlingAge", &YearlingAgeMonths, 7, "YearlingAge..OK"},
-             {"HeiferAge", &HeiferAgeMonths, 15, "HeiferAge..OK"},
-             {"DryAge", &DryAgeMonths, 36, "DryAge..OK"}},
+    readAll({{"CowNavDisplay", &CowNavMode, "NavIndex..OK"},
+             {"HerdbookDisplay", &HerdbookMode, "HerdbookIndex..OK"},
+             {"EventCowSelect", &EventCowLookupMode, "EventCowSelect..OK"},
+             {"YearlingAge", &YearlingAgeMonths, "YearlingAge..OK"},
+             {"HeiferAge", &HeiferAgeMonths, "HeiferAge..OK"},
+             {"DryAge", &DryAgeMonths, "DryAge..OK"}},
             false);
     note("Opening Variables..OK");
     note("Setting Display..");
     // No transfer is under way at start-up, whatever an earlier run left.
     InternetState.clear();
-}
-
-QString NonNumericSettingsMessage()
-{
-    static const char *const numeric[] = {
-        "NVO", "RepeatNVO", "PTDue", "CowNavDisplay", "HerdbookDisplay", "EventCowSelect",
-        "YearlingAge", "HeiferAge", "DryAge", "WorkabilityDays", "ReceiptDisplayAvgTotal",
-        "BackupUses", "UsesSinceBackup", "ScaleBy"};
-    const IniDocument config = IniFile(configFilePath()).document();
-    QStringList wrong;
-    for (const char *key : numeric) {
-        const QString value = config.value(QStringLiteral("Settings"), QLatin1String(key))
-                                  .value_or(QString()).trimmed();
-        bool whole = false;
-        value.toInt(&whole);
-        if (!value.isEmpty() && !whole)
-            wrong << QStringLiteral("%1=%2").arg(QLatin1String(key), value);
-    }
-    if (wrong.isEmpty())
-        return {};
-    return QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
-                          "defaults for them:\r\r%2\r\rCorrect them in the configuration window.")
-        .arg(QDir::toNativeSeparators(configFilePath()), wrong.join(QStringLiteral("\r")));
 }
 
 void LoadEventColours()
@@ -275,8 +253,17 @@ void UpdateHerdTestFigures(Tdm &dm,
     for (int row = 0; row < herds.recordCount(); ++row)
         codes << herds.textOf(row, 0);
     herds.close();
-    for (const QString &code : codes)
-        calcLactTotals(code);
+    try {
+        for (const QString &code : codes)
+            calcLactTotals(code);
+    } catch (const InvalidInput &e) {
+        // A setting the totals need cannot be used (each herd's totals stop before they change
+        // anything): the tests stay unmarked, and a start after it is corrected works them out.
+        prompter().warning(QStringLiteral("The lactation totals of the farm's own tests were not worked "
+                                          "out; they will be at the next start.\r\r")
+                           + e.message());
+        return;
+    }
     dm.RunSQL(QStringLiteral("UPDATE TestDay SET Altered = Now() WHERE Altered Is Null"));
 }
 

@@ -69,13 +69,9 @@ bool UpdateFilesWaiting();
 
 // Loads the settings the program keeps in memory: the gestation, dry and lead-feed days of table
 // Options (-1 when unreadable) and the reminder, display and age settings of Config.Ini (a value
-// that is not a whole number counts as its default). Each setting writes its trace line. The
-// transfer window's state (InternetState) is cleared.
+// that is not a whole number counts as its default, and the start-up names it: NumericSettings.h).
+// Each setting writes its trace line. The transfer window's state (InternetState) is cleared.
 void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace);
-
-// The whole-number settings of Config.Ini that hold something else ("HeiferAge=abc"), named in
-// one message: each counts as its default. Empty when every one is a whole number or empty.
-QString NonNumericSettingsMessage();
 
 // The event colours (font and background of event numbers 1 to 11) from
 // Settings\EventColours.Ini: section FG (default clBlack), section BG (default clWhite).
@@ -97,7 +93,8 @@ void UpdateLactationsFromEvents(Tdm &dm);
 // A cow in milk without a lactation row for her calving date gets one.
 void UpdateLactationsFromCows(Tdm &dm);
 // The lactation totals of every herd with unprocessed farm tests, then those tests marked as
-// processed. Without the totals calculation nothing is marked, so no test is skipped later.
+// processed. Without the totals calculation nothing is marked, so no test is skipped later; nor
+// when a setting the totals need cannot be used, which is named in a warning.
 void UpdateHerdTestFigures(Tdm &dm,
                            const std::function<void(const QString &herdCode)> &calcLactTotals);
 

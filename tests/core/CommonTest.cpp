@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
+#include "core/settings/NumericSettings.h"
 #include "support/TempFolders.h"
 
 #include <QFile>
@@ -196,9 +197,9 @@ TEST(Common, ConfigIniInTheProgramFolder)
     EXPECT_TRUE(QFile::exists(folders.programFolder() + "/Config.Ini"));
     EXPECT_TRUE(ConfigValueExists("settings", "heiferage"));
     EXPECT_EQ(ReadConfig("Settings", "HeiferAge", "15"), "14");
-    EXPECT_EQ(ReadConfigInt("Settings", "HeiferAge", 15), 14);
+    EXPECT_EQ(SettingNumber("Settings", "HeiferAge"), 14);
     WriteConfig("Settings", "DryAge", "thirty");
-    EXPECT_EQ(ReadConfigInt("Settings", "DryAge", 36), 36);
+    EXPECT_EQ(SettingNumber("Settings", "DryAge"), 36);
     ConfigDeleteKey("Settings", "HeiferAge");
     EXPECT_FALSE(ConfigValueExists("Settings", "HeiferAge"));
     EXPECT_EQ(ReadConfig("Settings", "DryAge", ""), "thirty");

@@ -2,8 +2,10 @@
 #include "core/Errors.h"
 #include "core/db/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -51,4 +53,41 @@ TEST(Database, RefusesForeignFilesAndRollsBackAnUnfinishedAction)
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.value(0).toString(), "1");
     EXPECT_EQ(Database::inspect(dir.filePath("Master.db")), Database::FileKind::SQLite);
+}
+
+// A write refused because another program holds the write lock (its transaction left open) says
+// which file and why, not SQLite's bare "database is locked": through a statement (as the
+// program's Jet statements run) and through a plain execution.
+TEST(Database, AWriteRefusedWhileAnotherProgramWritesNamesTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Master.db");
+    Database own;
+    own.open(path);
+    own.exec("CREATE TABLE t (x INTEGER)");
+    Database other;
+    other.open(path);
+    other.exec("BEGIN IMMEDIATE");
+    other.exec("INSERT INTO t VALUES (1)");
+
+    const QString expected = QStringLiteral("The database %1 cannot be written now: another program is "
+                                            "writing to it (another copy of Quillowen, on this or "
+                                            "another computer, or a program looking into it).")
+                                 .arg(QDir::toNativeSeparators(path));
+    const std::function<void()> writes[] = {
+        [&] { own.prepare("INSERT INTO t VALUES (2)").run(); },
+        [&] { own.exec("INSERT INTO t VALUES (3)"); },
+    };
+    for (const auto &write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "the write went through";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+    }
+    other.exec("ROLLBACK");
+    Statement st = own.prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.value(0).toInt(), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/PendingWork.h"
+#include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "platform/TextCodec.h"
 
@@ -246,20 +247,60 @@ TEST_F(HerdTestImportTest, RefusedOrBrokenSetsLeaveTheFarmAsItWas)
     EXPECT_EQ(backups, 0);
 }
 
-// Without cell-count thresholds the mastitis step after the import fails; the herd list and cow the
-// backup closed are open again when the failure reaches the farmer.
+// A cell-count threshold the indicators after the commit cannot use stops the import before it
+// changes anything, named with its value and Config.Ini: the test is not committed with work
+// that every later start would fail at.
+TEST_F(HerdTestImportTest, ACellCountSettingThatCannotBeUsedStopsTheImportBeforeAnything)
+{
+    const QString file = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}},
+                                   {QStringLiteral("104"), {line104({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"),
+                                                                    QStringLiteral("20240210"), QStringLiteral("300"))}}});
+    const QString config = QDir::toNativeSeparators(configFilePath());
+    const struct {
+        const char *low;
+        const char *high; // nullptr: not in Config.Ini at all
+        QString says;
+    } cases[] = {
+        {"lots", "400", QStringLiteral("The setting LowCC in %1 is \"lots\", not a whole number").arg(config)},
+        {"150", nullptr, QStringLiteral("The setting HighCC is missing from %1").arg(config)},
+    };
+    for (const auto &c : cases) {
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QLatin1String(c.low));
+        if (c.high)
+            WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QLatin1String(c.high));
+        else
+            ConfigDeleteKey(QStringLiteral("Settings"), QStringLiteral("HighCC"));
+        prompts.expectError(QStringLiteral("The import was stopped and nothing was changed.\r\r") + c.says
+                            + QStringLiteral("; the cows' cell-count indicators need it. Correct it in the "
+                                             "configuration window."));
+        EXPECT_FALSE(importSet(file)) << c.low;
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM TestDay")), 0);
+        EXPECT_FALSE(dm.TableExists(QStringLiteral("PendingWork")));
+        EXPECT_FALSE(anyWorkTable());
+        EXPECT_EQ(backups, 0);
+    }
+}
+
+// A step after the import fails (a table gone since the backup): the herd list and cow the backup
+// closed are open again when the failure reaches the farmer.
 TEST_F(HerdTestImportTest, AFailureAfterTheImportLeavesTheWindowItsDatasets)
 {
-    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QString());
     int reopened = 0;
     const auto reopen = services.reopenDatasets;
     services.reopenDatasets = [&] {
         ++reopened;
         reopen();
     };
+    const auto backup = services.internalBackup;
+    services.internalBackup = [&] {
+        backup();
+        dm.OpenDatabase();
+        dm.db.exec(QStringLiteral("ALTER TABLE HerdTestAvg RENAME TO HerdTestAvgGone"));
+    };
     const QString file = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}}});
     prompts.expectInformation(noTestDays()).expectInformation(noAverages());
-    EXPECT_THROW(importSet(file), InvalidInput);
+    EXPECT_THROW(importSet(file), DatabaseError);
     EXPECT_EQ(reopened, 1);
     EXPECT_TRUE(dm.qHerdList.active());
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation")), 1); // what was read stays, with its backup
@@ -352,6 +393,18 @@ TEST_F(HerdTestImportTest, ANextStartFinishesWhatAKilledImportLeft)
     EXPECT_TRUE(farm.cow(daisy).value(QStringLiteral("LastLitres")).isNull());
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM PendingWork")), 1);
 
+    // A start while a setting the work needs cannot be used names it and keeps the work.
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("lots"));
+    prompts.expectError(QStringLiteral("The work left unfinished when Quillowen last stopped could not be completed; it "
+                                       "will be tried again at the next start.\r\rThe setting LowCC in %1 is \"lots\", "
+                                       "not a whole number; the cows' cell-count indicators need it. Correct it in the "
+                                       "configuration window.")
+                            .arg(QDir::toNativeSeparators(configFilePath())));
+    pending::FinishAtStartup(dm);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM PendingWork")), 1);
+    EXPECT_TRUE(farm.cow(daisy).value(QStringLiteral("LastLitres")).isNull());
+
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
     pending::FinishAtStartup(dm);
     EXPECT_DOUBLE_EQ(farm.cow(daisy).value(QStringLiteral("LastLitres")).toDouble(), 30.0);
     EXPECT_EQ(farm.cow(daisy).value(QStringLiteral("LactationNo")).toInt(), 1);

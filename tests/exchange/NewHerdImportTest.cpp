@@ -3,12 +3,14 @@
 #include "DifFixture.h"
 
 #include "core/Common.h"
+#include "core/SharedGlobals.h"
 #include "exchange/dif/DifWriter.h"
 #include "exchange/imports/NewHerdImport.h"
 #include "platform/Progress.h"
 #include "support/RecordingPrompter.h"
 #include "tools/farmgen/FarmGenerator.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,30 @@ TEST_F(NewHerdImportTest, ASetWithoutAHerdFileChangesNothingAndSaysNothing)
     EXPECT_FALSE(ImportDIF(context, base, [this] { ++ends; }));
     EXPECT_TRUE(prompts.shown.isEmpty());
     EXPECT_EQ(target.farm.scalar("SELECT Count(*) FROM Cow").toInt(), 0);
+    EXPECT_EQ(ends, 0);
+}
+
+QString line101(const QString &herd);
+
+// The cows' cell-count indicators the import ends with need their thresholds: one that cannot be
+// used stops it before any file is read, named with Config.Ini.
+TEST_F(NewHerdImportTest, ACellCountSettingThatCannotBeUsedStopsItBeforeAnything)
+{
+    DifFixture target;
+    configureMastitis();
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("lots"));
+    target.writeLines("Set/Herd.101", {line101("NEW1")});
+    target.writeLines("Set/Herd.102", {line102({.herd = "NEW1", .cowId = 1, .nationalId = "NAT000001"}, "20190801")});
+    ImportContext context{target.dm, prompts, progress, {}, {}};
+    EXPECT_FALSE(ImportDIF(context, target.programPath("Set/Herd.101"), [this] { ++ends; }));
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("The import was stopped and nothing was changed.\r\rThe setting "
+                                                        "LowCC in %1 is \"lots\", not a whole number; the cows' "
+                                                        "cell-count indicators need it. Correct it in the "
+                                                        "configuration window.")
+                                             .arg(QDir::toNativeSeparators(configFilePath()))});
+    EXPECT_EQ(target.farm.scalar("SELECT Count(*) FROM Herd WHERE HerdCode = 'NEW1'").toInt(), 0);
+    EXPECT_EQ(target.farm.scalar("SELECT Count(*) FROM Cow").toInt(), 0);
+    EXPECT_FALSE(target.dm.TableExists("101"));
     EXPECT_EQ(ends, 0);
 }
 

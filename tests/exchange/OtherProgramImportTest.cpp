@@ -3,6 +3,7 @@
 #include "DifFixture.h"
 
 #include "core/Common.h"
+#include "core/SharedGlobals.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
 #include "core/backup/InternalBackup.h"
@@ -14,6 +15,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/TableDump.h"
 
+#include <QDir>
 #include <QFile>
 #include <archive.h>
 #include <archive_entry.h>
@@ -199,6 +201,22 @@ TEST_F(OtherProgramImportTest, ADatabaseWithoutAColumnTheConversionReadsIsRefuse
                                          "column Lactations.DryCode\r\rNothing was changed."});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     EXPECT_EQ(backups, 0);
+}
+
+// The conversion ends by working out the cows' cell-count indicators: a threshold it cannot use
+// stops it before the farm is backed up or cleared, named with Config.Ini.
+TEST_F(OtherProgramImportTest, ACellCountSettingThatCannotBeUsedStopsItBeforeTheBackup)
+{
+    ConfigDeleteKey(QStringLiteral("Settings"), QStringLiteral("LowCC"));
+    EXPECT_FALSE(converter()->ImportMistro(mistro()));
+    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("The import was stopped and nothing was changed.\r\rThe setting "
+                                                        "LowCC is missing from %1; the cows' cell-count indicators need "
+                                                        "it. Correct it in the configuration window.")
+                                             .arg(QDir::toNativeSeparators(configFilePath()))});
+    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+    EXPECT_TRUE(farm.cow("MIS000001").isEmpty());
+    EXPECT_EQ(backups, 0);
+    EXPECT_EQ(resets, 0);
 }
 
 // The farm is backed up before it is cleared, and a statement of the script that fails undoes

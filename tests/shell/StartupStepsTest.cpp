@@ -1,18 +1,25 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/db/Database.h"
 #include "core/db/Jet.h"
 #include "core/db/Schema.h"
+#include "core/maintenance/Maintenance.h"
+#include "core/settings/NumericSettings.h"
 #include "shell/LactationChanges.h"
 #include "shell/MainServices.h"
 #include "shell/StartupSteps.h"
 #include "support/OrdinaryUser.h"
 #include "support/QtPrinting.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -87,13 +94,61 @@ TEST_F(StartupStepsTest, AReadOnlyFarmIsNamedAndNeverTakenForADamagedOne)
     EXPECT_FALSE(QFile::exists(data + "/Master_Damaged.bak"));
 }
 
+// Another program in the middle of writing to the farm (a transaction begun and left open): the
+// start names the file and the reason within seconds, whether the writer is a second connection
+// or a second process, and the farm is left as it was.
+TEST_F(StartupStepsTest, AFarmAnotherProgramIsWritingToIsNamedWithinSeconds)
+{
+    farm.addHerd("H1", "Home");
+    const QString master = farm.folders().dataFile("Data/Master.db");
+    farm.dm().CloseDatabase();
+    const QString expected =
+        QStringLiteral("The database %1 cannot be written now: another program is writing to it "
+                       "(another copy of Quillowen, on this or another computer, or a program "
+                       "looking into it). Close it and start again.")
+            .arg(QDir::toNativeSeparators(master));
+    const auto startWhileHeld = [&](const char *writer) {
+        Tdm tdm;
+        tdm.SetDB(master);
+        QElapsedTimer clock;
+        clock.start();
+        const ConnectionCheck check = VerifyDatabaseConnection(tdm);
+        EXPECT_LT(clock.elapsed(), 4000) << writer;
+        EXPECT_EQ(check.outcome, ConnectionCheck::Outcome::Unavailable) << writer;
+        EXPECT_EQ(check.problem, expected) << writer;
+        EXPECT_FALSE(tdm.DatabaseOpen()) << writer;
+    };
+    {
+        db::Database other;
+        other.open(master, false);
+        other.exec("BEGIN IMMEDIATE");
+        other.exec("UPDATE Herd SET Name = 'Changed' WHERE HerdCode = 'H1'");
+        startWhileHeld("a second connection");
+        other.exec("ROLLBACK");
+    }
+    const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+    if (!sqlite3.isEmpty()) {
+        QProcess other;
+        other.start(sqlite3, {master});
+        ASSERT_TRUE(other.waitForStarted());
+        other.write("BEGIN IMMEDIATE; UPDATE Herd SET Name = 'Changed' WHERE HerdCode = 'H1'; "
+                    "SELECT 'holding';\n");
+        ASSERT_TRUE(other.waitForReadyRead(5000));
+        startWhileHeld("a second process");
+        other.kill();
+        other.waitForFinished();
+    }
+    EXPECT_TRUE(VerifyDatabaseConnection(farm.dm()));
+    EXPECT_EQ(farm.scalar("SELECT Name FROM Herd WHERE HerdCode = 'H1'"), "Home");
+}
+
 TEST_F(StartupStepsTest, SettingsThatAreNoWholeNumbersAreNamedTogether)
 {
-    EXPECT_EQ(NonNumericSettingsMessage(), QString());
+    EXPECT_EQ(NumericSettingsProblems(), QString());
     test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
                                  "[Settings]\r\nNVO=\r\nPTDue= 35 \r\nHeiferAge=abc\r\nBackupUses=5x\r\n"
                                  "StartupHerd=H1\r\n[Layout]\r\nNVO=x\r\n");
-    EXPECT_EQ(NonNumericSettingsMessage(),
+    EXPECT_EQ(NumericSettingsProblems(),
               QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
                              "defaults for them:\r\rHeiferAge=abc\rBackupUses=5x\r\rCorrect them in "
                              "the configuration window.")
@@ -265,6 +320,33 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
     EXPECT_EQ(herds, QStringList{"H1"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"), "1");
+}
+
+// A cell-count threshold the totals cannot use: the start goes on with a warning that names it,
+// and the farm tests stay unmarked for a start after it is corrected.
+TEST_F(StartupStepsTest, FarmTestsWaitForSettingsTheirTotalsCanUse)
+{
+    farm.addHerd("H1");
+    farm.addCow("H1", 1, "A", "In Milk", {{"CalvingDate", 45300}});
+    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
+    farm.exec("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('H1', 45350)");
+    WriteConfig("Settings", "LowCC", "lots");
+    WriteConfig("Settings", "HighCC", "400");
+    const auto totals = [&](const QString &herd) { maintenance::CalcLactTotalsLastTest(farm.dm(), herd); };
+    {
+        test::ScriptedPrompter prompts;
+        prompts.expectWarning(QStringLiteral("The lactation totals of the farm's own tests were not worked out; they "
+                                             "will be at the next start.\r\rThe setting LowCC in %1 is \"lots\", not a "
+                                             "whole number; the cows' cell-count indicators need it. Correct it in "
+                                             "the configuration window.")
+                                  .arg(QDir::toNativeSeparators(configFilePath())));
+        UpdateHerdTestFigures(farm.dm(), totals);
+    }
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "1");
+
+    WriteConfig("Settings", "LowCC", "150");
+    UpdateHerdTestFigures(farm.dm(), totals);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
 }
 
 TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)

@@ -3,6 +3,7 @@
 #include "animals/lact/QueryFiles.h"
 #include "core/Common.h"
 #include "core/Tdm.h"
+#include "core/settings/NumericSettings.h"
 
 namespace qw {
 
@@ -17,7 +18,7 @@ QString dateText(const QDate &date)
 
 ReceiptsTab::ReceiptsTab(LactView &view, LactDialogs &dialogs) : view_(view), dialogs_(dialogs)
 {
-    totalAvg = ReadConfigInt(QStringLiteral("Settings"), QStringLiteral("ReceiptDisplayAvgTotal"), 0)
+    totalAvg = SettingNumber(QStringLiteral("Settings"), QStringLiteral("ReceiptDisplayAvgTotal"))
                        == 1
                    ? 1
                    : 0;

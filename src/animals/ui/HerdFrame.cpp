@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
+#include "core/settings/NumericSettings.h"
 #include "core/ui/DatasetModel.h"
 #include "shell/ui/DateBox.h"
 #include "shell/GroupFiles.h"
@@ -347,10 +348,10 @@ void TfraHerd::buildEditor(QWidget *panel)
 
 void TfraHerd::ApplyLayout()
 {
-    const int width = ReadConfigInt(kLayout, QStringLiteral("GroupListWidth"), 240);
+    const int width = SettingNumber(kLayout, QStringLiteral("GroupListWidth"));
     splitter->setSizes({width, qMax(this->width() - width, 600)});
-    dbgGroups->setColumnWidth(0, ReadConfigInt(kLayout, QStringLiteral("GroupListNameWidth"), 160));
-    dbgGroups->setColumnWidth(1, ReadConfigInt(kLayout, QStringLiteral("GroupListTotalWidth"), 45));
+    dbgGroups->setColumnWidth(0, SettingNumber(kLayout, QStringLiteral("GroupListNameWidth")));
+    dbgGroups->setColumnWidth(1, SettingNumber(kLayout, QStringLiteral("GroupListTotalWidth")));
     fitGroupList();
 }
 

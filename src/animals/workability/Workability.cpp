@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/DateSerial.h"
 #include "core/Tdm.h"
+#include "core/settings/NumericSettings.h"
 #include "platform/Prompter.h"
 #include "shell/ListReport.h"
 
@@ -11,12 +12,7 @@ namespace qw {
 
 int WorkabilityDaysSetting()
 {
-    bool ok = false;
-    const int days = ReadConfig(QStringLiteral("Settings"), QStringLiteral("WorkabilityDays"),
-                                QStringLiteral("0"))
-                         .trimmed()
-                         .toInt(&ok);
-    return ok ? days : 0;
+    return SettingNumber(QStringLiteral("Settings"), QStringLiteral("WorkabilityDays"));
 }
 
 const QStringList &WorkabilityPromptCaptions()

@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/backup/BackupArchive.h"
 #include "core/backup/InternalBackup.h"
+#include "core/settings/NumericSettings.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -23,7 +24,7 @@ namespace {
 // A counter of the settings; an absent, empty or unreadable one counts as 0.
 int counter(const QString &key)
 {
-    return std::max(0, ReadConfigInt(QStringLiteral("Settings"), key, 0));
+    return std::max(0, SettingNumber(QStringLiteral("Settings"), key));
 }
 
 void countUseAndBackUp(Tdm &data, int uses)

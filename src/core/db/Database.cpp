@@ -24,10 +24,32 @@ std::vector<Database::OpenHook> &openHooks()
     return hooks;
 }
 
+// Why a write (or, rarely, a read) was refused because another connection holds the lock.
+QString writerHoldsMessage(const QString &where)
+{
+    return QStringLiteral("The database %1 cannot be written now: another program is writing to it "
+                          "(another copy of Quillowen, on this or another computer, or a program "
+                          "looking into it).")
+        .arg(where);
+}
+
 QString sqliteMessage(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
+    if (!db)
+        return QStringLiteral("no database");
+    // SQLite's own "database is locked" names neither the file nor who holds it.
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY) {
+        const char *file = sqlite3_db_filename(db, "main");
+        return writerHoldsMessage(QDir::toNativeSeparators(QString::fromUtf8(file ? file : "")));
+    }
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
+
+// How long the opening waits for another program's write to end before it names it. A write
+// that takes a moment passes; a transaction left open does not, and the run would otherwise wait
+// out the busy timeout at every one of its writes.
+constexpr int kWriteProbeMs = 2000;
+constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void raise(sqlite3 *db, const QString &context = {})
 {
@@ -123,7 +145,7 @@ void Database::open(const QString &path, bool create)
     db_ = db;
     path_ = path;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // The program writes to its database from the first minute, and the log it keeps beside the
     // file needs a writable folder: a read-only file or folder is named as such here rather than
     // failing later as a write refused during a plain read.
@@ -179,6 +201,18 @@ void Database::open(const QString &path, bool create)
         close();
         throw;
     }
+    // The program writes at once (the start-up's housekeeping, the indexes): a farm that another
+    // program is in the middle of writing to is named now, not after every write has waited and
+    // failed. The probe takes the write lock and gives it back; it changes nothing.
+    sqlite3_busy_timeout(db_, kWriteProbeMs);
+    const int probe = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (probe == SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if ((probe & 0xff) == SQLITE_BUSY) {
+        close();
+        throw DatabaseUnavailable(writerHoldsMessage(where) + QStringLiteral(" Close it and start again."));
+    }
 }
 
 void Database::close()
@@ -196,7 +230,8 @@ void Database::exec(const QString &sql)
     char *err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString message = err ? QString::fromUtf8(err) : sqliteMessage(db_);
+        const QString message =
+            err && (rc & 0xff) != SQLITE_BUSY ? QString::fromUtf8(err) : sqliteMessage(db_);
         sqlite3_free(err);
         throw DatabaseError(message);
     }

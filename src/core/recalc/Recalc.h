@@ -89,7 +89,11 @@ public:
     // --- lactation totals and mastitis indicators ---------------------------------------------
     // The thresholds and indicator texts come from Config.Ini (LowCC, HighCC, LowIndicator,
     // MediumIndicator, HighIndicator); a missing or non-numeric threshold raises InvalidInput
-    // before anything changes.
+    // naming it and Config.Ini before anything changes.
+
+    // Raises that InvalidInput now: for a job that recalculates the indicators after other
+    // changes (an import), checked before it changes anything.
+    static void RequireMastitisSettings();
 
     // Recomputes one lactation's totals and its tests' PreviousMilk, and the cow's Mastitis
     // (the indicators of the last 16 tests) and PeakCellCount from the whole lactation.

@@ -8,6 +8,7 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/recalc/RecalcSupport.h"
+#include "core/settings/NumericSettings.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "platform/Clock.h"
@@ -32,21 +33,11 @@ struct MastitisSettings {
     QString high;
 };
 
-int thresholdSetting(const char *key)
-{
-    const QString value = ReadConfig(QStringLiteral("Settings"), QString::fromLatin1(key), {});
-    bool ok = false;
-    const int n = value.trimmed().toInt(&ok);
-    if (!ok)
-        throw InvalidInput(QStringLiteral("'%1' is not a valid integer value").arg(value));
-    return n;
-}
-
 MastitisSettings readMastitisSettings()
 {
     MastitisSettings s;
-    s.lowCC = thresholdSetting("LowCC");
-    s.highCC = thresholdSetting("HighCC");
+    s.lowCC = RequiredSettingNumber(QStringLiteral("Settings"), QStringLiteral("LowCC"));
+    s.highCC = RequiredSettingNumber(QStringLiteral("Settings"), QStringLiteral("HighCC"));
     s.low = ReadConfig(QStringLiteral("Settings"), QStringLiteral("LowIndicator"), {});
     s.medium = ReadConfig(QStringLiteral("Settings"), QStringLiteral("MediumIndicator"), {});
     s.high = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HighIndicator"), {});
@@ -189,6 +180,8 @@ std::vector<QVariant> testDates(Tdm &dm, const QString &sql, const QVariantList 
 }
 
 } // namespace
+
+void HerdRecalc::RequireMastitisSettings() { readMastitisSettings(); }
 
 void HerdRecalc::UpdateLactDetail(const QString &nationalId, const QDate &calvingDate,
                                   const QDate &dryOffDate)

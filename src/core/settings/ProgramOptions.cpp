@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/settings/NumericSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,25 +27,26 @@ void write(const char *key, const QString &value)
 
 QString yesNo(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
 
-// A box that must hold a whole number (optional: or nothing). Raises InvalidInput naming the
-// box.
-int wholeNumber(const QString &text, const char *label, bool optional = false)
+// A box that must hold a whole number. Raises InvalidInput naming the box and, for one kept in
+// Config.Ini, the setting and the file; nothing has been written then.
+int wholeNumber(const QString &text, const char *label, const char *key = nullptr)
 {
-    const QString trimmed = text.trimmed();
-    if (optional && trimmed.isEmpty())
-        return 0;
     bool ok = false;
-    const int value = trimmed.toInt(&ok);
+    const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw InvalidInput(QStringLiteral("'%1' is not a valid whole number for \"%2\".")
-                               .arg(text, QLatin1String(label)));
+        throw InvalidInput(
+            QStringLiteral("'%1' is not a valid whole number for \"%2\"%3; nothing was saved.")
+                .arg(text, QLatin1String(label),
+                     key ? QStringLiteral(" (the setting %1 in %2)")
+                               .arg(QLatin1String(key), QDir::toNativeSeparators(configFilePath()))
+                         : QString()));
     return value;
 }
 
 // An optional number is stored as the number it is, or as nothing.
-QString numberText(const QString &text, const char *label)
+QString numberText(const QString &text, const char *label, const char *key)
 {
-    return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, label));
+    return text.trimmed().isEmpty() ? QString() : QString::number(wholeNumber(text, label, key));
 }
 
 QString cleanFolder(const QString &folder)
@@ -85,8 +87,8 @@ ProgramOptions LoadProgramOptions()
     o.helpToolButton = read("HelpToolButton", QStringLiteral("Y")) == QLatin1String("Y");
     o.diaryToolButton = read("DiaryToolButton", QStringLiteral("N")) == QLatin1String("Y");
     // A missing or unreadable display mode shows as start-up treats it: the first item.
-    o.cowNavDisplay = ReadConfigInt(settingsSection, QStringLiteral("CowNavDisplay"), 0);
-    o.herdbookDisplay = ReadConfigInt(settingsSection, QStringLiteral("HerdbookDisplay"), 0);
+    o.cowNavDisplay = SettingNumber(settingsSection, QStringLiteral("CowNavDisplay"));
+    o.herdbookDisplay = SettingNumber(settingsSection, QStringLiteral("HerdbookDisplay"));
     o.lowCC = read("LowCC");
     o.highCC = read("HighCC");
     o.lowIndicator = read("LowIndicator");
@@ -95,7 +97,7 @@ ProgramOptions LoadProgramOptions()
     o.farmId = read("NLISFarmID");
     o.scaleBy = read("ScaleBy", QStringLiteral("100"));
     o.workabilityIndex = WorkabilityIndex(read("WorkabilityDays", QStringLiteral("0")));
-    o.eventCowSelect = ReadConfigInt(settingsSection, QStringLiteral("EventCowSelect"), 0);
+    o.eventCowSelect = SettingNumber(settingsSection, QStringLiteral("EventCowSelect"));
     o.dataFolder = DataPath;
     return o;
 }
@@ -108,16 +110,21 @@ bool SaveProgramOptions(Tdm &dm, const ProgramOptions &o, const OptionsChanges &
     const int gestation = wholeNumber(o.gestation, "Gestation Days");
     const int daysDry = wholeNumber(o.daysDry, "Days Dry");
     const int daysLead = wholeNumber(o.daysLead, "Lead Feeding Days");
-    const int yearling = wholeNumber(o.yearlingAge, "Calf -> Yearling Age");
-    const int heifer = wholeNumber(o.heiferAge, "Yearling -> Heifer Age");
-    const int dry = wholeNumber(o.dryAge, "Heifer -> Dry Cow Age");
-    const QString backupUses = numberText(o.backupUses, "Prompt For Backup After");
-    const QString nvo = numberText(o.nvo, "Mark As No Visible Oestrus");
-    const QString repeatNvo = numberText(o.repeatNvo, "Repeat No Visible Oestrus");
-    const QString ptDue = numberText(o.ptDue, "Mark As Preg Test Due");
-    const QString lowCC = numberText(o.lowCC, "Low = Cell Counts Below");
-    const QString highCC = numberText(o.highCC, "High = Cell Counts Above");
-    const QString scaleBy = numberText(o.scaleBy, "Scale Screens By");
+    const int yearling = wholeNumber(o.yearlingAge, "Calf -> Yearling Age", "YearlingAge");
+    const int heifer = wholeNumber(o.heiferAge, "Yearling -> Heifer Age", "HeiferAge");
+    const int dry = wholeNumber(o.dryAge, "Heifer -> Dry Cow Age", "DryAge");
+    const QString backupUses = numberText(o.backupUses, "Prompt For Backup After", "BackupUses");
+    const QString nvo = numberText(o.nvo, "Mark As No Visible Oestrus", "NVO");
+    const QString repeatNvo = numberText(o.repeatNvo, "Repeat No Visible Oestrus", "RepeatNVO");
+    const QString ptDue = numberText(o.ptDue, "Mark As Preg Test Due", "PTDue");
+    // The cell-count indicators worked out after a change of theirs need both thresholds.
+    const auto threshold = [&changes](const QString &text, const char *label, const char *key) {
+        return changes.cellCounts ? QString::number(wholeNumber(text, label, key))
+                                  : numberText(text, label, key);
+    };
+    const QString lowCC = threshold(o.lowCC, "Low = Cell Counts Below", "LowCC");
+    const QString highCC = threshold(o.highCC, "High = Cell Counts Above", "HighCC");
+    const QString scaleBy = numberText(o.scaleBy, "Scale Screens By", "ScaleBy");
 
     {
         db::Transaction action(dm.db);

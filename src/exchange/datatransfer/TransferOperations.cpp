@@ -1,6 +1,7 @@
 #include "exchange/datatransfer/TransferOperations.h"
 
 #include "core/Common.h"
+#include "core/settings/NumericSettings.h"
 #include "exchange/transfer/InternetTransfer.h"
 
 namespace qw {
@@ -28,9 +29,8 @@ MakerFtpServer MakerFtpServer::fromConfig()
     const QString section = QStringLiteral("FTP");
     MakerFtpServer server;
     server.host = ReadConfig(section, QStringLiteral("Host"), {});
-    bool digits = false;
-    const int port = ReadConfig(section, QStringLiteral("Port"), QStringLiteral("21")).toInt(&digits);
-    server.port = digits && port > 0 && port < 65536 ? port : 21;
+    const int port = SettingNumber(section, QStringLiteral("Port"));
+    server.port = port > 0 && port < 65536 ? port : 21;
     server.user = ReadConfig(section, QStringLiteral("Username"), QStringLiteral("quillowen"));
     server.password = kMakerFtpPassword;
     server.folder = ReadConfig(section, QStringLiteral("SupportFiles"), QStringLiteral("/Files"));

@@ -69,6 +69,9 @@ bool NewHerd::run()
 {
     if (!has(QStringLiteral("101")))
         return false;
+    // The import ends by working out the cows' cell-count indicators: settings they cannot use
+    // stop it before any file is read.
+    HerdRecalc::RequireMastitisSettings();
     drop(QStringLiteral("101"));
     read(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("Reading Herd Information"), true);
     const QString existing = firstValue(QStringLiteral(

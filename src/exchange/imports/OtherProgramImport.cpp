@@ -90,6 +90,15 @@ bool OtherProgramImport::readyToConvert(bool smartHerd, const QString &program)
                                 + QStringLiteral("\r\rNothing was changed."));
         return false;
     }
+    // The conversion ends by working out the cows' cell-count indicators: settings they cannot
+    // use stop it before the farm is backed up and cleared.
+    try {
+        HerdRecalc::RequireMastitisSettings();
+    } catch (const InvalidInput &e) {
+        context_.progress.hide();
+        context_.prompter.error(QStringLiteral("The import was stopped and nothing was changed.\r\r") + e.message());
+        return false;
+    }
     // The farm as it stands is kept in the day's dated copy before the conversion clears it.
     if (internalBackup)
         internalBackup();

@@ -6,6 +6,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/backup/CloseDown.h"
+#include "core/settings/NumericSettings.h"
 #include "core/ui/DatasetModel.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/Hourglass.h"
@@ -350,7 +351,7 @@ void TfrmMain::createPages()
     std::array<PageFrame **, PageCount> fields = {&FHerdFrame, &FBullFrame, &FCowFrame,
                                                   &FLactFrame, &FEventFrame, &FCalendarFrame,
                                                   &FDrugsFrame, &FDataTransFrame};
-    const int scaleBy = ReadConfigInt(QStringLiteral("Settings"), QStringLiteral("ScaleBy"), 100);
+    const int scaleBy = SettingNumber(QStringLiteral("Settings"), QStringLiteral("ScaleBy"));
     for (int i = 0; i < PageCount; ++i) {
         // Frames in the order Herd, Bull, Cow, Lact, Event, Calendar, Drugs, DataTrans, each in
         // the page area and hidden.

@@ -8,6 +8,7 @@
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
 #include "core/settings/DataFolderCheck.h"
+#include "core/settings/NumericSettings.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -77,7 +78,7 @@ void TfrmMain::AddStartupSteps()
     });
     s.addStep(QStringLiteral("Checking User Options"), [&s] {
         LoadUserOptions(*dm, [&s](const QString &line) { s.trace(line); });
-        if (const QString wrong = NonNumericSettingsMessage(); !wrong.isEmpty())
+        if (const QString wrong = NumericSettingsProblems(); !wrong.isEmpty())
             prompter().warning(wrong);
     });
     s.addStep(QString(), [this, run] {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 using namespace qw;
@@ -115,10 +116,39 @@ TEST_F(ProgramOptionsTest, SaveWritesNumbersAndRunsOnlyTheRecalculationsAsked)
     changes.cellCounts = changes.eventCowSelect = changes.statusAges = changes.vetCheckAll = true;
     o.vetCheckAll = true;
     o.nvo = "40";
+    o.highCC = "400";
     SaveProgramOptions(farm.data(), o, changes, hooks);
     EXPECT_EQ(ran, QStringList({"help off", "mastitis", "group", "status", "vetcheck"}));
     EXPECT_TRUE(VetCheckAll);
     EXPECT_EQ(NoVisibleOestrusDays, 40);
+}
+
+// The indicators worked out after a change of the cell-count boxes need both thresholds: an empty
+// one is refused, named with its setting and Config.Ini, before anything is written. Without that
+// change an empty box is kept as none.
+TEST_F(ProgramOptionsTest, TheIndicatorsAreWorkedOutOnlyWithBothThresholds)
+{
+    ProgramOptions o = shown();
+    o.daysDry = "70";
+    o.lowCC = "150";
+    o.highCC = " ";
+    OptionsChanges changes;
+    changes.cellCounts = true;
+    try {
+        SaveProgramOptions(farm.data(), o, changes, hooks);
+        ADD_FAILURE() << "saved without a high threshold";
+    } catch (const InvalidInput &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("' ' is not a valid whole number for \"High = Cell Counts "
+                                              "Above\" (the setting HighCC in %1); nothing was saved.")
+                                   .arg(QDir::toNativeSeparators(configFilePath())));
+    }
+    EXPECT_NE(farm.scalar("SELECT DaysDry FROM Options").toInt(), 70);
+    EXPECT_EQ(setting("LowCC"), "<none>");
+    EXPECT_TRUE(ran.isEmpty());
+
+    EXPECT_FALSE(SaveProgramOptions(farm.data(), o, {}, hooks));
+    EXPECT_EQ(setting("LowCC"), "150");
+    EXPECT_EQ(setting("HighCC"), "");
 }
 
 TEST_F(ProgramOptionsTest, ADataFolderIsComparedAsAPath)

@@ -10,6 +10,7 @@
 #include "support/QtPrinting.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QFileInfo>
@@ -91,7 +92,9 @@ TEST(OptionsDialog, ABadBoxKeepsTheDialogOpenAndWritesNothing)
     dialog.findChild<QLineEdit *>("edYearlingAge")->setText("7");
     dialog.findChild<QLineEdit *>("edHeiferAge")->setText("15");
     dialog.findChild<QLineEdit *>("edDryAge")->setText("3x");
-    prompts.expectError("'3x' is not a valid whole number for \"Heifer -> Dry Cow Age\".");
+    prompts.expectError(QStringLiteral("'3x' is not a valid whole number for \"Heifer -> Dry Cow Age\" (the "
+                                       "setting DryAge in %1); nothing was saved.")
+                            .arg(QDir::toNativeSeparators(configFilePath())));
     EXPECT_FALSE(dialog.Save());
     EXPECT_EQ(ReadConfig("Settings", "YearlingAge", "<none>"), "<none>");
 
