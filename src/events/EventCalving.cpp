@@ -100,12 +100,13 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
         + (numbered.isEmpty() ? QStringLiteral("but no calf created")
                               : QStringLiteral("and only calf %1 created").arg(numbered))
         + QStringLiteral("\r\rProceed?");
+    // Yes leaves a calf that was born unrecorded: the question starts on No.
     if (code_.startsWith(QLatin1Char('C'))) {
         if (fate.mid(0, 1) == QLatin1String("L") && entry_.text(F::CalfId).isEmpty()
-            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Destructive, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
         if (fate.mid(1, 1) == QLatin1String("L") && entry_.text(F::CalfId2).isEmpty()
-            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Destructive, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
     }
     if (!validCalfNumber(entry_.text(F::CalfId)) || !validCalfNumber(entry_.text(F::CalfId2))) {

@@ -315,6 +315,28 @@ TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
 }
 
 
+// Alt+S pressed in the Fate box, which was never left, saves the calving with its calf: the live
+// heifer it starts with was numbered when the calving was set up.
+TEST_F(EventFrameTest, AltSFromTheFateBoxSavesTheCalvingWithItsCalf)
+{
+    page().PutCow("5", "Dot", "Dry");
+    frame->edtEvent->setFocus();
+    QTest::keyClicks(frame->edtEvent, "cn");
+    prompts.expectInformation("No Last Mating For This Cow");
+    tab(frame->edtEvent, frame->edtNotes);
+    chooseFromList(frame->dblcSire, "AIBULL");
+    frame->dblcFate->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->edtCalfID->text(), "8");
+    dialogs.calves = {calfNamed("Eight")};
+    QTest::keyClick(frame->dblcFate, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").size(), 1);
+    const QList<QVariantMap> calf = farm.rows("SELECT * FROM Cow WHERE CowID = 8");
+    ASSERT_EQ(calf.size(), 1);
+    EXPECT_EQ(calf[0]["Name"], "Eight");
+}
+
 TEST_F(EventFrameTest, APageClosedWithAListOpenGoesQuietly)
 {
     page().entry().SetEntryFields(FieldFlag::Sire);
