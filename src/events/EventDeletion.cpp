@@ -147,8 +147,12 @@ void EventDeletion::deleteByCode(const QString &code, const QString &nationalId,
 void EventDeletion::setLastMating(const QString &nationalId, const QDate &calvingDate)
 {
     const QDate lastMating = date(CowRow(nationalId), "LastMatingDate");
-    messages_ << QStringLiteral("Last Mating Set To : \r\r")
-                     + TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
+    const QString lastService = TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
+    // With no service left the recount describes nothing: the farmer is told so in words.
+    if (lastService.isEmpty() && !date(CowRow(nationalId), "LastMatingDate").isValid())
+        messages_ << QStringLiteral("No Last Mating For This Cow");
+    else
+        messages_ << QStringLiteral("Last Mating Set To : \r\r") + lastService;
 }
 
 void EventDeletion::setLastVetCheck(const QString &nationalId, const QDate &calvingDate)

@@ -68,7 +68,7 @@ TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
 
     const qint64 calving = idOfEvent(sample.dry, "CE");
     // The service assumed at the calving goes with it: nothing else names it.
-    deleteEvent(calving, question(today(), "CE"), {"Last Mating Set To : \r\r"});
+    deleteEvent(calving, question(today(), "CE"), {"No Last Mating For This Cow"});
 
     // The heifer calf with all her rows, the bull calf from Bull.
     EXPECT_TRUE(farm.cow(heifer).isEmpty());
