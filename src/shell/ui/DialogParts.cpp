@@ -24,6 +24,16 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     return button;
 }
 
+void sendOnlyOnPurpose(QPushButton *send, QPushButton *keep)
+{
+    send->setAutoDefault(false);
+    send->setDefault(false);
+    send->setFocusPolicy(Qt::NoFocus);
+    keep->setAutoDefault(true);
+    keep->setDefault(true);
+    keep->setFocus();
+}
+
 void capitalsAsTyped(QLineEdit *box)
 {
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &typed) {
