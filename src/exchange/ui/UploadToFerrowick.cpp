@@ -32,6 +32,7 @@ TfrmUploadToFerrowick::TfrmUploadToFerrowick(QWidget *parent) : QDialog(parent)
     bold.setBold(true);
     lblNoAddress->setFont(bold);
     lblNoAddress->hide();
+    layout->addSpacing(6);
     layout->addWidget(lblNoAddress);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
