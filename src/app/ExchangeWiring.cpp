@@ -264,6 +264,7 @@ bool askForDataCopy(QWidget *window, const QString &message)
 {
     TfrmUploadToFerrowick ask(window);
     ask.setMessage(message);
+    ask.setAddressMissing(exports::DataCopyAddressMissing(*dm));
     return ask.exec() == QDialog::Accepted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AtomicAction.h"
 #include "core/Errors.h"
+#include "core/KeptCow.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
 
@@ -169,6 +170,9 @@ bool ChangeHerdcode(Tdm &data, const QString &newHerdcode, const QString &oldHer
 
 void ResetOpenTables(Tdm &data, bool closeTables)
 {
+    // The cow the farmer is on is found again by her key: reopened here, or by whoever reopens
+    // the cow list after work that keeps it closed.
+    KeepCurrentCow(data);
     for (db::Dataset *ds : data.datasets()) {
         if (!ds->isOpen())
             continue;
@@ -178,6 +182,8 @@ void ResetOpenTables(Tdm &data, bool closeTables)
     }
     for (const auto &hook : openTablesHooks())
         hook(closeTables);
+    if (!closeTables)
+        ReturnToKeptCow(data);
 }
 
 void addOpenTablesHook(std::function<void(bool closeTables)> hook)

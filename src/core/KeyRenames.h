@@ -45,7 +45,8 @@ bool ChangeHerdcode(Tdm &data, const QString &newHerdcode, const QString &oldHer
                     Progress &progress);
 
 // Closes every open dataset of the data module and of the pages and, unless closeTables, opens
-// each of them again. Closed datasets stay closed.
+// each of them again, back on the cow the farmer was on. Closed datasets stay closed. With
+// closeTables that cow is kept for whoever reopens the cow list (ReturnToKeptCow, KeptCow.h).
 void ResetOpenTables(Tdm &data, bool closeTables);
 // The pages' own queries, for ResetOpenTables: each page that keeps queries of its own adds a
 // hook that closes them (and reopens them unless told to close).

@@ -181,20 +181,37 @@ void EventPresenter::SexExited()
 
 void EventPresenter::FateExited()
 {
+    if (calfFatesFitSexes()) {
+        ProposeCalfNumbers();
+        return;
+    }
     entry_.SwitchFields(FieldFlag::CalfId, false);
     entry_.SwitchFields(FieldFlag::CalfId2, false);
+}
+
+bool EventPresenter::calfFatesFitSexes()
+{
     const QString sex = entry_.text(F::Sex);
     const QString fate = entry_.text(F::Fate);
     if (fate.size() == 2 && sex.size() == 1) {
         prompter().information(QStringLiteral("More than one fate selected for one calf"));
         Focus(F::Sex);
-        return;
+        return false;
     }
     if (fate.size() == 1 && sex.size() == 2) {
         prompter().information(QStringLiteral("Twins selected but only one fate"));
         Focus(F::Sex);
-        return;
+        return false;
     }
+    return true;
+}
+
+void EventPresenter::ProposeCalfNumbers()
+{
+    entry_.SwitchFields(FieldFlag::CalfId, false);
+    entry_.SwitchFields(FieldFlag::CalfId2, false);
+    const QString sex = entry_.text(F::Sex);
+    const QString fate = entry_.text(F::Fate);
     const QString numbered = DefaultIdOf(fate);
     const auto cowOrBull = [](const QString &sexLetter) {
         return sexLetter == QLatin1String("M") ? QStringLiteral("Bull") : QStringLiteral("Cow");
@@ -220,6 +237,32 @@ void EventPresenter::FateExited()
                                                ? QString()
                                                : QString::number(first.toLongLong() + 1)));
     }
+    calfProposal_ = {sex + QLatin1Char('|') + fate, {entry_.text(F::CalfId), entry_.text(F::CalfId2)}};
+}
+
+bool EventPresenter::CalfNumbersStand()
+{
+    if (!entry_.text(F::Event).startsWith(QLatin1Char('C')) || !entry_.enabled(F::Fate))
+        return true;
+    // A proposal made for this sex and fate, whose boxes are still on, stands as the farmer left
+    // it, numbers emptied on purpose included. The boxes go off after every save.
+    const QString numbered = DefaultIdOf(entry_.text(F::Fate));
+    const bool boxesOn = (numbered.mid(0, 1) != QLatin1String("Y") || entry_.enabled(F::CalfId))
+        && (numbered.mid(1, 1) != QLatin1String("Y") || entry_.enabled(F::CalfId2));
+    if (boxesOn && calfProposal_.sexAndFate == entry_.text(F::Sex) + QLatin1Char('|') + entry_.text(F::Fate))
+        return true;
+    if (!calfFatesFitSexes())
+        return false;
+    // Numbers the farmer typed stay; boxes empty, or still holding what was proposed for another
+    // sex or fate, get the numbers of this one.
+    const auto untyped = [this](EntryField box, const QString &proposed) {
+        const QString number = entry_.text(box);
+        return number.isEmpty() || number == proposed;
+    };
+    if (untyped(F::CalfId, calfProposal_.numbers[0]) && untyped(F::CalfId2, calfProposal_.numbers[1]))
+        ProposeCalfNumbers();
+    show();
+    return true;
 }
 
 bool EventPresenter::calfNumberFree(const QString &number, const QString &sexLetter)

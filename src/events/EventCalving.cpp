@@ -9,6 +9,7 @@
 #include "core/recalc/Recalc.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/transactions/CalfCounters.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Prompter.h"
 #include "shell/BreedCode.h"
@@ -100,12 +101,13 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
         + (numbered.isEmpty() ? QStringLiteral("but no calf created")
                               : QStringLiteral("and only calf %1 created").arg(numbered))
         + QStringLiteral("\r\rProceed?");
+    // Yes leaves a calf that was born unrecorded: the question starts on No.
     if (code_.startsWith(QLatin1Char('C'))) {
         if (fate.mid(0, 1) == QLatin1String("L") && entry_.text(F::CalfId).isEmpty()
-            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Destructive, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
         if (fate.mid(1, 1) == QLatin1String("L") && entry_.text(F::CalfId2).isEmpty()
-            && prompter().yesNo(Risk::Harmless, liveCalfWithoutId) != Prompter::Answer::Yes)
+            && prompter().yesNo(Risk::Destructive, liveCalfWithoutId) != Prompter::Answer::Yes)
             goOn = false;
     }
     if (!validCalfNumber(entry_.text(F::CalfId)) || !validCalfNumber(entry_.text(F::CalfId2))) {
@@ -143,6 +145,7 @@ bool EventProcessing::AddCalves(const TCowData &cow, QString calfNationalIds[2],
 {
     const QString sex = entry_.text(F::Sex);
     const QString numbers[2] = {entry_.text(F::CalfId), entry_.text(F::CalfId2)};
+    counterMoves_.clear();
     for (int calfNo = 0; calfNo < 2; ++calfNo) {
         if (numbers[calfNo].isEmpty())
             continue;
@@ -176,9 +179,7 @@ QString EventProcessing::AddHeiferCalf(const TCowData &cow, const QString &calfI
         QString(), cow.HerdCode, number, number, calf.name, QStringLiteral("Calf"), date_, QDate(),
         calf.breed, calf.studName, calf.nlis, QString(), QString(), QString(), calf.earTag,
         calf.tattoo, sire_.nationalId, calf.damNationalId, entry_.eventCode.mid(1, 1), calf.twin);
-    dm->RunSQL(QStringLiteral("UPDATE Herd SET LastCowID = %1 WHERE HerdCode = %2")
-                   .arg(number)
-                   .arg(QuoteSQL(cow.HerdCode)));
+    counterMoves_ << MoveCalfCounter(cow.HerdCode, QStringLiteral("LastCowID"), number, nationalId);
     if (dm->qHerdList.isOpen())
         dm->qHerdList.refresh();
     return nationalId;
@@ -194,10 +195,8 @@ QString EventProcessing::AddBullCalf(const TCowData &cow, const QString &calfId,
     // With SequenceID the herd's cows and bulls share one run of numbers.
     const bool shared =
         ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
-    dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE HerdCode = %3")
-                   .arg(shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID"))
-                   .arg(calfId.toInt())
-                   .arg(QuoteSQL(cow.HerdCode)));
+    counterMoves_ << MoveCalfCounter(cow.HerdCode, shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID"),
+                                     calfId.toInt(), nationalId);
     if (dm->qHerdList.isOpen())
         dm->qHerdList.refresh();
     return nationalId;
@@ -221,6 +220,8 @@ void EventProcessing::RecordCalving(const TCowData &cow, const QString calfNatio
                            added[0] ? entry_.text(F::CalfId) : QString(), calfNationalIds[0],
                            added[1] ? entry_.text(F::CalfId2) : QString(), calfNationalIds[1],
                            conception, entry_.donorNationalId, recovery, notes_);
+    // What the calves did to the herd's numbers, so that deleting the calving gives them back.
+    RememberCounterMoves(newestEventOf(cow.NationalID), counterMoves_);
     TTransactions::CalveCow(cow.NationalID, date_, code_, cow.LastMatingDate);
     TTransactions::CalcMastitisCount(cow.NationalID, date_);
     entry_.conceptionDate = {};

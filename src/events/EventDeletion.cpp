@@ -6,9 +6,11 @@
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
 #include "core/transactions/BatchDraws.h"
+#include "core/transactions/CalfCounters.h"
 #include "core/transactions/Transactions.h"
 #include "events/EventLookups.h"
 #include "events/EventProcessing.h"
+#include "events/NextFreeNumber.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 
@@ -147,8 +149,12 @@ void EventDeletion::deleteByCode(const QString &code, const QString &nationalId,
 void EventDeletion::setLastMating(const QString &nationalId, const QDate &calvingDate)
 {
     const QDate lastMating = date(CowRow(nationalId), "LastMatingDate");
-    messages_ << QStringLiteral("Last Mating Set To : \r\r")
-                     + TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
+    const QString lastService = TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
+    // With no service left the recount describes nothing: the farmer is told so in words.
+    if (lastService.isEmpty() && !date(CowRow(nationalId), "LastMatingDate").isValid())
+        messages_ << QStringLiteral("No Last Mating For This Cow");
+    else
+        messages_ << QStringLiteral("Last Mating Set To : \r\r") + lastService;
 }
 
 void EventDeletion::setLastVetCheck(const QString &nationalId, const QDate &calvingDate)
@@ -174,9 +180,10 @@ void EventDeletion::DeleteCalving(const QString &nationalId, qint64 id)
     // no number still removes the second.
     const QString sex = text(event, "CalfSex");
     if (!text(event, "CalfID2").isEmpty())
-        RemoveCalf(text(event, "CalfNationalID2"), text(event, "CalfID2"), sex.mid(1, 1));
+        RemoveCalf(text(event, "CalfNationalID2"), text(event, "CalfID2"), sex.mid(1, 1), id);
     if (!text(event, "CalfID").isEmpty())
-        RemoveCalf(text(event, "CalfNationalID"), text(event, "CalfID"), sex.mid(0, 1));
+        RemoveCalf(text(event, "CalfNationalID"), text(event, "CalfID"), sex.mid(0, 1), id);
+    ForgetCounterMoves(id);
     DeleteEventRow(nationalId, id);
     RemoveAssumedService(nationalId, event);
     const QDate calving = TTransactions::SetLastCalvingDryOff(nationalId);
@@ -221,34 +228,43 @@ void EventDeletion::RemoveAssumedService(const QString &nationalId, const QVaria
 }
 
 void EventDeletion::RemoveCalf(const QString &calfNationalId, const QString &calfId,
-                               const QString &sexLetter)
+                               const QString &sexLetter, qint64 calvingId)
 {
     const bool heifer = sexLetter == QLatin1String("F");
-    const QString herd =
-        dm->qHerdList.isOpen() ? dm->qHerdList.asString(QStringLiteral("HerdCode")) : QString();
-    // Without the herd list, the herd the calf was added to.
-    const QString herdCode = herd.isEmpty()
-        ? FirstRow(QStringLiteral("SELECT HerdCode FROM %1 WHERE NationalID = %2")
-                       .arg(heifer ? QStringLiteral("Cow") : QStringLiteral("Bull"), quoted(calfNationalId)))
-              .value(QStringLiteral("HerdCode"))
-              .toString()
-        : herd;
-    bool whole = false;
-    const qint64 number = calfId.toLongLong(&whole);
-    // A bull calf advanced the herd's cow numbers when they share one run.
-    const bool shared =
-        ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
-    const QString counter =
-        heifer || shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID");
-    // The calf's number is given back: a counter the calf left on its number goes back to the one
-    // before, so that the next calf is offered it again and the counter stands where it stood
-    // before the calving. A counter that a later animal moved on stays.
-    if (whole)
-        dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE (HerdCode = %3) AND (%1 = %4)")
-                       .arg(counter)
-                       .arg(number - 1)
-                       .arg(quoted(herdCode))
-                       .arg(number));
+    if (const std::optional<CounterMove> move = CounterMoveOf(calvingId, calfNationalId)) {
+        PutBackCounter(*move);
+    } else {
+        const QString herd =
+            dm->qHerdList.isOpen() ? dm->qHerdList.asString(QStringLiteral("HerdCode")) : QString();
+        // Without the herd list, the herd the calf was added to.
+        const QString herdCode = herd.isEmpty()
+            ? FirstRow(QStringLiteral("SELECT HerdCode FROM %1 WHERE NationalID = %2")
+                           .arg(heifer ? QStringLiteral("Cow") : QStringLiteral("Bull"), quoted(calfNationalId)))
+                  .value(QStringLiteral("HerdCode"))
+                  .toString()
+            : herd;
+        bool whole = false;
+        const qint64 number = calfId.toLongLong(&whole);
+        // A bull calf advanced the herd's cow numbers when they share one run.
+        const bool shared =
+            ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
+        const bool cows = heifer || shared;
+        const QString counter = cows ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID");
+        // A calving recorded before the counter's value was kept with it: the counter standing on
+        // the calf's number goes back to the number before, but only when an animal of that run
+        // holds it. The next proposal is then the calf's number again, as it was before the
+        // calving, whatever the counter stood on. A number before that nobody holds may never have
+        // been the counter's (the calf's number was free while the counter already stood on it):
+        // the counter is left alone.
+        if (whole && number > 1 && NextFreeNumber(herdCode, cows ? QStringLiteral("Cow") : QStringLiteral("Bull"),
+                                                  QString::number(number - 1))
+                                       != QString::number(number - 1))
+            dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE (HerdCode = %3) AND (%1 = %4)")
+                           .arg(counter)
+                           .arg(number - 1)
+                           .arg(quoted(herdCode))
+                           .arg(number));
+    }
     if (!calfNationalId.isEmpty()) {
         if (heifer)
             dm->DeleteCow(calfNationalId);

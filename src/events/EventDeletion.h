@@ -23,7 +23,11 @@ public:
 
     // The kinds, each for the cow and the event; inside the deletion's action.
     void DeleteCalving(const QString &nationalId, qint64 id);
-    void RemoveCalf(const QString &calfNationalId, const QString &calfId, const QString &sexLetter);
+    // Removes a calf of the calving event and gives back what she did to her herd's number
+    // counter: the value kept with the calving (see CalfCounters.h), or, for a calving recorded
+    // without it, the number before hers where that cannot be wrong.
+    void RemoveCalf(const QString &calfNationalId, const QString &calfId, const QString &sexLetter,
+                    qint64 calvingId);
     // The service the calving assumed (no service was known) goes with it, unless another event
     // names it as a conception.
     static void RemoveAssumedService(const QString &nationalId, const QVariantMap &calving);

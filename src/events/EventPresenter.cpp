@@ -268,6 +268,8 @@ void EventPresenter::SaveClicked()
         Focus(F::Event);
         return;
     }
+    if (!CalfNumbersStand())
+        return;
     if (EventValidation(*this).ValidateEvent())
         EventProcessing(*this).ProcessEvent();
 }

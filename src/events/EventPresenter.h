@@ -91,6 +91,14 @@ public:
     // again, her events shown, the cow box (or the date box in group entry) focused.
     void RefreshAfterListChange();
 
+    // The calf numbers of the calf sex and fate chosen: the Calf ID boxes the fate numbers are
+    // switched on and given the herd's next free numbers.
+    void ProposeCalfNumbers();
+    // Before a calving is saved: the calf numbers stand for the sex and fate chosen. A proposal
+    // not made yet for them (the Fate box never left) is made now, unless the farmer typed
+    // numbers; a sex and fate that do not fit are told and the save goes no further (false).
+    bool CalfNumbersStand();
+
     // The next free cow ("Cow") or bull ("Bull") number of the current herd at or above lastId
     // (from the herd's last number when empty); empty when there is no start.
     QString CheckID(const QString &cowBull, const QString &lastId) const;
@@ -152,6 +160,9 @@ private:
     void VetCheckExited(EntryField towards);
     void SexExited();
     void FateExited();
+    // Whether the number of fates fits the number of calves; when not, the farmer is told and the
+    // Sex box focused.
+    bool calfFatesFitSexes();
     void CalfIdExited();
     void CalfId2Exited();
     // Checks a calf number typed against the herd's cows (heifer) or bulls.
@@ -164,6 +175,11 @@ private:
     EventCodeTree tree_;
     DonorSelection donor_;
     EventCorrections corrections_{host_};
+    // The calf sex and fate ("FM|LS") the calf numbers were last proposed for, and the numbers.
+    struct CalfProposal {
+        QString sexAndFate;
+        QString numbers[2];
+    } calfProposal_;
 };
 
 } // namespace qw

@@ -244,15 +244,19 @@ void EventProcessing::drawDrug(QString &batch, QString &expiry, QList<BatchDraw>
         TTransactions::GetDrugDetail(ev_.DrugID, batch, expiry, ev_.DrugAmount, &draws);
 }
 
+qint64 EventProcessing::newestEventOf(const QString &nationalId)
+{
+    return FirstRow(QStringLiteral("SELECT Max(ID) AS Newest FROM Event WHERE NationalID = %1")
+                        .arg(QuoteSQL(nationalId)))
+        .value(QStringLiteral("Newest"))
+        .toLongLong();
+}
+
 void EventProcessing::rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws)
 {
     if (draws.isEmpty())
         return;
-    const qint64 eventId =
-        FirstRow(QStringLiteral("SELECT Max(ID) AS Newest FROM Event WHERE NationalID = %1")
-                     .arg(QuoteSQL(nationalId)))
-            .value(QStringLiteral("Newest"))
-            .toLongLong();
+    const qint64 eventId = newestEventOf(nationalId);
     if (eventId > 0)
         RememberBatchDraws(eventId, draws);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/transactions/BatchDraws.h"
+#include "core/transactions/CalfCounters.h"
 #include "events/EventLookups.h"
 #include "events/EventRecords.h"
 
@@ -68,6 +69,8 @@ private:
     // The drug's batch and expiry for one cow's treatment, drawn from its purchase batches.
     // The dose drawn from the drug's purchase batches; what each gave goes into draws.
     void drawDrug(QString &batch, QString &expiry, QList<BatchDraw> &draws);
+    // The ID of the cow's event just recorded.
+    static qint64 newestEventOf(const QString &nationalId);
     // Keeps the draws with the cow's event just recorded.
     static void rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws);
     // The last vet check derived again from her events, with the reminder settings.
@@ -91,6 +94,8 @@ private:
     QDate piConception_;
     // The cows this save recorded for, read again in the cow list afterwards.
     QStringList touched_;
+    // What the calves of the calving being recorded did to their herd's number counters.
+    QList<CounterMove> counterMoves_;
 };
 
 } // namespace qw

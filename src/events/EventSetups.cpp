@@ -141,6 +141,9 @@ void EventPresenter::SetupCalving()
             prompter().warning(QStringLiteral("This Cow Is Currently On Milk Withholding!"));
     }
     entry_.SetEntryFields(FieldFlag::Sire | FieldFlag::CalfDetails);
+    // The calf sex and fate start as a live heifer: her number is proposed at once, so that a
+    // calving saved without leaving the Fate box still creates her.
+    ProposeCalfNumbers();
     show();
     if (single) {
         const calc::CowFields fields = cowFieldsOf(cow);

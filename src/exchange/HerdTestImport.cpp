@@ -4,6 +4,7 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/KeptCow.h"
 #include "core/PendingWork.h"
 #include "core/KeyRenames.h"
 #include "core/backup/InternalBackup.h"
@@ -107,6 +108,7 @@ HerdTestServices HerdTestServices::forProgram(Tdm &dm)
         } else {
             dm.qCow.open();
         }
+        ReturnToKeptCow(dm);
     };
     return s;
 }

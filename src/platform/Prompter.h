@@ -7,9 +7,9 @@
 namespace qw {
 
 // What a question's Yes does, said by every caller so that none can forget it. A question whose
-// Yes deletes or overwrites records or files (a cow, a bull, a drug's purchases, the farm itself)
-// is Destructive: its box starts on the answer that changes nothing, so that a stray Enter keeps
-// the records. A question whose Yes only goes on with a harmless step is Harmless and starts on Yes.
+// Yes deletes or overwrites records or files (a cow, a bull, a drug's purchases, the farm itself),
+// or records an event without what it brought (a calving without its live calf), is Destructive:
+// its box starts on the answer that changes nothing, so that a stray Enter keeps the records. A question whose Yes only goes on with a harmless step is Harmless and starts on Yes.
 enum class Risk { Harmless, Destructive };
 
 // Every message box, question, input box and file or folder dialog of the program goes through

@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/KeptCow.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/ControlsSuspended.h"
@@ -34,12 +35,19 @@ void reopen(db::Dataset &ds)
 MainServices::MainServices(Tdm &dataModule, QObject *parent) : QObject(parent), dm_(dataModule)
 {
     mainServices = this;
+    // After a backup, a restore or an import the farmer is back on the cow he was on, found as
+    // the window finds any cow.
+    KeptCowHooks::Locate = [this](const QString &herdCode, const QString &nationalId) {
+        return LocateCow(herdCode, QStringLiteral("NationalID"), nationalId);
+    };
 }
 
 MainServices::~MainServices()
 {
-    if (mainServices == this)
+    if (mainServices == this) {
         mainServices = nullptr;
+        KeptCowHooks::Locate = nullptr;
+    }
 }
 
 db::Dataset &MainServices::CurrentCow() const { return dm_.qCow; }

@@ -2,10 +2,12 @@
 #include "core/Common.h"
 #include "core/SharedGlobals.h"
 #include "core/update/UpdateScripts.h"
+#include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/DataCopy.h"
 #include "exchange/exports/ExportFiles.h"
 #include "exchange/ui/DataTransFrame.h"
 #include "exchange/ui/DataTransHooks.h"
+#include "exchange/ui/UploadToFerrowick.h"
 #include "platform/Progress.h"
 #include "shell/maintenance/ColumnFiles.h"
 #include "shell/ui/Options.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QDir>
@@ -181,6 +184,75 @@ TEST_F(ExchangeWiringTest, TheCowPickerIsTitledLikeItsMenuItem)
                                         : QStringLiteral("Copy Cows To Another Quillowen")))
             << texts.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// Runs work on the data-copy window once it shows, as the farmer's keys would reach it.
+void onDataCopyWindow(std::function<void(TfrmUploadToFerrowick &)> work)
+{
+    QTimer::singleShot(0, [work] {
+        (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; });
+        auto *window = qobject_cast<TfrmUploadToFerrowick *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        work(*window);
+        if (window->isVisible())
+            window->reject();
+    });
+}
+
+// The copy offered after a backup leaves the computer only on purpose: the Enter that closes the
+// backup's message once too often presses Cancel and starts no transfer; a click on Send or Alt+S
+// sends. Without an address to send to, the window says so and has no Send at all.
+TEST_F(ExchangeWiringTest, TheDataCopyOfferSendsOnlyOnPurpose)
+{
+    wireDataTransfer(wiring);
+    QStringList uploaded;
+    exports::dataCopyUploader() = [&uploaded](const QString &zip) {
+        uploaded << zip;
+        return true;
+    };
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+    const QDir upload(exports::uploadFolder());
+    const auto archives = [&upload] { return upload.entryList({QStringLiteral("*.zip")}, QDir::Files); };
+
+    bool cancelHadTheFocus = false;
+    onDataCopyWindow([&](TfrmUploadToFerrowick &window) {
+        QWidget *focus = window.focusWidget();
+        cancelHadTheFocus = focus == window.btnCancel;
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Return);
+    });
+    DataTransPageHooks::transfer.offerDataCopy();
+    EXPECT_TRUE(cancelHadTheFocus);
+    EXPECT_TRUE(uploaded.isEmpty());
+    EXPECT_TRUE(archives().isEmpty()) << "no copy is even built";
+
+    onDataCopyWindow([](TfrmUploadToFerrowick &window) {
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+        QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+        // A mnemonic presses its button a moment later, as a click shows.
+        (void)QTest::qWaitFor([&window] { return !window.isVisible(); }, 2000);
+    });
+    DataTransPageHooks::transfer.offerDataCopy();
+    EXPECT_EQ(uploaded.size(), 1);
+
+    // No host to send to: the window says so in words, and neither a click nor Alt+S can send.
+    uploaded.clear();
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QString());
+    QString said;
+    bool sendOffered = true;
+    onDataCopyWindow([&](TfrmUploadToFerrowick &window) {
+        said = window.lblNoAddress->isVisible() ? window.lblNoAddress->text() : QString();
+        sendOffered = window.btnSend->isVisible();
+        QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(&window, Qt::Key_Return);
+        (void)QTest::qWaitFor([&window] { return !window.isVisible(); }, 500);
+    });
+    DataTransPageHooks::transfer.offerDataCopy();
+    EXPECT_EQ(said, QStringLiteral("No address is set to send the copy of your data to.\n\nEnter the FTP host under "
+                                   "Help, Diary & Settings, Cloud Backup Settings."));
+    EXPECT_FALSE(sendOffered);
+    EXPECT_TRUE(uploaded.isEmpty());
 }
 
 // The update scripts' column-editor commands change the report definitions of the data folder:

@@ -179,3 +179,19 @@ TEST(KeyRenames, ResetOpenTablesReopensOnlyWhatWasOpen)
     EXPECT_FALSE(data.qHerdList.isOpen());
     EXPECT_TRUE(hookClosed);
 }
+
+// An import that reopens every dataset leaves the cow list on the cow the farmer was on.
+TEST(KeyRenames, ResetOpenTablesReopensTheCowListOnTheCowItWasOn)
+{
+    TestFarm farm;
+    farm.addHerd("H1");
+    for (int cowId : {11, 12, 13})
+        farm.addCow("H1", cowId, "Cow", "In Milk");
+    Tdm &data = farm.dm();
+    data.qCow.setSql("SELECT * FROM Cow ORDER BY CowID");
+    data.qCow.open();
+    ASSERT_TRUE(data.qCow.locate("CowID", 12));
+    ResetOpenTables(data, false);
+    ASSERT_TRUE(data.qCow.isOpen());
+    EXPECT_EQ(data.qCow.asString("CowID"), "12");
+}

@@ -122,22 +122,67 @@ TEST_F(EventCalving, TheCalfNumbersFollowSexAndFateAsSoonAsTheyAreChosen)
     enterCode("CN");
     set(F::Sire, "AIBULL");
     leave(F::Sire, F::Sex);
-    ASSERT_FALSE(entry().enabled(F::CalfId));
-    // A heifer chosen: her fate and her number come without leaving the box.
-    set(F::Sex, "F");
-    page.ChoiceMade(F::Sex);
-    EXPECT_EQ(entry().text(F::Fate), "L");
+    // The calving starts as a live heifer, numbered at once.
     EXPECT_TRUE(entry().enabled(F::CalfId));
     EXPECT_EQ(entry().text(F::CalfId), "8");
     // Born dead: no number.
     set(F::Fate, "D");
     page.ChoiceMade(F::Fate);
     EXPECT_FALSE(entry().enabled(F::CalfId));
+    // A heifer chosen: her fate and her number come without leaving the box.
+    set(F::Sex, "F");
+    page.ChoiceMade(F::Sex);
+    EXPECT_EQ(entry().text(F::Fate), "L");
+    EXPECT_TRUE(entry().enabled(F::CalfId));
+    EXPECT_EQ(entry().text(F::CalfId), "8");
     // Twins with one fate so far: nothing said until the box is left.
     set(F::Sex, "FM");
     set(F::Fate, "L");
     page.ChoiceMade(F::Fate);
     EXPECT_FALSE(entry().enabled(F::CalfId2));
+}
+
+// A calving saved straight from the sire or the Fate box (Alt+S), the Fate box never left, keeps
+// its live calves: the heifer the calving starts with gets her number when it is set up, and a
+// sex and fate typed but never left get theirs at the save. Sex and fate that do not fit stop the
+// save before anything is asked.
+TEST_F(EventCalving, ACalvingSavedBeforeTheFateBoxIsLeftKeepsItsCalves)
+{
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    EXPECT_TRUE(entry().enabled(F::CalfId));
+    EXPECT_EQ(entry().text(F::CalfId), "8");
+    set(F::Sire, "AIBULL");
+    set(F::Sex, "F");
+    set(F::Fate, "LL");
+    prompts.expectInformation("More than one fate selected for one calf");
+    page.SaveClicked();
+    EXPECT_EQ(eventsOf(5, "CN").size(), 1);
+
+    set(F::Sex, "FF");
+    dialogs.calves = {calfNamed("Eight"), calfNamed("Nine")};
+    page.SaveClicked();
+    ASSERT_EQ(eventsOf(5, "CN").size(), 2);
+    EXPECT_EQ(cowNo(8)["Name"], "Eight");
+    EXPECT_EQ(cowNo(9)["Name"], "Nine");
+}
+
+// A live calf left without a number is asked about, and the question starts on No: its Yes would
+// record the calving without the calf that was born. A number the farmer emptied stays empty.
+TEST_F(EventCalving, EnterOnTheQuestionOfALiveCalfWithoutANumberRecordsNothing)
+{
+    enterCow(5);
+    prompts.expectInformation("No Last Mating For This Cow");
+    enterCode("CN");
+    set(F::Sire, "AIBULL");
+    set(F::CalfId, "");
+    prompts.expectEnter(ScriptedPrompter::Kind::YesNo,
+                        "You have selected a live calf but have not allocated an ID\r\rIf you "
+                        "proceed the calving will be recorded but no calf created\r\rProceed?");
+    page.SaveClicked();
+    EXPECT_EQ(eventsOf(5, "CN").size(), 1);
+    EXPECT_TRUE(cowNo(8).isEmpty());
 }
 
 TEST_F(EventCalving, TwinsWhoseFirstWasBornDeadKeepTheSecondCalf)
@@ -293,9 +338,6 @@ TEST_F(EventCalving, ChecksOfTheCowAndTheCalfNumbers)
     set(F::Sire, "AIBULL");
     prompts.expectYesNo("Cow Calving At 19 Months Of Age\r\rContinue With Calving?",
                         Prompter::Answer::No);
-    prompts.expectYesNo("You have selected a live calf but have not allocated an ID\r\rIf you "
-                        "proceed the calving will be recorded but no calf created\r\rProceed?",
-                        Prompter::Answer::Yes);
     page.SaveClicked();
     EXPECT_TRUE(farm.events(young).isEmpty());
 
@@ -334,6 +376,7 @@ TEST_F(EventCalving, TheQuestionOfALiveCalfWithoutANumberSaysWhatWillBeCreated)
     set(F::Sire, "AIBULL");
     set(F::Sex, "FF");
     set(F::Fate, "LL");
+    set(F::CalfId, "");
     set(F::CalfId2, "9");
     prompts.expectYesNo("You have selected a live calf but have not allocated an ID\r\rIf you "
                         "proceed the calving will be recorded and only calf 9 created\r\rProceed?",

@@ -68,7 +68,7 @@ TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
 
     const qint64 calving = idOfEvent(sample.dry, "CE");
     // The service assumed at the calving goes with it: nothing else names it.
-    deleteEvent(calving, question(today(), "CE"), {"Last Mating Set To : \r\r"});
+    deleteEvent(calving, question(today(), "CE"), {"No Last Mating For This Cow"});
 
     // The heifer calf with all her rows, the bull calf from Bull.
     EXPECT_TRUE(farm.cow(heifer).isEmpty());
@@ -84,6 +84,75 @@ TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
     EXPECT_EQ(after["Status"], "Dry");
     EXPECT_TRUE(eventsOf(sample.dry, "CE").isEmpty());
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(), 2);
+}
+
+// Deleting a calving gives the herd's numbers back exactly what its calves changed: the value each
+// counter had before, and only while it still stands on the calf's number.
+TEST_F(EventDeletionTest, ACalvingGivesBackOnlyWhatItsCalvesDidToTheHerdsNumbers)
+{
+    const auto lastCowId = [this] { return farm.scalar("SELECT LastCowID FROM Herd").toInt(); };
+    const auto lastBullId = [this] { return farm.scalar("SELECT LastBullID FROM Herd").toInt(); };
+    // Cow 5 calves one live calf, numbered as proposed or as typed; the calving's ID.
+    const auto calve = [this](int cowId, const QString &sex, const QString &typed) {
+        enterCow(cowId);
+        prompts.expectInformation("No Last Mating For This Cow");
+        enterCode("CN");
+        set(F::Sire, "AIBULL");
+        set(F::Sex, sex);
+        set(F::Fate, "L");
+        page.ChoiceMade(F::Fate);
+        if (!typed.isEmpty())
+            set(F::CalfId, typed);
+        dialogs.calves = {calfNamed("Calf")};
+        page.SaveClicked();
+        return idOfEvent(idOf(cowId), "CN");
+    };
+    const auto undo = [this](int cowId, qint64 calving) {
+        deleteEvent(calving, question(today(), "CN"), {"No Last Mating For This Cow"});
+        ASSERT_EQ(eventsOf(idOf(cowId), "CN").size(), 1);
+    };
+
+    // The herd's own bulls are numbered "A000409": bull calf 409 is free while the last bull
+    // number already stands on 409, so the calving does not move it, nor does its deletion.
+    dm->RunSQL("UPDATE Herd SET LastBullID = 409");
+    farm.addBull({.bullId = "A000409", .natural = true, .herdCode = "1234567"});
+    dm->qHerdList.refresh();
+    qint64 calving = calve(5, "M", {});
+    ASSERT_EQ(farm.rows("SELECT * FROM Bull WHERE BullID = '409'").size(), 1);
+    undo(5, calving);
+    EXPECT_EQ(lastBullId(), 409);
+
+    // A heifer numbered 20 by hand set the last cow number back from 7 to 20's place; it goes
+    // back to 7, not to 19.
+    calving = calve(5, "F", "20");
+    ASSERT_EQ(lastCowId(), 20);
+    undo(5, calving);
+    EXPECT_EQ(lastCowId(), 7);
+
+    // A later calf moved the number on: it stays.
+    farm.addCow({.cowId = 30, .status = "Dry", .dateOfBirth = today().addYears(-5),
+                 .calvingDate = today().addDays(-400), .calvingCode = "N", .dryOffDate = today().addDays(-60)});
+    dm->qCow.refresh();
+    calving = calve(5, "F", {});
+    ASSERT_EQ(cowNo(8)["Name"], "Calf");
+    calve(30, "F", {});
+    ASSERT_EQ(lastCowId(), 9);
+    undo(5, calving);
+    EXPECT_EQ(lastCowId(), 9);
+
+    // A calving recorded before the counters were kept with it: the number before the calf's is
+    // given back only where an animal holds it (cow 30's calf holds 9, so 10 goes back to 9); with
+    // a number before it that nobody holds, the counter is left alone.
+    calving = calve(5, "F", {});
+    ASSERT_EQ(lastCowId(), 10);
+    dm->RunSQL("DELETE FROM CalvingCounter");
+    undo(5, calving);
+    EXPECT_EQ(lastCowId(), 9);
+    calving = calve(5, "M", {});
+    ASSERT_EQ(lastBullId(), 409);
+    dm->RunSQL("DELETE FROM CalvingCounter");
+    undo(5, calving);
+    EXPECT_EQ(lastBullId(), 409);
 }
 
 TEST_F(EventDeletionTest, AnAssumedServiceThatATestNamesStays)
@@ -130,7 +199,9 @@ protected:
         QStringList tables = dm->db.tableNames();
         // What start-up and the drug batches keep for themselves, checked apart; and when a row
         // was last changed, which a round trip changes twice.
-        tables.removeIf([](const QString &t) { return t == "LactationChanges" || t == "EventBatchDraw"; });
+        tables.removeIf([](const QString &t) {
+            return t == "LactationChanges" || t == "EventBatchDraw" || t == "CalvingCounter";
+        });
         return dumpTables(dm->db, tables, {"Altered"});
     }
     // Records with record(), deletes the event of that cow and code, all questions answered Yes.
@@ -146,9 +217,10 @@ protected:
         }
         const QString after = herdDump();
         EXPECT_TRUE(after == before) << linesApart(before, after).toStdString();
-        if (dm->db.hasTable("EventBatchDraw")) {
-            EXPECT_EQ(farm.scalar("SELECT Count(*) FROM EventBatchDraw").toInt(), 0);
-        }
+        for (const char *kept : {"EventBatchDraw", "CalvingCounter"})
+            if (dm->db.hasTable(kept)) {
+                EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM ") + kept).toInt(), 0) << kept;
+            }
     }
 };
 

@@ -7,6 +7,8 @@
 #include "support/RecordingPrompter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -54,6 +56,18 @@ TEST_F(DataCopyTest, ACopyIsZippedSentAndReadBackWhole)
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("e-Mail"));
     QList<AddressBookMail> sent;
     addressBookSender() = [&](const AddressBookMail &m) { sent << m; return true; };
+    // Without an address for the maker's backup entry nothing is built or sent, and the farmer
+    // is told where to set one.
+    dm.RunSQL(QStringLiteral("DELETE FROM DataTrans WHERE CentreName = 'Quillowen Backup'"));
+    dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, Method) VALUES ('Quillowen Backup', 'E')"));
+    QFile::remove(zip);
+    EXPECT_FALSE(SendDataCopy(dm, QStringLiteral("1234567"), prompter));
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(zip));
+    EXPECT_EQ(prompter.shown.value(0), QStringLiteral("No address is set to send the copy of your data to.\r\rEnter the "
+                                                      "e-mail address of Quillowen Backup under Help, Diary & "
+                                                      "Settings, Address Book."));
+    dm.RunSQL(QStringLiteral("UPDATE DataTrans SET EMail = 'backup@quillowen.example' WHERE CentreName = 'Quillowen Backup'"));
     EXPECT_TRUE(SendDataCopy(dm, QStringLiteral("1234567"), prompter));
     addressBookSender() = {};
     ASSERT_EQ(sent.size(), 1);

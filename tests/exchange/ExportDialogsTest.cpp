@@ -2,6 +2,7 @@
 
 #include "events/ui/LookupCombo.h"
 #include "exchange/exports/CentreUpload.h"
+#include "exchange/exports/ExportFiles.h"
 #include "exchange/exports/UploadList.h"
 #include "exchange/ui/ExportDialogs.h"
 #include "exchange/ui/UploadListDialogs.h"
@@ -55,6 +56,29 @@ TEST_F(ExportDialogsTest, MailingTicksZipAndAsksForARecipient)
     EXPECT_EQ(dialog.btnSave->text(), QStringLiteral("&Send"));
     dialog.saveOrSend();
     EXPECT_EQ(prompter.shown.value(0), QStringLiteral("Send by e-Mail selected, Please select a recipient."));
+}
+
+// The herd's files go to the breeding company only on purpose: Enter on the window just opened
+// presses Close, which holds the focus.
+TEST_F(ExportDialogsTest, EnterOnTheCorrectiveMatingWindowSendsNothing)
+{
+    RecordingPrompter prompter;
+    QList<AddressBookMail> sent;
+    addressBookSender() = [&sent](const AddressBookMail &mail) {
+        sent << mail;
+        return true;
+    };
+    TfrmCorrectiveMating dialog(dm, QStringLiteral("1234567"), QStringLiteral("Optimate Export"));
+    whenShown(&dialog, [&dialog] {
+        QWidget *focus = dialog.focusWidget();
+        EXPECT_EQ(focus ? focus->property("text").toString() : QString(), QStringLiteral("&Close"));
+        QTest::keyClick(focus ? focus : &dialog, Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.done(2);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    addressBookSender() = {};
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)

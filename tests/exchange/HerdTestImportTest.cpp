@@ -87,7 +87,14 @@ TEST_F(HerdTestImportTest, AWholeSetUpdatesTestsAveragesTagsAndIndexes)
         {QStringLiteral("107"), {line107(QStringLiteral("1234567"), QStringLiteral("20240210"), 2, QStringLiteral("250")),
                                  line107(QStringLiteral("1234567"), QStringLiteral("20240310"), 1, QStringLiteral("280"))}},
     });
+    // The farmer is on Bella when he imports: the backup before the import closes the cow list, and
+    // it opens again on her.
+    dm.qCow.setSql(QStringLiteral("SELECT * FROM Cow ORDER BY CowID"));
+    dm.qCow.open();
+    ASSERT_TRUE(dm.qCow.locate(QStringLiteral("NationalID"), bella));
     EXPECT_TRUE(importSet(file));
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(dm.qCow.asString(QStringLiteral("NationalID")), bella);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM TestDay")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT TestDayNo FROM TestDay WHERE NationalID = 'AU0000012' AND TestDate = #3/10/2024#")), 2);
     EXPECT_DOUBLE_EQ(farm.scalar(QStringLiteral("SELECT PreviousMilk FROM TestDay WHERE NationalID = 'AU0000012' AND TestDate = #3/10/2024#")).toDouble(), 30.0);

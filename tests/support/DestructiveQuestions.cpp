@@ -6,10 +6,10 @@
 namespace qw::test {
 namespace {
 
-// Each question whose Yes deletes or overwrites, as a pattern of its text. Their boxes start on
-// No (or Cancel), so that a stray Enter keeps the farm's records. A new question of that kind goes
-// here; a question that only goes on with a harmless step (continue an import, add a cow the
-// centre sent, back up now) does not.
+// Each question whose Yes deletes or overwrites, or leaves a born calf unrecorded, as a pattern of
+// its text. Their boxes start on No (or Cancel), so that a stray Enter keeps the farm's records. A
+// new question of that kind goes here; a question that only goes on with a harmless step
+// (continue an import, add a cow the centre sent, back up now) does not.
 const char *const kDestructive[] = {
     // cows and their records
     R"(Are You Sure You Wish To Delete This Cow\?)",
@@ -31,6 +31,7 @@ const char *const kDestructive[] = {
     // events, drugs, the diary and the event reports
     R"(^Delete : )",
     R"(^Are you sure you wish to change the Sire details for Calf )",
+    R"(^You have selected a live calf but have not allocated an ID\r\r)",
     R"(^Delete .*\r\r And all recorded purchases\.)",
     R"(^Delete purchse of )",
     R"(^Delete Entry\.\r\rAre You Sure\?$)",

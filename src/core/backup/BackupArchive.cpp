@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/KeptCow.h"
 #include "core/KeyRenames.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
@@ -244,6 +245,7 @@ bool reopenAfterRestore(Tdm &data, Progress &progress)
     openDatasets(data);
     if (BackupArchiveHooks::AfterRestore)
         BackupArchiveHooks::AfterRestore();
+    ReturnToKeptCow(data);
     return true;
 }
 
@@ -367,6 +369,7 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         progress.setPosition(0);
         data.OpenDatabase();
         openDatasets(data);
+        ReturnToKeptCow(data);
     };
     try {
         // The internal backup's copy of the day is what goes into the archive: the database as

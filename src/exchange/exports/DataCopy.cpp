@@ -9,6 +9,7 @@
 #include "core/csv/CsvExport.h"
 #include "core/csv/CsvImport.h"
 #include "core/db/Jet.h"
+#include "exchange/datatransfer/TransferOperations.h"
 #include "exchange/dif/WorkTables.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/ExportFiles.h"
@@ -141,8 +142,36 @@ DataCopyUploader &dataCopyUploader()
     return uploader;
 }
 
+QString DataCopyAddressMissing(Tdm &dm)
+{
+    const QString noAddress = QStringLiteral("No address is set to send the copy of your data to.\r\r");
+    const QString using_ = ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
+    if (using_ == QLatin1String("FTP")) {
+        if (MakerFtpServer::fromConfig().host.trimmed().isEmpty())
+            return noAddress
+                + QStringLiteral("Enter the FTP host under Help, Diary & Settings, Cloud Backup Settings.");
+        return {};
+    }
+    if (using_ == QLatin1String("e-Mail")) {
+        const QString address = dm.GetSQLString(
+            QStringLiteral("SELECT EMail FROM DataTrans WHERE CentreName = ") + QuoteSQL(QStringLiteral("Quillowen Backup")),
+            QStringLiteral("EMail"));
+        if (address.trimmed().isEmpty())
+            return noAddress
+                + QStringLiteral("Enter the e-mail address of Quillowen Backup under Help, Diary & Settings, "
+                                 "Address Book.");
+        return {};
+    }
+    return noAddress
+        + QStringLiteral("Choose FTP or e-Mail under Help, Diary & Settings, Cloud Backup Settings.");
+}
+
 bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter, Progress *progress)
 {
+    if (const QString missing = DataCopyAddressMissing(dm); !missing.isEmpty()) {
+        prompter.warning(missing);
+        return false;
+    }
     const QString zip = BuildDataCopy(dm, progress);
     const QString using_ = ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
     bool sent = false;

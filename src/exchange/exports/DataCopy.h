@@ -31,8 +31,14 @@ QString BuildDataCopy(Tdm &dm, Progress *progress = nullptr);
 using DataCopyUploader = std::function<bool(const QString &zipPath)>;
 DataCopyUploader &dataCopyUploader();
 
-// Builds the copy and sends it as Config.Ini [FTP] SendUsing says ("FTP", "e-Mail", else not
-// at all). On success Settings LastFerrowickUpload becomes now. Returns whether it was sent.
+// Why the copy cannot be sent from here, in the farmer's words: no address is set for the way
+// Config.Ini [FTP] SendUsing sends it (the FTP host for "FTP", the e-mail address of the address
+// book's "Quillowen Backup" for "e-Mail", and none for any other value). Empty when it can go.
+QString DataCopyAddressMissing(Tdm &dm);
+
+// Builds the copy and sends it as Config.Ini [FTP] SendUsing says ("FTP", "e-Mail"). Without an
+// address to send to, the farmer is told so and nothing is built. On success Settings
+// LastFerrowickUpload becomes now. Returns whether it was sent.
 bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter, Progress *progress = nullptr);
 
 // Whether the data-copy offer may be made at all (Settings UploadToFerrowick is "Y").

@@ -11,6 +11,7 @@
 #include "exchange/exports/FertilityExports.h"
 #include "exchange/ui/UploadSettings.h"
 #include "platform/Prompter.h"
+#include "shell/ui/DialogParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -335,6 +336,8 @@ TfrmCorrectiveMating::TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, con
     buttons->addWidget(save);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    // The herd's files go to the breeding company only when the farmer means it.
+    sendOnlyOnPurpose(send, close);
     connect(send, &QPushButton::clicked, this, &TfrmCorrectiveMating::sendByMail);
     connect(save, &QPushButton::clicked, this, &TfrmCorrectiveMating::saveToDisk);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

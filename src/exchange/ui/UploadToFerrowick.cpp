@@ -25,16 +25,36 @@ TfrmUploadToFerrowick::TfrmUploadToFerrowick(QWidget *parent) : QDialog(parent)
         "This feature can be turned off in the configuration."), this);
     text->setWordWrap(true);
     layout->addWidget(text);
+    lblNoAddress = new QLabel(this);
+    lblNoAddress->setObjectName(QStringLiteral("lblNoAddress"));
+    lblNoAddress->setWordWrap(true);
+    QFont bold = lblNoAddress->font();
+    bold.setBold(true);
+    lblNoAddress->setFont(bold);
+    lblNoAddress->hide();
+    layout->addSpacing(6);
+    layout->addWidget(lblNoAddress);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *send = new QPushButton(QStringLiteral(" &Send"), this);
-    auto *cancel = new QPushButton(QStringLiteral(" &Cancel"), this);
-    buttons->addWidget(send);
-    buttons->addWidget(cancel);
+    btnSend = new QPushButton(QStringLiteral(" &Send"), this);
+    btnCancel = new QPushButton(QStringLiteral(" &Cancel"), this);
+    buttons->addWidget(btnSend);
+    buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(send, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The copy is offered after other work, often right after a message the farmer closes with
+    // Enter: a second Enter must not send the farm away.
+    sendOnlyOnPurpose(btnSend, btnCancel);
+    connect(btnSend, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 280);
+}
+
+void TfrmUploadToFerrowick::setAddressMissing(const QString &words)
+{
+    lblNoAddress->setText(displayText(words));
+    lblNoAddress->setVisible(!words.isEmpty());
+    btnSend->setVisible(words.isEmpty());
+    btnSend->setEnabled(words.isEmpty());
 }
 
 void TfrmUploadToFerrowick::showEvent(QShowEvent *event)

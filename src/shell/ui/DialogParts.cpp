@@ -25,6 +25,15 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
 }
 
 QString searchButtonCaption() { return QStringLiteral("Sea&rch"); }
+void sendOnlyOnPurpose(QPushButton *send, QPushButton *keep)
+{
+    send->setAutoDefault(false);
+    send->setDefault(false);
+    send->setFocusPolicy(Qt::NoFocus);
+    keep->setAutoDefault(true);
+    keep->setDefault(true);
+    keep->setFocus();
+}
 
 void capitalsAsTyped(QLineEdit *box)
 {

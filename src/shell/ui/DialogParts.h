@@ -22,6 +22,10 @@ QPushButton *newButton(QWidget *parent, const QString &caption);
 // The caption of a Search button in a dialog that also has Save: its key is Alt+R, Alt+S being
 // Save's (two buttons on one key make the key move between them and press neither).
 QString searchButtonCaption();
+// A dialog that sends the farm's data off the computer: Enter presses the button that keeps the
+// data here (keep), which also holds the focus when the dialog opens; the sending button (send)
+// is pressed only by a click or its Alt key, never by Enter or by a key while it has the focus.
+void sendOnlyOnPurpose(QPushButton *send, QPushButton *keep);
 // What the farmer types into the box turns into capitals as it is typed, the caret staying put.
 void capitalsAsTyped(QLineEdit *box);
 // Puts the box's text in capitals, the caret staying put, when text (what it holds) has small

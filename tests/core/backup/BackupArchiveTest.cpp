@@ -108,6 +108,36 @@ TEST(BackupArchive, ABackupHoldsItsThreeEntriesAndRestoresToAFreshFolderAsItWas)
     EXPECT_FALSE(QFileInfo::exists(fresh.folders().dataFile("Data/Restore.staging")));
 }
 
+// The cow list closes for a backup or a restore; it opens again on the cow the farmer was on, not
+// on the first of the list, and where a restore brought back a farm without her, on the first.
+TEST(BackupArchive, ABackupOrARestoreLeavesTheFarmerOnHisCow)
+{
+    QTemporaryDir elsewhere;
+    const QString backup = elsewhere.filePath("Farm.QWX");
+    ArchiveFarm farm;
+    farm.addCow("H1", 13, "Bella", "In Milk");
+    farm.addCow("H1", 14, "Clover", "Dry");
+    Tdm &dm = farm.dm();
+    dm.qHerdList.open();
+    dm.qCow.setSql("SELECT * FROM Cow WHERE HerdCode = 'H1' ORDER BY CowID");
+    dm.qCow.open();
+    const auto currentCow = [&dm] { return dm.qCow.isOpen() ? dm.qCow.asString("CowID") : QString("<closed>"); };
+    ASSERT_TRUE(dm.qCow.locate("CowID", 13));
+    Backup(dm, farm.progress, backup);
+    EXPECT_EQ(currentCow(), "13");
+
+    ASSERT_TRUE(dm.qCow.locate("CowID", 14));
+    ASSERT_TRUE(RestoreQWX(dm, farm.progress, backup));
+    EXPECT_EQ(currentCow(), "14");
+
+    // Cow 15 came after the backup: the restored farm has no such cow.
+    farm.addCow("H1", 15, "Dot", "Calf");
+    dm.qCow.refresh();
+    ASSERT_TRUE(dm.qCow.locate("CowID", 15));
+    ASSERT_TRUE(RestoreQWX(dm, farm.progress, backup));
+    EXPECT_EQ(currentCow(), "12");
+}
+
 TEST(BackupArchive, FilesWhoseNamesBeginWithADotAreBackedUpAndRestoredToo)
 {
     ArchiveFarm farm;

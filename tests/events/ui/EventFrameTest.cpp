@@ -1,5 +1,6 @@
 #include "../EventFixture.h"
 
+#include "core/backup/BackupArchive.h"
 #include "events/ui/CowEventList.h"
 #include "events/ui/EventFrame.h"
 #include "events/ui/LookupCombo.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -141,6 +143,31 @@ TEST_F(EventFrameTest, TheCowsEventsAreListedByFamilyInTheirColours)
     frame->cowEvents->chkFamilies[3]->setChecked(false);
     EXPECT_EQ(grid->model()->rowCount(), 2);
     eventColours(1) = {};
+}
+
+// A backup closes every dataset on the way; back on the page the farmer finds the cow he was on,
+// and her events in columns as wide as before.
+TEST_F(EventFrameTest, ABackupLeavesTheCowAndTheWidthsOfHerEvents)
+{
+    farm.folders().copyShippedDataFiles();
+    dm->qCow.locate("CowID", 4);
+    frame->ChangePage();
+    QTableView *grid = frame->dbgEvents;
+    ASSERT_GT(grid->model()->columnCount(), 2);
+    QList<int> widths;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        widths << grid->columnWidth(c);
+
+    QTemporaryDir elsewhere;
+    SilentProgress progress;
+    Backup(*dm, progress, elsewhere.filePath("Farm.QWX"));
+    frame->ChangePage();
+    EXPECT_EQ(frame->edtCowID->text(), "4");
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    QList<int> after;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        after << grid->columnWidth(c);
+    EXPECT_EQ(after, widths);
 }
 
 TEST_F(EventFrameTest, TypingACodeFollowsTheTree)
@@ -314,6 +341,30 @@ TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
     EXPECT_TRUE(frame->dblcSire->isEnabled());
 }
 
+
+// Alt+S pressed in the Fate box, which was never left, saves the calving with its calf: the live
+// heifer it starts with was numbered when the calving was set up.
+TEST_F(EventFrameTest, AltSFromTheFateBoxSavesTheCalvingWithItsCalf)
+{
+    page().PutCow("5", "Dot", "Dry");
+    frame->edtEvent->setFocus();
+    QTest::keyClicks(frame->edtEvent, "cn");
+    prompts.expectInformation("No Last Mating For This Cow");
+    tab(frame->edtEvent, frame->edtNotes);
+    chooseFromList(frame->dblcSire, "AIBULL");
+    frame->dblcFate->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->edtCalfID->text(), "8");
+    dialogs.calves = {calfNamed("Eight")};
+    QTest::keyClick(frame->dblcFate, Qt::Key_S, Qt::AltModifier);
+    // A mnemonic presses its button a moment later, as a click shows.
+    (void)QTest::qWaitFor([this] { return !farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").isEmpty(); },
+                          2000);
+    EXPECT_EQ(farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").size(), 1);
+    const QList<QVariantMap> calf = farm.rows("SELECT * FROM Cow WHERE CowID = 8");
+    ASSERT_EQ(calf.size(), 1);
+    EXPECT_EQ(calf[0]["Name"], "Eight");
+}
 
 TEST_F(EventFrameTest, APageClosedWithAListOpenGoesQuietly)
 {

@@ -2,7 +2,10 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/KeyRenames.h"
+#include "core/backup/BackupArchive.h"
 #include "core/backup/CloseDown.h"
+#include "core/ui/DatasetModel.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 #include "shell/GroupFiles.h"
 #include "shell/ProgramVersion.h"
@@ -26,6 +29,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -285,6 +289,41 @@ TEST(MainWindow, TheFirstHerdImportedIntoAnEmptyFarmIsSelected)
     EXPECT_EQ(main.dblcHerdCode->currentText(), "H7");
     EXPECT_EQ(main.stCowID->text(), "71");
     resetSharedGlobals();
+}
+
+// A backup closes every dataset and the connection; the window comes back on the herd and the cow
+// the farmer was on, and every grid on those datasets keeps its columns as wide as they were.
+TEST_F(MainWindowTest, ABackupLeavesTheFarmerOnHisHerdAndCowWithTheColumnsAsTheyWere)
+{
+    start();
+    QTemporaryDir elsewhere;
+    SilentProgress progress;
+    QTest::mouseClick(main->btnCowLast, Qt::LeftButton);
+    ASSERT_EQ(cowShown(), "13");
+
+    QTableView shown, chosen;
+    DatasetModel all(&farm.dm().qCow), some(&farm.dm().qCow);
+    some.setColumns({{"CowID", "ID", {}}, {"Name", {}, {}}});
+    shown.setModel(&all);
+    chosen.setModel(&some);
+    shown.show();
+    chosen.show();
+    shown.setColumnWidth(1, 171);
+    chosen.setColumnWidth(1, 93);
+
+    Backup(farm.dm(), progress, elsewhere.filePath("one.QWX"));
+    EXPECT_EQ(cowShown(), "13");
+    EXPECT_EQ(main->services().CurrentCow().asString("Name"), "Clover");
+    EXPECT_EQ(shown.columnWidth(1), 171);
+    EXPECT_EQ(chosen.columnWidth(1), 93);
+
+    // The second herd's only cow: the herd list reopens on its first herd, the window stays in H2.
+    emit main->dblcHerdCode->activated(1);
+    ASSERT_EQ(cowShown(), "21");
+    Backup(farm.dm(), progress, elsewhere.filePath("two.QWX"));
+    EXPECT_EQ(main->services().CurrentHerd(), "H2");
+    EXPECT_EQ(main->services().CurrentCow().asString("Name"), "Away");
+    EXPECT_EQ(cowShown(), "21");
 }
 
 TEST_F(MainWindowTest, AStartupWithoutADatabaseEndsAfterTheConnectionCheck)
