@@ -25,6 +25,7 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
 }
 
 QString searchButtonCaption() { return QStringLiteral("Sea&rch"); }
+
 void sendOnlyOnPurpose(QPushButton *send, QPushButton *keep)
 {
     send->setAutoDefault(false);
