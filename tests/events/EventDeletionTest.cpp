@@ -351,6 +351,23 @@ TEST_F(EventDeletionTest, ArtificialServicesGiveTheirStrawsBack)
     }
 }
 
+// A recheck tells nothing of the service: deleting the mating after it puts the cow back on the
+// service before, never leaves her on the deleted one nor says "Last Mating Set To" nothing.
+TEST_F(EventDeletionTest, ARecheckIsPassedOverWhenTheServiceAfterItIsDeleted)
+{
+    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-5), .code = "PR"});
+    const qint64 mating = farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-2),
+                                         .code = "MN", .sireId = "AIBULL",
+                                         .sireNationalId = sample.aiBull});
+    dm->RunSQL("UPDATE Cow SET LastMatingDate = " + SQLDate(today().addDays(-2))
+               + ", Matings = 2 WHERE NationalID = '" + sample.inMilk + "'");
+    deleteEvent(mating, question(today().addDays(-2), "MN"),
+                {lastMatingSetTo(today().addDays(-20), "Artie")});
+    const QVariantMap cow = farm.cow(sample.inMilk);
+    EXPECT_EQ(SmallFarm::dateOf(cow["LastMatingDate"]), today().addDays(-20));
+    EXPECT_EQ(cow["Matings"].toInt(), 1);
+}
+
 TEST_F(EventDeletionTest, ATreatmentGoesBackToItsBatchAndTheOtherTreatmentSetsTheWithholding)
 {
     // Two treatments: the newest set her withholding, the older one still runs.

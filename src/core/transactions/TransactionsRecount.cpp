@@ -266,14 +266,15 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
                                              const QDate &lastMatingDate)
 {
     // The newest mating, heat or pregnancy test since calving; of two on one day the one entered
-    // last.
+    // last. A test that tells nothing of the service (a recheck) is passed over: taken as the
+    // newest it would leave the cow on whatever service she had, even one just deleted.
     const QString sinceCalving = calvingDate.isValid()
         ? QStringLiteral("AND (EventDate > ") + SQLDate(calvingDate) + QStringLiteral(") ")
         : QString();
     const auto newest = firstEvent(
         QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = ") + text(nationalId)
-        + QStringLiteral(") AND ((LEFT(Event,1) = 'M') OR (Event = 'H') OR (LEFT(Event,1) = "
-                         "'P')) ")
+        + QStringLiteral(") AND ((LEFT(Event,1) = 'M') OR (Event = 'H') OR (Event = 'PE') "
+                         "OR (Event = 'PI') OR (Event = 'PC')) ")
         + sinceCalving + QStringLiteral("ORDER BY EventDate DESC, ID DESC"));
 
     QString description;

@@ -232,8 +232,9 @@ TEST(TransactionsRecount, LastServiceFromTheNewestMating)
     EXPECT_EQ(SmallFarm::dateOf(s.cow()["LastMatingDate"]), QDate(2024, 5, 21));
     EXPECT_TRUE(s.cow()["LastMatingSireID"].isNull());
 
-    s.event(QDate(2024, 6, 10), "PR"); // a recheck changes nothing
-    EXPECT_EQ(s.recount(), "");
+    // A recheck tells nothing of the service: the service before it stands and is described.
+    s.event(QDate(2024, 6, 10), "PR");
+    EXPECT_EQ(s.recount(), "21/05/2024 Heat Observed");
     EXPECT_EQ(SmallFarm::dateOf(s.cow()["LastMatingDate"]), QDate(2024, 5, 21));
 }
 
