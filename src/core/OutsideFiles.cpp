@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace qw {
 namespace {
@@ -31,14 +32,15 @@ OutsideText::OutsideText(const QString &path, qint64 largestFile) : path_(path),
                                           "reads files of at most %3 MB.")
                                .arg(shown, megabytes(size_), megabytes(largestFile)));
 
-    // The first pass: the encoding, and the lines for a gauge.
+    // The first pass: the encoding, and the lines for a gauge. A small file takes a small piece.
     text::EncodingScanner scanner;
-    buffer_.resize(kPiece);
+    piece_ = std::clamp<qint64>(size_, 1, kPiece);
+    buffer_.resize(piece_);
     qint64 ends = 0;
     bool afterCr = false;
     char last = '\n';
     for (;;) {
-        const qint64 got = file_.read(buffer_.data(), kPiece);
+        const qint64 got = file_.read(buffer_.data(), piece_);
         if (got < 0)
             throw InOutError(QStringLiteral("Cannot read %1: %2").arg(shown, file_.errorString()));
         if (got == 0)
@@ -66,7 +68,7 @@ bool OutsideText::read(QString &piece)
 {
     piece.clear();
     while (decoder_) {
-        const qint64 got = file_.read(buffer_.data(), kPiece);
+        const qint64 got = file_.read(buffer_.data(), piece_);
         if (got < 0)
             throw InOutError(QStringLiteral("Cannot read %1: %2")
                                  .arg(QDir::toNativeSeparators(path_), file_.errorString()));

@@ -58,6 +58,7 @@ private:
     QString path_;
     QFile file_;
     qint64 size_ = 0;
+    qint64 piece_ = 0; // bytes read at a time
     qint64 lineCount_ = 0;
     text::Encoding encoding_ = text::Encoding::Windows1252;
     std::unique_ptr<text::StreamDecoder> decoder_;

@@ -245,6 +245,10 @@ TEST_F(DifReaderTest, ALargeCombinedFileIsSplitThroughSortedRuns)
     ASSERT_GT(bytes.size(), 2 * (8 << 20)); // three runs at least
 
     const QString folder = farm.folders().programFolder();
+    // What a split killed on its way left behind goes with the next one.
+    QDir(folder).mkpath(QStringLiteral("DIF-runs-killed"));
+    writeLines(QStringLiteral("DIF-runs-killed/0"), {QStringLiteral("x")});
+    writeLines(QStringLiteral("DIF-part-killed.tmp"), {QStringLiteral("x")});
     const QStringList written = SplitDIF(source, folder);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -253,7 +257,7 @@ TEST_F(DifReaderTest, ALargeCombinedFileIsSplitThroughSortedRuns)
         split += readLines(part);
     EXPECT_EQ(written.size(), 4); // 10A and 10a are one type
     EXPECT_EQ(split, lines);
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("split-*")}), QStringList()); // no runs left behind
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("DIF-*")}), QStringList()); // no runs or parts left behind
 }
 
 // A record file larger than the program reads is refused by its size, naming the file and the

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -23,6 +24,24 @@ namespace {
 
 // The characters of lines sorted in memory at a time: about 25 MB of lines.
 constexpr qsizetype kRunCharacters = 8 << 20;
+
+// The working folder of the sorted runs, and a record file being written, beside the split files:
+// names no split file's mask ("DIF.*") takes.
+const QString kRunsName = QStringLiteral("DIF-runs-");
+const QString kPartName = QStringLiteral("DIF-part-");
+
+// What a split the program did not live to finish left in folder.
+void removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList({kRunsName + QLatin1Char('*'), kPartName + QStringLiteral("*.tmp")},
+                                                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isDir())
+            DeleteTree(entry.absoluteFilePath());
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
 
 bool before(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
@@ -98,7 +117,7 @@ private:
     {
         std::stable_sort(run_.begin(), run_.end(), before);
         if (!dir_) {
-            dir_ = std::make_unique<QTemporaryDir>(QDir(folder_).filePath(QStringLiteral("split-XXXXXX")));
+            dir_ = std::make_unique<QTemporaryDir>(QDir(folder_).filePath(kRunsName + QStringLiteral("XXXXXX")));
             if (!dir_->isValid())
                 throw InOutError(QStringLiteral("Cannot make a working folder in %1: %2")
                                      .arg(QDir::toNativeSeparators(folder_), dir_->errorString()));
@@ -170,7 +189,8 @@ private:
 
     std::unique_ptr<QTemporaryFile> newTemporary() const
     {
-        auto file = std::make_unique<QTemporaryFile>(QFileInfo(path_).absolutePath() + QStringLiteral("/split-XXXXXX.tmp"));
+        auto file = std::make_unique<QTemporaryFile>(QFileInfo(path_).absolutePath() + QLatin1Char('/') + kPartName
+                                                     + QStringLiteral("XXXXXX.tmp"));
         if (!file->open())
             throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path_, file->errorString()));
         return file;
@@ -208,11 +228,18 @@ QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress
         progress->setStatus(QStringLiteral("Pre-Processing DIF File"));
         progress->setPosition(0);
     }
+    removeLeftovers(outFolder);
     SortedLines sorted(outFolder);
     QString line;
     {
         RecordLines source(fileName);
+        if (progress)
+            progress->setMaximum(int(std::min<qint64>(source.lineCount(), INT_MAX)));
         while (source.next(line)) {
+            if (progress && (source.lineNumber() & 4095) == 0) {
+                progress->setPosition(int(std::min<qint64>(source.lineNumber(), INT_MAX)));
+                progress->breathe();
+            }
             if (!isRecordType(line.left(3)))
                 continue;
             // Half a UTF-16 pair, which no encoding writes, would not read back.
