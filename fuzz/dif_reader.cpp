@@ -18,6 +18,7 @@
 #include "core/db/Jet.h"
 #include "exchange/dif/DifLine.h"
 #include "exchange/dif/DifReader.h"
+#include "exchange/dif/DifSplit.h"
 #include "exchange/dif/RecordDefinition.h"
 #include "exchange/dif/WorkTables.h"
 #include "platform/TextCodec.h"

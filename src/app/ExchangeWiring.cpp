@@ -13,6 +13,7 @@
 #include "exchange/datatransfer/ExportSending.h"
 #include "exchange/datatransfer/TransferOperations.h"
 #include "exchange/dif/DifReader.h"
+#include "exchange/dif/DifSplit.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/DataCopy.h"
 #include "exchange/exports/ExportFiles.h"

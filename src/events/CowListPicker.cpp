@@ -7,7 +7,9 @@
 #include "core/FileUtils.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/OutsideFiles.h"
 #include "core/csv/CsvImport.h"
+#include "core/csv/CsvText.h"
 #include "platform/Prompter.h"
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
@@ -16,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace qw {
 
@@ -184,32 +187,49 @@ void CowListPicker::importList(const QString &pathAndFile, bool nlis)
 {
     if (pathAndFile.isEmpty())
         return;
-    QStringList lines;
-    text::Encoding encoding = text::Encoding::Windows1252;
-    if (!text::readLines(pathAndFile, lines, &encoding)) {
+    const QString column = nlis ? QStringLiteral("NLISRF") : QStringLiteral("CowID");
+    const QString suffix = QFileInfo(pathAndFile).suffix().toUpper();
+    // The adjusted text goes to a working copy, a line at a time: the farmer's file stays as it
+    // was. The copy is UTF-8 after a byte-order mark, which reads back to every character.
+    QTemporaryDir work;
+    const QString copy = work.path() + QStringLiteral("/List.csv");
+    if (!work.isValid())
+        throw InOutError(QStringLiteral("Cannot write a working copy of \"%1\".").arg(pathAndFile));
+    std::optional<OutsideLines> lines;
+    try {
+        lines.emplace(pathAndFile, csv::kLongestRecord);
+    } catch (const InvalidInput &e) {
+        prompter().error(e.message()); // larger than the program reads
+        return;
+    } catch (const InOutError &) {
         prompter().error(QStringLiteral("Problem in data file."));
         return;
     }
-    const QString column = nlis ? QStringLiteral("NLISRF") : QStringLiteral("CowID");
-    const QString suffix = QFileInfo(pathAndFile).suffix().toUpper();
-    if (suffix == QStringLiteral("CSV")) {
-        if (!lines.isEmpty() && lines.first() == QStringLiteral("Quillowen Excel Export"))
-            lines.removeFirst();
-        if (!lines.isEmpty()) {
-            QStringList titles = lines.first().split(QLatin1Char(','));
-            const QString from = nlis ? QStringLiteral("NLIS Electronic") : QStringLiteral("ID");
-            for (QString &title : titles)
-                if (title == from)
-                    title = column;
-            lines[0] = titles.join(QLatin1Char(','));
+    text::LineWriter out(copy, text::Encoding::Utf8Bom);
+    try {
+        QString line;
+        bool titles = suffix == QStringLiteral("CSV");
+        if (suffix == QStringLiteral("TXT"))
+            out.writeLine(column);
+        while (lines->next(line)) {
+            if (titles) {
+                if (lines->lineNumber() == 1 && line == QStringLiteral("Quillowen Excel Export"))
+                    continue;
+                QStringList names = line.split(QLatin1Char(','));
+                const QString from = nlis ? QStringLiteral("NLIS Electronic") : QStringLiteral("ID");
+                for (QString &name : names)
+                    if (name == from)
+                        name = column;
+                line = names.join(QLatin1Char(','));
+                titles = false;
+            }
+            out.writeLine(line);
         }
-    } else if (suffix == QStringLiteral("TXT")) {
-        lines.prepend(column);
+    } catch (const LineTooLong &e) {
+        prompter().error(e.message());
+        return;
     }
-    // The adjusted text goes to a working copy: the farmer's file stays as it was.
-    QTemporaryDir work;
-    const QString copy = work.path() + QStringLiteral("/List.csv");
-    if (!work.isValid() || !text::writeLines(copy, lines, encoding))
+    if (!out.commit())
         throw InOutError(QStringLiteral("Cannot write a working copy of \"%1\".").arg(pathAndFile));
 
     AtomicAction action(data_);

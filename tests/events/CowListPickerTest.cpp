@@ -2,9 +2,11 @@
 
 #include "core/Errors.h"
 #include "core/FileUtils.h"
+#include "core/OutsideFiles.h"
 #include "events/CowListPicker.h"
 #include "platform/TextCodec.h"
 #include "shell/GroupFiles.h"
+#include "support/RecordingPrompter.h"
 
 #include <QFile>
 
@@ -152,6 +154,24 @@ TEST_F(CowListPickerTest, ImportedListsAddTheirCowsAndLeaveTheFileAlone)
     picker.ImportNLISList(writeFile("tags.csv", {"NLIS Electronic,Other", "982 000123,x"}));
     EXPECT_EQ(listed(), QList<int>({1, 3, 4, 5}));
     EXPECT_EQ(picker.CowCount(), 4);
+}
+
+// A list larger than the program reads is refused by its size, with its name and the limit, and
+// nothing is listed.
+TEST_F(CowListPickerTest, AListOverTheLimitIsRefusedByItsSize)
+{
+    const QString path = farm.folders().dataFolder() + "/huge.csv";
+    QFile huge(path);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kLargestOutsideFile + 1));
+    huge.close();
+    RecordingPrompter prompts;
+    picker.ImportCowList(path);
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].contains("huge.csv is too large to read")) << prompts.shown[0].toStdString();
+    EXPECT_TRUE(prompts.shown[0].contains("at most 512 MB"));
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_FALSE(dm->TableExists("CSVIn"));
 }
 
 TEST_F(CowListPickerTest, SaveAsGroupWritesTheFileLayoutAndRowTogether)

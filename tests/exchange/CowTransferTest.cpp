@@ -3,7 +3,9 @@
 
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "core/OutsideFiles.h"
 #include "core/Tdm.h"
+#include "core/csv/CsvText.h"
 #include "platform/Archive.h"
 #include "platform/Progress.h"
 #include "support/RecordingPrompter.h"
@@ -406,6 +408,48 @@ TEST_F(CowTransferTest, AHostileOrDamagedArchiveChangesNothing)
         EXPECT_EQ(dumpTables(b.data().db), before) << c.what;
         EXPECT_FALSE(QFile::exists(QDir(out("")).filePath("../cowEvent.csv")));
     }
+}
+
+// A transfer file with a record longer than any the program reads stops the import with the
+// file's name and the limit, everything put back; a file larger than the program reads is
+// refused by its size before a byte of it is read.
+TEST_F(CowTransferTest, ATransferFileOverTheLimitsChangesNothing)
+{
+    const QByteArray herd = "\"HerdCode\",\"Name\"\r\n\"1234567\",\"Sender\"\r\n";
+    const QByteArray cow = "\"NationalID\",\"HerdCode\",\"CowID\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",5,\"01/02/2020\"\r\n";
+    const QByteArray events = "\"NationalID\",\"EventDate\",\"Event\",\"Notes\"\r\n\"IN1\",\"01/03/2024\",\"HT\",\""
+                              + QByteArray(csv::kLongestRecord, 'x') + "\"\r\n";
+    SmallFarm b;
+    b.addHerd({.name = "Mine"});
+    b.addCow({.nationalId = "IN1", .cowId = 5, .name = "Kept"});
+    const QString before = dumpTables(b.data().db);
+    const QString zip = out("long.zip");
+    writeRawZip(zip, {{"cowHerd.csv", herd}, {"cowCow.csv", cow}, {"cowEvent.csv", events}});
+    CowTransferImport importer(b.data(), gauge, compressing);
+    {
+        RecordingPrompter prompts;
+        ASSERT_TRUE(importer.SelectFile(zip));
+        EXPECT_FALSE(importer.TransferIn());
+        ASSERT_EQ(prompts.shown.size(), 1);
+        EXPECT_TRUE(prompts.shown[0].contains("cowEvent.csv cannot be read: the record on its line 2 is longer than "
+                                              "1,048,576 characters."))
+            << prompts.shown[0].toStdString();
+    }
+    EXPECT_EQ(dumpTables(b.data().db), before);
+
+    const QString huge = out("cowEvent.csv");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargestOutsideFile + 1));
+    file.close();
+    try {
+        importer.ImportFile(huge, "Event", false);
+        ADD_FAILURE() << "the file was read";
+    } catch (const InvalidInput &e) {
+        EXPECT_TRUE(e.message().contains("cowEvent.csv is too large to read")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("at most 512 MB")) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(b.data().db), before);
 }
 
 // The boxes follow what the archive holds: a copy of cows alone leaves the dam and grand-dam

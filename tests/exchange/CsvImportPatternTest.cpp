@@ -3,6 +3,7 @@
 
 #include "CsvImportFixture.h"
 
+#include "core/OutsideFiles.h"
 #include "core/PendingWork.h"
 #include "exchange/imports/CsvImportRun.h"
 #include "support/TableDump.h"
@@ -133,12 +134,16 @@ TEST_F(CsvImportPatternTest, RowsThatCannotBeReadStopTheImportWithTheirReason)
     struct Case {
         const char *name;
         QStringList lines;
-        QString count;
+        QString reason;
     };
+    // A line longer than any record is refused where it stands, never held whole.
     const QList<Case> cases{
-        {"a 10 MB line", {"CowID,CalvingDate", "3,1/07/2024", huge + ",1/07/2024"}, "1 row of"},
-        {"a 10 MB value in quotes", {"CowID,CalvingDate,Notes", "3,1/07/2024,\"" + huge + "\""}, "1 row of"},
-        {"more values than titles", {"CowID,CalvingDate", "3,1/07/2024,x", "5,2/07/2024,,y", "2,3/07/2024"}, "2 rows of"},
+        {"a 10 MB line", {"CowID,CalvingDate", "3,1/07/2024", huge + ",1/07/2024"},
+         "Calvings.csv cannot be read: the record on its line 3 is longer than 1,048,576 characters."},
+        {"a 10 MB value in quotes", {"CowID,CalvingDate,Notes", "3,1/07/2024,\"" + huge + "\""},
+         "Calvings.csv cannot be read: the record on its line 2 is longer than 1,048,576 characters."},
+        {"more values than titles", {"CowID,CalvingDate", "3,1/07/2024,x", "5,2/07/2024,,y", "2,3/07/2024"},
+         "\r\r2 rows of Calvings.csv cannot be read"},
     };
     const QString before = dumpTables(dm.db);
     for (const Case &c : cases) {
@@ -152,14 +157,36 @@ TEST_F(CsvImportPatternTest, RowsThatCannotBeReadStopTheImportWithTheirReason)
         const QByteArray bytes = bytesOf(file);
         EXPECT_FALSE(ImportCalvingsCSV(context(), file));
         ASSERT_EQ(prompts.shown.size(), 1);
-        EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\r" + c.count
-                                                + " Calvings.csv cannot be read"))
+        EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\r"))
             << prompts.shown[0].toStdString();
+        EXPECT_TRUE(prompts.shown[0].contains(c.reason)) << prompts.shown[0].toStdString();
         EXPECT_EQ(dumpTables(dm.db), before);
         EXPECT_EQ(bytesOf(file), bytes);
         EXPECT_EQ(QDir(importPath({})).entryList(QDir::Files), QStringList{"Calvings.csv"});
     }
     EXPECT_EQ(resets, 0);
+}
+
+// A farmer's file larger than the program reads is refused by its size before it is read, with
+// its name and the limit; the farm, the file and its folder stay as they were.
+TEST_F(CsvImportPatternTest, AFileOverTheLimitIsRefusedByItsSize)
+{
+    const QString file = importPath("Calvings.csv");
+    QDir().mkpath(importPath({}));
+    QFile huge(file);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kLargestOutsideFile + 1));
+    huge.close();
+    const QString before = dumpTables(dm.db);
+    EXPECT_FALSE(ImportCalvingsCSV(context(), file));
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\rThe file "))
+        << prompts.shown[0].toStdString();
+    EXPECT_TRUE(prompts.shown[0].contains("Calvings.csv is too large to read"));
+    EXPECT_TRUE(prompts.shown[0].contains("at most 512 MB"));
+    EXPECT_EQ(dumpTables(dm.db), before);
+    EXPECT_EQ(QFileInfo(file).size(), kLargestOutsideFile + 1);
+    EXPECT_EQ(QDir(importPath({})).entryList(QDir::Files), QStringList{"Calvings.csv"});
 }
 
 TEST_F(CsvImportPatternTest, AMissingFileNeverImportsAnEarlierFilesRows)

@@ -1,6 +1,7 @@
 #include "DifFixture.h"
 
 #include "core/Common.h"
+#include "core/csv/CsvText.h"
 #include "exchange/exports/DataCopy.h"
 #include "exchange/exports/ExportFiles.h"
 #include "platform/Archive.h"
@@ -106,6 +107,20 @@ TEST_F(DataCopyTest, AReadBackThatCannotBeTakenChangesNothing)
     const QString empty = programPath(QStringLiteral("empty.zip"));
     archive::writeZip(empty, QStringList{other});
     EXPECT_FALSE(ImportInternetBackup(dm, empty, prompter));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM Cow")).toInt(), 1);
+
+    // A record longer than any the program reads: the table is named, with the reason.
+    const QString events = programPath(QStringLiteral("Event.qwx"));
+    TempFolders::writeFile(events, QStringLiteral("NationalID,Notes\r\n\"C00000001\",\"")
+                                       + QString(csv::kLongestRecord, QLatin1Char('x')) + QStringLiteral("\"\r\n"));
+    const QString overlong = programPath(QStringLiteral("long.zip"));
+    archive::writeZip(overlong, QStringList{events});
+    prompter.shown.clear();
+    EXPECT_FALSE(ImportInternetBackup(dm, overlong, prompter));
+    ASSERT_FALSE(prompter.shown.isEmpty());
+    EXPECT_TRUE(prompter.shown.first().startsWith(QStringLiteral("Error in Event\r\r")));
+    EXPECT_TRUE(prompter.shown.first().contains(QStringLiteral("the record on its line 2 is longer than 1,048,576 characters")))
+        << prompter.shown.first().toStdString();
     EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM Cow")).toInt(), 1);
 }
 

@@ -1,11 +1,15 @@
 #include "DifFixture.h"
 
 #include "core/Errors.h"
+#include "exchange/dif/DifLine.h"
 #include "exchange/dif/DifReader.h"
+#include "exchange/dif/DifSplit.h"
 #include "exchange/dif/RecordDefinition.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qw;
@@ -122,8 +126,8 @@ TEST_F(DifReaderTest, AFileThatIsNoRecordFileIsRefusedWithItsReasonAndChangesNot
     };
     const QList<Case> cases{
         {"a type that climbs out", {QStringLiteral("../x") + good.mid(4), good}, QStringLiteral("first line"), true},
-        {"a 10 MB line first", {huge, good}, QStringLiteral("line 1 is 10485763 characters"), false},
-        {"a 10 MB line after records", {good, QStringLiteral("  "), huge}, QStringLiteral("line 3 is"), false},
+        {"a 10 MB line first", {huge, good}, QStringLiteral("line 1 is longer than 10,000 characters"), false},
+        {"a 10 MB line after records", {good, QStringLiteral("  "), huge}, QStringLiteral("line 3 is longer"), false},
     };
     const QString folder = farm.folders().programFolder();
     for (const Case &c : cases) {
@@ -165,6 +169,121 @@ TEST_F(DifReaderTest, SplitFilesKeepCharactersWindows1252Lacks)
     QFile split(programPath(QStringLiteral("DIF.103")));
     ASSERT_TRUE(split.open(QIODevice::ReadOnly));
     EXPECT_EQ(split.readAll(), QByteArray("103 first\r\n"));
+}
+
+// A combined file is read in one encoding, decided for the whole file; each split file, read on
+// its own as the import reads it, gives exactly the lines the whole file gave: a split file whose
+// Windows-1252 bytes would be taken for UTF-8 (or for a byte-order mark) is written in UTF-8
+// after a mark instead.
+TEST_F(DifReaderTest, SplitFilesReadBackToTheLinesOfTheWholeFile)
+{
+    const QString folder = farm.folders().programFolder();
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QString marked; // the split file written in UTF-8 after a mark
+    };
+    const QList<Case> cases{
+        // "JOSÃ©": its own bytes are UTF-8 for "JOSé", but the 103 line's lone byte makes the
+        // whole file Windows-1252.
+        {"a name that looks like UTF-8", QByteArray("102 JOS\xC3\xA9\r\n103 caf\xE9\r\n"), QStringLiteral("DIF.102")},
+        // The fuzz target's finding: "0DR", three bytes of a character, a line end and a byte.
+        {"bytes like a character", QByteArray::fromHex("304452efbbbb0abb"), QStringLiteral("DIF.0DR")},
+        {"UTF-8 throughout", QByteArray("102 Zo\xC3\xAB\r\n103 \xC3\x83\xC2\xA9\r\n"), QStringLiteral("DIF.103")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString source = programPath(QStringLiteral("combined.dif"));
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QStringList expected;
+        ASSERT_TRUE(text::readLines(source, expected));
+        expected.removeIf([](const QString &line) { return !isRecordLine(line) || !isRecordType(line.left(3)); });
+        QStringList found;
+        for (const QString &part : SplitDIF(source, folder)) {
+            RecordLines lines(part);
+            QString line;
+            while (lines.next(line)) {
+                EXPECT_EQ(line.left(3), QFileInfo(part).suffix());
+                found << line;
+            }
+            QFile written(part);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll().startsWith("\xEF\xBB\xBF"), QFileInfo(part).fileName() == c.marked)
+                << part.toStdString();
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// A combined file larger than a run of lines sorted in memory is sorted in runs and merged: the
+// split files hold what a sort of the whole file in memory gives, equal lines in their order.
+TEST_F(DifReaderTest, ALargeCombinedFileIsSplitThroughSortedRuns)
+{
+    QStringList lines;
+    QByteArray bytes;
+    quint32 seed = 3;
+    for (int i = 0; i < 330000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const char *types[] = {"104", "103", "10A", "10a", "102"};
+        QString line = QLatin1String(types[(seed >> 16) % 5]) + QStringLiteral(" %1 ").arg((seed >> 8) % 5000, 6, 10, QLatin1Char('0'))
+                       + QString(40, QLatin1Char('a' + char(seed % 3))) + QString::number(i);
+        if (i % 7 == 0)
+            line.replace(4, 6, QStringLiteral("SAME  ")); // equal but for their tail
+        lines << line;
+        bytes += line.toLatin1() + "\r\n";
+    }
+    const QString source = programPath(QStringLiteral("large.dif"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_GT(bytes.size(), 2 * (8 << 20)); // three runs at least
+
+    const QString folder = farm.folders().programFolder();
+    // What a split killed on its way left behind goes with the next one.
+    QDir(folder).mkpath(QStringLiteral("DIF-runs-killed"));
+    writeLines(QStringLiteral("DIF-runs-killed/0"), {QStringLiteral("x")});
+    writeLines(QStringLiteral("DIF-part-killed.tmp"), {QStringLiteral("x")});
+    const QStringList written = SplitDIF(source, folder);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QStringList split;
+    for (const QString &part : written)
+        split += readLines(part);
+    EXPECT_EQ(written.size(), 4); // 10A and 10a are one type
+    EXPECT_EQ(split, lines);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("DIF-*")}), QStringList()); // no runs or parts left behind
+}
+
+// A record file larger than the program reads is refused by its size, naming the file and the
+// limit, before a table is made or an earlier split is deleted.
+TEST_F(DifReaderTest, ARecordFileOverTheLimitIsRefusedByItsSize)
+{
+    const QString huge = programPath(QStringLiteral("huge.103"));
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kLargestOutsideFile + 1));
+    f.close();
+    writeLines(QStringLiteral("DIF.999"), {QStringLiteral("999 earlier")});
+    for (int i = 0; i < 2; ++i) {
+        try {
+            if (i == 0)
+                ImportFile(dm, huge, QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
+            else
+                SplitDIF(huge, farm.folders().programFolder());
+            ADD_FAILURE() << "the file was read";
+        } catch (const InvalidInput &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("huge.103"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
+    EXPECT_TRUE(QFile::exists(programPath(QStringLiteral("DIF.999"))));
 }
 
 TEST_F(DifReaderTest, MadeUpBullIdsComeFromTheLocalBullId)

@@ -53,16 +53,19 @@ TEST_F(FertilityExportsTest, GmsLinesCountLactationsAndAverageTheIndexes)
     lactation(fourth, 3, QDate(2022, 4, 1), 100, 110);
     lactation(fourth, 4, QDate(2023, 4, 1), 90, 120);
     farm.addCow({.cowId = 9, .status = QStringLiteral("Heifer"), .lactationNo = 0, .calvingDate = QDate(2024, 6, 1)});
+    // A maiden heifer that never calved is sent as lactation 0, apart from the first-calvers.
+    farm.addCow({.cowId = 7, .status = QStringLiteral("Heifer"), .lactationNo = 0});
     farm.addCow({.cowId = 8, .status = QStringLiteral("Sold")});
     farm.addCow({.herdCode = QStringLiteral("7654321"), .cowId = 9});
 
     const QString file = out(QStringLiteral("gms.csv"));
-    EXPECT_EQ(WriteGMSFile(dm, QStringLiteral("1234567"), GmsCows::All, {}, file), 2);
+    EXPECT_EQ(WriteGMSFile(dm, QStringLiteral("1234567"), GmsCows::All, {}, file), 3);
     const QStringList lines = readLines(file);
-    ASSERT_EQ(lines.size(), 2);
-    // MGGS, MGS, Sire, Lact, CalvingDate, LastHeat, AVPI, CowID, Breed, DateOfBirth; "10" sorts before "9".
+    ASSERT_EQ(lines.size(), 3);
+    // MGGS, MGS, Sire, Lact, CalvingDate, LastHeat, AVPI, CowID, Breed, DateOfBirth; "10" sorts before "7".
     EXPECT_EQ(lines[0], QStringLiteral(",,,\"5\",\"01/05/24\",\"01/06/24\",\"109\",\"10\",\"HF\",\"09/07/18\""));
-    EXPECT_EQ(lines[1], QStringLiteral(",,,\"1\",\"01/06/24\",,,\"9\",\"HF\","));
+    EXPECT_EQ(lines[1], QStringLiteral(",,,\"0\",,,,\"7\",\"HF\","));
+    EXPECT_EQ(lines[2], QStringLiteral(",,,\"1\",\"01/06/24\",,,\"9\",\"HF\","));
     EXPECT_FALSE(dm.TableExists(QStringLiteral("GMS")));
 }
 

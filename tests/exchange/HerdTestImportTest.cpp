@@ -1,10 +1,14 @@
 #include "HerdTestFixture.h"
 
 #include "core/Errors.h"
+#include "core/OutsideFiles.h"
 #include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "platform/TextCodec.h"
+#include "support/TableDump.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +255,27 @@ TEST_F(HerdTestImportTest, RefusedOrBrokenSetsLeaveTheFarmAsItWas)
     EXPECT_THROW(importSet(broken), InvalidInput);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Lactation")), 0);
     EXPECT_FALSE(anyWorkTable());
+    EXPECT_EQ(backups, 0);
+}
+
+// A lactation file larger than the program reads refuses the set by its size, naming the file
+// and the limit, before anything of the farm changes.
+TEST_F(HerdTestImportTest, ASetWithAFileOverTheLimitIsRefusedByItsSize)
+{
+    const QString set = writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}}});
+    QFile huge(set);
+    ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(huge.resize(kLargestOutsideFile + 1));
+    huge.close();
+    const QString before = dumpTables(dm.db);
+    try {
+        importSet(set);
+        ADD_FAILURE() << "the set was read";
+    } catch (const InvalidInput &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Test.103 is too large to read"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpTables(dm.db), before);
     EXPECT_EQ(backups, 0);
 }
 

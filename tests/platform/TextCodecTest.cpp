@@ -88,3 +88,76 @@ TEST(TextCodec, Utf8WithoutAMarkIsToldByItsBytes)
     // Written back as it came: no mark is added.
     EXPECT_EQ(encode(QString::fromUtf8("\u00D1a"), Encoding::Utf8), QByteArray("\xC3\x91" "a"));
 }
+
+// Outside files are read a piece at a time: told and decoded in pieces of any size, a file gives
+// the encoding and the text it gives whole, also where a piece ends inside a character, a
+// byte-order mark or an ill-formed sequence.
+TEST(TextCodec, TextReadInPiecesIsTheTextReadWhole)
+{
+    QList<QByteArray> files = {
+        QByteArray(""),
+        QByteArray("\xEF"),
+        QByteArray("\xEF\xBB"),
+        QByteArray("\xFF\xFE"),
+        QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x90\x84z"),
+        QByteArray("\xEF\xBB\xBF" "\xEF\xBB\xBF" "a\xC3\xE2\x82" "b\xED\xA0\x80\xF4\x90\x80\x80\xC3"),
+        // UTF-16: a pair, half a pair, an odd byte at the end.
+        QByteArray::fromHex("fffe4f004b003dd804dc00d8410041"),
+        QByteArray("J\xC3\xA9r\xC3\xB4me,\xE2\x82\xAC" "5\r\n"),
+        QByteArray("JOS\xC3\xA9\r\n103 \xBB\n"),
+        QByteArray("0DR\xEF\xBB\xBB\n\xBB"),
+    };
+    // Bytes of every kind, with and without a mark.
+    quint32 seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        QByteArray bytes = i % 3 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        for (int n = int(seed % 40); n > 0; --n) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned r = (seed >> 16) % 8;
+            bytes.append(char(r < 3 ? 'A' : r < 5 ? 0x80 + (seed >> 8) % 64 : r < 6 ? 0xC2 + (seed >> 4) % 51 : (seed >> 8) % 256));
+        }
+        files << bytes;
+    }
+    for (const QByteArray &bytes : files) {
+        Encoding whole;
+        const QString text = decode(bytes, &whole);
+        for (qsizetype size = 1; size <= 7; ++size) {
+            EncodingScanner scanner;
+            for (qsizetype at = 0; at < bytes.size(); at += size)
+                scanner.feed(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+            ASSERT_EQ(scanner.found(), whole) << bytes.toHex().constData() << " in pieces of " << size;
+            StreamDecoder decoder(whole);
+            QString pieces;
+            for (qsizetype at = 0; at < bytes.size(); at += size)
+                pieces += decoder.decode(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+            pieces += decoder.finish();
+            ASSERT_EQ(pieces, text) << bytes.toHex().constData() << " in pieces of " << size;
+        }
+    }
+    // Each ill-formed part of UTF-8 after a mark is one replacement character.
+    EXPECT_EQ(decode(QByteArray("\xEF\xBB\xBF" "a\xE2\x82" "b\xC3")), QString::fromUtf8("a\uFFFDb\uFFFD"));
+}
+
+TEST(TextCodec, LinesAreWrittenOneAtATimeAndReplaceTheFileAtCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    {
+        LineWriter out(path, Encoding::Utf8Bom);
+        out.writeLine(QString::fromUtf8("Zo\u00eb"));
+        out.writeLine(QString());
+    }
+    EXPECT_FALSE(QFile::exists(path)); // no commit, no file
+    LineWriter out(path, Encoding::Utf8Bom);
+    out.writeLine(QString::fromUtf8("Zo\u00eb"));
+    out.writeLine(QStringLiteral("x"));
+    ASSERT_TRUE(out.commit());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBFZo\xC3\xAB\r\nx\r\n"));
+    LineWriter nowhere(dir.filePath("no/such/folder/out.txt"), Encoding::Windows1252);
+    nowhere.writeLine(QStringLiteral("x"));
+    QString why;
+    EXPECT_FALSE(nowhere.commit(&why));
+    EXPECT_FALSE(why.isEmpty());
+}

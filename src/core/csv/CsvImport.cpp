@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -185,11 +186,13 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
                const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
                CsvImportCount *count)
 {
-    const QList<csv::Record> records = csv::parse(csv::readFile(pathAndFile));
+    csv::RecordReader reader(pathAndFile);
+    csv::Record first;
+    const bool hasFirst = reader.next(first);
 
     db::Transaction action(db);
     QString table;
-    qsizetype first = 0;
+    bool firstIsData = false;
     int shortenColumn = -1;
     if (!createTableSQL.trimmed().isEmpty()) {
         table = createdTable(createTableSQL);
@@ -199,13 +202,13 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
         } catch (const DatabaseError &) {
             return false;
         }
-        first = firstRowHeader ? 1 : 0;
+        firstIsData = !firstRowHeader;
     } else {
         table = kScratchTable;
         dropTable(db, table);
         QStringList columns;
-        if (!records.isEmpty()) {
-            const csv::Record &titles = records.first();
+        if (hasFirst) {
+            const csv::Record &titles = first;
             // Empty titles past the last named one are a spreadsheet's padding, as the empty
             // cells past it in the rows are: no columns.
             qsizetype named = titles.size();
@@ -227,16 +230,30 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
             prompter().error(QStringLiteral("Problem in data file."));
             return false;
         }
-        first = 1;
     }
 
     QStringList targets;
     for (const Column &column : tableColumns(db, table))
         targets << column.name;
-    const CsvImportCount counted = InsertCsvRecords(db, table, targets, records, first, progress, statusMsg, shortenColumn);
+    CsvRowInserter insert(db, table, targets, shortenColumn);
+    const bool showProgress = progress && !statusMsg.isEmpty();
+    if (showProgress)
+        progress->start(statusMsg, int(std::clamp<qint64>(reader.lineCount() - 1, 0, INT_MAX)));
+    if (hasFirst && firstIsData)
+        insert.add(first);
+    csv::Record record;
+    while (reader.next(record)) {
+        if (showProgress) {
+            progress->setPosition(int(std::min<qint64>(reader.linesRead(), INT_MAX)));
+            progress->breathe();
+        }
+        insert.add(record);
+    }
+    if (showProgress)
+        progress->hide();
     action.commit();
     if (count)
-        *count = counted;
+        *count = insert.count();
     return true;
 }
 
@@ -295,26 +312,6 @@ void CsvRowInserter::add(const csv::Record &record)
     } catch (const DatabaseError &) {
         ++count_.skipped;
     }
-}
-
-CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
-                                const QList<csv::Record> &records, qsizetype first, Progress *progress,
-                                const QString &statusMsg, int shortenField)
-{
-    CsvRowInserter insert(db, table, targets, shortenField);
-    const bool showProgress = progress && !statusMsg.isEmpty();
-    if (showProgress)
-        progress->start(statusMsg, int(std::max<qsizetype>(records.size() - 1, 0)));
-    for (qsizetype r = first; r < records.size(); ++r) {
-        if (showProgress) {
-            progress->setPosition(int(r));
-            progress->breathe();
-        }
-        insert.add(records[r]);
-    }
-    if (showProgress)
-        progress->hide();
-    return insert.count();
 }
 
 } // namespace qw

@@ -32,14 +32,19 @@ struct CsvImportCount {
 // Under a CSVIn column titled ALTERED or LASTDPC (the last such, not the first column) a value
 // of 11 characters or more loses its time of day.
 //
-// When statusMsg is not empty, progress shows on the given window. A file that cannot be read
-// raises InOutError before anything is changed.
+// The file is read a record at a time (csv::RecordReader). When statusMsg is not empty, progress
+// shows on the given window. A file that cannot be read raises InOutError, and one larger than
+// the program reads InvalidInput, before anything is changed; a record longer than the program
+// reads raises LineTooLong, and nothing is changed.
 bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
                const QString &statusMsg, const QString &createTableSQL, bool firstRowHeader,
                CsvImportCount *count = nullptr);
 
 // Inserts parsed lines one at a time into an existing table through one prepared statement, in
-// the caller's transaction, as InsertCsvRecords below does for a list of them.
+// the caller's transaction: field c of a line goes into column targets[c] (an empty name leaves
+// the field out), its value converted by the rules above for that column's type; field
+// shortenField loses its time of day as above. Blank lines are passed over; a line with more
+// fields than targets, or whose values the table refuses, is skipped and counted.
 class CsvRowInserter {
 public:
     CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField = -1);
@@ -58,15 +63,5 @@ private:
     int shortenField_ = -1;
     CsvImportCount count_;
 };
-
-// Inserts parsed lines (from index first) into an existing table through one prepared statement,
-// in the caller's transaction: field c of a line goes into column targets[c] (an empty name leaves
-// the field out), its value converted by the rules above for that column's type; field
-// shortenField loses its time of day as above. Blank lines are passed over; a line with more
-// fields than targets, or whose values the table refuses, is skipped and counted.
-CsvImportCount InsertCsvRecords(db::Database &db, const QString &table, const QStringList &targets,
-                                const QList<csv::Record> &records, qsizetype first,
-                                Progress *progress = nullptr, const QString &statusMsg = {},
-                                int shortenField = -1);
 
 } // namespace qw

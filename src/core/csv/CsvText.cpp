@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "platform/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <algorithm>
@@ -28,20 +29,26 @@ QString stripZeros(QString text)
     return text;
 }
 
-} // namespace
+// A record runs past the text a parser was given while more of the file may follow: the caller
+// reads on and starts the record again.
+struct NeedMore {};
 
 // Reads CSV text field by field. A quoted field ends at a quote followed (after blanks) by a
-// comma or a line end; a doubled quote is one quote; any other quote inside is dropped.
+// comma or a line end; a doubled quote is one quote; any other quote inside is dropped. The text
+// is s[from, end); unless complete, more may follow end, and whatever needs to look past end
+// raises NeedMore.
 class Parser {
 public:
-    explicit Parser(const QString &text) : s_(text), n_(text.size()) {}
+    Parser(const QString &s, qsizetype from, qsizetype end, bool complete, qsizetype &width)
+        : s_(s), n_(end), complete_(complete), i_(from), width_(width) {}
 
-    bool atEnd() const { return i_ >= n_; }
+    qsizetype pos() const { return i_; }
+    bool atEnd() const { return !has(i_); }
 
     // Skips line ends that stand alone (empty lines).
     void skipEmptyLines()
     {
-        while (i_ < n_ && isLineEnd(s_[i_]))
+        while (has(i_) && isLineEnd(s_[i_]))
             ++i_;
     }
 
@@ -52,18 +59,18 @@ public:
         for (;;) {
             const qsizetype start = i_;
             Field field;
-            if (i_ < n_ && s_[i_] == kQuote) {
+            if (has(i_) && s_[i_] == kQuote) {
                 if (!quotedField(field, /*lineEndCloses=*/false)) {
                     i_ = start;
                     quotedField(field, /*lineEndCloses=*/true);
                 }
             } else {
-                while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                while (has(i_) && s_[i_] != kComma && !isLineEnd(s_[i_]))
                     ++i_;
                 field.text = s_.mid(start, i_ - start);
             }
             fields.append(field);
-            if (i_ < n_ && s_[i_] == kComma) {
+            if (has(i_) && s_[i_] == kComma) {
                 ++i_;
                 continue;
             }
@@ -76,23 +83,34 @@ public:
 private:
     const QString &s_;
     const qsizetype n_;
-    qsizetype i_ = 0;
-    qsizetype width_ = 0; // the widest line so far, room for the next
+    const bool complete_;
+    qsizetype i_;
+    qsizetype &width_; // the widest line so far, room for the next
+
+    // Whether there is a character at p; NeedMore when the text ends there and more may follow.
+    bool has(qsizetype p) const
+    {
+        if (p < n_)
+            return true;
+        if (!complete_)
+            throw NeedMore{};
+        return false;
+    }
 
     void skipLineEnd()
     {
-        if (i_ < n_ && s_[i_] == QLatin1Char('\r'))
+        if (has(i_) && s_[i_] == QLatin1Char('\r'))
             ++i_;
-        if (i_ < n_ && s_[i_] == QLatin1Char('\n'))
+        if (has(i_) && s_[i_] == QLatin1Char('\n'))
             ++i_;
     }
 
     // True when, after blanks, a comma, a line end or the end of the text follows p.
     bool closesField(qsizetype p) const
     {
-        while (p < n_ && (s_[p] == QLatin1Char(' ') || s_[p] == QLatin1Char('\t')))
+        while (has(p) && (s_[p] == QLatin1Char(' ') || s_[p] == QLatin1Char('\t')))
             ++p;
-        return p >= n_ || s_[p] == kComma || isLineEnd(s_[p]);
+        return !has(p) || s_[p] == kComma || isLineEnd(s_[p]);
     }
 
     // Reads a quoted field from the opening quote at i_. Returns false when the field runs to
@@ -105,26 +123,26 @@ private:
         if (!lineEndCloses) {
             // Most fields hold no quote of their own: taken whole, not character by character.
             qsizetype close = j;
-            while (close < n_ && s_[close] != kQuote)
+            while (has(close) && s_[close] != kQuote)
                 ++close;
-            if (close < n_ && closesField(close + 1)) {
+            if (has(close) && closesField(close + 1)) {
                 field.text = s_.mid(j, close - j);
                 i_ = close + 1;
-                while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                while (has(i_) && s_[i_] != kComma && !isLineEnd(s_[i_]))
                     ++i_; // the blanks after the closing quote
                 return true;
             }
         }
-        while (j < n_) {
+        while (has(j)) {
             const QChar c = s_[j];
             if (c == kQuote) {
                 if (closesField(j + 1)) {
                     i_ = j + 1;
-                    while (i_ < n_ && s_[i_] != kComma && !isLineEnd(s_[i_]))
+                    while (has(i_) && s_[i_] != kComma && !isLineEnd(s_[i_]))
                         ++i_; // the blanks after the closing quote
                     return true;
                 }
-                if (j + 1 < n_ && s_[j + 1] == kQuote) {
+                if (has(j + 1) && s_[j + 1] == kQuote) {
                     field.text.append(kQuote);
                     j += 2;
                 } else {
@@ -143,6 +161,8 @@ private:
         return lineEndCloses;
     }
 };
+
+} // namespace
 
 QString quoted(const QString &value)
 {
@@ -176,18 +196,11 @@ QString shortestNumber(double value)
     return stripZeros(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
 
-QString readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return text::decode(file.readAll());
-}
-
 QList<Record> parse(const QString &text)
 {
     QList<Record> records;
-    Parser parser(text);
+    qsizetype width = 0;
+    Parser parser(text, 0, text.size(), true, width);
     for (;;) {
         parser.skipEmptyLines();
         if (parser.atEnd())
@@ -198,21 +211,101 @@ QList<Record> parse(const QString &text)
 
 Record parseLine(const QString &line)
 {
-    Parser parser(line);
+    qsizetype width = 0;
+    Parser parser(line, 0, line.size(), true, width);
     return parser.record();
 }
 
-RecordReader::RecordReader(const QString &text) : parser_(std::make_unique<Parser>(text)) {}
+RecordReader::RecordReader(const QString &path, qsizetype longestRecord, qint64 largestFile)
+    : text_(path, largestFile), longestRecord_(longestRecord)
+{
+}
 
-RecordReader::~RecordReader() = default;
+bool RecordReader::fill()
+{
+    if (complete_)
+        return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    QString piece;
+    if (!text_.read(piece)) {
+        complete_ = true;
+        return false;
+    }
+    buffer_.append(piece);
+    return true;
+}
+
+void RecordReader::countLines(qsizetype to)
+{
+    const QChar *text = buffer_.constData();
+    for (qsizetype i = pos_; i < to; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') ? !afterCr_ : c == QLatin1Char('\r'))
+            ++lines_;
+        afterCr_ = c == QLatin1Char('\r');
+    }
+    pos_ = to;
+}
+
+LineTooLong RecordReader::tooLong() const
+{
+    return LineTooLong(QStringLiteral("%1 cannot be read: the record on its line %2 is longer than %3 characters.")
+                           .arg(QDir::toNativeSeparators(text_.path()))
+                           .arg(lines_ + 1)
+                           .arg(QLocale(QLocale::English).toString(qint64(longestRecord_))),
+                       lines_ + 1, longestRecord_);
+}
 
 bool RecordReader::next(Record &record)
 {
-    parser_->skipEmptyLines();
-    if (parser_->atEnd())
-        return false;
-    record = parser_->record();
-    return true;
+    // Empty lines, taken as they come so that a file of nothing else is never held.
+    for (;;) {
+        Parser parser(buffer_, pos_, buffer_.size(), complete_, width_);
+        try {
+            parser.skipEmptyLines();
+            const bool atEnd = parser.atEnd();
+            countLines(parser.pos());
+            if (atEnd)
+                return false;
+            break;
+        } catch (const NeedMore &) {
+            countLines(buffer_.size());
+            fill();
+        }
+    }
+    const qsizetype window = longestRecord_ + 2; // the longest record and its line end
+    for (;;) {
+        qsizetype end = -1;
+        {
+            Parser parser(buffer_, pos_, buffer_.size(), complete_, width_);
+            try {
+                record = parser.record();
+                end = parser.pos();
+            } catch (const NeedMore &) {
+            }
+        }
+        if (end < 0) {
+            if (buffer_.size() - pos_ < window) {
+                fill();
+                continue;
+            }
+            // The record runs on past its limit. A quoted field still open ends at its own line
+            // end, as at the end of a file; a record that reaches the limit even so is refused.
+            Parser cut(buffer_, pos_, pos_ + window, true, width_);
+            record = cut.record();
+            end = cut.pos();
+            if (end >= pos_ + window)
+                throw tooLong();
+        }
+        qsizetype length = end - pos_;
+        for (int k = 0; k < 2 && length > 0 && isLineEnd(buffer_.at(pos_ + length - 1)); ++k)
+            --length;
+        if (length > longestRecord_)
+            throw tooLong();
+        countLines(end);
+        return true;
+    }
 }
 
 Writer::Writer(const QString &path) : file_(path)

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/OutsideFiles.h"
+
 #include <QList>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-// The comma-separated text the program writes and reads: Windows-1252 (or UTF-8 after a
-// byte-order mark on read), CR LF line ends, "," between fields, text in double quotes.
+// The comma-separated text the program writes and reads: Windows-1252 (on read, UTF-8 or UTF-16
+// as TextCodec tells them), CR LF line ends, "," between fields, text in double quotes.
 namespace qw::csv {
 
 // A text value in double quotes; a double quote inside it is doubled so that a spreadsheet
@@ -30,10 +32,6 @@ struct Field {
 };
 using Record = QList<Field>;
 
-// Reads the whole file: UTF-8 (or UTF-16) after a byte-order mark, else Windows-1252. Raises
-// InOutError when it cannot be read.
-QString readFile(const QString &path);
-
 // Splits CSV text into records. A quoted field may hold commas, doubled quotes and line breaks;
 // a stray quote inside a quoted field (one not doubled and not followed by a comma or the end of
 // the line) is dropped, as files from other programs often carry them. A quoted field left open
@@ -43,21 +41,40 @@ QList<Record> parse(const QString &text);
 // The fields of one line, parsed the same way.
 Record parseLine(const QString &line);
 
-class Parser;
+// The longest record of a CSV file read: far above the longest line any file the program reads
+// holds (a row of a transfer archive with every note filled is a few kilobytes).
+inline constexpr qsizetype kLongestRecord = 1 << 20;
 
-// The records of parse, one at a time: a large file is read without holding all of it as fields.
-// The text must outlive the reader.
+// The records of a CSV file from outside, parsed as parse does, read one at a time from the file
+// (OutsideText): its size is limited, and so is a record's length. A record longer than
+// longestRecord characters raises LineTooLong; a quoted field still open that many characters
+// after its record began ends at its own line end, as one open at the end of the file does.
 class RecordReader {
 public:
-    explicit RecordReader(const QString &text);
-    ~RecordReader();
+    // Raises as OutsideText when the file cannot be read or is too large.
+    explicit RecordReader(const QString &path, qsizetype longestRecord = kLongestRecord,
+                          qint64 largestFile = kLargestOutsideFile);
     RecordReader(const RecordReader &) = delete;
     RecordReader &operator=(const RecordReader &) = delete;
-    // The next record; false at the end of the text.
+    // The next record; false at the end of the file.
     bool next(Record &record);
+    // The lines read up to the end of the last record, and the lines of the file: a gauge's
+    // position and maximum.
+    qint64 linesRead() const { return lines_; }
+    qint64 lineCount() const { return text_.lineCount(); }
 
 private:
-    std::unique_ptr<Parser> parser_;
+    OutsideText text_;
+    qsizetype longestRecord_;
+    QString buffer_; // the file's text from the record being read on
+    qsizetype pos_ = 0;
+    bool complete_ = false; // buffer_ holds the rest of the file
+    qint64 lines_ = 0;
+    bool afterCr_ = false;
+    qsizetype width_ = 0;
+    bool fill();
+    void countLines(qsizetype to);
+    LineTooLong tooLong() const;
 };
 
 // Writes lines to a file that replaces the old one only when everything was written (a failed

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <climits>
 
 namespace qw::cowtransfer {
 namespace {
@@ -133,6 +134,11 @@ bool CowTransferImport::TransferIn()
         gauge_.hide();
         prompter().information(QStringLiteral("Error in ") + e.fileName());
         return false;
+    } catch (const InvalidInput &e) {
+        // A file larger than the program reads, or with a line longer: the message names it.
+        gauge_.hide();
+        prompter().information(e.message());
+        return false;
     }
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
     prompter().information(QStringLiteral("Finished Transfer."));
@@ -170,10 +176,10 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
 
     // A file is taken whole or not at all: titles that are all columns of the table, and every
     // line as long as the titles (a cut-off file has a short last line); a refused file's rows are
-    // undone. It is read line by line, never held whole as fields.
-    const QString text = csv::readFile(pathAndFile);
+    // undone. It is read a record at a time, never held whole.
+    csv::RecordReader lines(pathAndFile);
     csv::Record titleLine;
-    if (!csv::RecordReader(text).next(titleLine))
+    if (!lines.next(titleLine))
         throw ImportRefused(fileName);
     const QList<TableColumn> columns = columnsOf(data_.db, tableName);
     QHash<QString, TableColumn> byName;
@@ -196,17 +202,15 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     const QString status = QStringLiteral("Importing ") + tableName + QStringLiteral(" data");
     const auto loadWhole = [&](const QString &table, const QStringList &into) {
         CsvRowInserter insert(data_.db, table, into);
-        csv::RecordReader lines(text);
         csv::Record line;
-        lines.next(line); // the titles
-        gauge_.start(status, int(text.count(QLatin1Char('\n'))));
+        gauge_.start(status, int(std::min<qint64>(lines.lineCount(), INT_MAX)));
         int read = 0;
         while (lines.next(line)) {
             if (line.size() != titles.size())
                 throw ImportRefused(fileName);
             insert.add(line);
             ++read;
-            gauge_.setPosition(read);
+            gauge_.setPosition(int(std::min<qint64>(lines.linesRead(), INT_MAX)));
             gauge_.breathe();
         }
         gauge_.hide();

@@ -9,7 +9,7 @@
 #include "core/backup/ArchiveOps.h"
 #include "core/db/Dataset.h"
 #include "exchange/HerdTestImport.h"
-#include "exchange/dif/DifReader.h"
+#include "exchange/dif/DifSplit.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 #include "shell/PageHost.h"

@@ -1,41 +1,24 @@
 #include "exchange/dif/DifReader.h"
 
 #include "core/Errors.h"
-#include "core/FileUtils.h"
+#include "core/OutsideFiles.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
 #include "exchange/dif/DifLine.h"
 #include "exchange/dif/RecordDefinition.h"
 #include "exchange/dif/WorkTables.h"
 #include "platform/Progress.h"
-#include "platform/TextCodec.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace qw::dif {
 
 namespace {
-
-QStringList recordLines(const QString &fileName)
-{
-    QStringList lines;
-    if (!QFileInfo(fileName).isFile() || !text::readLines(fileName, lines))
-        throw InOutError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
-    for (qsizetype n = 0; n < lines.size(); ++n)
-        if (lines.at(n).size() > kLongestRecordLine)
-            throw InvalidInput(QStringLiteral("%1 is not a record file: its line %2 is %3 characters "
-                                              "long, and no record is longer than %4.")
-                                   .arg(QDir::toNativeSeparators(fileName))
-                                   .arg(n + 1)
-                                   .arg(lines.at(n).size())
-                                   .arg(kLongestRecordLine));
-    RemoveShortStrings(lines, 3);
-    return lines;
-}
 
 QString madeUpId(const QString &source)
 {
@@ -103,6 +86,24 @@ private:
 
 } // namespace
 
+RecordLines::RecordLines(const QString &fileName) : lines_(fileName, kLongestRecordLine) {}
+
+bool RecordLines::next(QString &line)
+{
+    try {
+        while (lines_.next(line))
+            if (isRecordLine(line))
+                return true;
+        return false;
+    } catch (const LineTooLong &e) {
+        throw InvalidInput(QStringLiteral("%1 is not a record file: its line %2 is longer than %3 characters, "
+                                          "and no record is that long.")
+                               .arg(QDir::toNativeSeparators(lines_.text().path()))
+                               .arg(e.line())
+                               .arg(QLocale(QLocale::English).toString(qint64(e.limit()))));
+    }
+}
+
 ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
                      const QString &tableName, const QString &statusMsg, bool createTable,
                      Progress *progress)
@@ -117,18 +118,19 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
     } clearStatus{progress};
 
     ReadCount count;
-    const QStringList lines = recordLines(fileName);
-    if (lines.isEmpty())
+    RecordLines lines(fileName);
+    QString line;
+    if (!lines.next(line))
         return count;
 
     QString definition = defName;
     if (defName.startsWith(QLatin1String("IDIF"), Qt::CaseInsensitive)) {
-        const QString type = lines.first().left(3);
+        const QString type = line.left(3);
         if (!isRecordType(type))
             throw InvalidInput(QStringLiteral("%1 is not a record file: its first line does not "
                                               "begin with a record type.")
                                    .arg(QDir::toNativeSeparators(fileName)));
-        definition += GetDIFInfo(type, int(lines.first().size()));
+        definition += GetDIFInfo(type, int(line.size()));
     }
     count.definition = definition;
 
@@ -171,7 +173,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
     };
 
     if (progress)
-        progress->setMaximum(int(lines.size()) - 1);
+        progress->setMaximum(int(std::min<qint64>(lines.lineCount() - 1, INT_MAX)));
     Inserter inserter(dm, tableName);
     // The key of a line holds one character per column it fills: its place among the used rows
     // from 1, then the made-up BullID and NationalID after the last of those places.
@@ -189,8 +191,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
                                                 : used.at(c.unicode() - 1).column);
         return columns;
     };
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString &line = lines.at(n);
+    do {
         ++count.lines;
         values.resize(0);
         key.resize(0);
@@ -220,7 +221,7 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
             }
             if (value.status != ReadValue::Empty)
                 throw InvalidInput(QStringLiteral("Line %1 of %2: the %3 \"%4\" %5.")
-                                       .arg(n + 1)
+                                       .arg(lines.lineNumber())
                                        .arg(QDir::toNativeSeparators(fileName), u.field.recordName,
                                             text.toString(), problemText(value.status)));
             if (u.field.process == QLatin1String("BullNaturalBullID"))
@@ -265,60 +266,13 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
         else
             ++count.inserted;
         if (progress) {
-            progress->setPosition(n);
-            if ((n & 255) == 0)
+            progress->setPosition(int(std::min<qint64>(lines.lineNumber() - 1, INT_MAX)));
+            if ((count.lines & 255) == 1)
                 progress->breathe();
         }
-    }
+    } while (lines.next(line));
     transaction.commit();
     return count;
-}
-
-QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress *progress)
-{
-    if (progress) {
-        progress->setStatus(QStringLiteral("Pre-Processing DIF File"));
-        progress->setPosition(0);
-    }
-    QStringList lines = recordLines(fileName);
-    lines.removeIf([](const QString &line) { return !isRecordType(line.left(3)); });
-    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    // Every group is in memory before anything on disk changes.
-    QList<QPair<QString, QStringList>> groups;
-    for (const QString &line : lines) {
-        const QString type = line.left(3);
-        if (groups.isEmpty() || groups.last().first.compare(type, Qt::CaseInsensitive) != 0)
-            groups.append({type, {}});
-        groups.last().second << line;
-    }
-    DeleteFilesByMask(QDir(outFolder).filePath(QStringLiteral("DIF.*")));
-    QStringList written;
-    for (const auto &[type, group] : groups) {
-        const QString path = QDir(outFolder).filePath(QStringLiteral("DIF.") + type);
-        QString why;
-        const bool fits = std::all_of(group.begin(), group.end(), text::fitsWindows1252);
-        if (!text::writeLines(path, group, fits ? text::Encoding::Windows1252 : text::Encoding::Utf8Bom, &why))
-            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path, why));
-        written << path;
-    }
-    return written;
-}
-
-void CleanPCF(const QString &fileName, const QString &difType)
-{
-    QStringList lines;
-    if (!text::readLines(fileName, lines))
-        throw InOutError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
-    lines.removeIf([&](const QString &line) { return line.left(3) != difType; });
-    if (lines.isEmpty()) {
-        DeleteIfExists(fileName);
-        return;
-    }
-    QString why;
-    if (!text::writeLines(fileName, lines, text::Encoding::Windows1252, &why))
-        throw InOutError(QStringLiteral("Cannot write %1: %2").arg(fileName, why));
 }
 
 } // namespace qw::dif

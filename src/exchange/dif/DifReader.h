@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OutsideFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +11,32 @@ class Tdm;
 }
 
 // Reading DIF record files: plain text, one fixed-width record per line, the record type in
-// columns 1 to 3. Files are Windows-1252 unless they begin with a byte-order mark; lines end with
+// columns 1 to 3. Files are Windows-1252 unless TextCodec tells another encoding; lines end with
 // CR LF or LF. A line counts only when it holds at least three characters after trimming.
-// A file with a line longer than kLongestRecordLine characters is no record file: the readers
-// below refuse it (InvalidInput naming the file and the line) before anything is changed.
+// A record file is read a line at a time (OutsideLines): one larger than the program reads is
+// refused by its size, and one with a line longer than kLongestRecordLine characters is no
+// record file; both raise InvalidInput naming the file, and nothing is changed.
 namespace qw::dif {
 
 // Far above the longest layout (a few hundred characters).
 inline constexpr qsizetype kLongestRecordLine = 10000;
+
+// The record lines of a record file, one at a time: lines shorter than three characters after
+// trimming are passed over.
+class RecordLines {
+public:
+    // Raises InOutError when the file cannot be read, InvalidInput when it is too large.
+    explicit RecordLines(const QString &fileName);
+    // The next record line; false after the last. Raises InvalidInput at a line longer than
+    // any record.
+    bool next(QString &line);
+    // The file's line number of the line last returned, and the lines of the file.
+    qint64 lineNumber() const { return lines_.lineNumber(); }
+    qint64 lineCount() const { return lines_.text().lineCount(); }
+
+private:
+    OutsideLines lines_;
+};
 
 // What ImportFile did.
 struct ReadCount {
@@ -41,20 +61,10 @@ struct ReadCount {
 //
 // One transaction: a date or float that cannot be read raises InvalidInput naming the file,
 // the line and the field, and nothing of the file stays. A file that cannot be read raises
-// InOutError; a first line that does not begin with a record type raises InvalidInput.
+// InOutError; a file too large, a line too long or a first line that does not begin with a
+// record type raises InvalidInput.
 ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
                      const QString &tableName, const QString &statusMsg, bool createTable,
                      Progress *progress = nullptr);
-
-// Splits a combined DIF file into one file per record type in outFolder, named "DIF." + the
-// type ("DIF.102", "DIF.103" ...), written with CR LF in Windows-1252 (in UTF-8 with its
-// byte-order mark when a line holds a character Windows-1252 lacks, which only a source with a
-// byte-order mark can bring, so that no character is lost). The source is read first;
-// only then are the old DIF.* files of the folder deleted. Lines whose first three characters are
-// not letters or digits are left out. Returns the files written, in type order.
-QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress *progress = nullptr);
-
-// Keeps in fileName only the lines that begin with difType; deletes the file when none is left.
-void CleanPCF(const QString &fileName, const QString &difType);
 
 } // namespace qw::dif

@@ -259,8 +259,13 @@ bool ImportInternetBackup(Tdm &dm, const QString &zipPath, Prompter &prompter, P
         dropQuietly(dm, stage);
         try {
             if (!ImportCSV(dm.db, file, progress, QStringLiteral("Importing ") + table + QStringLiteral(" data"), {}, true))
-                throw InvalidInput(table);
+                throw DatabaseError(table); // the scratch table could not be made
             db::jet::exec(dm.db, QStringLiteral("SELECT * INTO [%1] FROM CSVIn").arg(stage));
+        } catch (const InvalidInput &e) {
+            // Larger than the program reads, or a line longer: the reason names the file.
+            dropStages();
+            prompter.information(QStringLiteral("Error in ") + table + QStringLiteral("\r\r") + e.message());
+            return false;
         } catch (const std::exception &) {
             dropStages();
             prompter.information(QStringLiteral("Error in ") + table);

@@ -147,8 +147,9 @@ int WriteGMSFile(Tdm &dm, const QString &herdCode, GmsCows cows, const QString &
     run(QStringLiteral("UPDATE (GMS INNER JOIN Cow ON GMS.NationalID = Cow.NationalID) INNER JOIN Lactation ON "
                        "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = Lactation.NationalID) SET "
                        "GMS.Lact = CStr([Cow].[LactationNo]+1) WHERE (((Cow.CalvingDate)>[Lactation].[CalvingDate]))"));
-    // A cow is in her first lactation at the least.
-    run(QStringLiteral("UPDATE GMS SET Lact = \"1\" WHERE (Lact=\"0\") OR (Lact Is Null)"));
+    // A cow that has calved is in her first lactation at the least; a heifer that never calved
+    // keeps "0", so that the adviser tells her from a first-calver.
+    run(QStringLiteral("UPDATE GMS SET Lact = \"1\" WHERE (Lact=\"0\") AND (CalvingDate Is Not Null)"));
     run(QStringLiteral("ALTER TABLE GMS DROP COLUMN NationalID"));
 
     StagingFolder staging(QFileInfo(target).absolutePath());

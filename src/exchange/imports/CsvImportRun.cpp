@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/KeyRenames.h"
+#include "core/OutsideFiles.h"
 #include "core/PendingWork.h"
 #include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
@@ -39,14 +40,6 @@ QString csvBase(const QString &fileName)
 {
     const QFileInfo info(fileName);
     return info.path() + QLatin1Char('/') + info.completeBaseName();
-}
-
-bool sameContents(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    return fa.size() == fb.size() && fa.readAll() == fb.readAll();
 }
 
 void dropCsvIn(Tdm &dm)
@@ -183,7 +176,7 @@ void CsvImportRun::clearComments(const QString &rewriteSelect)
     const QString snapshot = csvBase(fileName_) + QStringLiteral(" - Check.tmp");
     QFile::remove(snapshot);
     ExportCSV(context_.dm.db, rewriteSelect, snapshot, true);
-    ownRewrite_ = sameContents(snapshot, fileName_);
+    ownRewrite_ = SameFileContents(snapshot, fileName_);
     QFile::remove(snapshot);
     sql(QStringLiteral("UPDATE CSVIn SET Comment = Null"));
 }
@@ -264,7 +257,7 @@ QString CsvImportRun::originalCopyFor(const QString &fileName, bool *found)
             *found = false;
             return candidate;
         }
-        if (sameContents(candidate, fileName)) {
+        if (SameFileContents(candidate, fileName)) {
             *found = true;
             return candidate;
         }

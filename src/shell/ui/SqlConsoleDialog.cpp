@@ -1,6 +1,7 @@
 #include "shell/ui/SqlConsoleDialog.h"
 
 #include "core/Errors.h"
+#include "core/OutsideFiles.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvExport.h"
 #include "core/db/Dataset.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/DialogParts.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -158,12 +158,14 @@ void TfrmUpdate::openScript()
                                              tr("SQL files (*.sql *.txt);;All files (*)"));
     if (file.isEmpty())
         return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        prompter().error(tr("Cannot open %1: %2").arg(file, in.errorString()));
+    // A script is shown whole: far larger than any script is no script.
+    constexpr qint64 kLargestScript = 4 << 20;
+    try {
+        script_->setPlainText(ReadOutsideText(file, kLargestScript));
+    } catch (const Error &e) {
+        prompter().error(e.message());
         return;
     }
-    script_->setPlainText(QString::fromUtf8(in.readAll()));
     scriptFile_ = file;
     sql_->setPlainText(file);
 }

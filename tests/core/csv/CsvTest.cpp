@@ -3,6 +3,7 @@
 #include "core/csv/CsvText.h"
 #include "core/DateSerial.h"
 #include "core/Errors.h"
+#include "core/OutsideFiles.h"
 #include "core/db/Database.h"
 #include "platform/Progress.h"
 #include "support/ScriptedPrompter.h"
@@ -219,6 +220,95 @@ TEST_F(CsvFixture, ImportRefusesATitleLineThatMakesNoTable)
     prompts.verify();
 
     EXPECT_THROW(ImportCSV(db, path("missing.csv"), nullptr, {}, {}, true), InOutError);
+}
+
+// The records of a file, read a piece at a time, are those of its whole text, also where a
+// quoted line break, a doubled quote or a line end falls between two pieces.
+TEST_F(CsvFixture, RecordsReadFromAFileAreTheRecordsOfItsWholeText)
+{
+    const qsizetype piece = 1 << 20; // the bytes read at a time
+    QList<QByteArray> files = {
+        "", "\r\n\r\n", "5,\"Smith, John\",3\r\n", "\"two\r\nlines\",2\r\n\r\nnext,", "\"open,1\nb,2\n",
+        "a\rb\nc", "\"stray \"quote\" inside\",1", "\xEF\xBB\xBF\"Ren\xC3\xA9" "e\",\xE2\x82\xAC\r\n",
+    };
+    for (const QByteArray &tail : {QByteArray("\"across\r\nthe, \"\"piece\"\"\",end\r\nlast\r\n"),
+                                   QByteArray("x,\"y\"\r\n\"z\",w"), QByteArray("\"open\r\nnever,closed\r\nq")}) {
+        for (qsizetype back = 1; back <= 6; ++back) {
+            // Short lines up to a few bytes before the end of the first piece, then the tail.
+            QByteArray bytes = "a,b\r\n";
+            while (bytes.size() < piece - back - 40)
+                bytes += "0123456789,\"abcdefgh\"\r\n";
+            bytes += QByteArray(piece - back - bytes.size() - 2, 'x') + "\r\n";
+            files << bytes + tail;
+        }
+    }
+    for (const QByteArray &bytes : files) {
+        writeBytes(path("in.csv"), bytes);
+        const QList<csv::Record> whole = csv::parse(text::decode(bytes));
+        csv::RecordReader reader(path("in.csv"));
+        QList<csv::Record> read;
+        csv::Record record;
+        while (reader.next(record))
+            read << record;
+        ASSERT_EQ(read.size(), whole.size()) << bytes.right(60).toStdString();
+        for (qsizetype r = 0; r < read.size(); ++r) {
+            ASSERT_EQ(read[r].size(), whole[r].size()) << bytes.right(60).toStdString() << " record " << r;
+            for (qsizetype f = 0; f < read[r].size(); ++f) {
+                EXPECT_EQ(read[r][f].text, whole[r][f].text) << bytes.right(60).toStdString() << " record " << r;
+                EXPECT_EQ(read[r][f].quoted, whole[r][f].quoted) << bytes.right(60).toStdString() << " record " << r;
+            }
+        }
+    }
+}
+
+// A record longer than its limit refuses the file where it stands; a quoted field still open that
+// far on ends at its own line end, as one open at the end of the file does.
+TEST_F(CsvFixture, ARecordOverItsLimitIsRefusedAndAnOpenQuoteEndsAtItsLine)
+{
+    writeBytes(path("long.csv"), "a,b\r\n" + QByteArray(21, 'x') + "\r\n");
+    csv::RecordReader reader(path("long.csv"), 20);
+    csv::Record record;
+    ASSERT_TRUE(reader.next(record));
+    try {
+        reader.next(record);
+        ADD_FAILURE() << "the long record was read";
+    } catch (const LineTooLong &e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_TRUE(e.message().contains("long.csv cannot be read: the record on its line 2 is longer than 20 characters"))
+            << e.message().toStdString();
+    }
+
+    QByteArray open = "\"open,1\r\n";
+    for (int i = 0; i < 20; ++i)
+        open += "b,2\r\n";
+    writeBytes(path("open.csv"), open);
+    csv::RecordReader opened(path("open.csv"), 20);
+    QStringList got;
+    while (opened.next(record))
+        got << record.first().text + "|" + QString::number(record.size());
+    QStringList expected{"open,1|1"};
+    for (int i = 0; i < 20; ++i)
+        expected << "b|2";
+    EXPECT_EQ(got, expected);
+}
+
+// A file larger than the program reads is refused before the scratch table is touched.
+TEST_F(CsvFixture, ImportRefusesAFileOverTheLimitAndChangesNothing)
+{
+    QFile huge(path("huge.csv"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kLargestOutsideFile + 1));
+    huge.close();
+    db.exec("CREATE TABLE CSVIn (Old TEXT)");
+    db.exec("INSERT INTO CSVIn VALUES ('kept')");
+    try {
+        ImportCSV(db, path("huge.csv"), nullptr, {}, {}, true);
+        ADD_FAILURE() << "the file was read";
+    } catch (const InvalidInput &e) {
+        EXPECT_TRUE(e.message().contains("huge.csv")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("at most 512 MB")) << e.message().toStdString();
+    }
+    EXPECT_EQ(rows("CSVIn"), QStringList{"kept"});
 }
 
 TEST_F(CsvFixture, ImportHonoursAUtf8ByteOrderMarkAndReadsOtherFilesAsWindows1252)
