@@ -144,13 +144,17 @@ LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user, c
         "    def respond(self, resp, logfun=None):\n"
         "        if fault == 'no-completion' and resp.startswith('226'):\n"
         "            resp = '426 Connection closed; transfer aborted.'\n"
+        "        if fault == 'never-confirms' and resp.startswith('226'):\n"
+        "            return\n"
         "        return FTPHandler.respond(self, resp) if logfun is None else FTPHandler.respond(self, resp, logfun)\n"
         "a = DummyAuthorizer()\n"
         "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
         "Faulty.authorizer = a\n"
         "FTPServer(('127.0.0.1', int(sys.argv[4])), Faulty).serve_forever()\n");
-    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port),
-                        fault == FtpFault::ShortSize ? QStringLiteral("short-size") : QStringLiteral("no-completion")},
+    const QString faultName = fault == FtpFault::ShortSize           ? QStringLiteral("short-size")
+                              : fault == FtpFault::NoCompletionReply ? QStringLiteral("no-completion")
+                                                                     : QStringLiteral("never-confirms");
+    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port), faultName},
                        port);
 }
 

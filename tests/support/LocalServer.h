@@ -28,6 +28,7 @@ public:
     enum class FtpFault {
         ShortSize,         // SIZE answers 1000 bytes less than the file holds
         NoCompletionReply, // every file is sent whole, but the transfer ends "426" instead of "226"
+        NeverConfirms,     // every file is sent or taken whole, but no reply ends the transfer
     };
     static LocalServer faultyFtp(const QString &folder, const QString &user, const QString &password,
                                  FtpFault fault);
