@@ -188,8 +188,9 @@ InternetTransfer::InternetTransfer()
 InternetTransfer::~InternetTransfer()
 {
     if (m_ftp) {
-        std::shared_ptr<net::FtpSession> session(std::move(m_ftp));
-        m_worker->post([session]() mutable { session.reset(); });
+        // The job holds the only reference, so the session ends on the worker whichever thread
+        // gets there first.
+        m_worker->post([session = std::move(m_ftp)]() mutable { session.reset(); });
     }
     m_worker.reset();
 }
