@@ -33,7 +33,7 @@ using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 // Seconds to wait for a server to answer a connection.
 inline constexpr long ConnectTimeoutSeconds = 5;
 // Seconds an FTP session waits for each reply of the server, the one that confirms a transfer
-// included (left to itself curl waits a minute for that one, and two for the others).
+// included (left to itself curl waits a minute for that one).
 inline constexpr long ReplyWaitSeconds = 15;
 
 // One FTP login on one control connection, kept between calls (passive, binary). Dropping it
