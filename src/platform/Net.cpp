@@ -133,12 +133,12 @@ bool isCompletionReply(long reply)
 // A transfer that went through counts only with the server's word that the file is complete.
 Result requireCompletion(Result result, const QString &name)
 {
-    if (result.ok && !isCompletionReply(result.code))
-        result = Result{false, result.code,
-                        QStringLiteral("The server did not report the transfer of %1 complete (%2).")
-                            .arg(name)
-                            .arg(result.code),
-                        false, false};
+    if (result.ok && !isCompletionReply(result.code)) {
+        result.ok = false;
+        result.message = QStringLiteral("The server did not report the transfer of %1 complete (%2).")
+                             .arg(name)
+                             .arg(result.code);
+    }
     return result;
 }
 
@@ -156,6 +156,13 @@ Result resultOf(CURL *curl, CURLcode code, const char *errorBuffer)
     result.message = result.code > 0 ? QStringLiteral("%1 (%2)").arg(detail).arg(result.code)
                                      : detail;
     return result;
+}
+
+qint64 transferred(CURL *curl, CURLINFO info)
+{
+    curl_off_t bytes = 0;
+    curl_easy_getinfo(curl, info, &bytes);
+    return bytes;
 }
 
 QString encodedPath(const QString &path)
@@ -300,6 +307,9 @@ Result FtpSession::connect()
 {
     m_handle = std::make_unique<Handle>();
     m_handle->curl = newFtpHandle(m_user, m_password, m_handle->error);
+    // Every reply, the one that ends a transfer among them: a server that never confirms a file
+    // is given up on after this wait, not after curl's own minute.
+    curl_easy_setopt(m_handle->curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_replyWait);
     return changeDir(m_dir);
 }
 
@@ -392,6 +402,7 @@ Result FtpSession::retrieve(const QString &name, const QString &localFile,
     curl_easy_setopt(curl, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     setTransferInfo(curl, context);
     Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
+    result.bytes = transferred(curl, CURLINFO_SIZE_DOWNLOAD_T);
     if (std::fclose(file) != 0 && result.ok)
         result = Result{false, 0, QStringLiteral("Can not write %1.").arg(localFile), true, false};
     result = requireCompletion(result, name);
@@ -418,6 +429,7 @@ Result FtpSession::store(const QString &localFile, const QString &name,
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(bytes));
     setTransferInfo(curl, context);
     Result result = resultOf(curl, m_handle->run(&abort), m_handle->error);
+    result.bytes = transferred(curl, CURLINFO_SIZE_UPLOAD_T);
     std::fclose(file);
     result = requireCompletion(result, name);
     clearTransferInfo(curl);
@@ -444,6 +456,13 @@ Result FtpSession::remove(const QString &name)
     curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
     return result;
+}
+
+bool unconfirmed(const Result &result, qint64 wholeBytes)
+{
+    // The last word of the server is the preliminary reply that opened the data connection.
+    return !result.ok && !result.aborted && result.code >= 100 && result.code < 200
+           && result.bytes == wholeBytes;
 }
 
 void FtpSession::quit()

@@ -22,6 +22,8 @@ struct Result {
     // retrying cannot help.
     bool permanent = false;
     bool aborted = false;
+    // Bytes that crossed the data connection (a file fetched or sent).
+    qint64 bytes = 0;
 };
 
 using AbortCheck = std::function<bool()>;
@@ -30,6 +32,9 @@ using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 
 // Seconds to wait for a server to answer a connection.
 inline constexpr long ConnectTimeoutSeconds = 5;
+// Seconds an FTP session waits for each reply of the server, the one that confirms a transfer
+// included (left to itself curl waits a minute for that one).
+inline constexpr long ReplyWaitSeconds = 15;
 
 // One FTP login on one control connection, kept between calls (passive, binary). Dropping it
 // sends QUIT.
@@ -61,6 +66,8 @@ public:
     // Asked between waits of the requests that move no file (login, folder, list, size,
     // delete): true ends the request at once.
     void setAbortCheck(AbortCheck abort) { m_abort = std::move(abort); }
+    // How long each reply is waited for (ReplyWaitSeconds unless set); set before connect().
+    void setReplyWait(long seconds) { m_replyWait = seconds; }
 
 private:
     QString urlFor(const QString &name) const;
@@ -72,7 +79,13 @@ private:
     QString m_password;
     QString m_dir;
     AbortCheck m_abort;
+    long m_replyWait = ReplyWaitSeconds;
 };
+
+// A transfer whose bytes all crossed the data connection (wholeBytes of them) but which the
+// server never confirmed: no reply came within the reply wait, or the control connection went.
+// Asking again would only wait as long again.
+bool unconfirmed(const Result &result, qint64 wholeBytes);
 
 // Fetches url into localFile; an HTTP status of 400 or more is a failure (nothing is written to
 // localFile then: the caller's file is written only by a whole download).

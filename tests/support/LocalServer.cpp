@@ -1,12 +1,19 @@
 #include "support/LocalServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace qw::test {
 
@@ -46,17 +53,37 @@ int LocalServer::freePort()
     return ntohs(address.sin_port);
 }
 
-LocalServer::LocalServer(const QStringList &arguments, int port)
-    : process_(std::make_unique<QProcess>()), port_(port)
+LocalServer::LocalServer(const QStringList &arguments, int port) : port_(port)
 {
-    process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->setStandardErrorFile(QProcess::nullDevice());
-    process_->start(python(), arguments);
-    process_->waitForStarted(5000);
+    // Everything the child needs is made before the fork: after it, only calls that are safe in
+    // the child of a threaded program.
+    std::vector<QByteArray> words{QFile::encodeName(python())};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::close_range(3, ~0U, 0); // the test's own sockets and files stay with the test
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    pid_ = pid > 0 ? pid : 0;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && process_->state() == QProcess::Running && !accepts(port_))
+    while (timer.elapsed() < 10000 && alive() && !accepts(port_))
         QThread::msleep(50);
+}
+
+LocalServer::LocalServer(LocalServer &&other) noexcept
+    : pid_(std::exchange(other.pid_, 0)), port_(other.port_)
+{
 }
 
 LocalServer::~LocalServer()
@@ -64,16 +91,24 @@ LocalServer::~LocalServer()
     stop();
 }
 
+bool LocalServer::alive() const
+{
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0)
+        pid_ = 0; // ended (and reaped), or not ours
+    return pid_ > 0;
+}
+
 bool LocalServer::running() const
 {
-    return process_ && process_->state() == QProcess::Running && accepts(port_);
+    return alive() && accepts(port_);
 }
 
 void LocalServer::stop()
 {
-    if (process_ && process_->state() != QProcess::NotRunning) {
-        process_->kill();
-        process_->waitForFinished(5000);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
     }
 }
 
@@ -144,13 +179,17 @@ LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user, c
         "    def respond(self, resp, logfun=None):\n"
         "        if fault == 'no-completion' and resp.startswith('226'):\n"
         "            resp = '426 Connection closed; transfer aborted.'\n"
+        "        if fault == 'never-confirms' and resp.startswith('226'):\n"
+        "            return\n"
         "        return FTPHandler.respond(self, resp) if logfun is None else FTPHandler.respond(self, resp, logfun)\n"
         "a = DummyAuthorizer()\n"
         "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
         "Faulty.authorizer = a\n"
         "FTPServer(('127.0.0.1', int(sys.argv[4])), Faulty).serve_forever()\n");
-    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port),
-                        fault == FtpFault::ShortSize ? QStringLiteral("short-size") : QStringLiteral("no-completion")},
+    const QString faultName = fault == FtpFault::ShortSize           ? QStringLiteral("short-size")
+                              : fault == FtpFault::NoCompletionReply ? QStringLiteral("no-completion")
+                                                                     : QStringLiteral("never-confirms");
+    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port), faultName},
                        port);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 namespace qw::test {
 
 // A real server on 127.0.0.1 for network tests, run by Debian's Python modules on a free port and
-// stopped by its process id when the object goes.
+// stopped by its process id when the object goes. It is started with fork and exec, which the
+// thread sanitizer follows: QProcess starts its child with a raw clone that shares the test's
+// memory until the exec, and the child's calls overwrite what the sanitizer knows of the test's
+// main thread (every lock it takes afterwards goes unseen, and each hand-over of a transfer
+// reads as a race).
 //
 //     LocalServer ftp = LocalServer::ftp(folder, "farmer", "secret");
 //     ASSERT_TRUE(ftp.running());
@@ -28,13 +33,15 @@ public:
     enum class FtpFault {
         ShortSize,         // SIZE answers 1000 bytes less than the file holds
         NoCompletionReply, // every file is sent whole, but the transfer ends "426" instead of "226"
+        NeverConfirms,     // every file is sent or taken whole, but no reply ends the transfer
     };
     static LocalServer faultyFtp(const QString &folder, const QString &user, const QString &password,
                                  FtpFault fault);
     // An SMTP server refusing every recipient with reply (such as "550 5.1.1 No such user here").
     static LocalServer refusingSmtp(const QString &reply);
 
-    LocalServer(LocalServer &&) = default;
+    LocalServer(LocalServer &&other) noexcept;
+    LocalServer &operator=(LocalServer &&) = delete;
     ~LocalServer();
 
     bool running() const;
@@ -47,7 +54,8 @@ public:
 
 private:
     LocalServer(const QStringList &arguments, int port);
-    std::unique_ptr<QProcess> process_;
+    bool alive() const;
+    mutable pid_t pid_ = 0; // 0: not running (never started, stopped or ended)
     int port_ = 0;
 };
 

@@ -116,6 +116,13 @@ QString kilobytes(qint64 bytes)
     return QString::number(std::llround(double(bytes) / 1000.0)) + QStringLiteral(" Kb");
 }
 
+// A file whose bytes all went over but which the server never confirmed within its reply wait:
+// it is not taken for whole, and not asked for again (which would only wait as long again).
+QString notConfirmed(const QString &name)
+{
+    return QStringLiteral("The server did not confirm the transfer of ") + name + QLatin1Char('.');
+}
+
 bool isConnectFailure(const net::Result &result)
 {
     const QString text = result.message.toLower();
@@ -181,8 +188,9 @@ InternetTransfer::InternetTransfer()
 InternetTransfer::~InternetTransfer()
 {
     if (m_ftp) {
-        std::shared_ptr<net::FtpSession> session(std::move(m_ftp));
-        m_worker->post([session]() mutable { session.reset(); });
+        // The job holds the only reference, so the session ends on the worker whichever thread
+        // gets there first.
+        m_worker->post([session = std::move(m_ftp)]() mutable { session.reset(); });
     }
     m_worker.reset();
 }
@@ -410,6 +418,7 @@ bool InternetTransfer::FTPConnect(const QString &ftpUser, const QString &ftpPass
     m_abort = false;
     std::shared_ptr<net::FtpSession> session = std::make_shared<net::FtpSession>(ftpHost, ftpPort, ftpUser, ftpPassword);
     session->setAbortCheck([this] { return m_abort.load(); });
+    session->setReplyWait(m_replyWait);
     // The session is ended on the worker, where it was used, whatever way this goes.
     auto endSession = [this, &session] {
         runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
@@ -506,6 +515,7 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
         return false;
     const QDir dest(destPath.isEmpty() ? QStringLiteral(".") : destPath);
     bool allArrived = true;
+    bool unconfirmed = false; // the server never confirmed a file it sent
     int arrived = 0;
     QStringList whole; // fetched whole (or empty on the server)
     for (const QString &name : files) {
@@ -534,7 +544,7 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
                 m_hooks.setFileSize(kilobytes(serverSize));
             const QString target = dest.filePath(name);
             const QString partial = dest.filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
-            for (int attempt = 0; attempt < MaxAttempts && !m_abort; ++attempt) {
+            for (int attempt = 0; attempt < MaxAttempts && !m_abort && !unconfirmed; ++attempt) {
                 transferStarted(serverSize);
                 const net::Result got = runInBackground(
                     [&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
@@ -557,6 +567,11 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
                     ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
                     break;
                 }
+                if (net::unconfirmed(got, serverSize)) {
+                    ShowMsg(notConfirmed(name), true, true, false);
+                    unconfirmed = true;
+                    break;
+                }
                 ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true, false);
                 ShowMsg(got.ok ? QStringLiteral("Received %1 of %2 bytes.").arg(localSize).arg(serverSize)
                                : got.message,
@@ -568,6 +583,9 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
         }
         if (!fetched) {
             allArrived = false;
+            // The set fails either way, and the next file would be waited for as long again.
+            if (unconfirmed)
+                break;
             continue;
         }
         whole << name;
@@ -596,8 +614,9 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
         return false;
     int put = 0;
     bool allArrived = true;
+    bool unconfirmed = false; // the server never confirmed a file it took
     for (const QString &file : files) {
-        if (m_abort)
+        if (m_abort || unconfirmed)
             break;
         const QString name = QFileInfo(file).fileName();
         const qint64 localSize = QFileInfo(file).size();
@@ -640,6 +659,11 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
             }
             if (sent.aborted || m_abort) {
                 ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
+                break;
+            }
+            if (net::unconfirmed(sent, localSize)) {
+                ShowMsg(notConfirmed(name), true, true, false);
+                unconfirmed = true;
                 break;
             }
             ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true, false);

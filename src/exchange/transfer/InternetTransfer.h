@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Net.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,9 +13,6 @@
 
 namespace qw {
 
-namespace net {
-class FtpSession;
-}
 class InternetLog;
 
 // The per-user mail settings (EM1 to EM8 of the mail settings file, section Settings).
@@ -114,13 +113,16 @@ public:
     // Fetches each name of files into destPath (a folder with or without its trailing separator).
     // Each file goes to a temporary name and is renamed into place only when whole: exactly the
     // bytes of the server's SIZE, ended by the server's completion reply. deleteAfter deletes the
-    // server's copies only once every file arrived whole. Names that may not become local files
-    // (MayBeExchangeFile) are skipped. True when every file arrived whole and nothing was aborted.
+    // server's copies only once every file arrived whole. A file the server sends but never
+    // confirms within the reply wait is not asked for again and ends the set. Names that may not
+    // become local files (MayBeExchangeFile) are skipped. True when every file arrived whole and
+    // nothing was aborted.
     bool DownloadFile(const QString &destPath, const QStringList &files, bool deleteAfter,
                       bool disconnect);
     // Sends each local file (full names) into the current FTP folder under its bare name; a file
-    // that already exists there is skipped. Sizes are compared after each put. True when the last
-    // file put arrived whole (false when nothing was put). The session ends in every case.
+    // that already exists there is skipped. Sizes are compared after each put; a file the server
+    // takes but never confirms is not sent again and ends the set. True when the last file put
+    // arrived whole (false when nothing was put). The session ends in every case.
     bool UploadFile(const QStringList &files, bool disconnect);
     void FTPDisconnect();
 
@@ -163,6 +165,9 @@ public:
 
     // How many times a transient error is retried (a permanent 5xx is not).
     static constexpr int MaxAttempts = 3;
+    // How long the FTP sessions made from now on wait for each reply of the server, the one
+    // that confirms a transfer included (net::ReplyWaitSeconds unless set).
+    void setReplyWait(long seconds) { m_replyWait = seconds; }
 
 private:
     class Worker;
@@ -187,6 +192,7 @@ private:
     qint64 m_bytesToTransfer = 0;
     QDateTime m_startTime;
     double m_speed = 0;
+    long m_replyWait = net::ReplyWaitSeconds;
 };
 
 } // namespace qw

@@ -234,6 +234,94 @@ TEST(FaultyFtpServer, AnIncompleteDownloadIsNeverTakenForWhole)
     }
 }
 
+// A server that sends or takes a file whole and then never says so is waited for once, for as long
+// as the reply wait: the file stays out of place, the server keeps its copies, and the rest of the
+// set is not tried.
+TEST(FaultyFtpServer, AServerThatNeverConfirmsIsWaitedForOnce)
+{
+    TempFolders folders; // Internet.log goes there
+    InternetState = QStringLiteral("Established");
+    QTemporaryDir served;
+    QTemporaryDir local;
+    writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
+    writeBytes(served.filePath(QStringLiteral("H2.103")), pattern(1000));
+    LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
+                                             LocalServer::FtpFault::NeverConfirms);
+    ASSERT_TRUE(ftp.running());
+    InternetTransfer transfer;
+    QStringList log;
+    TransferWindowHooks hooks;
+    hooks.addListLine = [&log](const QString &line) { log << line; };
+    transfer.setHooks(hooks);
+    transfer.setReplyWait(2);
+    const auto connect = [&] {
+        return transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
+                                   QString(), ftp.port());
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103"), QStringLiteral("H2.103")}, true, true));
+    EXPECT_LT(timer.elapsed(), 15000); // not the minute curl waits by itself
+    EXPECT_TRUE(log.contains(QStringLiteral("The server did not confirm the transfer of H1.103.")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("Retrying")).isEmpty());
+    EXPECT_TRUE(log.filter(QStringLiteral("H2.103")).isEmpty());
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(readBytes(served.filePath(QStringLiteral("H1.103"))), pattern(200000));
+    EXPECT_TRUE(QFileInfo::exists(served.filePath(QStringLiteral("H2.103"))));
+
+    const QString sent = local.filePath(QStringLiteral("Up.001"));
+    writeBytes(sent, pattern(50000));
+    log.clear();
+    timer.restart();
+    ASSERT_TRUE(connect());
+    EXPECT_FALSE(transfer.UploadFile({sent, sent}, true));
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_TRUE(log.contains(QStringLiteral("The server did not confirm the transfer of Up.001.")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QStringLiteral("Retrying")).isEmpty());
+    EXPECT_EQ(log.filter(QStringLiteral("Sending File")).size(), 1);
+    EXPECT_FALSE(transfer.FTPIsConnected());
+}
+
+// The Abort button ends the wait for a confirmation that does not come.
+TEST(FaultyFtpServer, AbortEndsTheWaitForAConfirmation)
+{
+    TempFolders folders; // Internet.log goes there
+    InternetState = QStringLiteral("Established");
+    QTemporaryDir served;
+    QTemporaryDir local;
+    writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
+    LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
+                                             LocalServer::FtpFault::NeverConfirms);
+    ASSERT_TRUE(ftp.running());
+    InternetTransfer transfer;
+    QStringList log;
+    bool pressed = false;
+    TransferWindowHooks hooks;
+    hooks.addListLine = [&log](const QString &line) { log << line; };
+    // Pressed a moment after the last byte arrived, while the core waits for the server's word.
+    hooks.progress = [&](qint64 done, qint64, const QString &, const QString &) {
+        if (done == 200000 && !pressed) {
+            pressed = true;
+            QTimer::singleShot(300, [&transfer] { transfer.setAbortTransfer(); });
+        }
+    };
+    transfer.setHooks(hooks);
+    ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
+                                    QString(), ftp.port()));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103")}, true, true));
+    EXPECT_TRUE(pressed);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_TRUE(log.contains(QStringLiteral("Transfer Aborted."))) << log.join('\n').toStdString();
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(served.filePath(QStringLiteral("H1.103"))));
+}
+
 // One transfer at a time: an operation started from the events a running transfer lets through
 // (a second click, the window's Close) cannot touch the session in use. A second start is refused
 // and the first goes on to the end; Close mid-transfer stops it cleanly.
