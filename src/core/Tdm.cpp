@@ -8,11 +8,11 @@
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
-#include "core/backup/BackupArchive.h"
 #include "core/db/ControlsSuspended.h"
 #include "core/db/DatabaseFiles.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
+#include "core/db/RestoreSwap.h"
 #include "core/db/Schema.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -392,7 +392,8 @@ void Tdm::OpenDatabase()
 {
     if (databaseFile_.isEmpty())
         throw DatabaseError(QStringLiteral("No database file has been set."));
-    FinishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
+    // A restore cut off while it swapped the farm's files is finished before the farm is read.
+    db::finishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
         // A day's copy still a second name for this file (a backup cut off before its end) is
