@@ -10,9 +10,9 @@
 #include "core/transactions/Transactions.h"
 #include "events/EventLookups.h"
 #include "events/EventProcessing.h"
-#include "events/NextFreeNumber.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "shell/NextFreeNumber.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #include "core/Tdm.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/LookupCombo.h"
 #include "shell/ui/NumberBoxFilter.h"
-#include "events/ui/LookupCombo.h"
 
 #include "shell/ui/DateEntry.h"
 #include <QGridLayout>

@@ -3,13 +3,13 @@
 #include "animals/ui/BullPick.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Prompter.h"
 #include "shell/MainWindowHost.h"
 #include "shell/PageHost.h"
 #include "shell/ui/ColumnWidths.h"
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -18,11 +18,11 @@
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
 #include "shell/ui/DateBox.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
 #include "shell/TypedDate.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QApplication>
 #include "shell/ui/DateEntry.h"

@@ -6,11 +6,11 @@
 #include "core/ui/SettingsPicture.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/ui/DateBox.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

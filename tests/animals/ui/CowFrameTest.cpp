@@ -7,7 +7,7 @@
 #include "core/recalc/Recalc.h"
 #include "animals/workability/Workability.h"
 #include "shell/ui/DateBox.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QFocusEvent>

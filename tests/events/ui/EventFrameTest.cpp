@@ -3,7 +3,7 @@
 #include "core/backup/BackupArchive.h"
 #include "events/ui/CowEventList.h"
 #include "events/ui/EventFrame.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
