@@ -1,5 +1,6 @@
 #include "animals/ui/BullFrame.h"
 
+#include "animals/bulls/BullSearch.h"
 #include "animals/ui/BullPick.h"
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
@@ -157,7 +158,7 @@ QWidget *TfraBull::buildBullsTab()
         showCounts();
     });
     cmbSearch = new QComboBox(tab);
-    cmbSearch->addItems(BullList::SearchInEntries());
+    cmbSearch->addItems(BullSearch::searchInEntries());
     dblcBreed = new LookupCombo(tab);
     dblcBreed->setLookup(&dm->qBreed, QStringLiteral("Breed"), {QStringLiteral("Breed"), QStringLiteral("BreedName")});
     cmbActive = new QComboBox(tab);
