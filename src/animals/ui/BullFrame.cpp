@@ -2,6 +2,7 @@
 
 #include "animals/ui/BullPick.h"
 #include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/DatasetModel.h"
 #include "events/ui/LookupCombo.h"
 #include "platform/Prompter.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -540,21 +540,19 @@ void TfraBull::GroupChanged()
 
 void TfraBull::DisplayBullReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     bulls->DisplayBullReport();
     ListReportPanel *panel = bulls->search.artificial ? artificialPanel : naturalPanel;
     lists->setCurrentWidget(panel);
     dbgBullSearch = panel->grid;
     panel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::DisplayPreferredSiresReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     team->DisplayPreferredSiresReport();
     preferredPanel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::showKind()
