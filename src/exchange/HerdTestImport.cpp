@@ -12,7 +12,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvImport.h"
-#include "core/db/Jet.h"
+#include "core/db/StatementRows.h"
 #include "core/recalc/Recalc.h"
 #include "exchange/dif/DifReader.h"
 #include "platform/Progress.h"
@@ -27,21 +27,6 @@ namespace {
 const char *const workTables[] = {"102", "103", "104", "107", "202"};
 
 using Row = QVariantList;
-
-QList<Row> query(Tdm &dm, const QString &sql, const QVariantList &params = {})
-{
-    db::Statement st = db::jet::prepare(dm.db, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.bind(i + 1, params.at(i));
-    QList<Row> rows;
-    while (st.step()) {
-        Row row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row << st.value(c);
-        rows << row;
-    }
-    return rows;
-}
 
 QString setFile(const QString &fileName, const char *type)
 {
@@ -234,7 +219,7 @@ bool HerdTestImport::ImportHT(const QString &fileName)
 
         progress.setStatus(QStringLiteral("Calculating Percentage Change"));
         if (averagesRead && testDaysRead) {
-            for (const Row &r : query(dm_, QStringLiteral(
+            for (const Row &r : db::rowsOf(dm_.db, QStringLiteral(
                      "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
                      "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
                 recalc.PercentChange(r.at(0).toString(), dateOf(r.at(1)));
@@ -311,7 +296,7 @@ QStringList HerdTestImport::testedHerds(bool testDaysRead, bool averagesRead)
     if (averagesRead)
         sql += QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
     QStringList herds;
-    for (const Row &r : query(dm_, sql))
+    for (const Row &r : db::rowsOf(dm_.db, sql))
         if (!r.at(0).isNull() && !herds.contains(r.at(0).toString(), Qt::CaseInsensitive))
             herds << r.at(0).toString();
     return herds;
@@ -345,7 +330,7 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
     QStringList lines;
     QStringList files;
     for (const Kind &k : kinds) {
-        const QList<Row> rows = query(dm_, QLatin1String(k.sql));
+        const QList<Row> rows = db::rowsOf(dm_.db, QLatin1String(k.sql));
         if (rows.isEmpty())
             continue;
         QStringList cows;
@@ -372,14 +357,14 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
 
 bool HerdTestImport::CheckImportHerdcode()
 {
-    const QList<Row> codes = query(dm_, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
+    const QList<Row> codes = db::rowsOf(dm_.db, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
     if (codes.isEmpty()) {
         prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
         return false;
     }
     const QString newCode = codes.first().first().toString();
-    if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
-        const QList<Row> local = query(dm_, QStringLiteral(
+    if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
+        const QList<Row> local = db::rowsOf(dm_.db, QStringLiteral(
             "SELECT DISTINCT [103].HerdCode, Cow.HerdCode, Count(Cow.NationalID) AS CountOfNationalID "
             "FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID "
             "GROUP BY [103].HerdCode, Cow.HerdCode ORDER BY Count(Cow.NationalID) DESC"));
@@ -401,7 +386,7 @@ bool HerdTestImport::CheckImportHerdcode()
                                    + QStringLiteral("Please check this with your Centre as it may not be your data"));
         }
     }
-    const QList<Row> elsewhere = query(dm_, QStringLiteral(
+    const QList<Row> elsewhere = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT [103].CowID, [103].HerdCode AS 103Herd, Cow.HerdCode AS CowHerd FROM 103 INNER JOIN Cow "
         "ON [103].NationalID = Cow.NationalID GROUP BY [103].CowID, [103].HerdCode, Cow.HerdCode "
         "HAVING ((([103].HerdCode)<>[Cow].[Herdcode]))"));
@@ -424,7 +409,7 @@ bool HerdTestImport::CheckImportHerdcode()
 void HerdTestImport::CheckHTCows(bool cowFileExists)
 {
     Progress &progress = dm_.importProgress();
-    const QList<Row> unknown = query(dm_, QStringLiteral(
+    const QList<Row> unknown = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT DISTINCT [103].HerdCode, [103].CowID, [103].NationalID FROM 103 LEFT JOIN Cow ON "
         "[103].NationalID = Cow.NationalID WHERE (Cow.NationalID) Is Null"));
     progress.setPosition(0);
@@ -434,7 +419,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
         const QString herd = r.at(0).toString();
         const QString cowId = r.at(1).toString();
         const QString fileId = r.at(2).toString();
-        const QList<Row> known = query(dm_, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+        const QList<Row> known = db::rowsOf(dm_.db, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
                                        {herd, r.at(1)});
         if (!known.isEmpty()) {
             const QString ownId = known.first().first().toString();
@@ -460,7 +445,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                 break;
             if (answer == Prompter::Answer::Yes) {
                 rebuildPedigrees = true;
-                if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
+                if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
                     prompter().error(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ") + herd
                                      + QStringLiteral("\n\nThis herd does not exists in Quillowen.\n\nThe data will be "
                                                       "ignored. Please contact Quillowen Support for more information."));
@@ -472,7 +457,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                         "SireNationalID, DamNationalID, TerminationDate, TerminationCode, "
                         "IIF(LEFT(TerminationCode,1) = \"S\",\"Sold\",IIF(LEFT(TerminationCode,1) = \"X\",\"Dead\",Null)) "
                         "FROM 102 WHERE NationalID = ?"), {fileId});
-                    const QList<Row> latest = query(dm_, QStringLiteral(
+                    const QList<Row> latest = db::rowsOf(dm_.db, QStringLiteral(
                         "SELECT TOP 1 CalvingDate, CalvingCode, TerminationDate, TerminationCode FROM 103 "
                         "WHERE NationalID = ? ORDER BY CalvingDate DESC"), {fileId});
                     if (!latest.isEmpty()) {
@@ -505,7 +490,7 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
     Progress &progress = dm_.importProgress();
     progress.setStatus(QStringLiteral("Updating National ID's"));
     const QString t = tableName;
-    const QList<Row> candidates = query(dm_, QStringLiteral(
+    const QList<Row> candidates = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT [%1].NationalID, Cow.CowID, Cow.HerdCode, Cow.DateOfBirth FROM [%1] INNER JOIN Cow ON "
         "([%1].CowID = Cow.CowID) AND ([%1].HerdCode = Cow.HerdCode) WHERE ((Cow.DateOfBirth = "
         "[%1].DateOfBirth) Or (Cow.DateOfBirth Is Null)) AND (Cow.NationalID <> [%1].NationalID)").arg(t));
@@ -518,7 +503,7 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
             progress.step();
             continue;
         }
-        const QList<Row> holder = query(dm_, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
+        const QList<Row> holder = db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
                                         {newId});
         if (holder.isEmpty()) {
             UpdateNationalID(newId, r.at(2).toString(), r.at(1).toInt(), dateOf(r.at(3)));
@@ -543,7 +528,7 @@ bool HerdTestImport::UpdateNationalID(const QString &nationalId, const QString &
         sql += QStringLiteral(" AND (DateOfBirth = ?)");
         params << dateOfBirth;
     }
-    const QList<Row> cows = query(dm_, sql, params);
+    const QList<Row> cows = db::rowsOf(dm_.db, sql, params);
     if (cows.size() != 1)
         return false;
     return services_.changeCowNationalID

@@ -3,6 +3,7 @@
 #include "animals/bulls/BullSearch.h"
 #include "animals/ui/BullPick.h"
 #include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/DatasetModel.h"
 #include "platform/Prompter.h"
 #include "shell/MainWindowHost.h"
@@ -12,7 +13,6 @@
 #include "shell/ui/ListReportPanel.h"
 #include "shell/ui/LookupCombo.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -571,21 +571,19 @@ void TfraBull::GroupChanged()
 
 void TfraBull::DisplayBullReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     bulls->DisplayBullReport();
     ListReportPanel *panel = bulls->search.artificial ? artificialPanel : naturalPanel;
     lists->setCurrentWidget(panel);
     dbgBullSearch = panel->grid;
     panel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::DisplayPreferredSiresReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     team->DisplayPreferredSiresReport();
     preferredPanel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::showKind()

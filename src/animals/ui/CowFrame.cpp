@@ -1113,13 +1113,7 @@ void TfraCow::ShowWeights()
     RefreshWeightChart();
 }
 
-void TfraCow::SetBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraCow::SetBusy(bool busy) { showBusy(busy); }
 
 // --- hidden corrections and clicks --------------------------------------------------------------
 
