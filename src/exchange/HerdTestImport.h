@@ -45,7 +45,7 @@ struct HerdTestServices {
 // lactation numbers (as LactationNo.SQL does for the farm) and the mastitis indicators of the
 // herds tested and the last-test figures of their cows. Everything up to the backup is one transaction: an error or a refusal
 // leaves the farm as it was, without work tables. The recalculations after the backup are noted
-// in that transaction (core/PendingWork.h), so a program killed before they are done does them at
+// in that transaction (core/pending/PendingWork.h), so a program killed before they are done does them at
 // its next start. Rows the import could not place are counted and named in a message at the end.
 class HerdTestImport {
 public:

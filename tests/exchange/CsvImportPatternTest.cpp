@@ -4,7 +4,7 @@
 #include "CsvImportFixture.h"
 
 #include "core/OutsideFiles.h"
-#include "core/PendingWork.h"
+#include "core/pending/StartupWork.h"
 #include "exchange/imports/CsvImportRun.h"
 #include "support/TableDump.h"
 

@@ -27,7 +27,8 @@ class AtomicAction;
 //   6. the farmer's file is kept as "<name> - Original.csv" (or " - Original (2).csv" ... when
 //      an earlier, different file holds that name), the transaction is committed, and only then
 //      the rewritten file takes the farmer's file's place (a rename noted in the transaction, so
-//      that a program killed before it finishes it at its next start, core/PendingWork.h).
+//      that a program killed before it finishes it at its next start,
+//      core/pending/PendingWork.h).
 //
 // Everything from 1 to 5 is one transaction: a statement that fails, or an error, undoes the
 // whole import and leaves the farmer's file untouched. run() does steps 1 and 2 and wraps the
