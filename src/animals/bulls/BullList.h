@@ -19,8 +19,8 @@ struct BullSearchState {
     bool artificial = true;  // "Artificial Bulls" down, else "Natural Bulls"
     bool activeOnly = true;  // "Active Only" (artificial bulls only)
     int searchIn = 0;        // "Search In" index, 0 to 6 (BullSearch::searchInEntries)
-    QString text;            // the search box, upper case
-    QString breed;           // empty: any breed
+    QString text{};          // the search box, upper case
+    QString breed{};         // empty: any breed
 };
 
 class BullList {

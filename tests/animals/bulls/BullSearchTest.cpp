@@ -102,7 +102,7 @@ TEST_F(BullSearchTest, EmptyWordsMatchEveryBullWithASearchedText)
         EXPECT_EQ(dialog, c.expected) << '"' << c.text << "\" in " << c.searchIn;
 
         page.search = {.artificial = true, .activeOnly = false, .searchIn = c.searchIn,
-                       .text = QString::fromLatin1(c.text), .breed = {}};
+                       .text = QString::fromLatin1(c.text)};
         page.Search();
         QStringList listed = bullIds(page.qBullSearch);
         listed.sort();
