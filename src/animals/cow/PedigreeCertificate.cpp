@@ -240,7 +240,7 @@ private:
             auto lv = [&lact](const char *f) { return lact.value(QString::fromLatin1(f)); };
             const double top = t + 109 + 17 * i;
             const QDate calved = variantToDate(lv("CalvingDate"));
-            QStringList cells{Tdm::AgeYM(birth, calved), shown(lv("StandardMilk")),
+            QStringList cells{AgeYM(birth, calved), shown(lv("StandardMilk")),
                               shown(lv("StandardFatKg"))};
             auto percent = [&lv](const char *f) {
                 return lv(f).isNull() ? QString()
