@@ -54,21 +54,23 @@ constexpr std::size_t OleChunk = 16384 * 64 + 4096;
 // A memo is converted into a buffer of a size given beforehand; beyond this the file is damaged.
 constexpr std::size_t LargestMemo = 64u * 1024 * 1024;
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 Handle openAccess(const QString &path)
 {
     switch (Database::inspect(path)) {
-    case Database::FileKind::Access:
-        break;
+    case Database::FileKind::Access: break;
     case Database::FileKind::Missing:
         throw InOutError(QStringLiteral("The file %1 does not exist.").arg(native(path)));
-    default:
-        throw InvalidInput(QStringLiteral("%1 is not an Access database.").arg(native(path)));
+    default: throw InvalidInput(QStringLiteral("%1 is not an Access database.").arg(native(path)));
     }
     Handle mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
     if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
-        throw InOutError(QStringLiteral("The Access database %1 cannot be read.").arg(native(path)));
+        throw InOutError(
+            QStringLiteral("The Access database %1 cannot be read.").arg(native(path)));
     return mdb;
 }
 
@@ -94,32 +96,24 @@ schema::Column columnFor(MdbHandle *mdb, const MdbColumn *col)
     using schema::Kind;
     const QString name = QString::fromUtf8(col->name);
     switch (col->col_type) {
-    case MDB_BOOL:
-        return {name, Kind::YesNo, 0, QStringLiteral("0")};
+    case MDB_BOOL: return {name, Kind::YesNo, 0, QStringLiteral("0")};
     case MDB_BYTE:
     case MDB_INT:
     case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return {name, Kind::Integer, 0, {}};
-    case MDB_MONEY:
-        return {name, Kind::Currency, 0, {}};
+    case MDB_COMPLEX: return {name, Kind::Integer, 0, {}};
+    case MDB_MONEY: return {name, Kind::Currency, 0, {}};
     case MDB_FLOAT:
     case MDB_DOUBLE:
-    case MDB_NUMERIC:
-        return {name, Kind::Double, 0, {}};
-    case MDB_DATETIME:
-        return {name, Kind::DateTime, 0, {}};
+    case MDB_NUMERIC: return {name, Kind::Double, 0, {}};
+    case MDB_DATETIME: return {name, Kind::DateTime, 0, {}};
     case MDB_TEXT: {
         // Jet 4 counts the size of a text column in bytes of two-byte characters.
         const int length = IS_JET3(mdb) ? col->col_size : col->col_size / 2;
         return {name, Kind::Text, length > 0 ? length : 255, {}};
     }
-    case MDB_MEMO:
-        return {name, Kind::Memo, 0, {}};
-    case MDB_REPID:
-        return {name, Kind::Text, 38, {}};
-    default:
-        return {name, Kind::Blob, 0, {}};
+    case MDB_MEMO: return {name, Kind::Memo, 0, {}};
+    case MDB_REPID: return {name, Kind::Text, 38, {}};
+    default: return {name, Kind::Blob, 0, {}};
     }
 }
 
@@ -152,17 +146,12 @@ QVariant valueOf(MdbHandle *mdb, MdbColumn *col)
     const unsigned char *at = mdb->pg_buf + col->cur_value_start;
     const std::size_t length = static_cast<std::size_t>(col->cur_value_len);
     switch (col->col_type) {
-    case MDB_BYTE:
-        return int(at[0]);
-    case MDB_INT:
-        return int(qFromLittleEndian<qint16>(at));
+    case MDB_BYTE: return int(at[0]);
+    case MDB_INT: return int(qFromLittleEndian<qint16>(at));
     case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return int(qFromLittleEndian<qint32>(at));
-    case MDB_MONEY:
-        return double(qFromLittleEndian<qint64>(at)) / 10000.0;
-    case MDB_FLOAT:
-        return singleToDouble(mdb_get_single(mdb->pg_buf, col->cur_value_start));
+    case MDB_COMPLEX: return int(qFromLittleEndian<qint32>(at));
+    case MDB_MONEY: return double(qFromLittleEndian<qint64>(at)) / 10000.0;
+    case MDB_FLOAT: return singleToDouble(mdb_get_single(mdb->pg_buf, col->cur_value_start));
     case MDB_DOUBLE:
     case MDB_DATETIME: // Jet dates are day serials from 1899-12-30 already
         return mdb_get_double(mdb->pg_buf, col->cur_value_start);
@@ -170,8 +159,7 @@ QVariant valueOf(MdbHandle *mdb, MdbColumn *col)
         GText text(mdb_numeric_to_string(mdb, col->cur_value_start, col->col_scale, col->col_prec));
         return text ? QVariant(QString::fromLatin1(text.get()).toDouble()) : QVariant();
     }
-    case MDB_TEXT:
-        return convertedText(mdb, col, length * 3 + 16);
+    case MDB_TEXT: return convertedText(mdb, col, length * 3 + 16);
     case MDB_MEMO: {
         if (length < MDB_MEMO_OVERHEAD)
             return {};
@@ -189,20 +177,18 @@ QVariant valueOf(MdbHandle *mdb, MdbColumn *col)
         std::free(data);
         return bytes;
     }
-    default:
-        return QByteArray(reinterpret_cast<const char *>(at), static_cast<qsizetype>(length));
+    default: return QByteArray(reinterpret_cast<const char *>(at), static_cast<qsizetype>(length));
     }
 }
 
-AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target,
-                      Progress *progress)
+AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target, Progress *progress)
 {
     AccessTable result;
     result.name = QString::fromUtf8(entry->object_name);
     TableDef table(mdb_read_table(entry));
     if (!table || !mdb_read_columns(table.get()))
-        throw InOutError(QStringLiteral("The table %1 of the Access database cannot be read.")
-                             .arg(result.name));
+        throw InOutError(
+            QStringLiteral("The table %1 of the Access database cannot be read.").arg(result.name));
 
     schema::Table definition{result.name, {}, {}, {}};
     std::vector<std::vector<char>> oleBuffers;
