@@ -5,7 +5,7 @@
 // and the slowest time in milliseconds.
 
 #include "BenchSupport.h"
-#include "animals/bull/BullSearch.h"
+#include "animals/bulls/BullSearch.h"
 #include "animals/cow/CowPorts.h"
 #include "animals/cow/CowPresenter.h"
 #include "animals/cow/PedigreeCertificate.h"

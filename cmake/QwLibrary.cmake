@@ -1,6 +1,9 @@
 # One library per folder: every .cpp under the folder (its ui/ sub-folder excluded, which is a
 # library of its own) is compiled in, so adding a file needs no edit here.
 set(QW_WARNINGS -Wall -Wextra)
+if(QW_WARNINGS_AS_ERRORS)
+  list(APPEND QW_WARNINGS -Werror)
+endif()
 
 function(qw_library target dir)
   cmake_parse_arguments(ARG "UI" "" "DEPS" ${ARGN})

@@ -30,6 +30,11 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
     -DQW_FUZZ=ON -DQW_BUILD_TESTS=OFF -DQW_BUILD_BENCH=OFF >/dev/null
 fi
+# As in scripts/build.sh: warnings fail the fuzz build when QW_WARNINGS_AS_ERRORS is ON.
+if [[ -n "${QW_WARNINGS_AS_ERRORS:-}" ]] \
+    && ! grep -qx "QW_WARNINGS_AS_ERRORS:BOOL=$QW_WARNINGS_AS_ERRORS" "$build/CMakeCache.txt"; then
+  cmake "$build" -DQW_WARNINGS_AS_ERRORS="$QW_WARNINGS_AS_ERRORS" >/dev/null
+fi
 find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --target fuzzers -j "$(nproc)"
 echo "== fuzz build took $((SECONDS - build_started)) s"

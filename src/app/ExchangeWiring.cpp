@@ -80,7 +80,7 @@ struct CowDataEntry {
     std::function<bool(const ImportContext &, const QString &file)> run;
     QString finished; // the message after an import that went through, when the import has none
     FollowUp followUp = FollowUp::AfterAnImport;
-    QString finishedWhenCancelled; // the closing message when the file dialog was cancelled
+    QString finishedWhenCancelled{}; // the closing message when the file dialog was cancelled
 };
 
 CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)

@@ -1,7 +1,6 @@
 #include "core/CalcFields.h"
 
 #include "core/DateSerial.h"
-#include "core/Tdm.h"
 
 #include <cmath>
 
@@ -55,7 +54,7 @@ CowFields cowFields(const CowInputs &in, const QDate &today, const BreedingPerio
     const double day = toSerial(today);
 
     if (in.dateOfBirth)
-        out.ageInMonths = Tdm::CalcMonths(dateFromSerial(*in.dateOfBirth), today);
+        out.ageInMonths = CalcMonths(dateFromSerial(*in.dateOfBirth), today);
 
     if (in.calvingDate) {
         // The calving day is day 1 of the lactation; once dry the count stops at the dry-off.
@@ -100,7 +99,7 @@ QString calvingAge(const std::optional<double> &dateOfBirth,
     // more than a hundred years.
     if (!dateOfBirth || !calvingDate)
         return {};
-    return Tdm::AgeYM(dateFromSerial(*dateOfBirth), dateFromSerial(*calvingDate));
+    return AgeYM(dateFromSerial(*dateOfBirth), dateFromSerial(*calvingDate));
 }
 
 LactationFields lactationFields(const LactationInputs &in, const QDateTime &now)

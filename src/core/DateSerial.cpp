@@ -21,6 +21,20 @@ double toSerial(const QDate &date, const QTime &time)
     return day >= 0 ? day + fraction : day - fraction;
 }
 
+int CalcMonths(const QDate &dateStart, const QDate &dateEnd)
+{
+    // A missing date counts as day 0 of the serials, as it did in the stored values.
+    const QDate start = dateStart.isValid() ? dateStart : serialEpoch();
+    const QDate end = dateEnd.isValid() ? dateEnd : serialEpoch();
+    return (end.year() - start.year()) * 12 + end.month() - start.month();
+}
+
+QString AgeYM(const QDate &dob, const QDate &calvingDate)
+{
+    const int months = CalcMonths(dob, calvingDate);
+    return QStringLiteral("%1y %2m").arg(months / 12).arg(months % 12);
+}
+
 QDateTime fromSerial(double serial)
 {
     if (!(std::fabs(serial) < 1e8)) // far past any date (NaN too): no date

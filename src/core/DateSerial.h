@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <QVariant>
 
 namespace qw {
@@ -16,6 +17,11 @@ double toSerial(const QDateTime &dateTime);
 double toSerial(const QDate &date, const QTime &time);
 QDateTime fromSerial(double serial);
 inline QDate dateFromSerial(double serial) { return fromSerial(serial).date(); }
+
+// Calendar months from start to end, the days ignored; a missing date counts as serial 0.
+int CalcMonths(const QDate &dateStart, const QDate &dateEnd);
+// "2y 3m" for 27 months between birth and calving (CalcMonths).
+QString AgeYM(const QDate &dob, const QDate &calvingDate);
 
 // A value read from the database as a date: a number is a serial, text is parsed as ISO
 // (YYYY-MM-DD[ HH:MM:SS]); anything else, Null included, gives an invalid QDateTime.

@@ -51,4 +51,12 @@ public:
     using Error::Error;
 };
 
+// What a failure says: the program's own message, else the text the library gave.
+inline QString messageOf(const std::exception &e)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace qw

@@ -8,11 +8,11 @@
 #include "core/DisplayFormat.h"
 #include "core/Errors.h"
 #include "core/SharedGlobals.h"
-#include "core/backup/BackupArchive.h"
 #include "core/db/ControlsSuspended.h"
 #include "core/db/DatabaseFiles.h"
 #include "core/db/Jet.h"
 #include "core/db/NewFarm.h"
+#include "core/db/RestoreSwap.h"
 #include "core/db/Schema.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -47,13 +47,6 @@ private:
     Progress *progress_;
 };
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const Error *>(&e))
-        return error->message();
-    return QString::fromUtf8(e.what());
-}
-
 // The first row's value of a named field, and the declared type of its column; false when there
 // is no row, no such field or the statement fails (a failure is noted in the swallowed failures).
 bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &value,
@@ -73,7 +66,7 @@ bool firstRowValue(Tdm &dm, const QString &sql, const QString &field, QVariant &
             }
         }
     } catch (const std::exception &e) {
-        dm.swallowed.note(failureText(e));
+        dm.swallowed.note(messageOf(e));
     }
     return false;
 }
@@ -392,7 +385,8 @@ void Tdm::OpenDatabase()
 {
     if (databaseFile_.isEmpty())
         throw DatabaseError(QStringLiteral("No database file has been set."));
-    FinishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
+    // A restore cut off while it swapped the farm's files is finished before the farm is read.
+    db::finishInterruptedRestore(QFileInfo(databaseFile_).absolutePath());
     const auto kind = db::Database::inspect(databaseFile_);
     if (kind != db::Database::FileKind::Missing && kind != db::Database::FileKind::Empty) {
         // A day's copy still a second name for this file (a backup cut off before its end) is
@@ -473,7 +467,7 @@ bool Tdm::RunSQL(const QString &strSQL)
         db::jet::exec(db, strSQL);
         return true;
     } catch (const std::exception &e) {
-        swallowed.note(failureText(e));
+        swallowed.note(messageOf(e));
         return false;
     }
 }
@@ -484,7 +478,7 @@ bool Tdm::RunSQLParams(const QString &strSQL, const QVariantList &params)
         db::jet::exec(db, strSQL, params);
         return true;
     } catch (const std::exception &e) {
-        swallowed.note(failureText(e));
+        swallowed.note(messageOf(e));
         return false;
     }
 }
@@ -499,7 +493,7 @@ void Tdm::RunFileSQL(const QString &fileName)
     try {
         qRunSQL.execSql();
     } catch (const std::exception &e) {
-        swallowed.note(failureText(e));
+        swallowed.note(messageOf(e));
     }
     qRunSQL.clearSql();
 }
@@ -708,20 +702,6 @@ QString Tdm::GenerateUUID()
 {
     const QUuid id = QUuid::createUuid();
     return id.isNull() ? QString() : id.toString(QUuid::WithBraces).toUpper();
-}
-
-int Tdm::CalcMonths(const QDate &dateStart, const QDate &dateEnd)
-{
-    // A missing date counts as day 0 of the serials, as it did in the stored values.
-    const QDate start = dateStart.isValid() ? dateStart : serialEpoch();
-    const QDate end = dateEnd.isValid() ? dateEnd : serialEpoch();
-    return (end.year() - start.year()) * 12 + end.month() - start.month();
-}
-
-QString Tdm::AgeYM(const QDate &dob, const QDate &calvingDate)
-{
-    const int months = CalcMonths(dob, calvingDate);
-    return QStringLiteral("%1y %2m").arg(months / 12).arg(months % 12);
 }
 
 bool Tdm::TestSQLField(const QString &tableName, const QString &fieldName)

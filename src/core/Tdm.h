@@ -95,10 +95,6 @@ public:
     std::unique_ptr<db::Dataset> NewQuery();
     // 38 characters: "{" 8-4-4-4-12 upper-case hexadecimal digits "}".
     static QString GenerateUUID();
-    // Calendar months from start to end, the days ignored.
-    static int CalcMonths(const QDate &dateStart, const QDate &dateEnd);
-    // "2y 3m" for 27 months between birth and calving.
-    static QString AgeYM(const QDate &dob, const QDate &calvingDate);
     bool TestSQLField(const QString &tableName, const QString &fieldName);
     // Moves the dataset to the first row matching the keys with its controls disabled meanwhile;
     // stays where it was when none matches.

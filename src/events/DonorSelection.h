@@ -8,11 +8,11 @@ namespace qw {
 // The embryo donor of an embryo-transfer mating, as the donor dialog keeps it between saves:
 // the donor stays chosen until an "ME" mating is recorded or the dialog is cancelled.
 struct DonorSelection {
-    QString nationalId;   // empty: no donor
-    QString herd;
-    QString cowId;        // the donor's number as typed
-    QString name;
-    QDate recovery;       // embryo recovery date
+    QString nationalId{}; // empty: no donor
+    QString herd{};
+    QString cowId{};      // the donor's number as typed
+    QString name{};
+    QDate recovery{};     // embryo recovery date
 
     bool complete() const { return !nationalId.isEmpty() && recovery.isValid(); }
 };

@@ -215,13 +215,13 @@ void EventProcessing::RecordCalving(const TCowData &cow, const QString calfNatio
     }
     const QDate recovery = entry_.embryoRecovery.isValid() ? entry_.embryoRecovery.date() : QDate();
     // A calf left out was given no number.
-    TTransactions::Calving(cow.NationalID, date_, code_, sire_.bullId, sire_.nationalId,
-                           entry_.text(F::Sex), entry_.text(F::Size), entry_.text(F::Fate),
-                           added[0] ? entry_.text(F::CalfId) : QString(), calfNationalIds[0],
-                           added[1] ? entry_.text(F::CalfId2) : QString(), calfNationalIds[1],
-                           conception, entry_.donorNationalId, recovery, notes_);
+    const qint64 calving = TTransactions::Calving(
+        cow.NationalID, date_, code_, sire_.bullId, sire_.nationalId, entry_.text(F::Sex),
+        entry_.text(F::Size), entry_.text(F::Fate), added[0] ? entry_.text(F::CalfId) : QString(),
+        calfNationalIds[0], added[1] ? entry_.text(F::CalfId2) : QString(), calfNationalIds[1],
+        conception, entry_.donorNationalId, recovery, notes_);
     // What the calves did to the herd's numbers, so that deleting the calving gives them back.
-    RememberCounterMoves(newestEventOf(cow.NationalID), counterMoves_);
+    RememberCounterMoves(calving, counterMoves_);
     TTransactions::CalveCow(cow.NationalID, date_, code_, cow.LastMatingDate);
     TTransactions::CalcMastitisCount(cow.NationalID, date_);
     entry_.conceptionDate = {};

@@ -2,6 +2,7 @@
 
 #include "core/AtomicAction.h"
 #include "core/Common.h"
+#include "core/DateSerial.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
@@ -10,9 +11,9 @@
 #include "core/transactions/Transactions.h"
 #include "events/EventLookups.h"
 #include "events/EventProcessing.h"
-#include "events/NextFreeNumber.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "shell/NextFreeNumber.h"
 
 #include <memory>
 
@@ -43,7 +44,7 @@ QDate date(const QVariantMap &row, const char *field)
 int ageInMonths(const QVariantMap &cow)
 {
     const QDate born = date(cow, "DateOfBirth");
-    return born.isValid() ? Tdm::CalcMonths(born, clock().today()) : 0;
+    return born.isValid() ? CalcMonths(born, clock().today()) : 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/DateSerial.h"
 #include "core/Errors.h"
 #include "core/Tdm.h"
+#include "core/db/StatementRows.h"
 
 namespace qw {
 
@@ -38,16 +39,9 @@ TeamBull teamBullOf(const QVariantMap &row)
 
 } // namespace
 
-QVariantMap FirstRow(const QString &jetSql)
+QVariantMap FirstRow(const QString &jetSql, const QVariantList &params)
 {
-    std::unique_ptr<db::Dataset> query = data().NewQuery();
-    query->setSql(jetSql);
-    query->open();
-    QVariantMap row;
-    if (!query->isEmpty())
-        for (int c = 0; c < query->fieldCount(); ++c)
-            row.insert(query->fieldName(c), query->value(c));
-    return row;
+    return db::firstNamedRowOf(data().db, jetSql, params);
 }
 
 QDate DateValue(const QVariant &value)

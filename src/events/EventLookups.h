@@ -14,8 +14,9 @@ namespace qw {
 // Each lookup runs on a query of its own, so none disturbs the shared scratch query. A statement
 // that fails raises DatabaseError.
 
-// Every column of the first row of a Jet statement by name; empty without a row.
-QVariantMap FirstRow(const QString &jetSql);
+// Every column of the first row of a Jet statement by name; empty without a row. params go in
+// order to the statement's "?" placeholders.
+QVariantMap FirstRow(const QString &jetSql, const QVariantList &params = {});
 // A value read from a row as a date (none for Null).
 QDate DateValue(const QVariant &value);
 

@@ -8,9 +8,9 @@
 #include "events/EventProcessing.h"
 #include "events/EventValidation.h"
 #include "events/MatingPickers.h"
-#include "events/NextFreeNumber.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "shell/NextFreeNumber.h"
 
 namespace qw {
 

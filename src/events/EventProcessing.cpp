@@ -244,20 +244,9 @@ void EventProcessing::drawDrug(QString &batch, QString &expiry, QList<BatchDraw>
         TTransactions::GetDrugDetail(ev_.DrugID, batch, expiry, ev_.DrugAmount, &draws);
 }
 
-qint64 EventProcessing::newestEventOf(const QString &nationalId)
+void EventProcessing::rememberDraws(qint64 eventId, const QList<BatchDraw> &draws)
 {
-    return FirstRow(QStringLiteral("SELECT Max(ID) AS Newest FROM Event WHERE NationalID = %1")
-                        .arg(QuoteSQL(nationalId)))
-        .value(QStringLiteral("Newest"))
-        .toLongLong();
-}
-
-void EventProcessing::rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws)
-{
-    if (draws.isEmpty())
-        return;
-    const qint64 eventId = newestEventOf(nationalId);
-    if (eventId > 0)
+    if (!draws.isEmpty() && eventId > 0)
         RememberBatchDraws(eventId, draws);
 }
 
@@ -278,10 +267,10 @@ void EventProcessing::ProcessDryOff(const TCowData &cow)
     QString batch, expiry;
     QList<BatchDraw> draws;
     drawDrug(batch, expiry, draws);
-    TTransactions::DryOff(cow.NationalID, date_, code_, ev_.DrugID, ev_.DrugAmount,
-                          ev_.EventSession, ev_.WHMilk, ev_.WHMeat, batch, expiry, ev_.TreatedBy,
-                          cow.CalvingDate, cow.CalvingCode, notes_);
-    rememberDraws(cow.NationalID, draws);
+    const qint64 eventId = TTransactions::DryOff(
+        cow.NationalID, date_, code_, ev_.DrugID, ev_.DrugAmount, ev_.EventSession, ev_.WHMilk,
+        ev_.WHMeat, batch, expiry, ev_.TreatedBy, cow.CalvingDate, cow.CalvingCode, notes_);
+    rememberDraws(eventId, draws);
 }
 
 void EventProcessing::ProcessFlush(const TCowData &cow)
@@ -424,12 +413,9 @@ void EventProcessing::ProcessPregConfirm(const TCowData &cow)
         // An embryo transfer is dated a week after the conception the cow holds.
         const QDate served = cow.MatedDonorNationalID.isEmpty() ? cow.LastMatingDate
                                                                 : cow.LastMatingDate.addDays(7);
-        technician = FirstRow(QStringList{QStringLiteral("SELECT StaffID FROM Event"),
-                                          QStringLiteral("WHERE (Event LIKE \"M%\")"),
-                                          QStringLiteral("AND (NationalID = ") + QuoteSQL(cow.NationalID) + QStringLiteral(")"),
-                                          QStringLiteral("AND (SireID = ") + QuoteSQL(cow.MatedSireID) + QStringLiteral(")"),
-                                          QStringLiteral("AND (EventDate = ") + SQLDate(served) + QStringLiteral(")")}
-                                  .join(QLatin1Char('\n')))
+        technician = FirstRow(QStringLiteral("SELECT StaffID FROM Event WHERE (Event LIKE \"M%\") "
+                                             "AND (NationalID = ?) AND (SireID = ?) AND (EventDate = ?)"),
+                              {cow.NationalID, cow.MatedSireID, served})
                          .value(QStringLiteral("StaffID"))
                          .toString();
     }
@@ -457,10 +443,10 @@ void EventProcessing::ProcessTreatment(const TCowData &cow)
     QString batch, expiry;
     QList<BatchDraw> draws;
     drawDrug(batch, expiry, draws);
-    TTransactions::TreatCow(cow.NationalID, date_, code_, ev_.DiseaseID, ev_.DrugID,
-                            ev_.DrugAmount, ev_.EventSession, ev_.WHMilk, ev_.WHMeat, batch, expiry,
-                            ev_.TreatedBy, notes_);
-    rememberDraws(cow.NationalID, draws);
+    const qint64 eventId = TTransactions::TreatCow(
+        cow.NationalID, date_, code_, ev_.DiseaseID, ev_.DrugID, ev_.DrugAmount, ev_.EventSession,
+        ev_.WHMilk, ev_.WHMeat, batch, expiry, ev_.TreatedBy, notes_);
+    rememberDraws(eventId, draws);
     if (code_ == QLatin1String("TM"))
         TTransactions::CalcMastitisCount(cow.NationalID, cow.CalvingDate);
     else if (code_ == QLatin1String("TUP"))

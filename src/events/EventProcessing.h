@@ -69,10 +69,8 @@ private:
     // The drug's batch and expiry for one cow's treatment, drawn from its purchase batches.
     // The dose drawn from the drug's purchase batches; what each gave goes into draws.
     void drawDrug(QString &batch, QString &expiry, QList<BatchDraw> &draws);
-    // The ID of the cow's event just recorded.
-    static qint64 newestEventOf(const QString &nationalId);
-    // Keeps the draws with the cow's event just recorded.
-    static void rememberDraws(const QString &nationalId, const QList<BatchDraw> &draws);
+    // Keeps the draws with the event just recorded, the row eventId.
+    static void rememberDraws(qint64 eventId, const QList<BatchDraw> &draws);
     // The last vet check derived again from her events, with the reminder settings.
     void recountVetCheck(const TCowData &cow);
     // "Cow 12", as the messages about one cow begin.

@@ -24,7 +24,7 @@ TCowData GetCowData(const QString &nationalId, int cowId, const QDate &eventDate
     cow.HerdCode = text("HerdCode");
     // Without a date of birth the age counts from day 0, as old as a cow can be.
     const QDate born = date("DateOfBirth");
-    cow.AgeInMonths = Tdm::CalcMonths(born.isValid() ? born : serialEpoch(), eventDate);
+    cow.AgeInMonths = CalcMonths(born.isValid() ? born : serialEpoch(), eventDate);
     cow.CalvingDate = date("CalvingDate");
     cow.CalvingCode = text("CalvingCode");
     if (cow.CalvingDate.isValid() && cow.CalvingCode.isEmpty())

@@ -26,8 +26,8 @@ QStringList BuildCowEventsSQL(bool intoReport, const QString &nationalId,
 
 // What an event report lists, as its filter file keeps it (and the dates, which it does not).
 struct EventReportFilter {
-    QSet<QString> ticked;   // the event list items ticked ("MA  Mating AI")
-    QString sireId;         // BullID, empty for none
+    QSet<QString> ticked{}; // the event list items ticked ("MA  Mating AI")
+    QString sireId{};       // BullID, empty for none
     int drugId = 0;         // ProductID, 0 for none
     bool drugAll = false;
     int diseaseId = 0;      // 0 for none

@@ -5,14 +5,14 @@
 #include "core/Errors.h"
 #include "core/FileUtils.h"
 #include "core/KeptCow.h"
-#include "core/PendingWork.h"
 #include "core/KeyRenames.h"
 #include "core/backup/InternalBackup.h"
+#include "core/pending/PendingWork.h"
 #include "shell/MainServices.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvImport.h"
-#include "core/db/Jet.h"
+#include "core/db/StatementRows.h"
 #include "core/recalc/Recalc.h"
 #include "exchange/dif/DifReader.h"
 #include "platform/Progress.h"
@@ -27,21 +27,6 @@ namespace {
 const char *const workTables[] = {"102", "103", "104", "107", "202"};
 
 using Row = QVariantList;
-
-QList<Row> query(Tdm &dm, const QString &sql, const QVariantList &params = {})
-{
-    db::Statement st = db::jet::prepare(dm.db, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.bind(i + 1, params.at(i));
-    QList<Row> rows;
-    while (st.step()) {
-        Row row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row << st.value(c);
-        rows << row;
-    }
-    return rows;
-}
 
 QString setFile(const QString &fileName, const char *type)
 {
@@ -127,15 +112,57 @@ void HerdTestImport::dropWorkTables()
         dm_.RunSQL(QStringLiteral("DROP TABLE [%1]").arg(QLatin1String(t)));
 }
 
+// The record files of one herd test, by record type.
+struct HerdTestImport::FileSet {
+    QString cows;       // 102
+    QString lactations; // 103
+    QString testDays;   // 104
+    QString averages;   // 107
+    QString values;     // 202
+
+    explicit FileSet(const QString &fileName)
+        : cows(setFile(fileName, "102")), lactations(setFile(fileName, "103")),
+          testDays(setFile(fileName, "104")), averages(setFile(fileName, "107")),
+          values(setFile(fileName, "202"))
+    {
+    }
+};
+
+// The work tables the set's files were read into.
+struct HerdTestImport::TablesRead {
+    bool cows = false;
+    bool values = false;
+    bool lactations = false;
+    bool testDays = false;
+    bool averages = false;
+};
+
+// What the committed import leaves to do after the internal backup.
+struct HerdTestImport::Committed {
+    pending::HerdTestFigures figures;
+    qint64 figuresNote = 0;
+    QString unplaced;
+};
+
 bool HerdTestImport::ImportHT(const QString &fileName)
 {
-    Progress &progress = dm_.importProgress();
-    const QString file102 = setFile(fileName, "102");
-    const QString file103 = setFile(fileName, "103");
-    const QString file104 = setFile(fileName, "104");
-    const QString file107 = setFile(fileName, "107");
-    const QString file202 = setFile(fileName, "202");
+    const FileSet files(fileName);
+    if (!readyToStart(files))
+        return false;
+    dm_.qLactation.close();
+    dm_.qTestDay.close();
+    dm_.qHerdTestAvg.close();
+    dropWorkTables();
+    Committed committed;
+    if (!importSet(files, committed))
+        return false;
+    finishAfterBackup(committed);
+    return true;
+}
 
+bool HerdTestImport::readyToStart(const FileSet &files)
+{
+    Progress &progress = dm_.importProgress();
     // The cell-count indicators worked out after the commit need their settings: without them
     // the import would be committed and its figures left undone, so it stops before anything.
     try {
@@ -150,117 +177,150 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     DeleteIfExists(programFile(QStringLiteral("ImportHTTestDay Errors.txt")));
 
     // The lactation file is the one the import cannot do without: nothing changes without it.
-    if (!QFileInfo(file103).isFile()) {
+    if (!QFileInfo(files.lactations).isFile()) {
         prompter().information(QStringLiteral("No lactation file (103) found.  Test can not be processed."));
         progress.hide();
         return false;
     }
+    return true;
+}
 
-    dm_.qLactation.close();
-    dm_.qTestDay.close();
-    dm_.qHerdTestAvg.close();
+bool HerdTestImport::importSet(const FileSet &files, Committed &committed)
+{
+    Progress &progress = dm_.importProgress();
     HerdRecalc recalc(dm_, progress);
+    db::Transaction transaction(dm_.db);
+    struct DropAtExit {
+        HerdTestImport *self;
+        ~DropAtExit() { self->dropWorkTables(); }
+    } dropAtExit{this};
+    committed.figures.formerWindow = recalc.LastTestWindow();
 
-    dropWorkTables();
-    pending::HerdTestFigures figures;
-    qint64 figuresNote = 0;
-    QString unplaced;
-    {
-        db::Transaction transaction(dm_.db);
-        struct DropAtExit {
-            HerdTestImport *self;
-            ~DropAtExit() { self->dropWorkTables(); }
-        } dropAtExit{this};
-        figures.formerWindow = recalc.LastTestWindow();
-
-        // Every file of the set is read before any cow is matched, so that a cow whose ID the
-        // checks below change keeps every row the set holds for her.
-        const bool cowFileRead = QFileInfo(file102).isFile()
-            && readWorkTable(file102, "102", QStringLiteral("Reading Cow Data"));
-        const bool valuesRead = QFileInfo(file202).isFile()
-            && readWorkTable(file202, "202", QStringLiteral("Importing ABV Data"));
-        const bool lactationsRead = readWorkTable(file103, "103", QStringLiteral("Reading Lactation Data"));
-        const bool testDaysRead = QFileInfo(file104).size() > 0
-            && readWorkTable(file104, "104", QStringLiteral("Reading Test Day Data"));
-        const bool averagesRead = QFileInfo(file107).size() > 0
-            && readWorkTable(file107, "107", QStringLiteral("Reading Herd Test Averages"));
-
-        progress.setStatus(QStringLiteral("Checking Cow National Codes"));
-        if (cowFileRead) {
-            dm_.RunSQL(QStringLiteral("DELETE * FROM [102] WHERE CowID Is Null"));
-            ImportNationalID(QStringLiteral("102"));
-        }
-        if (!lactationsRead || !CheckImportHerdcode()) {
-            if (!lactationsRead)
-                prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
-            progress.hide();
-            return false;
-        }
-        CheckHTCows(cowFileRead);
-        if (valuesRead)
-            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\AddABV202.SQL")), true,
-                                 QStringLiteral("Importing ABV Data"));
-        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTLactation.SQL")), true,
-                             QStringLiteral("Updating Lactation Data"));
-
-        if (!QFileInfo(file104).isFile())
-            prompter().information(QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
-        else if (QFileInfo(file104).size() == 0)
-            prompter().information(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
-        else if (testDaysRead)
-            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTTestDay.SQL")), true,
-                                 QStringLiteral("Updating Test Day Data"));
-
-        if (!QFileInfo(file107).isFile())
-            prompter().information(QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."));
-        else if (QFileInfo(file107).size() == 0)
-            prompter().information(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
-        else if (averagesRead)
-            dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTHerdAvg.SQL")), true,
-                                 QStringLiteral("Updating Herd Test Averages Data"));
-
-        if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("UseDPCPI"), QStringLiteral("Y"))
-            == QLatin1String("N")) {
-            for (const CorrectionTable &t : correctionTables) {
-                if (tableExists(QLatin1String(t.table)))
-                    continue;
-                ImportCSV(dm_.db, programFile(QLatin1String(t.file)), &progress,
-                          QLatin1String(t.status), QLatin1String(t.create), true);
-            }
-            if (testDaysRead)
-                dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\PICalcs.SQL")), true,
-                                     QStringLiteral("Calculating PI"));
-        }
-
-        progress.setStatus(QStringLiteral("Calculating Percentage Change"));
-        if (averagesRead && testDaysRead) {
-            for (const Row &r : query(dm_, QStringLiteral(
-                     "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
-                     "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
-                recalc.PercentChange(r.at(0).toString(), dateOf(r.at(1)));
-        }
-
-        progress.setStatus(QStringLiteral("Updating NLIS Data"));
-        if (cowFileRead) {
-            const bool fillOnly = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestAddNLIS"),
-                                             QStringLiteral("No")) == QLatin1String("No");
-            for (const char *column : {"NLISID", "NLISRF"}) {
-                const QString c = QLatin1String(column);
-                dm_.RunSQL(QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
-                                          "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
-                                          "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
-                               .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
-            }
-        }
-        unplaced = unplacedRows(testDaysRead);
-        figures.herds = testedHerds(testDaysRead, averagesRead);
-        // The recalculations after the internal backup belong to this import: noted with it, so
-        // that a program killed before they are done does them at its next start.
-        figuresNote = pending::NoteHerdTestFigures(dm_, figures);
-        dropWorkTables();
-        transaction.commit();
+    const TablesRead read = readWorkTables(files);
+    if (!reconcileCows(read)) {
+        progress.hide();
+        return false;
     }
+    mergeWorkTables(files, read);
+    calculateProductionIndexes(read);
+    calculatePercentChange(recalc, read);
+    updateNlisTags(read);
 
+    committed.unplaced = unplacedRows(read.testDays);
+    committed.figures.herds = testedHerds(read.testDays, read.averages);
+    // The recalculations after the internal backup belong to this import: noted with it, so
+    // that a program killed before they are done does them at its next start.
+    committed.figuresNote = pending::NoteHerdTestFigures(dm_, committed.figures);
+    dropWorkTables();
+    transaction.commit();
+    return true;
+}
+
+HerdTestImport::TablesRead HerdTestImport::readWorkTables(const FileSet &files)
+{
+    // Every file of the set is read before any cow is matched, so that a cow whose ID the
+    // checks that follow change keeps every row the set holds for her.
+    TablesRead read;
+    read.cows = QFileInfo(files.cows).isFile()
+        && readWorkTable(files.cows, "102", QStringLiteral("Reading Cow Data"));
+    read.values = QFileInfo(files.values).isFile()
+        && readWorkTable(files.values, "202", QStringLiteral("Importing ABV Data"));
+    read.lactations = readWorkTable(files.lactations, "103", QStringLiteral("Reading Lactation Data"));
+    read.testDays = QFileInfo(files.testDays).size() > 0
+        && readWorkTable(files.testDays, "104", QStringLiteral("Reading Test Day Data"));
+    read.averages = QFileInfo(files.averages).size() > 0
+        && readWorkTable(files.averages, "107", QStringLiteral("Reading Herd Test Averages"));
+    return read;
+}
+
+bool HerdTestImport::reconcileCows(const TablesRead &read)
+{
+    dm_.importProgress().setStatus(QStringLiteral("Checking Cow National Codes"));
+    if (read.cows) {
+        dm_.RunSQL(QStringLiteral("DELETE * FROM [102] WHERE CowID Is Null"));
+        ImportNationalID(QStringLiteral("102"));
+    }
+    if (!read.lactations || !CheckImportHerdcode()) {
+        if (!read.lactations)
+            prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
+        return false;
+    }
+    CheckHTCows(read.cows);
+    return true;
+}
+
+void HerdTestImport::mergeWorkTables(const FileSet &files, const TablesRead &read)
+{
+    if (read.values)
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\AddABV202.SQL")), true,
+                             QStringLiteral("Importing ABV Data"));
+    dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTLactation.SQL")), true,
+                         QStringLiteral("Updating Lactation Data"));
+
+    if (!QFileInfo(files.testDays).isFile())
+        prompter().information(QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
+    else if (QFileInfo(files.testDays).size() == 0)
+        prompter().information(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
+    else if (read.testDays)
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTTestDay.SQL")), true,
+                             QStringLiteral("Updating Test Day Data"));
+
+    if (!QFileInfo(files.averages).isFile())
+        prompter().information(QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."));
+    else if (QFileInfo(files.averages).size() == 0)
+        prompter().information(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
+    else if (read.averages)
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTHerdAvg.SQL")), true,
+                             QStringLiteral("Updating Herd Test Averages Data"));
+}
+
+void HerdTestImport::calculateProductionIndexes(const TablesRead &read)
+{
+    // With any other setting the indexes the centre sent are kept.
+    if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("UseDPCPI"), QStringLiteral("Y"))
+        != QLatin1String("N"))
+        return;
+    for (const CorrectionTable &t : correctionTables) {
+        if (tableExists(QLatin1String(t.table)))
+            continue;
+        ImportCSV(dm_.db, programFile(QLatin1String(t.file)), &dm_.importProgress(),
+                  QLatin1String(t.status), QLatin1String(t.create), true);
+    }
+    if (read.testDays)
+        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\PICalcs.SQL")), true,
+                             QStringLiteral("Calculating PI"));
+}
+
+void HerdTestImport::calculatePercentChange(HerdRecalc &recalc, const TablesRead &read)
+{
+    dm_.importProgress().setStatus(QStringLiteral("Calculating Percentage Change"));
+    if (!read.averages || !read.testDays)
+        return;
+    for (const Row &r : db::rowsOf(dm_.db, QStringLiteral(
+             "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
+             "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
+        recalc.PercentChange(r.at(0).toString(), dateOf(r.at(1)));
+}
+
+void HerdTestImport::updateNlisTags(const TablesRead &read)
+{
+    dm_.importProgress().setStatus(QStringLiteral("Updating NLIS Data"));
+    if (!read.cows)
+        return;
+    const bool fillOnly = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestAddNLIS"),
+                                     QStringLiteral("No")) == QLatin1String("No");
+    for (const char *column : {"NLISID", "NLISRF"}) {
+        const QString c = QLatin1String(column);
+        dm_.RunSQL(QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
+                                  "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
+                                  "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
+                       .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
+    }
+}
+
+void HerdTestImport::finishAfterBackup(const Committed &committed)
+{
+    Progress &progress = dm_.importProgress();
     progress.setStatus(QStringLiteral("Packing Database"));
     if (services_.internalBackup) {
         try {
@@ -273,7 +333,7 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     if (!dm_.DatabaseOpen())
         dm_.OpenDatabase();
     try {
-        pending::DoHerdTestFigures(dm_, progress, figures, figuresNote);
+        pending::DoHerdTestFigures(dm_, progress, committed.figures, committed.figuresNote);
     } catch (...) {
         // The backup closed the main window's herd list and cow: they come back before the
         // failure is shown, or the window is left without a herd.
@@ -290,9 +350,8 @@ bool HerdTestImport::ImportHT(const QString &fileName)
     if (services_.reopenDatasets)
         services_.reopenDatasets();
     progress.hide();
-    if (!unplaced.isEmpty())
-        prompter().information(unplaced);
-    return true;
+    if (!committed.unplaced.isEmpty())
+        prompter().information(committed.unplaced);
 }
 
 bool HerdTestImport::readWorkTable(const QString &file, const char *table, const QString &status)
@@ -311,7 +370,7 @@ QStringList HerdTestImport::testedHerds(bool testDaysRead, bool averagesRead)
     if (averagesRead)
         sql += QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
     QStringList herds;
-    for (const Row &r : query(dm_, sql))
+    for (const Row &r : db::rowsOf(dm_.db, sql))
         if (!r.at(0).isNull() && !herds.contains(r.at(0).toString(), Qt::CaseInsensitive))
             herds << r.at(0).toString();
     return herds;
@@ -345,7 +404,7 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
     QStringList lines;
     QStringList files;
     for (const Kind &k : kinds) {
-        const QList<Row> rows = query(dm_, QLatin1String(k.sql));
+        const QList<Row> rows = db::rowsOf(dm_.db, QLatin1String(k.sql));
         if (rows.isEmpty())
             continue;
         QStringList cows;
@@ -372,14 +431,14 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
 
 bool HerdTestImport::CheckImportHerdcode()
 {
-    const QList<Row> codes = query(dm_, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
+    const QList<Row> codes = db::rowsOf(dm_.db, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
     if (codes.isEmpty()) {
         prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
         return false;
     }
     const QString newCode = codes.first().first().toString();
-    if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
-        const QList<Row> local = query(dm_, QStringLiteral(
+    if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
+        const QList<Row> local = db::rowsOf(dm_.db, QStringLiteral(
             "SELECT DISTINCT [103].HerdCode, Cow.HerdCode, Count(Cow.NationalID) AS CountOfNationalID "
             "FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID "
             "GROUP BY [103].HerdCode, Cow.HerdCode ORDER BY Count(Cow.NationalID) DESC"));
@@ -401,7 +460,7 @@ bool HerdTestImport::CheckImportHerdcode()
                                    + QStringLiteral("Please check this with your Centre as it may not be your data"));
         }
     }
-    const QList<Row> elsewhere = query(dm_, QStringLiteral(
+    const QList<Row> elsewhere = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT [103].CowID, [103].HerdCode AS 103Herd, Cow.HerdCode AS CowHerd FROM 103 INNER JOIN Cow "
         "ON [103].NationalID = Cow.NationalID GROUP BY [103].CowID, [103].HerdCode, Cow.HerdCode "
         "HAVING ((([103].HerdCode)<>[Cow].[Herdcode]))"));
@@ -424,7 +483,7 @@ bool HerdTestImport::CheckImportHerdcode()
 void HerdTestImport::CheckHTCows(bool cowFileExists)
 {
     Progress &progress = dm_.importProgress();
-    const QList<Row> unknown = query(dm_, QStringLiteral(
+    const QList<Row> unknown = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT DISTINCT [103].HerdCode, [103].CowID, [103].NationalID FROM 103 LEFT JOIN Cow ON "
         "[103].NationalID = Cow.NationalID WHERE (Cow.NationalID) Is Null"));
     progress.setPosition(0);
@@ -434,7 +493,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
         const QString herd = r.at(0).toString();
         const QString cowId = r.at(1).toString();
         const QString fileId = r.at(2).toString();
-        const QList<Row> known = query(dm_, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+        const QList<Row> known = db::rowsOf(dm_.db, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
                                        {herd, r.at(1)});
         if (!known.isEmpty()) {
             const QString ownId = known.first().first().toString();
@@ -460,7 +519,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                 break;
             if (answer == Prompter::Answer::Yes) {
                 rebuildPedigrees = true;
-                if (query(dm_, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
+                if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
                     prompter().error(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ") + herd
                                      + QStringLiteral("\n\nThis herd does not exists in Quillowen.\n\nThe data will be "
                                                       "ignored. Please contact Quillowen Support for more information."));
@@ -472,7 +531,7 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                         "SireNationalID, DamNationalID, TerminationDate, TerminationCode, "
                         "IIF(LEFT(TerminationCode,1) = \"S\",\"Sold\",IIF(LEFT(TerminationCode,1) = \"X\",\"Dead\",Null)) "
                         "FROM 102 WHERE NationalID = ?"), {fileId});
-                    const QList<Row> latest = query(dm_, QStringLiteral(
+                    const QList<Row> latest = db::rowsOf(dm_.db, QStringLiteral(
                         "SELECT TOP 1 CalvingDate, CalvingCode, TerminationDate, TerminationCode FROM 103 "
                         "WHERE NationalID = ? ORDER BY CalvingDate DESC"), {fileId});
                     if (!latest.isEmpty()) {
@@ -505,7 +564,7 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
     Progress &progress = dm_.importProgress();
     progress.setStatus(QStringLiteral("Updating National ID's"));
     const QString t = tableName;
-    const QList<Row> candidates = query(dm_, QStringLiteral(
+    const QList<Row> candidates = db::rowsOf(dm_.db, QStringLiteral(
         "SELECT [%1].NationalID, Cow.CowID, Cow.HerdCode, Cow.DateOfBirth FROM [%1] INNER JOIN Cow ON "
         "([%1].CowID = Cow.CowID) AND ([%1].HerdCode = Cow.HerdCode) WHERE ((Cow.DateOfBirth = "
         "[%1].DateOfBirth) Or (Cow.DateOfBirth Is Null)) AND (Cow.NationalID <> [%1].NationalID)").arg(t));
@@ -518,7 +577,7 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
             progress.step();
             continue;
         }
-        const QList<Row> holder = query(dm_, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
+        const QList<Row> holder = db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
                                         {newId});
         if (holder.isEmpty()) {
             UpdateNationalID(newId, r.at(2).toString(), r.at(1).toInt(), dateOf(r.at(3)));
@@ -543,7 +602,7 @@ bool HerdTestImport::UpdateNationalID(const QString &nationalId, const QString &
         sql += QStringLiteral(" AND (DateOfBirth = ?)");
         params << dateOfBirth;
     }
-    const QList<Row> cows = query(dm_, sql, params);
+    const QList<Row> cows = db::rowsOf(dm_.db, sql, params);
     if (cows.size() != 1)
         return false;
     return services_.changeCowNationalID

@@ -7,6 +7,7 @@
 
 namespace qw {
 
+class HerdRecalc;
 class Tdm;
 
 // What the herd-test import needs from the rest of the program: the key renames, the internal
@@ -45,7 +46,7 @@ struct HerdTestServices {
 // lactation numbers (as LactationNo.SQL does for the farm) and the mastitis indicators of the
 // herds tested and the last-test figures of their cows. Everything up to the backup is one transaction: an error or a refusal
 // leaves the farm as it was, without work tables. The recalculations after the backup are noted
-// in that transaction (core/PendingWork.h), so a program killed before they are done does them at
+// in that transaction (core/pending/PendingWork.h), so a program killed before they are done does them at
 // its next start. Rows the import could not place are counted and named in a message at the end.
 class HerdTestImport {
 public:
@@ -69,6 +70,27 @@ public:
                           const QDate &dateOfBirth);
 
 private:
+    struct FileSet;
+    struct TablesRead;
+    struct Committed;
+
+    // The steps of ImportHT, in their order.
+    // Whether the import may start: the settings it needs are there and so is the 103 file.
+    bool readyToStart(const FileSet &files);
+    // Everything up to the commit, in one transaction; false when the set was refused.
+    bool importSet(const FileSet &files, Committed &committed);
+    TablesRead readWorkTables(const FileSet &files);
+    // Herd codes and national IDs made the farm's; false when the lactations have no herd.
+    bool reconcileCows(const TablesRead &read);
+    // The work tables merged into the farm's tables by the scripts of the Settings folder.
+    void mergeWorkTables(const FileSet &files, const TablesRead &read);
+    // The program's own production indexes, when the UseDPCPI setting is "N".
+    void calculateProductionIndexes(const TablesRead &read);
+    void calculatePercentChange(HerdRecalc &recalc, const TablesRead &read);
+    void updateNlisTags(const TablesRead &read);
+    // The internal backup, the recalculations noted with the import and the datasets reopened.
+    void finishAfterBackup(const Committed &committed);
+
     bool tableExists(const QString &name) const;
     void dropWorkTables();
     // Reads a record file into its work table; whether the table was made.

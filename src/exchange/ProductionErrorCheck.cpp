@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/db/Jet.h"
+#include "core/db/StatementRows.h"
 #include "platform/Progress.h"
 #include "platform/TextCodec.h"
 
@@ -17,21 +18,6 @@ namespace qw {
 namespace {
 
 using Row = QVariantList;
-
-QList<Row> rowsOf(Tdm &dm, const QString &sql, const QVariantList &params = {})
-{
-    db::Statement st = db::jet::prepare(dm.db, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.bind(i + 1, params.at(i));
-    QList<Row> rows;
-    while (st.step()) {
-        Row row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row << st.value(c);
-        rows << row;
-    }
-    return rows;
-}
 
 QDate dateOf(const QVariant &v)
 {
@@ -49,7 +35,7 @@ public:
     Check(Tdm &dm, Progress *progress) : dm_(dm), progress_(progress) {}
 
     void run(const QString &sql, const QVariantList &params = {}) { dm_.RunSQLParams(sql, params); }
-    QList<Row> rows(const QString &sql, const QVariantList &params = {}) { return rowsOf(dm_, sql, params); }
+    QList<Row> rows(const QString &sql, const QVariantList &params = {}) { return db::rowsOf(dm_.db, sql, params); }
     void section(const QString &heading, int count, const QStringList &details)
     {
         report << heading + QString::number(count);

@@ -42,10 +42,10 @@ const QStringList &FilterOperatorCaptions();
 
 // One filter row: a column section, an operator index (-1 none) and the values typed.
 struct ListFilter {
-    QString field;
+    QString field{};
     int op = -1;
-    QString start;
-    QString end;
+    QString start{};
+    QString end{};
 
     bool isSet() const { return !field.isEmpty() && op >= 0; }
     void clear() { *this = ListFilter{}; }

@@ -26,6 +26,27 @@ TEST(DateSerial, RoundTripsAroundTheEpoch)
     }
 }
 
+TEST(DateSerial, CalcMonthsAndAgeYMIgnoreTheDays)
+{
+    struct Case {
+        QDate start;
+        QDate end;
+        int months;
+        const char *age;
+    };
+    const Case cases[] = {
+        {QDate(2020, 1, 31), QDate(2022, 3, 1), 26, "2y 2m"},
+        {QDate(2020, 1, 1), QDate(2022, 4, 30), 27, "2y 3m"},
+        {QDate(2021, 6, 15), QDate(2021, 6, 1), 0, "0y 0m"},
+        {QDate(2021, 12, 1), QDate(2022, 1, 31), 1, "0y 1m"},
+        {QDate(2023, 5, 1), QDate(2023, 2, 1), -3, "0y -3m"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CalcMonths(c.start, c.end), c.months) << c.start.toString().toStdString();
+        EXPECT_EQ(AgeYM(c.start, c.end), QString::fromLatin1(c.age));
+    }
+}
+
 TEST(Database, RefusesForeignFilesAndRollsBackAnUnfinishedAction)
 {
     QTemporaryDir dir;

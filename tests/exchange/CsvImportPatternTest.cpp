@@ -4,7 +4,7 @@
 #include "CsvImportFixture.h"
 
 #include "core/OutsideFiles.h"
-#include "core/PendingWork.h"
+#include "core/pending/StartupWork.h"
 #include "exchange/imports/CsvImportRun.h"
 #include "support/TableDump.h"
 
@@ -103,6 +103,41 @@ TEST_F(CsvImportPatternTest, AMissingColumnShowsTheStructureAndChangesNothing)
     EXPECT_FALSE(dm.TableExists("CSVIn"));
     EXPECT_EQ(TempFolders::readFile(file), before);
     EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original.csv")));
+}
+
+// Each import asks for its own columns, in any letter case; where a cow number or a tag will
+// do, either is enough.
+TEST_F(CsvImportPatternTest, EachImportAsksForItsOwnColumns)
+{
+    using Import = bool (*)(const ImportContext &, const QString &);
+    struct Case {
+        Import import;
+        const char *titles;
+        bool refused;
+    };
+    const Case cases[] = {
+        {ImportMatingsCSV, "RFID,MatingDate,MatingSireID", false},
+        {ImportMatingsCSV, "CowID,MatingDate", true},
+        {ImportNLISCSV, "nlisid", false},
+        {ImportNLISCSV, "Tag", true},
+        {ImportActivityIDCSV, "RFID,ActivityID", false},
+        {ImportActivityIDCSV, "ActivityID", true},
+        {ImportWeightCSV, "RFID,WeightDate,Weight", false},
+        {ImportWeightCSV, "CowID,Weight", true},
+        {PreferredSiresCSV, "cowid,SIREID1", false},
+        {CowMergeCSV, "CowID,Name", true},
+    };
+    for (const Case &c : cases) {
+        const QStringList titles = QString(c.titles).split(',');
+        const QString file = writeCsv("Columns.csv", {titles.join(','), QStringList(titles.size(), "9").join(',')});
+        prompts.shown.clear();
+        EXPECT_EQ(c.import(context(), file), !c.refused) << c.titles;
+        ASSERT_EQ(prompts.shown.size(), 1) << c.titles;
+        EXPECT_EQ(prompts.shown[0].startsWith("Please check file structure."), c.refused)
+            << c.titles << ": " << prompts.shown[0].toStdString();
+        QFile::remove(file);
+        QFile::remove(importPath("Columns - Original.csv"));
+    }
 }
 
 TEST_F(CsvImportPatternTest, AFailedStatementUndoesTheWholeImport)

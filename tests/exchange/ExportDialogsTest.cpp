@@ -1,12 +1,12 @@
 #include "DifFixture.h"
 
-#include "events/ui/LookupCombo.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/ExportFiles.h"
 #include "exchange/exports/UploadList.h"
 #include "exchange/ui/ExportDialogs.h"
 #include "exchange/ui/UploadListDialogs.h"
 #include "shell/ui/DateEntry.h"
+#include "shell/ui/LookupCombo.h"
 #include "support/DateTyping.h"
 #include "support/RecordingPrompter.h"
 #include "support/WhenShown.h"

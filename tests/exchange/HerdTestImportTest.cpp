@@ -2,9 +2,9 @@
 
 #include "core/Errors.h"
 #include "core/OutsideFiles.h"
-#include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/pending/StartupWork.h"
 #include "platform/TextCodec.h"
 #include "support/TableDump.h"
 

@@ -1,6 +1,7 @@
 #include "animals/bulls/BullList.h"
 
 #include "animals/bulls/BullQueries.h"
+#include "animals/bulls/BullSearch.h"
 #include "core/AtomicAction.h"
 #include "core/Common.h"
 #include "core/Errors.h"
@@ -45,31 +46,6 @@ BullList::BullList(PageHost &host)
                                       "ORDER BY CowID"));
 }
 
-const QStringList &BullList::SearchInEntries()
-{
-    static const QStringList entries{
-        QStringLiteral("Common Name, Bull ID & Name"), QStringLiteral("Common Name"),
-        QStringLiteral("Bull ID"),                     QStringLiteral("Name"),
-        QStringLiteral("National ID"),                 QStringLiteral("Primary ID"),
-        QStringLiteral("Herdbook")};
-    return entries;
-}
-
-QStringList BullList::SearchedColumns(int searchIn)
-{
-    switch (searchIn) {
-    case 1: return {QStringLiteral("Bull.CommonName1"), QStringLiteral("Bull.CommonName2")};
-    case 2: return {QStringLiteral("Bull.BullID")};
-    case 3: return {QStringLiteral("Bull.Name")};
-    case 4: return {QStringLiteral("Bull.NationalID")};
-    case 5: return {QStringLiteral("Bull.PrimaryID")};
-    case 6: return {QStringLiteral("Bull.Herdbook")};
-    default:
-        return {QStringLiteral("Bull.CommonName1"), QStringLiteral("Bull.CommonName2"),
-                QStringLiteral("Bull.BullID"), QStringLiteral("Bull.Name")};
-    }
-}
-
 QStringList BullList::SetBullSearchSQL(bool forReport) const
 {
     QStringList lines;
@@ -100,19 +76,9 @@ QStringList BullList::SetBullSearchSQL(bool forReport) const
               << QStringLiteral("AND ((Bull.Herdcode= %1) Or (Bull.Herdcode Is Null))")
                      .arg(QuoteSQL(host_.CurrentHerd()));
     }
-    // Every word must occur in the searched text: the columns joined by blanks. A word holds no
-    // blank, so it occurs in the joined text exactly when it occurs in one of the columns, and
-    // matching each column spares building the joined text for every bull at every keystroke.
-    if (!search.text.isEmpty()) {
-        const QStringList columns = SearchedColumns(search.searchIn);
-        for (const QString &word : search.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString pattern = QuoteSQL(QLatin1Char('%') + word + QLatin1Char('%'));
-            QStringList anyColumn;
-            for (const QString &column : columns)
-                anyColumn << column + QStringLiteral(" LIKE ") + pattern;
-            lines << QStringLiteral("AND (%1)").arg(anyColumn.join(QStringLiteral(" OR ")));
-        }
-    }
+    // Every word must occur in the searched text, by the same rule as the bull search dialog's.
+    for (const QString &condition : BullSearch::wordConditions(search.searchIn, search.text))
+        lines << QStringLiteral("AND ") + condition;
     if (!search.breed.isEmpty())
         lines << QStringLiteral("AND (Bull.Breed = %1)").arg(QuoteSQL(search.breed));
     if (forReport)

@@ -18,19 +18,14 @@ class PageHost;
 struct BullSearchState {
     bool artificial = true;  // "Artificial Bulls" down, else "Natural Bulls"
     bool activeOnly = true;  // "Active Only" (artificial bulls only)
-    int searchIn = 0;        // "Search In" index, 0 to 6
-    QString text;            // the search box, upper case
-    QString breed;           // empty: any breed
+    int searchIn = 0;        // "Search In" index, 0 to 6 (BullSearch::searchInEntries)
+    QString text{};          // the search box, upper case
+    QString breed{};         // empty: any breed
 };
 
 class BullList {
 public:
     explicit BullList(PageHost &host);
-
-    // The "Search In" entries, in order.
-    static const QStringList &SearchInEntries();
-    // The searched columns of an entry: a word matches when it occurs in one of them.
-    static QStringList SearchedColumns(int searchIn);
 
     BullSearchState search;
     ListReport artificialList{QStringLiteral("Reports"), QStringLiteral("rptBullsArtificial")};

@@ -6,8 +6,8 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/transactions/Transactions.h"
-#include "events/NextFreeNumber.h"
 #include "platform/Prompter.h"
+#include "shell/NextFreeNumber.h"
 
 #include "core/Errors.h"
 #include "core/KeyRenames.h"

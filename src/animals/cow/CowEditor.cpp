@@ -7,9 +7,9 @@
 #include "core/db/Dataset.h"
 #include "core/recalc/Recalc.h"
 #include "core/transactions/Transactions.h"
-#include "events/NextFreeNumber.h"
 #include "platform/Prompter.h"
 #include "shell/BreedCode.h"
+#include "shell/NextFreeNumber.h"
 
 #include <QRegularExpression>
 

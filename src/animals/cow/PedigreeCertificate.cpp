@@ -5,6 +5,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
+#include "core/db/StatementRows.h"
 #include "shell/report/ReportLayout.h"
 #include "shell/report/ReportViewer.h"
 #include "shell/report/RuntimeObjects.h"
@@ -25,28 +26,9 @@ constexpr int Left = 0;
 constexpr int Right = 1;
 constexpr double MemoHeight = 16;
 
-QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &values)
-{
-    auto q = dm->NewQuery();
-    q->setSql(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q->setParam(QStringLiteral("p%1").arg(i), values.at(i));
-    q->open();
-    QList<QVariantMap> rows;
-    const QStringList fields = q->fieldNames();
-    for (q->first(); !q->eof(); q->next()) {
-        QVariantMap row;
-        for (const QString &f : fields)
-            row.insert(f, q->value(f));
-        rows << row;
-    }
-    return rows;
-}
-
 QVariantMap firstOf(const QString &sql, const QVariantList &values)
 {
-    const QList<QVariantMap> rows = rowsOf(sql, values);
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return db::firstNamedRowOf(dm->db, sql, values);
 }
 
 // A value as the certificate prints it: whole numbers without decimals, dates day first.
@@ -105,7 +87,7 @@ public:
         if (herdCode.isEmpty())
             return;
         const QVariantMap herd =
-            firstOf(QStringLiteral("SELECT * FROM Herd WHERE Herdcode = :p0"), {herdCode});
+            firstOf(QStringLiteral("SELECT * FROM Herd WHERE Herdcode = ?"), {herdCode});
         if (herd.isEmpty())
             return;
         memo(shown(herd.value(QStringLiteral("Name"))), l, t, 216);
@@ -117,7 +99,7 @@ public:
     void abv(const QString &nationalId, double l, double t)
     {
         const QVariantMap abv =
-            firstOf(QStringLiteral("SELECT * FROM ABV WHERE NationalID = :p0"), {nationalId});
+            firstOf(QStringLiteral("SELECT * FROM ABV WHERE NationalID = ?"), {nationalId});
         if (abv.isEmpty())
             return;
         auto v = [&abv](const char *f) { return shown(abv.value(QString::fromLatin1(f))); };
@@ -157,7 +139,7 @@ public:
     {
         const QVariantMap bull = nationalId.isEmpty()
             ? QVariantMap()
-            : firstOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = :p0"), {nationalId});
+            : firstOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
         if (!bull.isEmpty()) {
             auto v = [&bull](const char *f) { return shown(bull.value(QString::fromLatin1(f))); };
             const QString dob = shortDate(bull.value(QStringLiteral("DateOfBirth")));
@@ -189,9 +171,9 @@ private:
     // bought-in sires are there only), as the card's pedigree shows them.
     QVariantMap damOf(const QString &nationalId) const
     {
-        QVariantMap cow = firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = :p0"), {nationalId});
+        QVariantMap cow = firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = ?"), {nationalId});
         if (cow.isEmpty())
-            cow = firstOf(QStringLiteral("SELECT * FROM NASISDam WHERE NationalID = :p0"), {nationalId});
+            cow = firstOf(QStringLiteral("SELECT * FROM NASISDam WHERE NationalID = ?"), {nationalId});
         return cow;
     }
 
@@ -246,11 +228,11 @@ private:
                  columns[c].width, MemoHeight, c == 0 ? Left : Right);
 
         const QDate birth = variantToDate(cow.value(QStringLiteral("DateOfBirth")));
-        const QList<QVariantMap> lactations = rowsOf(
+        const QList<QVariantMap> lactations = db::namedRowsOf(dm->db,
             QStringLiteral("SELECT TOP %1 *, IIF(StandardMilk > 0,StandardFatKg / StandardMilk * "
                            "100,Null) AS StandardFatPercent, IIF(StandardMilk > 0,"
                            "StandardProteinKg / StandardMilk * 100,Null) AS StandardProteinPercent "
-                           "FROM Lactation WHERE NationalID = :p0 ORDER BY CalvingDate DESC")
+                           "FROM Lactation WHERE NationalID = ? ORDER BY CalvingDate DESC")
                 .arg(lines),
             {nationalId});
         for (int i = 0; i < lactations.size() && i < lines; ++i) {
@@ -258,7 +240,7 @@ private:
             auto lv = [&lact](const char *f) { return lact.value(QString::fromLatin1(f)); };
             const double top = t + 109 + 17 * i;
             const QDate calved = variantToDate(lv("CalvingDate"));
-            QStringList cells{Tdm::AgeYM(birth, calved), shown(lv("StandardMilk")),
+            QStringList cells{AgeYM(birth, calved), shown(lv("StandardMilk")),
                               shown(lv("StandardFatKg"))};
             auto percent = [&lv](const char *f) {
                 return lv(f).isNull() ? QString()
@@ -280,7 +262,7 @@ private:
         const QVariantMap life = firstOf(
             QStringLiteral("SELECT Sum(Lactation.TotalMilk) AS LifeMilk, Sum(Lactation.TotalFatKg) "
                            "AS LifeFat, Sum(Lactation.TotalProteinKg) AS LifeProtein FROM "
-                           "Lactation WHERE NationalID = :p0"),
+                           "Lactation WHERE NationalID = ?"),
             {nationalId});
         auto lifeOf = [&life](const char *f) { return shown(life.value(QString::fromLatin1(f))); };
         const double lifeTop = t + 111 + 17 * lines;
@@ -305,8 +287,8 @@ private:
         if (ended.isValid())
             return QString::number(PedigreeCertificate::ShownDays(calved.daysTo(ended)));
         const QVariantMap test = firstOf(
-            QStringLiteral("SELECT Top 1 * FROM TestDay WHERE (NationalID = :p0) AND "
-                           "(CalvingDate = :p1) ORDER BY TestDate DESC"),
+            QStringLiteral("SELECT Top 1 * FROM TestDay WHERE (NationalID = ?) AND "
+                           "(CalvingDate = ?) ORDER BY TestDate DESC"),
             {nationalId, lact.value(QStringLiteral("CalvingDate"))});
         if (test.isEmpty())
             return {};

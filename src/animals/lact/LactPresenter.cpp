@@ -6,7 +6,7 @@ namespace qw {
 
 LactPresenter::LactPresenter(LactView &view, LactDialogs &dialogs, PageHost &host)
     : production(view, host), lactation(host), testDayAverages(view, host),
-      receipts(view, dialogs), endSeason(view, host), view_(view)
+      receipts(view, dialogs), endSeason(view, host)
 {
 }
 

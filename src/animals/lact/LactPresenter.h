@@ -32,9 +32,6 @@ public:
     void ChangePage(const QString &activeTab);
     // The data module's datasets and the page's own queries that a page switch closes.
     std::vector<db::Dataset *> Datasets();
-
-private:
-    LactView &view_;
 };
 
 } // namespace qw

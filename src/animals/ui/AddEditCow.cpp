@@ -4,10 +4,11 @@
 #include "animals/ui/BullSearchDialog.h"
 #include "core/Common.h"
 #include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/LookupCombo.h"
 #include "shell/ui/NumberBoxFilter.h"
-#include "events/ui/LookupCombo.h"
 
 #include "shell/ui/DateEntry.h"
 #include <QGridLayout>
@@ -276,15 +277,11 @@ void TfrmAddEditCow::Save()
     readForm();
     form_.dateOfBirth = *born;
     form_.purchaseDate = *purchased;
-    setCursor(Qt::WaitCursor);
     CowEditorField back = CowEditorField::None;
-    try {
+    {
+        const Hourglass busy;
         back = CowEditor::SaveCow(form_, host_);
-    } catch (...) {
-        unsetCursor();
-        throw;
     }
-    unsetCursor();
     if (back == CowEditorField::None)
         accept();
     else {

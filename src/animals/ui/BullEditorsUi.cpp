@@ -2,9 +2,9 @@
 
 #include "core/Common.h"
 #include "core/Tdm.h"
-#include "events/ui/LookupCombo.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
+#include "shell/ui/LookupCombo.h"
 #include "shell/ui/NumberBoxFilter.h"
 
 #include <QComboBox>

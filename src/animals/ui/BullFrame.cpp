@@ -1,17 +1,18 @@
 #include "animals/ui/BullFrame.h"
 
+#include "animals/bulls/BullSearch.h"
 #include "animals/ui/BullPick.h"
 #include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Prompter.h"
 #include "shell/MainWindowHost.h"
 #include "shell/PageHost.h"
 #include "shell/ui/ColumnWidths.h"
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
+#include "shell/ui/LookupCombo.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,7 +158,7 @@ QWidget *TfraBull::buildBullsTab()
         showCounts();
     });
     cmbSearch = new QComboBox(tab);
-    cmbSearch->addItems(BullList::SearchInEntries());
+    cmbSearch->addItems(BullSearch::searchInEntries());
     dblcBreed = new LookupCombo(tab);
     dblcBreed->setLookup(&dm->qBreed, QStringLiteral("Breed"), {QStringLiteral("Breed"), QStringLiteral("BreedName")});
     cmbActive = new QComboBox(tab);
@@ -296,6 +297,39 @@ QWidget *TfraBull::buildTeamTab()
     btnTeamRemove = new QPushButton(QStringLiteral("Remove"), tab);
     btnRemoveUnused = new QPushButton(QStringLiteral("Remove All Unused"), tab);
     btnPrintTeam = new QPushButton(QStringLiteral(" &Print List"), tab);
+    connectTeamList();
+
+    pcMatingInbreed = new QTabWidget(tab);
+    pcMatingInbreed->addTab(buildCalvingsDueSub(), QStringLiteral("Calvings Due"));
+    pcMatingInbreed->addTab(buildInbreedingSub(), QStringLiteral("Inbreeding"));
+    pcMatingInbreed->addTab(buildSemenSub(), QStringLiteral("Semen"));
+    pcMatingInbreed->addTab(buildTeamDaughtersSub(), QStringLiteral("Daughters"));
+    connect(pcMatingInbreed, &QTabWidget::currentChanged, this, [this] {
+        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex()) == QLatin1String("Inbreeding"))
+            team->RebuildInbreeding();
+        SubTabChanged();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnTeamEdit, btnTeamRemove, btnRemoveUnused, btnPrintTeam})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *top = new QVBoxLayout;
+    top->addWidget(dbgBullTeam, 1);
+    top->addLayout(buttons);
+    auto *layout = new QHBoxLayout(tab);
+    // The team list gets the width its columns need, the sub-tabs the rest: the stock columns
+    // are at its right.
+    dbgBullTeam->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    dbgBullTeam->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addLayout(top, 0);
+    layout->addWidget(pcMatingInbreed, 1);
+    return tab;
+}
+
+// The team list's buttons, and a click on a team bull showing his rows in the sub-tab shown.
+void TfraBull::connectTeamList()
+{
     connect(btnTeamEdit, &QPushButton::clicked, this, [this] { editTeam(); });
     connect(btnTeamRemove, &QPushButton::clicked, this, [this] {
         team->RemoveTeamBull();
@@ -317,9 +351,10 @@ QWidget *TfraBull::buildTeamTab()
             SemenTotals(false);
         showCounts();
     });
+}
 
-    pcMatingInbreed = new QTabWidget(tab);
-    // Calvings due.
+QWidget *TfraBull::buildCalvingsDueSub()
+{
     auto *due = new QWidget(pcMatingInbreed);
     dbgCalvingsDue = grid(due, team->qCalvingsDue,
                           {{"HerdCode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Due", "Due"}});
@@ -332,7 +367,11 @@ QWidget *TfraBull::buildTeamTab()
         host().LocateCow(team->qCalvingsDue.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
                          team->qCalvingsDue.asString(QStringLiteral("CowID")));
     });
-    // Inbreeding.
+    return due;
+}
+
+QWidget *TfraBull::buildInbreedingSub()
+{
     auto *inbreed = new QWidget(pcMatingInbreed);
     dbgInBreed = grid(inbreed, team->qInBreed,
                       {{"Herdcode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Inbreed", "Inbreed"}});
@@ -348,27 +387,7 @@ QWidget *TfraBull::buildTeamTab()
         host().LocateCow(team->qInBreed.asString(QStringLiteral("Herdcode")), QStringLiteral("CowID"),
                          team->qInBreed.asString(QStringLiteral("CowID")));
     });
-    auto *diagram = new QGridLayout;
-    // Pedigree positions as in table InBreed: n's sire is 2n, its dam 2n + 1.
-    auto place = [&](QLabel **boxes, int firstColumn, int direction) {
-        for (int p = 1; p <= 15; ++p) {
-            const int generation = p < 2 ? 0 : p < 4 ? 1 : p < 8 ? 2 : 3;
-            const int first = 1 << generation;
-            const int span = 16 >> generation;
-            boxes[p] = new QLabel(QString::number(p), this);
-            boxes[p]->setAlignment(Qt::AlignCenter);
-            boxes[p]->setMinimumWidth(28);
-            paintBox(boxes[p], Face);
-            diagram->addWidget(boxes[p], (p - first) * span, firstColumn + direction * generation, span, 1);
-        }
-    };
-    place(pnlB, 3, -1);
-    place(pnlC, 5, 1);
-    pnlProgeny = new QLabel(this);
-    pnlProgeny->setAlignment(Qt::AlignCenter);
-    pnlProgeny->setMinimumWidth(70);
-    paintBox(pnlProgeny, Face);
-    diagram->addWidget(pnlProgeny, 0, 4, 16, 1);
+    QGridLayout *diagram = buildInbreedingDiagram();
     lblAncestor = new QLabel(this);
     btnPrintInbreeding = new QToolButton(inbreed);
     btnPrintInbreeding->setText(QStringLiteral("Print Inbreeding"));
@@ -392,7 +411,39 @@ QWidget *TfraBull::buildTeamTab()
     inbreedLayout->addLayout(inbreedTop);
     inbreedLayout->addWidget(dbgInBreed, 1);
     inbreedLayout->addWidget(labelled(inbreed, QStringLiteral("Cows Listed"), edtCowsListed));
-    // Semen.
+    return inbreed;
+}
+
+// The bull's fifteen pedigree boxes at the left, the cow's at the right and their progeny
+// between.
+QGridLayout *TfraBull::buildInbreedingDiagram()
+{
+    auto *diagram = new QGridLayout;
+    // Pedigree positions as in table InBreed: n's sire is 2n, its dam 2n + 1.
+    auto place = [&](QLabel **boxes, int firstColumn, int direction) {
+        for (int p = 1; p <= 15; ++p) {
+            const int generation = p < 2 ? 0 : p < 4 ? 1 : p < 8 ? 2 : 3;
+            const int first = 1 << generation;
+            const int span = 16 >> generation;
+            boxes[p] = new QLabel(QString::number(p), this);
+            boxes[p]->setAlignment(Qt::AlignCenter);
+            boxes[p]->setMinimumWidth(28);
+            paintBox(boxes[p], Face);
+            diagram->addWidget(boxes[p], (p - first) * span, firstColumn + direction * generation, span, 1);
+        }
+    };
+    place(pnlB, 3, -1);
+    place(pnlC, 5, 1);
+    pnlProgeny = new QLabel(this);
+    pnlProgeny->setAlignment(Qt::AlignCenter);
+    pnlProgeny->setMinimumWidth(70);
+    paintBox(pnlProgeny, Face);
+    diagram->addWidget(pnlProgeny, 0, 4, 16, 1);
+    return diagram;
+}
+
+QWidget *TfraBull::buildSemenSub()
+{
     auto *semen = new QWidget(pcMatingInbreed);
     dbgSemen = grid(semen, team->qSemen,
                     {{"ReceiptDate", "Date"}, {"Qty", "Qty"}, {"TotalCost", "$ Total"}, {"StrawCost", "$/Straw"}, {"Notes", "Notes"}});
@@ -425,7 +476,11 @@ QWidget *TfraBull::buildTeamTab()
     auto *semenLayout = new QHBoxLayout(semen);
     semenLayout->addWidget(dbgSemen, 1);
     semenLayout->addLayout(semenButtons);
-    // Daughters.
+    return semen;
+}
+
+QWidget *TfraBull::buildTeamDaughtersSub()
+{
     auto *daughters = new QWidget(pcMatingInbreed);
     dbgTeamDaughters = grid(daughters, team->qTeamDaughters,
                             {{"HerdCode", "Herd"}, {"CowID", "ID"}, {"DateOfBirth", "DoB"}, {"Breed", "Breed"},
@@ -438,31 +493,7 @@ QWidget *TfraBull::buildTeamTab()
         host().LocateCow(team->qTeamDaughters.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
                          team->qTeamDaughters.asString(QStringLiteral("CowID")));
     });
-    pcMatingInbreed->addTab(due, QStringLiteral("Calvings Due"));
-    pcMatingInbreed->addTab(inbreed, QStringLiteral("Inbreeding"));
-    pcMatingInbreed->addTab(semen, QStringLiteral("Semen"));
-    pcMatingInbreed->addTab(daughters, QStringLiteral("Daughters"));
-    connect(pcMatingInbreed, &QTabWidget::currentChanged, this, [this] {
-        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex()) == QLatin1String("Inbreeding"))
-            team->RebuildInbreeding();
-        SubTabChanged();
-    });
-
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnTeamEdit, btnTeamRemove, btnRemoveUnused, btnPrintTeam})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto *top = new QVBoxLayout;
-    top->addWidget(dbgBullTeam, 1);
-    top->addLayout(buttons);
-    auto *layout = new QHBoxLayout(tab);
-    // The team list gets the width its columns need, the sub-tabs the rest: the stock columns
-    // are at its right.
-    dbgBullTeam->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    dbgBullTeam->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-    layout->addLayout(top, 0);
-    layout->addWidget(pcMatingInbreed, 1);
-    return tab;
+    return daughters;
 }
 
 QWidget *TfraBull::buildPreferredTab()
@@ -540,21 +571,19 @@ void TfraBull::GroupChanged()
 
 void TfraBull::DisplayBullReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     bulls->DisplayBullReport();
     ListReportPanel *panel = bulls->search.artificial ? artificialPanel : naturalPanel;
     lists->setCurrentWidget(panel);
     dbgBullSearch = panel->grid;
     panel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::DisplayPreferredSiresReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Hourglass busy;
     team->DisplayPreferredSiresReport();
     preferredPanel->showList();
-    QApplication::restoreOverrideCursor();
 }
 
 void TfraBull::showKind()

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -119,6 +120,12 @@ private:
     void build();
     QWidget *buildBullsTab();
     QWidget *buildTeamTab();
+    void connectTeamList();
+    QWidget *buildCalvingsDueSub();
+    QWidget *buildInbreedingSub();
+    QGridLayout *buildInbreedingDiagram();
+    QWidget *buildSemenSub();
+    QWidget *buildTeamDaughtersSub();
     QWidget *buildPreferredTab();
     void showBull();
     void rowChosen();

@@ -2,8 +2,8 @@
 
 #include "core/Tdm.h"
 #include "core/ui/DatasetModel.h"
-#include "events/ui/LookupCombo.h"
 #include "shell/ui/ColumnWidths.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

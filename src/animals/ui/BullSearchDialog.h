@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animals/bull/BullSearch.h"
+#include "animals/bulls/BullSearch.h"
 #include "core/db/Dataset.h"
 
 #include <QDialog>

@@ -18,11 +18,11 @@
 #include "shell/ui/GridLayoutView.h"
 #include "shell/ui/ListReportPanel.h"
 #include "shell/ui/DateBox.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/MainServices.h"
 #include "shell/TypedDate.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QApplication>
 #include "shell/ui/DateEntry.h"
@@ -123,6 +123,21 @@ private:
     int row_;
 };
 
+// The cow's status in large bold letters under her details.
+QLabel *newStatusPanel(QWidget *parent)
+{
+    auto *panel = new QLabel(parent);
+    panel->setObjectName(QStringLiteral("pnlStatus"));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    QFont big = panel->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    panel->setFont(big);
+    return panel;
+}
+
 bool correctionClick(QEvent *event)
 {
     if (event->type() != QEvent::MouseButtonRelease)
@@ -207,9 +222,43 @@ void TfraCow::build()
 QWidget *TfraCow::buildDetails()
 {
     auto *page = new QWidget(this);
-    db::Dataset *cow = &dm->qCow;
+    QList<QLineEdit *> damBoxes;
+    QGroupBox *identity = buildIdentityPanel(page, damBoxes);
+    buildNotesAndCardButtons(page);
 
-    // --- left panel: who she is ---
+    pcDetails = new QTabWidget(page);
+    pcDetails->setObjectName(QStringLiteral("pcDetails"));
+    QList<QLineEdit *> donorBoxes;
+    pcDetails->addTab(buildStatisticsSub(donorBoxes), QString::fromLatin1(CowPresenter::StatisticsSub));
+    pcDetails->addTab(buildDaughtersSub(), QString::fromLatin1(CowPresenter::DaughtersSub));
+    pcDetails->addTab(buildAbvWorkSub(), QString::fromLatin1(CowPresenter::AbvSub));
+    pcDetails->addTab(buildImageSub(), QString::fromLatin1(CowPresenter::ImageSub));
+    connect(pcDetails, &QTabWidget::currentChanged, this, &TfraCow::detailsSubChanged);
+
+    // The dam's boxes and the embryo donor's herd and number locate that cow.
+    connectCardBoxes(damBoxes + donorBoxes.mid(1));
+    damHerdBox_ = damBoxes.first();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnAddCow);
+    buttons->addWidget(btnEditCow);
+    buttons->addWidget(btnDeleteCow);
+    buttons->addStretch();
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(identity);
+    leftColumn->addWidget(new QLabel(QStringLiteral("Notes"), page));
+    leftColumn->addWidget(memNotes, 1);
+    leftColumn->addLayout(buttons);
+    auto *layout = new QHBoxLayout(page);
+    layout->addLayout(leftColumn, 2);
+    layout->addWidget(pcDetails, 3);
+    return page;
+}
+
+// The left panel: who she is, with the herd and user-status drop-downs and her status below.
+QGroupBox *TfraCow::buildIdentityPanel(QWidget *page, QList<QLineEdit *> &damBoxes)
+{
+    db::Dataset *cow = &dm->qCow;
     auto *left = new QGroupBox(page);
     auto *grid = new QGridLayout(left);
     grid->setVerticalSpacing(3);
@@ -236,7 +285,7 @@ QWidget *TfraCow::buildDetails()
                           QStringLiteral("NLISRF"))
                     .at(1);
     more.row(QStringLiteral("Sire"), {QStringLiteral("SireBullID"), QStringLiteral("SireName")});
-    const QList<QLineEdit *> dam = more.row(
+    damBoxes = more.row(
         QStringLiteral("Dam"),
         {QStringLiteral("DamHerdCode"), QStringLiteral("DamCowID"), QStringLiteral("DamName")});
     more.pair(QStringLiteral("Tattoo"), QStringLiteral("Tattoo"), QStringLiteral("Ear Tag"),
@@ -256,22 +305,18 @@ QWidget *TfraCow::buildDetails()
     BoxRows last(grid, left, binder_, cow, statusRow + 1);
     last.pair(QStringLiteral("Purchase"), QStringLiteral("PurchaseDate"), QStringLiteral("Vet Check"),
               QStringLiteral("VetCheck"));
-    pnlStatus = new QLabel(left);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    pnlStatus->setAlignment(Qt::AlignCenter);
-    pnlStatus->setFrameShape(QFrame::Panel);
-    pnlStatus->setFrameShadow(QFrame::Sunken);
-    QFont big = pnlStatus->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    pnlStatus->setFont(big);
+    pnlStatus = newStatusPanel(left);
     binder_->bind(pnlStatus, cow, QStringLiteral("Status"));
     grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 5);
     grid->setColumnStretch(4, 1); // a wide screen widens the space after the boxes
+    return left;
+}
 
+void TfraCow::buildNotesAndCardButtons(QWidget *page)
+{
     memNotes = new QPlainTextEdit(page);
     memNotes->setObjectName(QStringLiteral("memNotes"));
-    binder_->bind(memNotes, cow, QStringLiteral("Notes"));
+    binder_->bind(memNotes, &dm->qCow, QStringLiteral("Notes"));
     connect(memNotes, &QPlainTextEdit::textChanged, this, &TfraCow::notesEdited);
 
     btnAddCow = new QPushButton(QStringLiteral("&Add Cow"), page);
@@ -280,11 +325,12 @@ QWidget *TfraCow::buildDetails()
     connect(btnAddCow, &QPushButton::clicked, this, &TfraCow::addCow);
     connect(btnEditCow, &QPushButton::clicked, this, &TfraCow::editCow);
     connect(btnDeleteCow, &QPushButton::clicked, this, &TfraCow::deleteCow);
+}
 
-    // --- right: the sub-pages ---
-    pcDetails = new QTabWidget(page);
-    pcDetails->setObjectName(QStringLiteral("pcDetails"));
-
+// Her lactation, reproduction and other statistics; donorBoxes gets the embryo donor's boxes.
+QWidget *TfraCow::buildStatisticsSub(QList<QLineEdit *> &donorBoxes)
+{
+    db::Dataset *cow = &dm->qCow;
     auto *stats = new QWidget(pcDetails);
     auto *statsLayout = new QVBoxLayout(stats);
     auto *lactGroup = new QGroupBox(QStringLiteral("Lactation Statistics"), stats);
@@ -316,7 +362,7 @@ QWidget *TfraCow::buildDetails()
     repro.row(QStringLiteral("Ex. Calve Sire"),
               {QStringLiteral("LastMatingSireID"), QStringLiteral("LastMatingSireName")});
     repro.row(QStringLiteral("Confirmed Preg."), {QStringLiteral("ConfirmPreg")});
-    const QList<QLineEdit *> donor = repro.row(
+    donorBoxes = repro.row(
         QStringLiteral("Embryo Donor"),
         {QStringLiteral("DonorName"), QStringLiteral("DonorHerd"), QStringLiteral("DonorID")});
     auto *cowGroup = new QGroupBox(QStringLiteral("Cow Statistics"), stats);
@@ -346,8 +392,11 @@ QWidget *TfraCow::buildDetails()
         g->setVerticalSpacing(3);
         g->setContentsMargins(6, 4, 6, 4);
     }
-    pcDetails->addTab(stats, QString::fromLatin1(CowPresenter::StatisticsSub));
+    return stats;
+}
 
+QWidget *TfraCow::buildDaughtersSub()
+{
     auto *daughters = new QWidget(pcDetails);
     auto *daughtersLayout = new QVBoxLayout(daughters);
     lblDaughters = new QLabel(daughters);
@@ -378,8 +427,12 @@ QWidget *TfraCow::buildDetails()
     });
     daughtersLayout->addWidget(lblDaughters);
     daughtersLayout->addWidget(dbgDaughters, 1);
-    pcDetails->addTab(daughters, QString::fromLatin1(CowPresenter::DaughtersSub));
+    return daughters;
+}
 
+// Her breeding values beside the workabilities the farmer scored.
+QWidget *TfraCow::buildAbvWorkSub()
+{
     auto *abv = new QWidget(pcDetails);
     auto *abvLayout = new QHBoxLayout(abv);
     auto *abvGroup = new QGroupBox(QStringLiteral("ABV's"), abv);
@@ -414,7 +467,17 @@ QWidget *TfraCow::buildDetails()
     abvs.row(QStringLiteral("Likability"), {QStringLiteral("ABVLikability")});
     abvs.row(QStringLiteral("Temperament"), {QStringLiteral("ABVTemperament")});
     abvs.row(QStringLiteral("Workability Reliability"), {QStringLiteral("ReliabilityWorkability")});
-    auto *workGroup = new QGroupBox(QStringLiteral("Workabilities"), abv);
+    abvLayout->addWidget(abvGroup, 2);
+    auto *workColumn = new QVBoxLayout;
+    workColumn->addWidget(buildWorkabilitiesGroup(abv));
+    workColumn->addStretch();
+    abvLayout->addLayout(workColumn, 1);
+    return abv;
+}
+
+QGroupBox *TfraCow::buildWorkabilitiesGroup(QWidget *parent)
+{
+    auto *workGroup = new QGroupBox(QStringLiteral("Workabilities"), parent);
     auto *workGrid = new QGridLayout(workGroup);
     BoxRows work(workGrid, workGroup, binder_, &presenter_->qWork);
     work.row(QStringLiteral("Likability"), {QStringLiteral("Likability")});
@@ -437,13 +500,11 @@ QWidget *TfraCow::buildDetails()
         presenter_->qWork.close();
         presenter_->qWork.open();
     });
-    abvLayout->addWidget(abvGroup, 2);
-    auto *workColumn = new QVBoxLayout;
-    workColumn->addWidget(workGroup);
-    workColumn->addStretch();
-    abvLayout->addLayout(workColumn, 1);
-    pcDetails->addTab(abv, QString::fromLatin1(CowPresenter::AbvSub));
+    return workGroup;
+}
 
+QWidget *TfraCow::buildImageSub()
+{
     auto *image = new QWidget(pcDetails);
     auto *imageLayout = new QVBoxLayout(image);
     pnlImage = new QLabel(image);
@@ -471,10 +532,13 @@ QWidget *TfraCow::buildDetails()
     imageButtons->addStretch();
     imageLayout->addWidget(pnlImage, 1);
     imageLayout->addLayout(imageButtons);
-    pcDetails->addTab(image, QString::fromLatin1(CowPresenter::ImageSub));
-    connect(pcDetails, &QTabWidget::currentChanged, this, &TfraCow::detailsSubChanged);
+    return image;
+}
 
-    // --- what the farmer can do on the boxes ---
+// What the farmer can do on the card's boxes: choose a herd or a user status, and click a box
+// with keys held for a correction, or a dam's or donor's box to find that cow.
+void TfraCow::connectCardBoxes(const QList<QLineEdit *> &locatingBoxes)
+{
     connect(dblcHerdCode, &LookupCombo::keyChosen, this, [this](const QString &herd) {
         if (herd.isEmpty() || herd == dm->qCow.asString(QStringLiteral("HerdCode")))
             return;
@@ -488,26 +552,10 @@ QWidget *TfraCow::buildDetails()
     for (QWidget *box : QList<QWidget *>{edtCalvingDate, edtDryOffDate, edtTerminationDate,
                                          edtCowID, edtNationalID, edtNLISRF, pnlStatus})
         box->installEventFilter(this);
-    for (QLineEdit *box : dam + donor.mid(1)) {
+    for (QLineEdit *box : locatingBoxes) {
         box->installEventFilter(this);
         box->setProperty("locatesDam", true);
     }
-    damHerdBox_ = dam.first();
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnAddCow);
-    buttons->addWidget(btnEditCow);
-    buttons->addWidget(btnDeleteCow);
-    buttons->addStretch();
-    auto *leftColumn = new QVBoxLayout;
-    leftColumn->addWidget(left);
-    leftColumn->addWidget(new QLabel(QStringLiteral("Notes"), page));
-    leftColumn->addWidget(memNotes, 1);
-    leftColumn->addLayout(buttons);
-    auto *layout = new QHBoxLayout(page);
-    layout->addLayout(leftColumn, 2);
-    layout->addWidget(pcDetails, 3);
-    return page;
 }
 
 QWidget *TfraCow::buildWeights()
@@ -1065,13 +1113,7 @@ void TfraCow::ShowWeights()
     RefreshWeightChart();
 }
 
-void TfraCow::SetBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraCow::SetBusy(bool busy) { showBusy(busy); }
 
 // --- hidden corrections and clicks --------------------------------------------------------------
 

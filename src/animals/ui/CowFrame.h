@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace qw { class DateEntry; }
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -121,6 +122,14 @@ protected:
 private:
     void build();
     QWidget *buildDetails();
+    QGroupBox *buildIdentityPanel(QWidget *page, QList<QLineEdit *> &damBoxes);
+    void buildNotesAndCardButtons(QWidget *page);
+    QWidget *buildStatisticsSub(QList<QLineEdit *> &donorBoxes);
+    QWidget *buildDaughtersSub();
+    QWidget *buildAbvWorkSub();
+    QGroupBox *buildWorkabilitiesGroup(QWidget *parent);
+    QWidget *buildImageSub();
+    void connectCardBoxes(const QList<QLineEdit *> &locatingBoxes);
     QWidget *buildWeights();
     void detailsSubChanged();
     void cowScrolled();

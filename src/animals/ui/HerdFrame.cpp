@@ -400,13 +400,7 @@ void TfraHerd::GroupChanged()
         fillColumnList();
 }
 
-void TfraHerd::SetBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraHerd::SetBusy(bool busy) { showBusy(busy); }
 
 void TfraHerd::ShowCowList(const QString &groupName)
 {

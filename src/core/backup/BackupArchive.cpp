@@ -14,6 +14,7 @@
 #include "core/db/Database.h"
 #include "core/db/DatabaseFiles.h"
 #include "core/db/NewFarm.h"
+#include "core/db/RestoreSwap.h"
 #include "platform/Archive.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -58,7 +59,7 @@ struct FarmFiles {
         const QString folder = QFileInfo(dataDir).absolutePath();
         groups = resolvePath(folder, QStringLiteral("Groups"));
         reports = resolvePath(folder, QStringLiteral("Reports"));
-        staging = QDir(dataDir).filePath(QStringLiteral("Restore.staging"));
+        staging = db::restoreStagingFolder(dataDir);
     }
 };
 
@@ -222,7 +223,7 @@ void swapIn(const FarmFiles &farm, const QString &database,
     swap.add(farm.database, staged);
     for (const auto &[live, replacement] : folders)
         swap.add(live, replacement);
-    swap.commit(true, QDir(farm.staging).filePath(QStringLiteral("swap.journal")));
+    swap.commit(true, db::restoreSwapJournal(farm.dataDir));
     // The old database now sits at the staged name.
     if (keepLiveAsDamaged && QFileInfo::exists(staged)) {
         const QString damaged = QDir(farm.dataDir).filePath(QStringLiteral("Master_Damaged.bak"));
@@ -267,7 +268,7 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
     progress.breathe();
     const FarmFiles farm(data);
     closeAll(data);
-    FinishInterruptedRestore(farm.dataDir);
+    db::finishInterruptedRestore(farm.dataDir);
     if (db::heldByAnotherProcess(farm.database)) {
         prompter().warning(RestoreRefusedMessage());
         reopenAfterRestore(data, progress);
@@ -320,15 +321,6 @@ bool restore(Tdm &data, Progress &progress, const std::function<Staged(const Far
 }
 
 } // namespace
-
-bool FinishInterruptedRestore(const QString &dataDir)
-{
-    const QString staging = QDir(dataDir).filePath(QStringLiteral("Restore.staging"));
-    if (!db::StagedSwap::resume(QDir(staging).filePath(QStringLiteral("swap.journal"))))
-        return false;
-    QDir(staging).removeRecursively();
-    return true;
-}
 
 QString BackupWrittenMessage(const QString &fName)
 {

@@ -46,12 +46,6 @@ bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName, QString *ke
 // added to the folder).
 bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *keptAs = nullptr);
 
-// A restore cut off (a crash, a power cut) while it swapped the farm's files: its swap is
-// finished from its journal in Data/Restore.staging, so that the database, groups and reports
-// are all the restored ones. The data module does this before it opens the farm database. False
-// when there was nothing to finish.
-bool FinishInterruptedRestore(const QString &dataDir);
-
 // The word a backup ends with: where the archive went.
 QString BackupWrittenMessage(const QString &fName);
 

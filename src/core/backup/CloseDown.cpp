@@ -41,7 +41,7 @@ QString BackupReminderText(int usesSinceBackup)
         + QStringLiteral("\r\r") + QStringLiteral("Would you like to backup Quillowen now?");
 }
 
-bool BackupToChosenFile(Tdm &data, Progress &progress)
+QString ChooseBackupFile()
 {
     const QString suggested = QDir(ReadConfig(QStringLiteral("Settings"), QStringLiteral("BackupPath"), DataPath))
                                   .filePath(QStringLiteral("Quillowen Backup ")
@@ -49,10 +49,16 @@ bool BackupToChosenFile(Tdm &data, Progress &progress)
                                             + QStringLiteral(".QWX"));
     QString file = prompter().saveFile(QStringLiteral("Backup"), suggested,
                                        QStringLiteral("Quillowen Backup (*.QWX)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".QWX");
+    return file;
+}
+
+bool BackupToChosenFile(Tdm &data, Progress &progress)
+{
+    const QString file = ChooseBackupFile();
     if (file.isEmpty())
         return false;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".QWX");
     progress.setCaption(QStringLiteral("Backup"));
     progress.setTitlePicture(QStringLiteral("Backup.BMP"));
     progress.show();

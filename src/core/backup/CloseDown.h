@@ -27,8 +27,12 @@ QString BackupReminderText(int usesSinceBackup);
 // A backup archive that fails shows the error, counts no use, and keeps the program open.
 bool CloseMainWindow(Tdm &data);
 
-// Offers the save dialog ("Quillowen Backup YYYY-MM-DD.QWX"; a name without an extension gets
-// ".QWX") and writes the backup archive there; false when cancelled.
+// Asks where to write a backup archive: the save dialog suggests "Quillowen Backup
+// YYYY-MM-DD.QWX" in the BackupPath folder (the data folder when none is set). A name without an
+// extension gets ".QWX"; empty when the dialog was cancelled.
+QString ChooseBackupFile();
+
+// Asks where (ChooseBackupFile) and writes the backup archive there; false when cancelled.
 bool BackupToChosenFile(Tdm &data, Progress &progress);
 
 } // namespace qw

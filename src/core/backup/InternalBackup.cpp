@@ -31,13 +31,6 @@ QString dataFolderOf(const QString &dataFolder)
     return QFileInfo(db::farmDatabasePath(dataFolder.isEmpty() ? DataPath : dataFolder)).absolutePath();
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *error = dynamic_cast<const Error *>(&e))
-        return error->message();
-    return QString::fromUtf8(e.what());
-}
-
 class PleaseWait {
 public:
     explicit PleaseWait(bool show) : shown_(show && InternalBackupHooks::ShowPleaseWait)
@@ -127,7 +120,7 @@ QString DatedCopyAndCompaction::copyLive()
             db::linkOrCopyDatabase(live_, copy_);
         return copy_;
     } catch (const std::exception &e) {
-        error_ = errorText(e);
+        error_ = messageOf(e);
         copy_.clear();
         return {};
     }
@@ -140,7 +133,7 @@ void DatedCopyAndCompaction::compact()
     try {
         compacted_ = db::prepareCompaction(live_, live_, true);
     } catch (const std::exception &e) {
-        error_ = errorText(e);
+        error_ = messageOf(e);
     }
 }
 
@@ -166,7 +159,7 @@ void DatedCopyAndCompaction::separateFromLive()
     } catch (const std::exception &e) {
         // A copy that cannot stand alone is no copy.
         QFile::remove(dated_);
-        error_ = errorText(e);
+        error_ = messageOf(e);
     }
 }
 
@@ -193,7 +186,7 @@ bool DatedCopyAndCompaction::finish()
     } catch (const std::exception &e) {
         if (!compacted_.isEmpty())
             QFile::remove(compacted_);
-        error_ = errorText(e);
+        error_ = messageOf(e);
         return false;
     }
 }

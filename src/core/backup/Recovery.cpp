@@ -2,10 +2,10 @@
 
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "core/PendingSteps.h"
 #include "core/backup/InternalBackup.h"
 #include "core/db/DatabaseFiles.h"
 #include "core/db/NewFarm.h"
+#include "core/pending/PendingSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,7 +165,7 @@ void RestoreDatedCopy(const QString &dataFolder, const QDate &day)
     if (!settingAside)
         return;
     try {
-        pending::add(dataFolder, pending::NoticeKind, SetAsideNotice(damaged, day));
+        pending::add(live, pending::NoticeKind, SetAsideNotice(damaged, day));
     } catch (const Error &) {
         // The copy is in place; only the word about the set-aside file is lost.
     }

@@ -119,7 +119,7 @@ void HerdRecalc::CheckStatus()
             // on the first day of the serials, so she is old enough to be "Dry".
             if (a.status.isEmpty() || a.status == QLatin1String("Calf")
                 || a.status == QLatin1String("Yearling") || a.status == QLatin1String("Heifer"))
-                newStatus = GetStatus(Tdm::CalcMonths(a.born, today), a.status);
+                newStatus = GetStatus(CalcMonths(a.born, today), a.status);
         } else if (a.code.startsWith(QLatin1Char('S'), Qt::CaseInsensitive)) {
             if (a.status != QLatin1String("Sold"))
                 newStatus = QStringLiteral("Sold");

@@ -86,26 +86,27 @@ public:
     // --- calving, dry-off, termination, transfer, condition -------------------------------------
 
     // Inserts the calving event. The code, sire code, sire national ID and the calf's sex, size
-    // and fate are required: a calving without one of them raises DatabaseError.
-    static void Calving(const QString &nationalId, const QDate &eventDate,
-                        const QString &eventCode, const QString &sireId,
-                        const QString &sireNationalId, const QString &calfSex,
-                        const QString &calfSize, const QString &calfFate, const QString &calfId,
-                        const QString &calfNationalId, const QString &calfId2,
-                        const QString &calfNationalId2, const QDate &conceptionDate,
-                        const QString &donorNationalId, const QDate &embryoRecovery,
-                        const QString &notes);
+    // and fate are required: a calving without one of them raises DatabaseError. Returns the ID
+    // of the event's row.
+    static qint64 Calving(const QString &nationalId, const QDate &eventDate,
+                          const QString &eventCode, const QString &sireId,
+                          const QString &sireNationalId, const QString &calfSex,
+                          const QString &calfSize, const QString &calfFate, const QString &calfId,
+                          const QString &calfNationalId, const QString &calfId2,
+                          const QString &calfNationalId2, const QDate &conceptionDate,
+                          const QString &donorNationalId, const QDate &embryoRecovery,
+                          const QString &notes);
     // Applies a calving to the cow's row: calving date and code, in milk, no dry-off; the mating
     // state is reset when the calving is on or after the last service and recounted otherwise.
     static void CalveCow(const QString &nationalId, const QDate &calvingDate,
                          const QString &eventCode, const QDate &lastMatingDate);
     // Inserts the dry-off event, dries the cow off ("D5" also clears her last service) and books
-    // the dry-off drug when one was given with an amount.
-    static void DryOff(const QString &nationalId, const QDate &eventDate, const QString &eventCode,
-                       int drugId, double drugAmount, int drugSession, double whMilk, int whMeat,
-                       const QString &batch, const QString &expiry, const QString &treatedBy,
-                       const QDate &lastCalvingDate, const QString &lastCalvingCode,
-                       const QString &notes);
+    // the dry-off drug when one was given with an amount. Returns the ID of the event's row.
+    static qint64 DryOff(const QString &nationalId, const QDate &eventDate,
+                         const QString &eventCode, int drugId, double drugAmount, int drugSession,
+                         double whMilk, int whMeat, const QString &batch, const QString &expiry,
+                         const QString &treatedBy, const QDate &lastCalvingDate,
+                         const QString &lastCalvingCode, const QString &notes);
     // Records a sale (code beginning "S") or death (any other code).
     static void TerminateCow(const QString &nationalId, const QDate &eventDate,
                              const QString &eventCode, const QString &notes);
@@ -172,11 +173,12 @@ public:
 
     // --- treatment, drug stock, withholding, vet check --------------------------------------
 
-    // Inserts the treatment event and books the drug when one was given with an amount.
-    static void TreatCow(const QString &nationalId, const QDate &eventDate,
-                         const QString &eventCode, int diseaseId, int drugId, double drugAmount,
-                         int drugSession, double whMilk, int whMeat, const QString &batch,
-                         const QString &expiry, const QString &treatedBy, const QString &notes);
+    // Inserts the treatment event and books the drug when one was given with an amount. Returns
+    // the ID of the event's row.
+    static qint64 TreatCow(const QString &nationalId, const QDate &eventDate,
+                           const QString &eventCode, int diseaseId, int drugId, double drugAmount,
+                           int drugSession, double whMilk, int whMeat, const QString &batch,
+                           const QString &expiry, const QString &treatedBy, const QString &notes);
     // Replaces the cow's milk and meat withholding by this treatment's where it ends no earlier
     // (and not before today), and deducts amount from the drug's stock.
     static void SetDrugUsage(const QString &nationalId, const QDate &useDate, int drug,

@@ -21,11 +21,6 @@ QString text(const QString &value) { return QuoteSQL(value); }
 
 QString textOrNull(const QString &value) { return SQLTextOrNull(value); }
 
-QString dateOrNull(const QDate &date)
-{
-    return date.isValid() ? SQLDate(date) : QStringLiteral("Null");
-}
-
 QString number(double value)
 {
     if (std::isnan(value) || std::isinf(value))
@@ -72,6 +67,20 @@ QDate dateOf(const QVariant &value)
     return variantToDateTime(value).date();
 }
 
+QString Dates::operator()(const QDate &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("Null");
+    dates_ << date;
+    return QStringLiteral(":Date%1").arg(dates_.size());
+}
+
+void Dates::bindTo(db::Dataset &statement) const
+{
+    for (qsizetype i = 0; i < dates_.size(); ++i)
+        statement.setParam(QStringLiteral("Date%1").arg(i + 1), dates_.at(i));
+}
+
 void closeTemp()
 {
     db::Dataset &temp = data().qTemp;
@@ -80,12 +89,13 @@ void closeTemp()
     temp.clearSql();
 }
 
-void execTemp(const QStringList &lines)
+void execTemp(const QStringList &lines, const Dates &dates)
 {
     db::Dataset &temp = data().qTemp;
     temp.close();
     temp.clearParams();
     temp.setSql(lines);
+    dates.bindTo(temp);
     try {
         temp.execSql();
     } catch (...) {
@@ -95,16 +105,53 @@ void execTemp(const QStringList &lines)
     temp.clearSql();
 }
 
-db::Dataset &openTemp(const QStringList &lines)
+qint64 insertTemp(const QStringList &lines, const Dates &dates)
+{
+    execTemp(lines, dates);
+    return data().db.lastInsertRowId();
+}
+
+db::Dataset &openTemp(const QStringList &lines, const Dates &dates)
 {
     db::Dataset &temp = data().qTemp;
     temp.close();
     temp.clearParams();
     temp.setSql(lines);
+    dates.bindTo(temp);
     temp.open();
     return temp;
 }
 
-bool runSilently(const QString &sql) { return data().RunSQL(sql); }
+bool runSilently(const QString &sql, const Dates &dates)
+{
+    Tdm &dm = data();
+    if (dates.isEmpty())
+        return dm.RunSQL(sql);
+    try {
+        db::Dataset statement(&dm.db, QStringLiteral("qSilent"));
+        statement.setSql(sql);
+        dates.bindTo(statement);
+        statement.execSql();
+        return true;
+    } catch (const std::exception &e) {
+        dm.swallowed.note(messageOf(e));
+        return false;
+    }
+}
+
+QDate firstDateSilently(const QString &sql, const QString &field, const Dates &dates)
+{
+    Tdm &dm = data();
+    try {
+        db::Dataset query(&dm.db, QStringLiteral("qSilent"));
+        query.setSql(sql);
+        dates.bindTo(query);
+        query.open();
+        return query.isEmpty() ? QDate() : dateOf(query.value(field));
+    } catch (const std::exception &e) {
+        dm.swallowed.note(messageOf(e));
+        return {};
+    }
+}
 
 } // namespace qw::txn

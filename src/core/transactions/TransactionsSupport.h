@@ -4,6 +4,7 @@
 // written into their statements. Used only by the Transactions*.cpp files.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,8 +26,6 @@ Tdm &data();
 QString text(const QString &value);
 // text(value), or Null when the value is empty.
 QString textOrNull(const QString &value);
-// The date literal #M/D/YYYY#; a null date gives Null.
-QString dateOrNull(const QDate &date);
 // A number as plain decimal text, as short as reads back exactly.
 QString number(double value);
 QString integer(qint64 value);
@@ -45,16 +44,37 @@ QDate dateOf(double serial);
 // A date read from a dataset field; Null is no date.
 QDate dateOf(const QVariant &value);
 
+// The dates of one statement, bound to it as values: a date is never written into the text.
+// Each call gives what stands for its date in the text, a placeholder (":Date1", ":Date2" ...)
+// or Null for no date; the statement is then run with these dates.
+class Dates {
+public:
+    QString operator()(const QDate &date);
+    bool isEmpty() const { return dates_.isEmpty(); }
+    // Gives each placeholder its date on the statement.
+    void bindTo(db::Dataset &statement) const;
+
+private:
+    QList<QDate> dates_;
+};
+
 // --- the scratch query ---
 // Runs the statement built from lines on qTemp; raises DatabaseError when it fails.
-void execTemp(const QStringList &lines);
+void execTemp(const QStringList &lines, const Dates &dates = {});
+// Runs the INSERT of one row built from lines on qTemp and gives the new row's ID; raises
+// DatabaseError when it fails.
+qint64 insertTemp(const QStringList &lines, const Dates &dates = {});
 // Opens the statement on qTemp and returns it open; raises DatabaseError when it fails. The
 // caller reads and closes it before the next call.
-db::Dataset &openTemp(const QStringList &lines);
+db::Dataset &openTemp(const QStringList &lines, const Dates &dates = {});
 // Closes qTemp and forgets its text.
 void closeTemp();
 
-// Runs a statement that fails silently (RunSQL).
-bool runSilently(const QString &sql);
+// Runs a statement that fails silently, as RunSQL does: false, and the failure noted for the
+// atomic action around it.
+bool runSilently(const QString &sql, const Dates &dates = {});
+// The date in field of the statement's first row; no date when there is no row, the field is
+// Null or the statement fails (silently, as GetSQLDate fails).
+QDate firstDateSilently(const QString &sql, const QString &field, const Dates &dates = {});
 
 } // namespace qw::txn

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/Errors.h"
+#include "platform/Prompter.h"
+
 #include <QApplication>
+#include <QString>
 
 namespace qw {
 
@@ -12,5 +16,23 @@ public:
     Hourglass(const Hourglass &) = delete;
     Hourglass &operator=(const Hourglass &) = delete;
 };
+
+// Runs work under the hourglass. The program's own errors are shown, once the hourglass has
+// gone, and end the work; any other failure goes on to the caller.
+template <typename Work>
+void withHourglassShowingErrors(Work &&work)
+{
+    QString failure;
+    {
+        const Hourglass busy;
+        try {
+            work();
+            return;
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+    }
+    prompter().error(failure);
+}
 
 } // namespace qw

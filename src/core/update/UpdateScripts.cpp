@@ -89,6 +89,205 @@ bool isSqlLine(const QString &line)
         && !line.trimmed().isEmpty();
 }
 
+// What a bracketed command reaches.
+struct CommandContext {
+    Tdm &dm;
+    Progress &importWindow;
+    const UpdateScripts::Hooks &hooks;
+};
+
+struct Command {
+    const char *keyword;
+    // A command with an argument matches a line that begins with it (the argument follows after
+    // one character); one without matches the whole line only.
+    bool takesArgument;
+    void (*run)(const CommandContext &context, const QString &argument);
+};
+
+void writeConfigPair(const QString &section, const QString &argument)
+{
+    const auto [key, value] = splitAt(argument, QLatin1Char('='));
+    WriteConfig(section, key, value);
+}
+
+void deleteIniKey(const QString &argument)
+{
+    const auto [section, key] = splitAt(argument, QLatin1Char(','));
+    if (ConfigValueExists(section, key.trimmed()))
+        ConfigDeleteKey(section, key.trimmed());
+}
+
+void updateMatings(const CommandContext &context)
+{
+    Progress &window = context.importWindow;
+    window.setTitlePicture(QStringLiteral("PackageImport.bmp"));
+    window.setCaption(QStringLiteral("Please Wait... Updating Quillowen"));
+    window.setStatus(QStringLiteral("Checking Matings, Heats & Cycles"));
+    window.show();
+    HerdRecalc(context.dm, window).UpdateAllMatings(false);
+    window.hide();
+}
+
+void runColumnEditor(const CommandContext &context, const QString &argument)
+{
+    const QStringList parts = argument.split(QLatin1Char(','));
+    const auto &columnEditor = context.hooks.columnEditor ? context.hooks.columnEditor
+                                                          : UpdateScripts::ColumnEditorCommand;
+    if (!columnEditor)
+        throw InvalidInput(QStringLiteral("The column editor cannot run \"%1\"").arg(argument));
+    columnEditor(parts);
+}
+
+// A recalculation of the whole farm that shows no progress.
+void quietly(const CommandContext &context, const std::function<void(HerdRecalc &)> &job)
+{
+    SilentProgress quiet;
+    HerdRecalc recalc(context.dm, quiet);
+    job(recalc);
+}
+
+void percentChange(const CommandContext &context)
+{
+    auto herds = context.dm.NewQuery();
+    herds->setSql(QStringLiteral("SELECT HerdCode FROM Herd"));
+    herds->open();
+    QStringList codes;
+    for (int row = 0; row < herds->recordCount(); ++row) {
+        herds->setCurrentRow(row);
+        codes.append(herds->asString(QStringLiteral("HerdCode")));
+    }
+    herds->close();
+    SilentProgress quiet;
+    for (const QString &code : codes)
+        HerdRecalc(context.dm, quiet).PercentChange(code, QDate());
+}
+
+void recalcWeights(const CommandContext &context)
+{
+    auto animals = context.dm.NewQuery();
+    animals->setSql(QStringLiteral("SELECT DISTINCTROW Cow.NationalID, Cow.DateOfBirth FROM Cow "
+                                   "INNER JOIN Liveweight ON Cow.NationalID = Liveweight.NationalID"));
+    animals->open();
+    QList<std::pair<QString, QDate>> rows;
+    for (int row = 0; row < animals->recordCount(); ++row) {
+        animals->setCurrentRow(row);
+        rows.append({animals->asString(QStringLiteral("NationalID")),
+                     animals->asDate(QStringLiteral("DateOfBirth"))});
+    }
+    animals->close();
+    for (const auto &[id, born] : rows) {
+        TTransactions::CalcWeightsAIM(id, born);
+        TTransactions::CalcPrevWeights(id);
+    }
+}
+
+void addUUIDs(const CommandContext &context)
+{
+    maintenance::AddUUIDsToCows(context.dm);
+    maintenance::AddUUIDsToBulls(context.dm);
+    maintenance::AddUUIDsToHerds(context.dm);
+}
+
+void renameFile(const QString &argument)
+{
+    const auto [from, to] = splitAt(argument, QLatin1Char('='));
+    const QString source = inside(ProgramFolder, from);
+    const QString target = inside(ProgramFolder, to);
+    if (!QFileInfo::exists(target) && !QFile::rename(source, target))
+        throw InOutError(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
+}
+
+// The deletions ignore their failures, and delete nothing outside their folder.
+void deleteFile(const QString &folder, const QString &argument)
+{
+    const QString path = PathInside(folder, argument);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+}
+
+void deleteTree(const QString &argument)
+{
+    const QString path = PathInside(ProgramFolder, argument);
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        try {
+            DeleteTree(path);
+        } catch (const Error &) {
+        }
+    }
+}
+
+void moveFile(const QString &targetFolder, const QString &argument)
+{
+    const auto [from, to] = splitAt(argument, QLatin1Char('='));
+    MoveFileOver(inside(ProgramFolder, from), inside(targetFolder, to));
+}
+
+void createDir(const QString &argument)
+{
+    if (!QDir().mkpath(inside(ProgramFolder, argument)))
+        throw InOutError(QStringLiteral("Cannot create the folder %1").arg(argument));
+}
+
+// An archive of the program folder unpacked into a folder of its name under targetFolder.
+void unzip(const QString &targetFolder, const QString &argument)
+{
+    const QString archive = inside(ProgramFolder, argument);
+    const QString folder = inside(targetFolder, QFileInfo(argument).completeBaseName());
+    try {
+        archive::extract(archive, folder);
+    } catch (const archive::ArchiveError &error) {
+        throw InOutError(error.message());
+    }
+}
+
+using Context = CommandContext;
+using Text = QString;
+
+const Command commands[] = {
+    {"[Message]", true, [](const Context &c, const Text &a) { call(c.hooks.status, a); }},
+    {"[RegKey]", true, [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("Settings"), a); }},
+    {"[FTPConfig]", true, [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("FTP"), a); }},
+    {"[DeleteRegKey]", true,
+     [](const Context &, const Text &a) { Registry::deleteValue(Registry::programKey(), a); }},
+    {"[DeleteIniKey]", true, [](const Context &, const Text &a) { deleteIniKey(a); }},
+    {"[UpdateMatings]", false, [](const Context &c, const Text &) { updateMatings(c); }},
+    {"[ColumnEditor]", true, runColumnEditor},
+    {"[CheckMastitis]", false,
+     [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.CheckMastitis(); }); }},
+    {"[PercentChange]", false, [](const Context &c, const Text &) { percentChange(c); }},
+    {"[LastTest]", false, [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.LastTest(); }); }},
+    {"[VetCheck]", false,
+     [](const Context &c, const Text &) {
+         if (c.hooks.calcVetCheck)
+             c.hooks.calcVetCheck();
+     }},
+    {"[Weights]", false, [](const Context &c, const Text &) { recalcWeights(c); }},
+    {"[BuildPedigree]", false,
+     [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.BuildAllPedigree(); }); }},
+    {"[UUID]", false, [](const Context &c, const Text &) { addUUIDs(c); }},
+    {"[ConceptionDates]", false,
+     [](const Context &c, const Text &) {
+         c.dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false, QString());
+     }},
+    {"[ImportMailServers]", false,
+     [](const Context &c, const Text &) { maintenance::ImportMailServers(c.dm); }},
+    {"[RenameFile]", true, [](const Context &, const Text &a) { renameFile(a); }},
+    {"[DeleteFile]", true, [](const Context &, const Text &a) { deleteFile(ProgramFolder, a); }},
+    {"[DeleteFileData]", true, [](const Context &, const Text &a) { deleteFile(DataPath, a); }},
+    {"[DeleteTree]", true, [](const Context &, const Text &a) { deleteTree(a); }},
+    {"[MoveFile]", true, [](const Context &, const Text &a) { moveFile(ProgramFolder, a); }},
+    {"[MoveFileData]", true, [](const Context &, const Text &a) { moveFile(DataPath, a); }},
+    {"[CreateDir]", true, [](const Context &, const Text &a) { createDir(a); }},
+    {"[ReadOnly]", true, [](const Context &, const Text &a) { SetReadOnly(inside(ProgramFolder, a)); }},
+    {"[ReadOnlyData]", true, [](const Context &, const Text &a) { SetReadOnly(inside(DataPath, a)); }},
+    {"[NotReadOnly]", true,
+     [](const Context &, const Text &a) { ClearReadOnly(inside(ProgramFolder, a)); }},
+    {"[NotReadOnlyData]", true,
+     [](const Context &, const Text &a) { ClearReadOnly(inside(DataPath, a)); }},
+    {"[Unzip]", true, [](const Context &, const Text &a) { unzip(ProgramFolder, a); }},
+    {"[UnzipData]", true, [](const Context &, const Text &a) { unzip(DataPath, a); }},
+};
+
 } // namespace
 
 std::function<void(const QStringList &parts)> UpdateScripts::ColumnEditorCommand;
@@ -183,210 +382,15 @@ void UpdateScripts::runLine(const QString &line)
 
 bool UpdateScripts::runCommand(const QString &line)
 {
-    QString argument;
-    // A command with an argument matches a line that begins with it; one without matches the
-    // whole line only.
-    const auto withArgument = [&line, &argument](const char *keyword) {
-        const QString key = QLatin1String(keyword);
-        if (!line.startsWith(key))
-            return false;
-        argument = line.mid(key.length() + 1);
+    const CommandContext context{dm_, importWindow_, hooks_};
+    for (const Command &command : commands) {
+        const QLatin1String keyword(command.keyword);
+        if (command.takesArgument ? !line.startsWith(keyword) : line != keyword)
+            continue;
+        command.run(context, command.takesArgument ? line.mid(keyword.size() + 1) : QString());
         return true;
-    };
-    const auto whole = [&line](const char *keyword) { return line == QLatin1String(keyword); };
-    const QString settings = QStringLiteral("Settings");
-    SilentProgress quiet;
-    bool matched = false;
-
-    if (withArgument("[Message]")) {
-        call(hooks_.status, argument);
-        matched = true;
     }
-    if (withArgument("[RegKey]")) {
-        const auto [key, value] = splitAt(argument, QLatin1Char('='));
-        WriteConfig(settings, key, value);
-        matched = true;
-    }
-    if (withArgument("[FTPConfig]")) {
-        const auto [key, value] = splitAt(argument, QLatin1Char('='));
-        WriteConfig(QStringLiteral("FTP"), key, value);
-        matched = true;
-    }
-    if (withArgument("[DeleteRegKey]")) {
-        Registry::deleteValue(Registry::programKey(), argument);
-        matched = true;
-    }
-    if (withArgument("[DeleteIniKey]")) {
-        const auto [section, key] = splitAt(argument, QLatin1Char(','));
-        if (ConfigValueExists(section, key.trimmed()))
-            ConfigDeleteKey(section, key.trimmed());
-        matched = true;
-    }
-    if (whole("[UpdateMatings]")) {
-        importWindow_.setTitlePicture(QStringLiteral("PackageImport.bmp"));
-        importWindow_.setCaption(QStringLiteral("Please Wait... Updating Quillowen"));
-        importWindow_.setStatus(QStringLiteral("Checking Matings, Heats & Cycles"));
-        importWindow_.show();
-        HerdRecalc(dm_, importWindow_).UpdateAllMatings(false);
-        importWindow_.hide();
-        matched = true;
-    }
-    if (withArgument("[ColumnEditor]")) {
-        runColumnEditor(argument);
-        matched = true;
-    }
-    if (whole("[CheckMastitis]")) {
-        HerdRecalc(dm_, quiet).CheckMastitis();
-        matched = true;
-    }
-    if (whole("[PercentChange]")) {
-        auto herds = dm_.NewQuery();
-        herds->setSql(QStringLiteral("SELECT HerdCode FROM Herd"));
-        herds->open();
-        QStringList codes;
-        for (int row = 0; row < herds->recordCount(); ++row) {
-            herds->setCurrentRow(row);
-            codes.append(herds->asString(QStringLiteral("HerdCode")));
-        }
-        herds->close();
-        for (const QString &code : codes)
-            HerdRecalc(dm_, quiet).PercentChange(code, QDate());
-        matched = true;
-    }
-    if (whole("[LastTest]")) {
-        HerdRecalc(dm_, quiet).LastTest();
-        matched = true;
-    }
-    if (whole("[VetCheck]")) {
-        if (hooks_.calcVetCheck)
-            hooks_.calcVetCheck();
-        matched = true;
-    }
-    if (whole("[Weights]")) {
-        auto animals = dm_.NewQuery();
-        animals->setSql(QStringLiteral("SELECT DISTINCTROW Cow.NationalID, Cow.DateOfBirth FROM Cow "
-                                       "INNER JOIN Liveweight ON Cow.NationalID = Liveweight.NationalID"));
-        animals->open();
-        QList<std::pair<QString, QDate>> rows;
-        for (int row = 0; row < animals->recordCount(); ++row) {
-            animals->setCurrentRow(row);
-            rows.append({animals->asString(QStringLiteral("NationalID")),
-                         animals->asDate(QStringLiteral("DateOfBirth"))});
-        }
-        animals->close();
-        for (const auto &[id, born] : rows) {
-            TTransactions::CalcWeightsAIM(id, born);
-            TTransactions::CalcPrevWeights(id);
-        }
-        matched = true;
-    }
-    if (whole("[BuildPedigree]")) {
-        HerdRecalc(dm_, quiet).BuildAllPedigree();
-        matched = true;
-    }
-    if (whole("[UUID]")) {
-        maintenance::AddUUIDsToCows(dm_);
-        maintenance::AddUUIDsToBulls(dm_);
-        maintenance::AddUUIDsToHerds(dm_);
-        matched = true;
-    }
-    if (whole("[ConceptionDates]")) {
-        dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false, QString());
-        matched = true;
-    }
-    if (whole("[ImportMailServers]")) {
-        maintenance::ImportMailServers(dm_);
-        matched = true;
-    }
-    if (withArgument("[RenameFile]")) {
-        const auto [from, to] = splitAt(argument, QLatin1Char('='));
-        const QString source = inside(ProgramFolder, from);
-        const QString target = inside(ProgramFolder, to);
-        if (!QFileInfo::exists(target) && !QFile::rename(source, target))
-            throw InOutError(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
-        matched = true;
-    }
-    // The deletions ignore their failures, and delete nothing outside their folder.
-    if (withArgument("[DeleteFile]")) {
-        const QString path = PathInside(ProgramFolder, argument);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            QFile::remove(path);
-        matched = true;
-    }
-    if (withArgument("[DeleteFileData]")) {
-        const QString path = PathInside(DataPath, argument);
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            QFile::remove(path);
-        matched = true;
-    }
-    if (withArgument("[DeleteTree]")) {
-        const QString path = PathInside(ProgramFolder, argument);
-        if (!path.isEmpty() && QFileInfo(path).isDir()) {
-            try {
-                DeleteTree(path);
-            } catch (const Error &) {
-            }
-        }
-        matched = true;
-    }
-    if (withArgument("[MoveFile]")) {
-        const auto [from, to] = splitAt(argument, QLatin1Char('='));
-        MoveFileOver(inside(ProgramFolder, from), inside(ProgramFolder, to));
-        matched = true;
-    }
-    if (withArgument("[MoveFileData]")) {
-        const auto [from, to] = splitAt(argument, QLatin1Char('='));
-        MoveFileOver(inside(ProgramFolder, from), inside(DataPath, to));
-        matched = true;
-    }
-    if (withArgument("[CreateDir]")) {
-        if (!QDir().mkpath(inside(ProgramFolder, argument)))
-            throw InOutError(QStringLiteral("Cannot create the folder %1").arg(argument));
-        matched = true;
-    }
-    if (withArgument("[ReadOnly]")) {
-        SetReadOnly(inside(ProgramFolder, argument));
-        matched = true;
-    }
-    if (withArgument("[ReadOnlyData]")) {
-        SetReadOnly(inside(DataPath, argument));
-        matched = true;
-    }
-    if (withArgument("[NotReadOnly]")) {
-        ClearReadOnly(inside(ProgramFolder, argument));
-        matched = true;
-    }
-    if (withArgument("[NotReadOnlyData]")) {
-        ClearReadOnly(inside(DataPath, argument));
-        matched = true;
-    }
-    const auto unzip = [&argument](const QString &targetBase) {
-        const QString archive = inside(ProgramFolder, argument);
-        const QString folder = inside(targetBase, QFileInfo(argument).completeBaseName());
-        try {
-            archive::extract(archive, folder);
-        } catch (const archive::ArchiveError &error) {
-            throw InOutError(error.message());
-        }
-    };
-    if (withArgument("[Unzip]")) {
-        unzip(ProgramFolder);
-        matched = true;
-    }
-    if (withArgument("[UnzipData]")) {
-        unzip(DataPath);
-        matched = true;
-    }
-    return matched;
-}
-
-void UpdateScripts::runColumnEditor(const QString &argument)
-{
-    const QStringList parts = argument.split(QLatin1Char(','));
-    const auto &columnEditor = hooks_.columnEditor ? hooks_.columnEditor : ColumnEditorCommand;
-    if (!columnEditor)
-        throw InvalidInput(QStringLiteral("The column editor cannot run \"%1\"").arg(argument));
-    columnEditor(parts);
+    return false;
 }
 
 } // namespace qw

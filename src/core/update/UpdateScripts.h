@@ -55,8 +55,8 @@ public:
 
 private:
     void runLine(const QString &line);
+    // Runs a bracketed command line; false when it names no command (the line is skipped).
     bool runCommand(const QString &line);
-    void runColumnEditor(const QString &argument);
 
     Tdm &dm_;
     Progress &importWindow_;

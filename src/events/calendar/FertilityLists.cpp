@@ -48,10 +48,10 @@ struct Candidate {
     QString id;
     Serial lastCalving;
     Serial dateOfBirth;
-    Serial prevCalving;
-    QString prevCode;
-    Serial prev2Calving;
-    QString prev2Code;
+    Serial prevCalving{};
+    QString prevCode{};
+    Serial prev2Calving{};
+    QString prev2Code{};
     int lastMatings = 0;
     int prevMatings = 0;
     bool treated = false;

@@ -5,7 +5,7 @@
 #include "events/DonorSelection.h"
 #include "shell/ui/DateBox.h"
 #include "shell/ui/DialogParts.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

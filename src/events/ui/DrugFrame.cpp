@@ -11,7 +11,6 @@
 #include "shell/ui/ListReportPanel.h"
 #include "shell/ui/ReadOnlyGrid.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -167,13 +166,7 @@ void TfraDrugs::ShowDrugs()
 
 void TfraDrugs::ShowWithholding() { withholdingPanel->showList(); }
 
-void TfraDrugs::SetBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void TfraDrugs::SetBusy(bool busy) { showBusy(busy); }
 
 bool TfraDrugs::eventFilter(QObject *watched, QEvent *event)
 {

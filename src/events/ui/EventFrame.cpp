@@ -12,7 +12,7 @@
 #include "events/ui/CowEventList.h"
 #include "events/ui/EventReportTab.h"
 #include "events/ui/GroupEvent.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 #include "shell/ui/Main.h"
 
 #include <QApplication>

@@ -84,6 +84,206 @@ private:
     QString lastKey_;
 };
 
+
+// The status of the progress window while a file is read, cleared however the reading ends.
+class StatusWhileReading {
+public:
+    StatusWhileReading(Progress *progress, const QString &status) : progress_(progress)
+    {
+        if (progress_)
+            progress_->setStatus(status);
+    }
+    ~StatusWhileReading()
+    {
+        if (progress_)
+            progress_->setStatus(QString());
+    }
+    StatusWhileReading(const StatusWhileReading &) = delete;
+    StatusWhileReading &operator=(const StatusWhileReading &) = delete;
+
+private:
+    Progress *progress_;
+};
+
+// The definition a file is read with: a name beginning "IDIF" gets the layout suffix for the
+// record type and length of the file's first record line.
+QString definitionFor(const QString &defName, const QString &firstLine, const QString &fileName)
+{
+    if (!defName.startsWith(QLatin1String("IDIF"), Qt::CaseInsensitive))
+        return defName;
+    const QString type = firstLine.left(3);
+    if (!isRecordType(type))
+        throw InvalidInput(QStringLiteral("%1 is not a record file: its first line does not "
+                                          "begin with a record type.")
+                               .arg(QDir::toNativeSeparators(fileName)));
+    return defName + GetDIFInfo(type, int(firstLine.size()));
+}
+
+// A definition row the table uses, with the table's own spelling of the column, and whether
+// its text is the source of a made-up ID.
+struct UsedField {
+    FieldDef field;
+    QString column;
+    enum Source { Other, LocalBullID, BullID, CowID } source = Other;
+};
+
+// What of a definition a table takes: the rows whose RecordName is one of its columns, and
+// whether it has the columns the made-up IDs go into (with its spelling of them).
+struct TableFields {
+    QList<UsedField> used;
+    QString bullIdColumn = QStringLiteral("BullID");
+    QString nationalIdColumn = QStringLiteral("NationalID");
+    bool hasBullId = false;
+    bool hasNationalId = false;
+};
+
+TableFields fieldsOfTable(const RecordDefinition &def, const QStringList &tableColumns)
+{
+    const auto same = [](const QString &a, const char *b) {
+        return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    };
+    TableFields fields;
+    for (const FieldDef &f : def.fields)
+        for (const QString &c : tableColumns)
+            if (f.recordName.compare(c, Qt::CaseInsensitive) == 0) {
+                UsedField u{f, c};
+                if (same(c, "LocalBullID"))
+                    u.source = UsedField::LocalBullID;
+                else if (same(c, "BullID"))
+                    u.source = UsedField::BullID;
+                else if (same(c, "CowID"))
+                    u.source = UsedField::CowID;
+                fields.used.append(u);
+                break;
+            }
+    for (const QString &c : tableColumns) {
+        if (!fields.hasBullId && same(c, "BullID")) {
+            fields.hasBullId = true;
+            fields.bullIdColumn = c;
+        }
+        if (!fields.hasNationalId && same(c, "NationalID")) {
+            fields.hasNationalId = true;
+            fields.nationalIdColumn = c;
+        }
+    }
+    return fields;
+}
+
+// Reads the values of one record line after another. The key of a line holds one character per
+// column it fills: its place among the used rows from 1, then the made-up BullID and NationalID
+// after the last of those places; lines with the same key fill the same columns.
+class LineReader {
+public:
+    LineReader(TableFields fields, const QString &fileName)
+        : fields_(std::move(fields)), fileName_(fileName),
+          madeUpBullId_(ushort(fields_.used.size() + 1)),
+          madeUpNationalId_(ushort(fields_.used.size() + 2))
+    {
+    }
+
+    // Reads line (the file's line lineNumber); false when the line is skipped: a number that is
+    // not one, a made-up ID without its source, or nothing to store. A date or float that
+    // cannot be read raises InvalidInput naming the file, the line and the field.
+    bool read(const QString &line, qint64 lineNumber)
+    {
+        values_.resize(0);
+        key_.resize(0);
+        Sources sources;
+        return readFields(line, lineNumber, sources) && addMadeUpIds(sources) && !values_.isEmpty();
+    }
+
+    const QVariantList &values() const { return values_; }
+    const QString &key() const { return key_; }
+    // The columns the last line read fills, in the order of its values.
+    QStringList columns() const
+    {
+        QStringList columns;
+        for (QChar c : key_)
+            columns << (c == madeUpBullId_       ? fields_.bullIdColumn
+                        : c == madeUpNationalId_ ? fields_.nationalIdColumn
+                                                 : fields_.used.at(c.unicode() - 1).column);
+        return columns;
+    }
+
+private:
+    // The texts the made-up IDs of a line are made from, as read, and which IDs it wants.
+    struct Sources {
+        QString localBullText, bullText, cowText;
+        bool hasBullText = false, hasCowText = false;
+        bool wantBullId = false, wantBullNational = false, wantCowNational = false;
+    };
+
+    bool readFields(const QString &line, qint64 lineNumber, Sources &s)
+    {
+        for (int i = 0; i < fields_.used.size(); ++i) {
+            const UsedField &u = fields_.used.at(i);
+            const QStringView text = fieldText(line, u.field);
+            ReadValue value = decodeField(text, u.field);
+            if (value.status == ReadValue::Ok) {
+                key_ += QChar(ushort(i + 1));
+                values_ << std::move(value.value);
+                if (u.source == UsedField::LocalBullID)
+                    s.localBullText = text.toString();
+                else if (u.source == UsedField::BullID)
+                    s.bullText = text.toString(), s.hasBullText = true;
+                else if (u.source == UsedField::CowID)
+                    s.cowText = text.toString(), s.hasCowText = true;
+                continue;
+            }
+            if (value.status == ReadValue::NotANumber)
+                return false;
+            if (value.status != ReadValue::Empty)
+                throw InvalidInput(QStringLiteral("Line %1 of %2: the %3 \"%4\" %5.")
+                                       .arg(lineNumber)
+                                       .arg(QDir::toNativeSeparators(fileName_), u.field.recordName,
+                                            text.toString(), problemText(value.status)));
+            if (u.field.process == QLatin1String("BullNaturalBullID"))
+                s.wantBullId = true;
+            else if (u.field.process == QLatin1String("BullNationalID"))
+                s.wantBullNational = true;
+            else if (u.field.process == QLatin1String("CowNationalID"))
+                s.wantCowNational = true;
+        }
+        return true;
+    }
+
+    // The made-up IDs, in this order so that a BullID made here serves the NationalID.
+    bool addMadeUpIds(Sources &s)
+    {
+        if (s.wantBullId && fields_.hasBullId) {
+            if (s.localBullText.isEmpty())
+                return false;
+            QString digits = StrStripNonNumeric(s.localBullText).right(6);
+            while (digits.startsWith(QLatin1Char('0')))
+                digits.remove(0, 1);
+            key_ += madeUpBullId_;
+            values_ << digits;
+            s.bullText = digits;
+            s.hasBullText = true;
+        }
+        if (s.wantBullNational && fields_.hasNationalId) {
+            if (!s.hasBullText)
+                return false;
+            key_ += madeUpNationalId_;
+            values_ << madeUpId(s.bullText);
+        } else if (s.wantCowNational && fields_.hasNationalId) {
+            if (!s.hasCowText)
+                return false;
+            key_ += madeUpNationalId_;
+            values_ << madeUpId(s.cowText);
+        }
+        return true;
+    }
+
+    const TableFields fields_;
+    const QString fileName_;
+    const QChar madeUpBullId_;
+    const QChar madeUpNationalId_;
+    // Filled anew for each line; kept across lines so that their room is reused.
+    QVariantList values_;
+    QString key_;
+};
+
 } // namespace
 
 RecordLines::RecordLines(const QString &fileName) : lines_(fileName, kLongestRecordLine) {}
@@ -110,161 +310,31 @@ ReadCount ImportFile(Tdm &dm, const QString &fileName, const QString &defName,
 {
     if (!isSafeTableName(tableName))
         throw InvalidInput(QStringLiteral("\"%1\" is not a table name.").arg(tableName));
-    if (progress)
-        progress->setStatus(statusMsg);
-    struct ClearStatus {
-        Progress *p;
-        ~ClearStatus() { if (p) p->setStatus(QString()); }
-    } clearStatus{progress};
+    const StatusWhileReading status(progress, statusMsg);
 
     ReadCount count;
     RecordLines lines(fileName);
     QString line;
     if (!lines.next(line))
         return count;
-
-    QString definition = defName;
-    if (defName.startsWith(QLatin1String("IDIF"), Qt::CaseInsensitive)) {
-        const QString type = line.left(3);
-        if (!isRecordType(type))
-            throw InvalidInput(QStringLiteral("%1 is not a record file: its first line does not "
-                                              "begin with a record type.")
-                                   .arg(QDir::toNativeSeparators(fileName)));
-        definition += GetDIFInfo(type, int(line.size()));
-    }
-    count.definition = definition;
+    count.definition = definitionFor(defName, line, fileName);
 
     db::Transaction transaction(dm.db);
     if (createTable)
-        CreateIOTable(dm, definition, false, false);
+        CreateIOTable(dm, count.definition, false, false);
     const QStringList tableColumns = GetFieldList(dm, tableName);
-    const RecordDefinition def = GetImportDef(definition);
-
-    // The definition rows this table uses, with the table's own spelling of the column.
-    struct Used {
-        FieldDef field;
-        QString column;
-        enum Source { Other, LocalBullID, BullID, CowID } source = Other;
-    };
-    QList<Used> used;
-    bool hasBullId = false, hasNationalId = false;
-    for (const FieldDef &f : def.fields)
-        for (const QString &c : tableColumns)
-            if (f.recordName.compare(c, Qt::CaseInsensitive) == 0) {
-                Used u{f, c};
-                if (c.compare(QLatin1String("LocalBullID"), Qt::CaseInsensitive) == 0)
-                    u.source = Used::LocalBullID;
-                else if (c.compare(QLatin1String("BullID"), Qt::CaseInsensitive) == 0)
-                    u.source = Used::BullID;
-                else if (c.compare(QLatin1String("CowID"), Qt::CaseInsensitive) == 0)
-                    u.source = Used::CowID;
-                used.append(u);
-                break;
-            }
-    for (const QString &c : tableColumns) {
-        hasBullId |= c.compare(QLatin1String("BullID"), Qt::CaseInsensitive) == 0;
-        hasNationalId |= c.compare(QLatin1String("NationalID"), Qt::CaseInsensitive) == 0;
-    }
-    const auto columnNamed = [&](const char *name) {
-        for (const QString &c : tableColumns)
-            if (c.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return c;
-        return QString::fromLatin1(name);
-    };
+    LineReader reader(fieldsOfTable(GetImportDef(count.definition), tableColumns), fileName);
 
     if (progress)
         progress->setMaximum(int(std::min<qint64>(lines.lineCount() - 1, INT_MAX)));
     Inserter inserter(dm, tableName);
-    // The key of a line holds one character per column it fills: its place among the used rows
-    // from 1, then the made-up BullID and NationalID after the last of those places.
-    const auto usedSize = ushort(used.size());
-    const QChar madeUpBullId(ushort(usedSize + 1));
-    const QChar madeUpNationalId(ushort(usedSize + 2));
-    // Filled anew for each line; kept across lines so that their room is reused.
-    QVariantList values;
-    QString key;
-    const auto columnsOf = [&] {
-        QStringList columns;
-        for (QChar c : std::as_const(key))
-            columns << (c == madeUpBullId       ? columnNamed("BullID")
-                        : c == madeUpNationalId ? columnNamed("NationalID")
-                                                : used.at(c.unicode() - 1).column);
-        return columns;
-    };
     do {
         ++count.lines;
-        values.resize(0);
-        key.resize(0);
-        // The texts the made-up IDs are made from, as read.
-        QString localBullText, bullText, cowText;
-        bool hasBullText = false, hasCowText = false;
-        bool wantBullId = false, wantBullNational = false, wantCowNational = false;
-        bool skip = false;
-        for (int i = 0; i < used.size(); ++i) {
-            const Used &u = used.at(i);
-            const QStringView text = fieldText(line, u.field);
-            ReadValue value = decodeField(text, u.field);
-            if (value.status == ReadValue::Ok) {
-                key += QChar(ushort(i + 1));
-                values << std::move(value.value);
-                if (u.source == Used::LocalBullID)
-                    localBullText = text.toString();
-                else if (u.source == Used::BullID)
-                    bullText = text.toString(), hasBullText = true;
-                else if (u.source == Used::CowID)
-                    cowText = text.toString(), hasCowText = true;
-                continue;
-            }
-            if (value.status == ReadValue::NotANumber) {
-                skip = true;
-                break;
-            }
-            if (value.status != ReadValue::Empty)
-                throw InvalidInput(QStringLiteral("Line %1 of %2: the %3 \"%4\" %5.")
-                                       .arg(lines.lineNumber())
-                                       .arg(QDir::toNativeSeparators(fileName), u.field.recordName,
-                                            text.toString(), problemText(value.status)));
-            if (u.field.process == QLatin1String("BullNaturalBullID"))
-                wantBullId = true;
-            else if (u.field.process == QLatin1String("BullNationalID"))
-                wantBullNational = true;
-            else if (u.field.process == QLatin1String("CowNationalID"))
-                wantCowNational = true;
-        }
-        // The made-up IDs, in this order so that a BullID made here serves the NationalID.
-        if (!skip && wantBullId && hasBullId) {
-            const QString local = localBullText;
-            QString digits = StrStripNonNumeric(local).right(6);
-            while (digits.startsWith(QLatin1Char('0')))
-                digits.remove(0, 1);
-            if (local.isEmpty()) {
-                skip = true;
-            } else {
-                key += madeUpBullId;
-                values << digits;
-                bullText = digits;
-                hasBullText = true;
-            }
-        }
-        if (!skip && wantBullNational && hasNationalId) {
-            if (!hasBullText) {
-                skip = true;
-            } else {
-                key += madeUpNationalId;
-                values << madeUpId(bullText);
-            }
-        } else if (!skip && wantCowNational && hasNationalId) {
-            if (!hasCowText) {
-                skip = true;
-            } else {
-                key += madeUpNationalId;
-                values << madeUpId(cowText);
-            }
-        }
-        if (skip || values.isEmpty() || !inserter.insert(key, values, columnsOf))
-            ++count.skipped;
-        else
+        if (reader.read(line, lines.lineNumber())
+            && inserter.insert(reader.key(), reader.values(), [&] { return reader.columns(); }))
             ++count.inserted;
+        else
+            ++count.skipped;
         if (progress) {
             progress->setPosition(int(std::min<qint64>(lines.lineNumber() - 1, INT_MAX)));
             if ((count.lines & 255) == 1)

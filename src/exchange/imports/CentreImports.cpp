@@ -7,7 +7,7 @@
 #include "core/SharedGlobals.h"
 #include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
-#include "core/db/Jet.h"
+#include "core/db/StatementRows.h"
 #include "core/recalc/Recalc.h"
 #include "exchange/dif/DifReader.h"
 #include "exchange/dif/WorkTables.h"
@@ -21,21 +21,6 @@ namespace qw {
 namespace {
 
 using Row = QVariantList;
-
-QList<Row> query(Tdm &dm, const QString &sql, const QVariantList &params = {})
-{
-    db::Statement st = db::jet::prepare(dm.db, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.bind(i + 1, params.at(i));
-    QList<Row> rows;
-    while (st.step()) {
-        Row row;
-        for (int c = 0; c < st.columnCount(); ++c)
-            row << st.value(c);
-        rows << row;
-    }
-    return rows;
-}
 
 QString recordFile(const QString &fileName, const QString &type)
 {
@@ -127,7 +112,7 @@ bool CentreImports::ImportWorkabilities(const QString &fileName)
 
 void CentreImports::RemoveDuplicateDefects()
 {
-    const QList<Row> rows = query(context_.dm, QStringLiteral(
+    const QList<Row> rows = db::rowsOf(context_.dm.db, QStringLiteral(
         "SELECT NationalID, Defect1, Defect2, Defect3, Defect4, Defect5 FROM 114"));
     for (const Row &row : rows) {
         QVariantList seen;
@@ -307,7 +292,7 @@ bool CentreImports::CowMerge(const QString &fileName)
         // A herd and number the farm has already is another animal's place: not a new cow.
         sql(QStringLiteral("DELETE * FROM 102 WHERE EXISTS (SELECT * FROM Cow WHERE (Cow.HerdCode = [102].HerdCode) "
                            "AND (Cow.CowID = [102].CowID))"));
-        for (const Row &r : query(context_.dm, QStringLiteral(
+        for (const Row &r : db::rowsOf(context_.dm.db, QStringLiteral(
                  "SELECT DISTINCT [102].HerdCode FROM 102 LEFT JOIN Herd ON [102].HerdCode = Herd.HerdCode "
                  "WHERE Herd.HerdCode Is Null")))
             newHerds += r.at(0).toString() + QStringLiteral("\r");
@@ -344,7 +329,7 @@ bool CentreImports::ImportBullNationalID()
         if (!context_.dm.TableExists(QStringLiteral("105")))
             return false;
         context_.progress.setStatus(QStringLiteral("Updating National ID's"));
-        const QList<Row> candidates = query(context_.dm, QStringLiteral(
+        const QList<Row> candidates = db::rowsOf(context_.dm.db, QStringLiteral(
             "SELECT [105].NationalID, [105].BullID, [105].DateOfBirth FROM 105 INNER JOIN Bull ON "
             "([105].BullID = Bull.BullID) WHERE ((Bull.DateOfBirth = [105].DateOfBirth) Or "
             "(Bull.DateOfBirth Is Null)) AND (Bull.NationalID <> [105].NationalID)"));
@@ -352,7 +337,7 @@ bool CentreImports::ImportBullNationalID()
         context_.progress.setMaximum(int(candidates.size()));
         for (const Row &r : candidates) {
             const QString newId = r.at(0).toString();
-            const QList<Row> holder = query(context_.dm, QStringLiteral(
+            const QList<Row> holder = db::rowsOf(context_.dm.db, QStringLiteral(
                 "SELECT BullID, NationalID FROM Bull WHERE NationalID = ?"), {newId});
             if (newId.startsWith(QLatin1Char('#'))) {
                 // a made-up ID never replaces the one a bull has
@@ -382,7 +367,7 @@ bool CentreImports::UpdateBullNationalID(const QString &nationalId, const QStrin
         select += QStringLiteral(" AND (DateOfBirth = ?)");
         params << dateOfBirth;
     }
-    const QList<Row> bulls = query(context_.dm, select, params);
+    const QList<Row> bulls = db::rowsOf(context_.dm.db, select, params);
     if (bulls.size() != 1)
         return false;
     return ChangeBullNationalID(context_.dm, bulls.first().first().toString(), nationalId);

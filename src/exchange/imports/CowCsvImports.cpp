@@ -9,7 +9,6 @@
 #include "core/db/Dataset.h"
 #include "core/transactions/Transactions.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
 
 namespace qw {
 
@@ -23,14 +22,11 @@ const QString validRfid = QStringLiteral("(Len(CSVIn.RFID) = 16) AND (Mid(CSVIn.
 
 bool ImportNLISCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing NLIS Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("CowID")) && !csv.hasColumn(QStringLiteral("NLISID"))
-            && !csv.hasColumn(QStringLiteral("RFID")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rOptional Columns : CowID, NLISID, RFID\r\r"
-                "Please check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing NLIS Data"), {{"CowID", "NLISID", "RFID"}},
+        QStringLiteral("Please check file structure.\r\rOptional Columns : CowID, NLISID, RFID\r\r"
+                       "Please check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"CowID TEXT(6)", "NLISID TEXT(16)", "RFID TEXT(16)", "Cow INTEGER",
                         "NationalID TEXT(9)"});
         csv.clearComments(QStringLiteral("SELECT CowID,NLISID,RFID,Comment FROM CSVIn"));
@@ -70,30 +66,22 @@ bool ImportNLISCSV(const ImportContext &context, const QString &fileName)
         const int rfidAdded = herdCows(QStringLiteral("NLISRF")) - rfidBefore;
         const int nlisAdded = herdCows(QStringLiteral("NLISID")) - nlisBefore;
         csv.rewrite(QStringLiteral("SELECT CowID,NLISID,RFID,Comment FROM CSVIn"));
-        if (!csv.commit())
-            return false;
-        context.resetOpenTables();
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing NLIS Data.\r\rTotal Cows In File = ") + num(rows)
-            + "\r" + "Total Matched Cows = " + num(matched) + "\r\r" + "Unmatched Cows = "
-            + num(rows - matched) + "\r" + "Invalid RFID's = " + num(badRfid) + "\r"
-            + "Invalid NLISID's = " + num(badNlis) + "\r\r" + "RFID's Added = " + num(rfidAdded)
-            + "\r" + "NLISID's Added = " + num(nlisAdded) + "\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing NLIS Data.\r\rTotal Cows In File = ") + num(rows)
+                              + "\r" + "Total Matched Cows = " + num(matched) + "\r\r" + "Unmatched Cows = "
+                              + num(rows - matched) + "\r" + "Invalid RFID's = " + num(badRfid) + "\r"
+                              + "Invalid NLISID's = " + num(badNlis) + "\r\r" + "RFID's Added = "
+                              + num(rfidAdded) + "\r" + "NLISID's Added = " + num(nlisAdded) + "\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportActivityIDCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Activity ID Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("ActivityID"))
-            || (!csv.hasColumn(QStringLiteral("CowID")) && !csv.hasColumn(QStringLiteral("RFID"))))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                "Mandatory Data Column Titles : ActivityID\r\rPlease check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Activity ID Data"), {{"ActivityID"}, {"CowID", "RFID"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+                       "Mandatory Data Column Titles : ActivityID\r\rPlease check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"CowID TEXT(6)", "Cow INTEGER", "RFID TEXT(16)", "NationalID TEXT(9)",
                         "ActivityID TEXT(15)"});
         csv.clearComments(QStringLiteral("SELECT CowID,RFID,ActivityID,Comment FROM CSVIn"));
@@ -115,33 +103,25 @@ bool ImportActivityIDCSV(const ImportContext &context, const QString &fileName)
         csv.sql(QStringLiteral("UPDATE Cow INNER JOIN CSVIn ON Cow.NationalID = CSVIn.NationalID "
                                "SET Cow.ActivityID = CSVIn.ActivityID WHERE (CSVIn.Comment Is Null)"));
         csv.rewrite(QStringLiteral("SELECT CowID,RFID,ActivityID,Comment FROM CSVIn"));
-        if (!csv.commit())
-            return false;
-        context.resetOpenTables();
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Activity ID Data.\r\rTotal Activity ID's In File = ")
-            + num(inFile) + "\r" + "Total Accepted Activity ID" + "'" + "s = " + num(accepted)
-            + "\r\r" + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Activity ID Data.\r\rTotal Activity ID's In File = ")
+                              + num(inFile) + "\r" + "Total Accepted Activity ID" + "'" + "s = " + num(accepted)
+                              + "\r\r" + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportWeightCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
+    const CsvFileCheck check{
+        QStringLiteral("Importing Weight Data"), {{"WeightDate"}, {"Weight"}, {"CowID", "RFID"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+                       "Mandatory Data Column Titles : WeightDate, Weight\r\rPlease check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         const QString herd = QuoteSQL(context.herdCode);
         const QString herdWeights =
             QStringLiteral("SELECT Liveweight.* FROM Cow INNER JOIN Liveweight ON "
                            "Cow.NationalID = Liveweight.NationalID WHERE Herdcode = ") + herd;
         const int before = csv.count(herdWeights);
-        if (!csv.load(QStringLiteral("Importing Weight Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("WeightDate")) || !csv.hasColumn(QStringLiteral("Weight"))
-            || (!csv.hasColumn(QStringLiteral("CowID")) && !csv.hasColumn(QStringLiteral("RFID"))))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                "Mandatory Data Column Titles : WeightDate, Weight\r\rPlease check your file and try again."));
         csv.addColumns({"CowID TEXT(6)", "RFID TEXT(16)", "Cow INTEGER", "Weighed DATETIME",
                         "Kg INTEGER"});
         csv.sql(QStringLiteral("UPDATE CSVIn SET CSVIn.Cow = CSVIn.CowID WHERE IsNumeric(CSVIn.CowID) "
@@ -185,12 +165,9 @@ bool ImportWeightCSV(const ImportContext &context, const QString &fileName)
         }
         csv.rewrite(QString()); // the file stays as the farmer saved it
         const int added = csv.count(herdWeights) - before;
-        if (!csv.commit())
-            return false;
-        context.progress.hide();
-        context.prompter.information(QStringLiteral("Finished Importing Weight Data.\r\r") + num(added)
-                                     + QStringLiteral(" Weights Added."));
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Weight Data.\r\r") + num(added)
+                              + QStringLiteral(" Weights Added."),
+                          CsvImportRun::Reopen::Nothing);
     });
 }
 

@@ -5,13 +5,13 @@
 #include "core/Errors.h"
 #include "core/KeyRenames.h"
 #include "core/OutsideFiles.h"
-#include "core/PendingWork.h"
 #include "core/SwallowedFailures.h"
 #include "core/Tdm.h"
 #include "core/csv/CsvExport.h"
 #include "core/csv/CsvImport.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
+#include "core/pending/PendingWork.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
 
@@ -51,11 +51,15 @@ void dropCsvIn(Tdm &dm)
 
 } // namespace
 
-bool CsvImportRun::run(const ImportContext &context, const QString &fileName,
+bool CsvImportRun::run(const ImportContext &context, const QString &fileName, const CsvFileCheck &check,
                        const std::function<bool(CsvImportRun &)> &body)
 {
     try {
         CsvImportRun csv(context, fileName);
+        if (!csv.load(check.status))
+            return false;
+        if (!csv.hasColumns(check.required))
+            return csv.refuseStructure(check.structureMessage);
         const bool done = body(csv);
         context.progress.hide();
         return done;
@@ -123,6 +127,13 @@ bool CsvImportRun::load(const QString &status)
 bool CsvImportRun::hasColumn(const QString &name) const
 {
     return columns_.contains(name, Qt::CaseInsensitive);
+}
+
+bool CsvImportRun::hasColumns(const QList<QStringList> &required) const
+{
+    return std::all_of(required.begin(), required.end(), [this](const QStringList &anyOf) {
+        return std::any_of(anyOf.begin(), anyOf.end(), [this](const QString &c) { return hasColumn(c); });
+    });
 }
 
 bool CsvImportRun::refuseStructure(const QString &message)
@@ -239,7 +250,8 @@ int CsvImportRun::rows(const QString &condition)
 
 void CsvImportRun::rewrite(const QString &select)
 {
-    if (!select.isEmpty()) {
+    rewriteAsked_ = !select.isEmpty();
+    if (rewriteAsked_) {
         rewrittenFile_ = csvBase(fileName_) + QStringLiteral(" - Rewritten.tmp");
         QFile::remove(rewrittenFile_);
         ExportCSV(context_.dm.db, select, rewrittenFile_, true, &context_.progress);
@@ -318,6 +330,17 @@ bool CsvImportRun::commit()
         afterCommit();
     if (rewritten && !pending::DoFileRename(context_.dm, rewrite, fileName_, renameNote))
         context_.prompter.error(QStringLiteral("Cannot write file : ") + fileName_);
+    return true;
+}
+
+bool CsvImportRun::finish(const QString &summary, Reopen reopen)
+{
+    if (!commit())
+        return false;
+    if (reopen == Reopen::Datasets)
+        context_.resetOpenTables();
+    context_.progress.hide();
+    context_.prompter.information(rewriteAsked_ ? summary + commonEnding() : summary);
     return true;
 }
 

@@ -27,22 +27,37 @@ class AtomicAction;
 //   6. the farmer's file is kept as "<name> - Original.csv" (or " - Original (2).csv" ... when
 //      an earlier, different file holds that name), the transaction is committed, and only then
 //      the rewritten file takes the farmer's file's place (a rename noted in the transaction, so
-//      that a program killed before it finishes it at its next start, core/PendingWork.h).
+//      that a program killed before it finishes it at its next start,
+//      core/pending/PendingWork.h).
 //
 // Everything from 1 to 5 is one transaction: a statement that fails, or an error, undoes the
-// whole import and leaves the farmer's file untouched. run() wraps an import body so:
+// whole import and leaves the farmer's file untouched. run() does steps 1 and 2 and wraps the
+// import's own steps; finish() does step 6 and tells the farmer:
 //
-//     return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-//         if (!csv.load("Importing NLIS Data")) return false;
+//     return CsvImportRun::run(context, fileName,
+//                              {"Importing NLIS Data", {{"CowID", "NLISID", "RFID"}}, message},
+//                              [&](CsvImportRun &csv) {
 //         ...
 //         csv.rewrite("SELECT CowID, ... ,Comment FROM CSVIn");
-//         return csv.finish(summaryStart);
+//         return csv.finish(summary, CsvImportRun::Reopen::Datasets);
 //     });
+
+// What an import asks of the farmer's file before its own steps: the status shown while the
+// file is read, the columns it cannot do without and the message that names them.
+struct CsvFileCheck {
+    QString status;
+    // Each entry is met by any one of its column names (letter case ignored): {{"CowID",
+    // "RFID"}, {"MatingDate"}} wants a cow number or a tag, and a mating date.
+    QList<QStringList> required;
+    QString structureMessage;
+};
+
 class CsvImportRun {
 public:
-    // Runs body inside the import's transaction; an error is reported to the farmer ("The import
-    // was stopped ...") and gives false with nothing changed.
-    static bool run(const ImportContext &context, const QString &fileName,
+    // Loads the file (load) and checks its columns (a missing one: refuseStructure), then runs
+    // body inside the import's transaction. An error is reported to the farmer ("The import was
+    // stopped ...") and gives false with nothing changed.
+    static bool run(const ImportContext &context, const QString &fileName, const CsvFileCheck &check,
                     const std::function<bool(CsvImportRun &)> &body);
 
     CsvImportRun(const ImportContext &context, const QString &fileName);
@@ -58,6 +73,8 @@ public:
     bool load(const QString &status);
     // Whether CSVIn has that column (letter case ignored).
     bool hasColumn(const QString &name) const;
+    // Whether CSVIn has, for each entry, at least one of its columns.
+    bool hasColumns(const QList<QStringList> &required) const;
     // Shows the structure message (error), drops CSVIn; always false.
     bool refuseStructure(const QString &message);
 
@@ -98,6 +115,13 @@ public:
     // file in its place. False (the farmer told) when the commit was refused.
     bool commit();
 
+    // What the program's datasets need once an import is committed.
+    enum class Reopen { Datasets, Nothing };
+    // The end of every import: commit(), then the datasets reopened when asked, the progress
+    // window hidden and the summary shown, followed by commonEnding() when the file was
+    // rewritten. False when the commit was refused.
+    bool finish(const QString &summary, Reopen reopen);
+
     // Called between the commit and the rename of the rewritten file (tests stand a kill there).
     static std::function<void()> afterCommit;
 
@@ -122,6 +146,7 @@ private:
     QString madeCopy_;
     QStringList columns_;
     bool ownRewrite_ = false;
+    bool rewriteAsked_ = false;
     QList<QPair<QString, int>> fileTextColumns_; // the file's columns the import gave a length
     std::unique_ptr<AtomicAction> action_;
 };

@@ -7,7 +7,6 @@
 #include "core/Tdm.h"
 #include "core/recalc/Recalc.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
 
 namespace qw {
 
@@ -39,16 +38,14 @@ void matchByNumberThenTag(CsvImportRun &csv, const QString &herdCode)
 
 bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Calving Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("CowID")) || !csv.hasColumn(QStringLiteral("CalvingDate")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
-                "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
-                "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
-                "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r"
-                "Please check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Calving Data"), {{"CowID"}, {"CalvingDate"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
+                       "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
+                       "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
+                       "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r"
+                       "Please check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"EventDate DATETIME", "CalvingType TEXT(2)", "CalvingSireID TEXT(12)",
                         "SireNationalID TEXT(9)", "SireName TEXT(40)", "CalfSex TEXT(2)",
                         "CalfSize TEXT(1)", "CalfFate TEXT(2)", "CalfID TEXT(6)", "CalfID2 TEXT(6)",
@@ -120,31 +117,22 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
         recalc.UpdateCalvingDry(recount);
         recalc.CreateBullTeam();
-        if (!csv.commit())
-            return false;
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = ") + num(rows)
-            + "\r" + "Total Accepted Calvings" + "'" + "s = " + num(accepted) + "\r\r"
-            + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r" + csv.commonEnding());
-        context.resetOpenTables();
-        context.progress.hide();
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = ") + num(rows)
+                              + "\r" + "Total Accepted Calvings" + "'" + "s = " + num(accepted) + "\r\r"
+                              + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Mating Data")))
-            return false;
-        if ((!csv.hasColumn(QStringLiteral("CowID")) && !csv.hasColumn(QStringLiteral("RFID")))
-            || !csv.hasColumn(QStringLiteral("MatingDate")) || !csv.hasColumn(QStringLiteral("MatingSireID")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                "Mandatory Data Column Titles : MatingDate, MatingSireID\r\r"
-                "Optional Data Column Titles : MatingDate2, MatingSireID2,...\r"
-                "up to... MatingDate9, MatingSireID9\r\rPlease check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Mating Data"), {{"CowID", "RFID"}, {"MatingDate"}, {"MatingSireID"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+                       "Mandatory Data Column Titles : MatingDate, MatingSireID\r\r"
+                       "Optional Data Column Titles : MatingDate2, MatingSireID2,...\r"
+                       "up to... MatingDate9, MatingSireID9\r\rPlease check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         // Pair 1 has no number; further pairs count up while both columns are there.
         QStringList pairs{QString()};
         for (int n = 2; n <= 9 && csv.hasColumn(QStringLiteral("MatingDate%1").arg(n))
@@ -222,30 +210,22 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
         recalc.UpdateAllMatings(true);
         recalc.CreateBullTeam();
-        if (!csv.commit())
-            return false;
-        context.resetOpenTables();
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Mating Data.\r\rTotal Matings In File = ") + num(total)
-            + "\r" + "Total Accepted Matings = " + num(accepted) + "\r\r" + "Unmatched Cows = "
-            + num(unmatched) + "\r" + "Invalid Mating Date = " + num(badDates) + "\r"
-            + "Unmatched Sires = " + num(badSires) + "\r\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Mating Data.\r\rTotal Matings In File = ") + num(total)
+                              + "\r" + "Total Accepted Matings = " + num(accepted) + "\r\r" + "Unmatched Cows = "
+                              + num(unmatched) + "\r" + "Invalid Mating Date = " + num(badDates) + "\r"
+                              + "Unmatched Sires = " + num(badSires) + "\r\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportPregTestsCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Preg Test Data")))
-            return false;
-        if ((!csv.hasColumn(QStringLiteral("CowID")) && !csv.hasColumn(QStringLiteral("RFID")))
-            || !csv.hasColumn(QStringLiteral("PregTestDate")) || !csv.hasColumn(QStringLiteral("ConceptionDate")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                "Mandatory Data Column Titles : PregTestDate, ConceptionDate\r\r"
-                "Please check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Preg Test Data"), {{"CowID", "RFID"}, {"PregTestDate"}, {"ConceptionDate"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+                       "Mandatory Data Column Titles : PregTestDate, ConceptionDate\r\r"
+                       "Please check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"CowID TEXT(6)", "RFID TEXT(16)", "Cow INTEGER", "NationalID TEXT(9)",
                         "Event TEXT(2)", "EventDate DATE", "MatingDate DATE", "SireNationalID TEXT(9)",
                         "SireID TEXT(12)", "SireName TEXT(40)", "Notes TEXT(100)"});
@@ -289,17 +269,12 @@ bool ImportPregTestsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Setting Preg Test Results"));
         recalc.UpdateAllPregTests();
         recalc.CreateBullTeam();
-        if (!csv.commit())
-            return false;
-        context.resetOpenTables();
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Preg Test Data.\r\rTotal Preg Tests In File = ") + num(rows)
-            + "\r" + "Total Accepted Preg Tests = " + num(accepted) + "\r\r" + "Unmatched Cows = "
-            + num(unmatched) + "\r" + "Invalid Preg Test Date = " + num(badTestDates) + "\r"
-            + "Invalid Conception Date = " + num(badConceptions) + "\r"
-            + "No Mating on Conception Date = " + num(noMatings) + "\r\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Preg Test Data.\r\rTotal Preg Tests In File = ")
+                              + num(rows) + "\r" + "Total Accepted Preg Tests = " + num(accepted) + "\r\r"
+                              + "Unmatched Cows = " + num(unmatched) + "\r" + "Invalid Preg Test Date = "
+                              + num(badTestDates) + "\r" + "Invalid Conception Date = " + num(badConceptions)
+                              + "\r" + "No Mating on Conception Date = " + num(noMatings) + "\r\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 

@@ -8,7 +8,6 @@
 #include "core/db/Dataset.h"
 #include "core/recalc/Recalc.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
 
 namespace qw {
 
@@ -20,14 +19,12 @@ QString num(int n) { return QString::number(n); }
 
 bool PreferredSiresCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Preferred Sire Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("CowID")) || !csv.hasColumn(QStringLiteral("SireID1")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID\r"
-                "Mandatory Data Column Titles : SireID1\rOptional Data Column Titles : SireID2, SireID3\r\r"
-                "Please check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Preferred Sire Data"), {{"CowID"}, {"SireID1"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID\r"
+                       "Mandatory Data Column Titles : SireID1\rOptional Data Column Titles : SireID2, SireID3\r\r"
+                       "Please check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"Cow INTEGER", "NationalID TEXT(9)", "SireID1 TEXT(12)", "SireNationalID1 TEXT(9)",
                         "SireID2 TEXT(12)", "SireNationalID2 TEXT(9)", "SireID3 TEXT(12)",
                         "SireNationalID3 TEXT(9)"});
@@ -68,29 +65,24 @@ bool PreferredSiresCSV(const ImportContext &context, const QString &fileName)
         csv.rewrite(rewriteSelect);
         csv.sql(QStringLiteral("DELETE * FROM PreferredSires WHERE (PreferredSires.SireNationalID1 Is Null) AND "
                                "(PreferredSires.SireNationalID2 Is Null) AND (PreferredSires.SireNationalID3 Is Null)"));
-        if (!csv.commit())
-            return false;
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Preferred Sires.\r\rTotal Cows In File = ") + num(rows) + "\r"
-            + "Total Accepted Cows = " + num(accepted) + "\r\r" + "Unmatched Cows = " + num(unmatched) + "\r"
-            + "Invalid SireID1 = " + num(badSires[1]) + "\r" + "Invalid SireID2 = " + num(badSires[2]) + "\r"
-            + "Invalid SireID3 = " + num(badSires[3]) + "\r\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Preferred Sires.\r\rTotal Cows In File = ") + num(rows)
+                              + "\r" + "Total Accepted Cows = " + num(accepted) + "\r\r" + "Unmatched Cows = "
+                              + num(unmatched) + "\r" + "Invalid SireID1 = " + num(badSires[1]) + "\r"
+                              + "Invalid SireID2 = " + num(badSires[2]) + "\r" + "Invalid SireID3 = "
+                              + num(badSires[3]) + "\r\r",
+                          CsvImportRun::Reopen::Nothing);
     });
 }
 
 bool CowMergeCSV(const ImportContext &context, const QString &fileName)
 {
-    return CsvImportRun::run(context, fileName, [&](CsvImportRun &csv) {
-        if (!csv.load(QStringLiteral("Importing Cow Data")))
-            return false;
-        if (!csv.hasColumn(QStringLiteral("Herdcode")) || !csv.hasColumn(QStringLiteral("CowID")))
-            return csv.refuseStructure(QStringLiteral(
-                "Please check file structure.\r\rMandatory Herd Identifier Column : Herdcode\r"
-                "Mandatory Cow Identifier Columns : CowID\rOptional Data Column Titles : Name, StudName, "
-                "DateOfBirth, Breed, SireID, DamHerdcode, DamID, NLISID, RFID, CalvingDate\r\r"
-                "Please check your file and try again."));
+    const CsvFileCheck check{
+        QStringLiteral("Importing Cow Data"), {{"Herdcode"}, {"CowID"}},
+        QStringLiteral("Please check file structure.\r\rMandatory Herd Identifier Column : Herdcode\r"
+                       "Mandatory Cow Identifier Columns : CowID\rOptional Data Column Titles : Name, StudName, "
+                       "DateOfBirth, Breed, SireID, DamHerdcode, DamID, NLISID, RFID, CalvingDate\r\r"
+                       "Please check your file and try again.")};
+    return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         const bool fileDates[2] = {csv.hasColumn(QStringLiteral("DateOfBirth")),
                                    csv.hasColumn(QStringLiteral("CalvingDate"))};
         csv.dropFileColumn(QStringLiteral("NationalID")); // the file's national IDs are not taken
@@ -175,16 +167,11 @@ bool CowMergeCSV(const ImportContext &context, const QString &fileName)
         recalc.CheckStatus();
         context.progress.setStatus(QStringLiteral("Building Animal Pedigree"));
         recalc.BuildAllPedigree();
-        if (!csv.commit())
-            return false;
-        context.resetOpenTables();
-        context.progress.hide();
-        context.prompter.information(
-            QStringLiteral("Finished Importing Cows.\r\rTotal Cows In File = ") + num(rows) + "\r"
-            + "Total Accepted Cows = " + num(accepted) + "\r\r" + "Existing Cows = " + num(existing) + "\r"
-            + "Total Rejected = " + num(rows - accepted) + "\r\r" + "New Herds Added:" + "\r" + newHerds
-            + "\r\r" + csv.commonEnding());
-        return true;
+        return csv.finish(QStringLiteral("Finished Importing Cows.\r\rTotal Cows In File = ") + num(rows) + "\r"
+                              + "Total Accepted Cows = " + num(accepted) + "\r\r" + "Existing Cows = "
+                              + num(existing) + "\r" + "Total Rejected = " + num(rows - accepted) + "\r\r"
+                              + "New Herds Added:" + "\r" + newHerds + "\r\r",
+                          CsvImportRun::Reopen::Datasets);
     });
 }
 

@@ -371,31 +371,43 @@ void OtherProgramImport::SetPregTestDetails(const QString &nationalId)
     }
 }
 
-void OtherProgramImport::mistroPostProcessing()
+void OtherProgramImport::rebuildFromEvents(HerdRecalc &recalc, StandardFigures standard)
 {
-    Tdm &dm = context_.dm;
     Progress &progress = context_.progress;
-    HerdRecalc recalc(dm, progress);
     progress.setStatus(QStringLiteral("Building Lactation Numbers & Codes"));
     recalc.UpdateLactations();
-    sql(QStringLiteral("UPDATE Lactation SET StandardMilk = TotalMilk, StandardFatKg = TotalFatKg, StandardProteinKg = "
-                       "TotalProteinKg WHERE (StandardMilk Is Null) AND (StandardFatKg Is Null) AND (StandardProteinKg Is Null)"));
+    if (standard == StandardFigures::FromTotals)
+        sql(QStringLiteral("UPDATE Lactation SET StandardMilk = TotalMilk, StandardFatKg = TotalFatKg, StandardProteinKg = "
+                           "TotalProteinKg WHERE (StandardMilk Is Null) AND (StandardFatKg Is Null) AND (StandardProteinKg Is Null)"));
     progress.setStatus(QStringLiteral("Updating Cow Status Codes"));
     recalc.CheckStatus();
     progress.setStatus(QStringLiteral("Building Animal Pedigree"));
     recalc.BuildAllPedigree();
     progress.setStatus(QStringLiteral("Verifying Termination Events"));
     recalc.CheckSoldDead();
+    // A mating whose bull the other program did not name goes to the unknown sire; the others
+    // find their bull by its ID.
     sql(QStringLiteral("UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
                        "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
     sql(QStringLiteral("UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
                        "WHERE Event.SireID Is Not Null"));
-    if (dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
+    if (context_.dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
         recalc.CreateUnknownSire();
-    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.NationalID = Matings.NationalID) AND "
-                       "(Event.SireNationalID = Matings.SireNationalID) SET Event.ConceptionDate = [Matings].[EventDate] "
-                       "WHERE (((Event.Event) Like \"C*\") AND ((Matings.Event) Like \"M*\") AND "
-                       "(([Event].[EventDate]-[Matings].[EventDate])>267 And ([Event].[EventDate]-[Matings].[EventDate])<299))"));
+}
+
+void OtherProgramImport::rebuildMatingsAndTeam(HerdRecalc &recalc)
+{
+    context_.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
+    recalc.UpdateAllMatings(true);
+    recalc.CreateBullTeam();
+}
+
+// Mistro keeps a pregnancy test's age in its code ("PW6", six weeks; "PM2", two months): each
+// test finds the mating it dates from, or gets an unknown one, and takes the program's own codes.
+void OtherProgramImport::matchPregnancyTestsToMatings(HerdRecalc &recalc)
+{
+    Tdm &dm = context_.dm;
+    Progress &progress = context_.progress;
     progress.setStatus(QStringLiteral("Setting Preg Tests"));
     sql(QStringLiteral("DELETE * FROM Event WHERE ID In (SELECT Event.ID FROM Cow INNER JOIN Event ON Cow.NationalID = "
                        "Event.NationalID WHERE ((Event.Event Like \"PW%\") Or (Event.Event Like \"PM%\")) AND "
@@ -474,9 +486,20 @@ void OtherProgramImport::mistroPostProcessing()
     sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Heat ON (Event.NationalID = Heat.NationalID) AND "
                        "(Event.EventDate = Heat.EventDate) SET Heat.Event = \"X\" WHERE (Left(Event.Event,1)=\"M\") AND (Heat.Event=\"H\")"));
     sql(QStringLiteral("DELETE * FROM Event WHERE Event.Event = \"X\""));
-    progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
-    recalc.UpdateAllMatings(true);
-    recalc.CreateBullTeam();
+}
+
+void OtherProgramImport::mistroPostProcessing()
+{
+    Tdm &dm = context_.dm;
+    Progress &progress = context_.progress;
+    HerdRecalc recalc(dm, progress);
+    rebuildFromEvents(recalc, StandardFigures::FromTotals);
+    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.NationalID = Matings.NationalID) AND "
+                       "(Event.SireNationalID = Matings.SireNationalID) SET Event.ConceptionDate = [Matings].[EventDate] "
+                       "WHERE (((Event.Event) Like \"C*\") AND ((Matings.Event) Like \"M*\") AND "
+                       "(([Event].[EventDate]-[Matings].[EventDate])>267 And ([Event].[EventDate]-[Matings].[EventDate])<299))"));
+    matchPregnancyTestsToMatings(recalc);
+    rebuildMatingsAndTeam(recalc);
     sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Cow.LastMatingDate = "
                        "Event.ConceptionDate, Cow.LastMatingSireID = Event.SireID WHERE ((Event.Event=\"PI\") Or "
                        "(Event.Event=\"PC\")) AND (Event.EventDate>Cow.LastMatingDate) AND (Event.ConceptionDate<>Cow.LastMatingDate)"));
@@ -514,23 +537,8 @@ void OtherProgramImport::smartHerdPostProcessing()
     Tdm &dm = context_.dm;
     Progress &progress = context_.progress;
     HerdRecalc recalc(dm, progress);
-    progress.setStatus(QStringLiteral("Building Lactation Numbers & Codes"));
-    recalc.UpdateLactations();
-    progress.setStatus(QStringLiteral("Updating Cow Status Codes"));
-    recalc.CheckStatus();
-    progress.setStatus(QStringLiteral("Building Animal Pedigree"));
-    recalc.BuildAllPedigree();
-    progress.setStatus(QStringLiteral("Verifying Termination Events"));
-    recalc.CheckSoldDead();
-    sql(QStringLiteral("UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
-                       "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
-                       "WHERE Event.SireID Is Not Null"));
-    if (dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
-        recalc.CreateUnknownSire();
-    progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
-    recalc.UpdateAllMatings(true);
-    recalc.CreateBullTeam();
+    rebuildFromEvents(recalc, StandardFigures::AsConverted);
+    rebuildMatingsAndTeam(recalc);
     progress.setStatus(QStringLiteral("Checking Team Breed"));
     recalc.UpdateTeamBreed();
     progress.setStatus(QStringLiteral("Adding Calving & Dry Off Events"));

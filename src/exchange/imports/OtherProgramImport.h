@@ -9,6 +9,7 @@
 
 namespace qw {
 
+class HerdRecalc;
 namespace db {
 class Database;
 }
@@ -68,6 +69,13 @@ private:
     bool readyToConvert(bool smartHerd, const QString &program);
     void runScript(const QString &scriptName, const QString &program);
     void copyTable(const QString &status, const QString &source, const QString &destination);
+    // What both conversions make of the converted rows: lactations, statuses, pedigrees, the
+    // sold and dead, and each mating's bull; a Mistro lactation without standard figures takes
+    // its totals.
+    enum class StandardFigures { AsConverted, FromTotals };
+    void rebuildFromEvents(HerdRecalc &recalc, StandardFigures standard);
+    void rebuildMatingsAndTeam(HerdRecalc &recalc);
+    void matchPregnancyTestsToMatings(HerdRecalc &recalc);
     void mistroPostProcessing();
     void smartHerdPostProcessing();
     void sql(const QString &statement);

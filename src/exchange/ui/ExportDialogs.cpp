@@ -4,6 +4,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
+#include "core/ui/Hourglass.h"
 #include "exchange/dif/DifWriter.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/DifExport.h"
@@ -13,7 +14,6 @@
 #include "platform/Prompter.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,21 +29,6 @@
 namespace qw {
 
 namespace {
-
-// Runs an export with the hourglass; the program's own errors are shown, not thrown on.
-template <typename F>
-void busy(F &&work)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        work();
-    } catch (const Error &e) {
-        QApplication::restoreOverrideCursor();
-        prompter().error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
 
 QComboBox *recipientBox(Tdm &dm, QWidget *parent)
 {
@@ -169,13 +154,13 @@ void TfrmDIFExport::saveOrSend()
         return;
     }
     if (mail) {
-        busy([&] { exports::MailDifExport(dm_, herd_, choice, cmbTo->currentText(), &dm_.gaugeProgress()); });
+        withHourglassShowingErrors([&] { exports::MailDifExport(dm_, herd_, choice, cmbTo->currentText(), &dm_.gaugeProgress()); });
     } else {
         const QString file = prompter().saveFile(
             QStringLiteral("DIF Export"), QDir(ProgramFolder).filePath(herd_ + (choice.zip ? QStringLiteral(".zip") : QStringLiteral(".101"))),
             choice.zip ? QStringLiteral("Zip Files (*.zip)") : QStringLiteral("DIF Files (*.1* *.2*)"));
         if (!file.isEmpty())
-            busy([&] {
+            withHourglassShowingErrors([&] {
                 prompter().information(exports::DifSavedMessage(
                     exports::SaveDifExport(dm_, herd_, choice, file, &dm_.gaugeProgress())));
             });
@@ -241,7 +226,7 @@ void TfrmInCalfExport::sendOrSave()
             return;
         }
     }
-    busy([&] {
+    withHourglassShowingErrors([&] {
         QDir().mkpath(QFileInfo(target).absolutePath());
         exports::WriteInCalfFile(dm_, herd_, rbHerdRecording->isChecked(), target, &dm_.gaugeProgress());
         if (mail)
@@ -295,7 +280,7 @@ void TfrmGMSExport::saveToDisk()
     const QString file = prompter().saveFile(QStringLiteral("Send GMS Data Export"), QDir(ProgramFolder).filePath(herd_ + QStringLiteral(".csv")),
                                              QStringLiteral("GMS Files (*.csv)"));
     if (!file.isEmpty())
-        busy([&] {
+        withHourglassShowingErrors([&] {
             exports::WriteGMSFile(dm_, herd_, gmsChoice(rbAll, rbUnmated), cmbGroup->currentText(), file, &dm_.gaugeProgress());
             prompter().information(QStringLiteral("Files Saved Successfully."));
         });
@@ -304,7 +289,7 @@ void TfrmGMSExport::saveToDisk()
 
 void TfrmGMSExport::sendByMail()
 {
-    busy([&] {
+    withHourglassShowingErrors([&] {
         exports::requireFileNamePart(herd_, QStringLiteral("Herd code"));
         const QString file = QDir(exports::uploadFolder()).filePath(herd_ + QStringLiteral(".csv"));
         QDir().mkpath(exports::uploadFolder());
@@ -349,7 +334,7 @@ void TfrmCorrectiveMating::saveToDisk()
                                              QStringLiteral("Corrective Mating Files (*.zip)"));
     if (file.isEmpty())
         return;
-    busy([&] {
+    withHourglassShowingErrors([&] {
         exports::CreateServiceFiles(service_, dm_, herd_, QFileInfo(file).absolutePath(), QFileInfo(file).fileName(),
                                     &dm_.gaugeProgress());
         prompter().information(QStringLiteral("Files Saved Successfully."));
@@ -358,7 +343,7 @@ void TfrmCorrectiveMating::saveToDisk()
 
 void TfrmCorrectiveMating::sendByMail()
 {
-    busy([&] { exports::SendServiceFiles(service_, dm_, herd_, &dm_.gaugeProgress()); });
+    withHourglassShowingErrors([&] { exports::SendServiceFiles(service_, dm_, herd_, &dm_.gaugeProgress()); });
 }
 
 } // namespace qw

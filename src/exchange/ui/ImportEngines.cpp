@@ -1,23 +1,12 @@
 #include "exchange/ui/ImportEngines.h"
 
 #include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/Import.h"
 #include "exchange/HerdTestImport.h"
 #include "exchange/ProductionErrorCheck.h"
 
-#include <QApplication>
-#include <QCursor>
-
 namespace qw::importWindow {
-
-namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 bool ImportHT(const QString &fileName)
 {
@@ -25,14 +14,14 @@ bool ImportHT(const QString &fileName)
         ShownWhileRunning() { if (frmImport) frmImport->show(); }
         ~ShownWhileRunning() { if (frmImport) frmImport->hide(); }
     } shown;
-    WaitCursor wait;
+    const Hourglass wait;
     HerdTestImport import(*dm, HerdTestServices::forProgram(*dm));
     return import.ImportHT(fileName);
 }
 
 QStringList ProductionErrorCheck()
 {
-    WaitCursor wait;
+    const Hourglass wait;
     return qw::ProductionErrorCheck(*dm, &dm->importProgress());
 }
 

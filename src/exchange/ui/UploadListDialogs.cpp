@@ -3,16 +3,16 @@
 #include "core/Errors.h"
 #include "core/Tdm.h"
 #include "core/db/Jet.h"
+#include "core/ui/Hourglass.h"
 #include "core/ui/SettingsPicture.h"
 #include "exchange/exports/CentreUpload.h"
 #include "exchange/exports/UploadList.h"
-#include "events/ui/LookupCombo.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/report/ListPrinting.h"
 #include "shell/ui/DateBox.h"
+#include "shell/ui/LookupCombo.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFormLayout>
@@ -69,20 +69,6 @@ LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField, cons
         box->setKey(current);
     }
     return box;
-}
-
-template <typename F>
-void guarded(F &&work)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        work();
-    } catch (const Error &e) {
-        QApplication::restoreOverrideCursor();
-        prompter().error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -223,7 +209,7 @@ QList<exports::CalfKey> TfrmDataList::unticked() const
 
 void TfrmDataList::Print()
 {
-    guarded([&] {
+    withHourglassShowingErrors([&] {
         if (eRegMode()) {
             exports::ClearNotToReg(dm_, unticked());
             exports::FillERegReport(dm_);
@@ -241,7 +227,7 @@ void TfrmDataList::Print()
 
 void TfrmDataList::create()
 {
-    guarded([&] {
+    withHourglassShowingErrors([&] {
         if (eRegMode()) {
             const bool toQuillowen = btnCreate->text() == QLatin1String("Send To Quillowen");
             if (exports::ERegUpload(dm_, stud_, builtAt_, unticked(), toQuillowen, prompter(), &dm_.gaugeProgress()).sent)
@@ -405,7 +391,7 @@ void TfrmERegOptions::deleteStud()
     }
     if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete selected stud?")) != Prompter::Answer::Yes)
         return;
-    guarded([&] { exports::DeleteStud(dm_, selectedId()); });
+    withHourglassShowingErrors([&] { exports::DeleteStud(dm_, selectedId()); });
     reloadStuds();
 }
 
@@ -426,7 +412,7 @@ void TfrmERegOptions::registerCattle()
     list.lblTitle->setText(QStringLiteral("Tick Animals To Be Registered"));
     bool built = false;
     QDateTime builtAt;
-    guarded([&] {
+    withHourglassShowingErrors([&] {
         builtAt = exports::BuildERegTable(dm_, stud, &dm_.gaugeProgress());
         built = true;
     });

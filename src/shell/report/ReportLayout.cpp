@@ -321,6 +321,300 @@ QString numberFormatOf(const QString &mask)
     return isNumericMask(mask) ? MaskToFormat(mask) : QString();
 }
 
+// A list laid out through a definition: its columns placed once their texts are known, a detail
+// row per data row with a group header wherever the grouping value changes, then the summary.
+class GridReport {
+public:
+    GridReport(const ReportTemplate &t, const ReportDefinition &definition, const ReportData &data,
+               int columns, ReportDocument &doc)
+        : t_(t), definition_(definition), data_(data), doc_(doc), build_(t, doc),
+          grouped_(!definition.group.isEmpty()), columns_(columns),
+          printable_(doc.pageSize.width() - t.margins.left() - t.margins.right()),
+          columnWidth_(printable_ / columns)
+    {
+    }
+
+    void layOut(const ReportHeading &heading)
+    {
+        readColumns();
+        const BandItems header = pageHeader(build_, t_, printable_, heading, 540);
+        measureColumns();
+        const BandItems titles = columnTitles();
+        Composer composer(t_, doc_, columns_, header, titles);
+        prepareDetailBand();
+        prepareGroupBand();
+        flowRows(composer);
+        flowSummary(composer);
+        composer.finish(footerMaker(build_, t_, printable_, heading.printed));
+    }
+
+private:
+    const ReportTemplate &t_;
+    const ReportDefinition &definition_;
+    const ReportData &data_;
+    ReportDocument &doc_;
+    const Builder build_;
+    const bool grouped_;
+    const int columns_;
+    const double printable_;
+    const double columnWidth_;
+
+    QList<Cell> detail_, group_;
+    // Every cell's text, once: the widths are measured on them and the rows print them.
+    QList<QStringList> detailTexts_, groupTexts_;
+    ColumnFonts detailFonts_, groupFonts_;
+    ColumnFit detailFit_, groupFit_;
+    // The detail band and the group header, made afresh for each row from these.
+    BandItems detailFixed_;
+    QList<ReportItem> detailCells_;
+    BandItems groupFixed_;
+    const TemplateObject *frgt_ = nullptr;
+    const TemplateObject *frg_ = nullptr;
+    double groupExtra_ = 0;
+
+    // The columns, left to right by position; their places are set once their texts are known.
+    void readColumns()
+    {
+        for (const ReportColumn &c : definition_.byPosition()) {
+            if (!c.selected)
+                continue;
+            Cell cell;
+            cell.title = c.name;
+            cell.field = data_.fieldIndex(c.data);
+            cell.kind = cell.field >= 0 ? data_.kinds[cell.field] : FieldKind::Text;
+            cell.width = c.width;
+            cell.justify = c.justify;
+            cell.mask = c.mask;
+            cell.expression = c.expression;
+            cell.totalExpression = c.totalExpression;
+            (grouped_ && c.groupBy ? group_ : detail_).append(cell);
+        }
+    }
+
+    QList<QStringList> textsOf(const QList<Cell> &cells) const
+    {
+        QList<QStringList> byColumn(cells.size());
+        for (int i = 0; i < cells.size(); ++i) {
+            const Cell &c = cells[i];
+            QStringList &column = byColumn[i];
+            column.reserve(data_.rows.size());
+            for (const QVariantList &row : data_.rows)
+                column.append(c.field >= 0 ? cellText(row[c.field], c.kind, c.mask) : QString());
+        }
+        return byColumn;
+    }
+
+    ReportFont fontOf(const TemplateBand &band, const QString &name) const
+    {
+        const TemplateObject *o = band.object(name);
+        return t_.font(o ? o->font : QString());
+    }
+
+    // The texts of the cells and of the summary rows, and the columns placed to hold them.
+    void measureColumns()
+    {
+        detailTexts_ = textsOf(detail_);
+        groupTexts_ = textsOf(group_);
+        for (Cell &c : detail_) {
+            if (!c.expression.isEmpty())
+                c.average = evaluateText(ConvertExpression(c.expression, data_.fields), data_,
+                                         numberFormatOf(c.mask));
+            if (!c.totalExpression.isEmpty())
+                c.total = evaluateText(ConvertExpression(c.totalExpression, data_.fields), data_,
+                                       numberFormatOf(c.mask));
+        }
+        const TemplateBand &s = t_.summary;
+        detailFonts_ = {fontOf(t_.columnHeader, QStringLiteral("frt#")),
+                        fontOf(t_.masterData, QStringLiteral("frd#")),
+                        fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))};
+        groupFonts_ = {fontOf(t_.groupHeader, QStringLiteral("frgt#")),
+                       fontOf(t_.groupHeader, QStringLiteral("frg#")), {}, {}};
+        detailFit_ = placeColumns(detail_, detailTexts_, detailFonts_, columnWidth_);
+        groupFit_ = placeColumns(group_, groupTexts_, groupFonts_, columnWidth_);
+    }
+
+    // A text object of a column: its place, its font at the column's print size and the height
+    // of its titles' lines.
+    ReportItem cellItem(const TemplateObject &o, const Cell &c, const QString &text, double scale,
+                        double extraHeight) const
+    {
+        ReportItem it = build_.text(o, text, c.left, c.width, alignOf(c.justify, o.align));
+        scaleFont(it, doc_, scale);
+        it.rect.setHeight(it.rect.height() + extraHeight);
+        return it;
+    }
+
+    BandItems columnTitles() const
+    {
+        BandItems titles = build_.fixed(t_.columnHeader, columnWidth_);
+        if (detail_.isEmpty())
+            return titles;
+        const TemplateObject &frt = need(t_, t_.columnHeader, QStringLiteral("frt#"));
+        const double extra = extraTitleHeight(detailFit_, detailFonts_.title);
+        moveDownBelow(titles.items, frt.top + frt.height, extra);
+        titles.height += extra;
+        for (int i = 0; i < detail_.size(); ++i) {
+            titles.items.append(cellItem(frt, detail_[i], detail_[i].title, detailFit_.titleScale, extra));
+            titles.items.last().name = QStringLiteral("frt%1").arg(i);
+            titles.items.last().wrapped = detail_[i].title.contains(QLatin1Char('\n'));
+        }
+        return titles;
+    }
+
+    void prepareDetailBand()
+    {
+        detailFixed_ = build_.fixed(t_.masterData, columnWidth_);
+        const TemplateObject *frd = detail_.isEmpty() ? nullptr : &need(t_, t_.masterData, QStringLiteral("frd#"));
+        for (int i = 0; i < detail_.size(); ++i) {
+            detailCells_.append(cellItem(*frd, detail_[i], {}, detailFit_.valueScale, 0));
+            detailCells_.last().name = QStringLiteral("frd%1").arg(i);
+        }
+    }
+
+    BandItems detailBand(int r) const
+    {
+        BandItems band = detailFixed_;
+        band.items.reserve(band.items.size() + detail_.size());
+        for (int i = 0; i < detail_.size(); ++i) {
+            band.items.append(detailCells_[i]);
+            band.items.last().text = detailTexts_[i][r];
+        }
+        return band;
+    }
+
+    void prepareGroupBand()
+    {
+        if (!grouped_)
+            return;
+        if (!t_.groupHeader.present)
+            missing(t_, QStringLiteral("GroupHeader1"));
+        groupFixed_ = build_.fixed(t_.groupHeader, columnWidth_);
+        if (group_.isEmpty())
+            return;
+        frgt_ = &need(t_, t_.groupHeader, QStringLiteral("frgt#"));
+        frg_ = &need(t_, t_.groupHeader, QStringLiteral("frg#"));
+        groupExtra_ = extraTitleHeight(groupFit_, groupFonts_.title);
+        moveDownBelow(groupFixed_.items, frgt_->top + frgt_->height, groupExtra_);
+        groupFixed_.height += groupExtra_;
+    }
+
+    BandItems groupBand(int r) const
+    {
+        BandItems band = groupFixed_;
+        for (int i = 0; i < group_.size(); ++i) {
+            const Cell &c = group_[i];
+            band.items.append(cellItem(*frgt_, c, c.title, groupFit_.titleScale, groupExtra_));
+            band.items.last().name = QStringLiteral("frgt%1").arg(i);
+            band.items.last().wrapped = c.title.contains(QLatin1Char('\n'));
+            ReportItem value = cellItem(*frg_, c, groupTexts_[i][r], groupFit_.valueScale, 0);
+            if (frg_->top >= frgt_->top + frgt_->height - 1e-9)
+                value.rect.translate(0, groupExtra_);
+            band.items.append(value);
+            band.items.last().name = QStringLiteral("frg%1").arg(i);
+        }
+        return band;
+    }
+
+    void flowRows(Composer &composer) const
+    {
+        const int groupField = grouped_ ? data_.fieldIndex(definition_.group) : -1;
+        QVariant previousGroup;
+        for (int r = 0; r < data_.rows.size(); ++r) {
+            const QVariantList &row = data_.rows[r];
+            BandItems rowBand = detailBand(r);
+            if (grouped_) {
+                const QVariant value = groupField >= 0 ? row[groupField] : QVariant();
+                if (r == 0 || value != previousGroup) {
+                    composer.flow(groupBand(r), rowBand.height);
+                    previousGroup = value;
+                }
+            }
+            composer.flow(rowBand);
+        }
+    }
+
+    bool anySummary(QString Cell::*expression) const
+    {
+        for (const Cell &c : detail_) {
+            if (!(c.*expression).isEmpty())
+                return true;
+        }
+        return false;
+    }
+
+    // One summary row at top: its label, and the text of each column that has the expression.
+    void summaryRow(BandItems &summary, double top, const QString &prefix, const QString &label,
+                    QString Cell::*expression, QString Cell::*text) const
+    {
+        const TemplateBand &s = t_.summary;
+        ReportItem it = build_.item(need(t_, s, prefix), columnWidth_);
+        it.text = label;
+        it.rect.moveTop(top);
+        summary.items.append(it);
+        const TemplateObject &pattern = need(t_, s, prefix + QLatin1Char('#'));
+        for (int i = 0; i < detail_.size(); ++i) {
+            const Cell &c = detail_[i];
+            if ((c.*expression).isEmpty())
+                continue;
+            ReportItem cell = cellItem(pattern, c, c.*text, detailFit_.valueScale, 0);
+            cell.rect.moveTop(top);
+            cell.name = prefix + QString::number(i);
+            summary.items.append(cell);
+        }
+    }
+
+    // The count line at top: the definition's label and the number of rows.
+    void countRow(BandItems &summary, double top) const
+    {
+        const TemplateBand &s = t_.summary;
+        ReportItem label = build_.item(need(t_, s, QStringLiteral("mCountLabel")), columnWidth_);
+        label.text = definition_.count;
+        label.rect.moveTop(top);
+        ReportItem count = build_.item(need(t_, s, QStringLiteral("mCount")), columnWidth_);
+        count.text = evaluateText(QStringLiteral("[COUNT(MasterData1)]"), data_);
+        count.rect.moveTop(top);
+        // A newspaper column narrower than the template's places: the count follows its label's
+        // text, and both stay inside the column.
+        if (count.rect.right() > columnWidth_) {
+            const double labelEnd = label.rect.left()
+                + textWidth(doc_.fonts.at(label.font), label.text) + 2 * kTextPadding;
+            count.rect.moveLeft(std::min(count.rect.left(), labelEnd));
+            count.rect.setWidth(std::max(0.0, std::min(count.rect.width(), columnWidth_ - count.rect.left())));
+            label.rect.setWidth(std::max(0.0, std::min(label.rect.width(), count.rect.left() - label.rect.left())));
+        }
+        summary.items << label << count;
+    }
+
+    // The summary rows: "Avg", "Total" and the count line, each only when something is in it.
+    void flowSummary(Composer &composer) const
+    {
+        BandItems summary = build_.fixed(t_.summary, columnWidth_);
+        double top = 0;
+        if (anySummary(&Cell::expression)) {
+            summaryRow(summary, top, QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression,
+                       &Cell::average);
+            top += kSummaryRowStep;
+        }
+        if (anySummary(&Cell::totalExpression)) {
+            summaryRow(summary, top, QStringLiteral("fret"), QStringLiteral("Total"),
+                       &Cell::totalExpression, &Cell::total);
+            top += kSummaryRowStep;
+        }
+        if (!definition_.count.isEmpty()) {
+            countRow(summary, top);
+            top += kSummaryRowStep;
+        }
+        if (top <= 0)
+            return;
+        summary.height = top + kSummaryPadding;
+        ReportItem frame = build_.item(need(t_, t_.summary, QStringLiteral("sSummary")), columnWidth_);
+        frame.rect.setHeight(summary.height);
+        frame.rect.setWidth(columnWidth_);
+        summary.items.prepend(frame);
+        composer.flow(summary);
+    }
+};
+
 } // namespace
 
 const std::array<PrintLayout, 8> &printLayouts()
@@ -356,217 +650,7 @@ ReportDocument layOutGridReport(const ReportTemplate &t, const ReportDefinition 
     doc.title = heading.title;
     doc.landscape = pl.landscape;
     doc.pageSize = pl.landscape ? t.pageSize.transposed() : t.pageSize;
-    const Builder build(t, doc);
-    const bool grouped = !definition.group.isEmpty();
-
-    // The columns, left to right by position; their places are set once their texts are known.
-    QList<Cell> detail, group;
-    for (const ReportColumn &c : definition.byPosition()) {
-        if (!c.selected)
-            continue;
-        Cell cell;
-        cell.title = c.name;
-        cell.field = data.fieldIndex(c.data);
-        cell.kind = cell.field >= 0 ? data.kinds[cell.field] : FieldKind::Text;
-        cell.width = c.width;
-        cell.justify = c.justify;
-        cell.mask = c.mask;
-        cell.expression = c.expression;
-        cell.totalExpression = c.totalExpression;
-        (grouped && c.groupBy ? group : detail).append(cell);
-    }
-
-    const double printable = doc.pageSize.width() - t.margins.left() - t.margins.right();
-    const double columnWidth = printable / pl.columns;
-    const BandItems header = pageHeader(build, t, printable, heading, 540);
-
-    // Every cell's text, once: the widths are measured on them and the rows print them.
-    const auto texts = [&](const QList<Cell> &cells) {
-        QList<QStringList> byColumn(cells.size());
-        for (int i = 0; i < cells.size(); ++i) {
-            const Cell &c = cells[i];
-            QStringList &column = byColumn[i];
-            column.reserve(data.rows.size());
-            for (const QVariantList &row : data.rows)
-                column.append(c.field >= 0 ? cellText(row[c.field], c.kind, c.mask) : QString());
-        }
-        return byColumn;
-    };
-    const QList<QStringList> detailTexts = texts(detail);
-    const QList<QStringList> groupTexts = texts(group);
-
-    const TemplateBand &s = t.summary;
-    for (Cell &c : detail) {
-        if (!c.expression.isEmpty())
-            c.average = evaluateText(ConvertExpression(c.expression, data.fields), data,
-                                     numberFormatOf(c.mask));
-        if (!c.totalExpression.isEmpty())
-            c.total = evaluateText(ConvertExpression(c.totalExpression, data.fields), data,
-                                   numberFormatOf(c.mask));
-    }
-    const auto fontOf = [&](const TemplateBand &band, const QString &name) {
-        const TemplateObject *o = band.object(name);
-        return t.font(o ? o->font : QString());
-    };
-    const ColumnFonts detailFonts{fontOf(t.columnHeader, QStringLiteral("frt#")),
-                                  fontOf(t.masterData, QStringLiteral("frd#")),
-                                  fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))};
-    const ColumnFonts groupFonts{fontOf(t.groupHeader, QStringLiteral("frgt#")),
-                                 fontOf(t.groupHeader, QStringLiteral("frg#")), {}, {}};
-    const ColumnFit detailFit = placeColumns(detail, detailTexts, detailFonts, columnWidth);
-    const ColumnFit groupFit = placeColumns(group, groupTexts, groupFonts, columnWidth);
-
-    // A text object of a column: its place, its font at the column's print size and the height
-    // of its titles' lines.
-    const auto cellItem = [&](const TemplateObject &o, const Cell &c, const QString &text,
-                              double scale, double extraHeight) {
-        ReportItem it = build.text(o, text, c.left, c.width, alignOf(c.justify, o.align));
-        scaleFont(it, doc, scale);
-        it.rect.setHeight(it.rect.height() + extraHeight);
-        return it;
-    };
-
-    BandItems titles = build.fixed(t.columnHeader, columnWidth);
-    if (!detail.isEmpty()) {
-        const TemplateObject &frt = need(t, t.columnHeader, QStringLiteral("frt#"));
-        const double extra = extraTitleHeight(detailFit, detailFonts.title);
-        moveDownBelow(titles.items, frt.top + frt.height, extra);
-        titles.height += extra;
-        for (int i = 0; i < detail.size(); ++i) {
-            titles.items.append(cellItem(frt, detail[i], detail[i].title, detailFit.titleScale, extra));
-            titles.items.last().name = QStringLiteral("frt%1").arg(i);
-            titles.items.last().wrapped = detail[i].title.contains(QLatin1Char('\n'));
-        }
-    }
-
-    Composer composer(t, doc, pl.columns, header, titles);
-
-    // The detail band and the group header, made afresh for each row.
-    const BandItems detailFixed = build.fixed(t.masterData, columnWidth);
-    const TemplateObject *frd = detail.isEmpty() ? nullptr : &need(t, t.masterData, QStringLiteral("frd#"));
-    QList<ReportItem> detailCells;
-    for (int i = 0; i < detail.size(); ++i) {
-        detailCells.append(cellItem(*frd, detail[i], {}, detailFit.valueScale, 0));
-        detailCells.last().name = QStringLiteral("frd%1").arg(i);
-    }
-    const auto detailBand = [&](int r) {
-        BandItems band = detailFixed;
-        band.items.reserve(band.items.size() + detail.size());
-        for (int i = 0; i < detail.size(); ++i) {
-            band.items.append(detailCells[i]);
-            band.items.last().text = detailTexts[i][r];
-        }
-        return band;
-    };
-    const int groupField = grouped ? data.fieldIndex(definition.group) : -1;
-    BandItems groupFixed;
-    const TemplateObject *frgt = nullptr;
-    const TemplateObject *frg = nullptr;
-    double groupExtra = 0;
-    if (grouped) {
-        if (!t.groupHeader.present)
-            missing(t, QStringLiteral("GroupHeader1"));
-        groupFixed = build.fixed(t.groupHeader, columnWidth);
-        if (!group.isEmpty()) {
-            frgt = &need(t, t.groupHeader, QStringLiteral("frgt#"));
-            frg = &need(t, t.groupHeader, QStringLiteral("frg#"));
-            groupExtra = extraTitleHeight(groupFit, groupFonts.title);
-            moveDownBelow(groupFixed.items, frgt->top + frgt->height, groupExtra);
-            groupFixed.height += groupExtra;
-        }
-    }
-    const auto groupBand = [&](int r) {
-        BandItems band = groupFixed;
-        for (int i = 0; i < group.size(); ++i) {
-            const Cell &c = group[i];
-            band.items.append(cellItem(*frgt, c, c.title, groupFit.titleScale, groupExtra));
-            band.items.last().name = QStringLiteral("frgt%1").arg(i);
-            band.items.last().wrapped = c.title.contains(QLatin1Char('\n'));
-            ReportItem value = cellItem(*frg, c, groupTexts[i][r], groupFit.valueScale, 0);
-            if (frg->top >= frgt->top + frgt->height - 1e-9)
-                value.rect.translate(0, groupExtra);
-            band.items.append(value);
-            band.items.last().name = QStringLiteral("frg%1").arg(i);
-        }
-        return band;
-    };
-
-    QVariant previousGroup;
-    for (int r = 0; r < data.rows.size(); ++r) {
-        const QVariantList &row = data.rows[r];
-        BandItems rowBand = detailBand(r);
-        if (grouped) {
-            const QVariant value = groupField >= 0 ? row[groupField] : QVariant();
-            if (r == 0 || value != previousGroup) {
-                composer.flow(groupBand(r), rowBand.height);
-                previousGroup = value;
-            }
-        }
-        composer.flow(rowBand);
-    }
-
-    // The summary rows: "Avg", "Total" and the count line, each only when something is in it.
-    BandItems summary = build.fixed(s, columnWidth);
-    double top = 0;
-    const auto summaryRow = [&](const QString &prefix, const QString &label,
-                                QString Cell::*expression, QString Cell::*text) {
-        const TemplateObject &labelObject = need(t, s, prefix);
-        ReportItem it = build.item(labelObject, columnWidth);
-        it.text = label;
-        it.rect.moveTop(top);
-        summary.items.append(it);
-        const TemplateObject &pattern = need(t, s, prefix + QLatin1Char('#'));
-        for (int i = 0; i < detail.size(); ++i) {
-            const Cell &c = detail[i];
-            if ((c.*expression).isEmpty())
-                continue;
-            ReportItem cell = cellItem(pattern, c, c.*text, detailFit.valueScale, 0);
-            cell.rect.moveTop(top);
-            cell.name = prefix + QString::number(i);
-            summary.items.append(cell);
-        }
-        top += kSummaryRowStep;
-    };
-    const auto any = [&](QString Cell::*expression) {
-        for (const Cell &c : detail) {
-            if (!(c.*expression).isEmpty())
-                return true;
-        }
-        return false;
-    };
-    if (any(&Cell::expression))
-        summaryRow(QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression, &Cell::average);
-    if (any(&Cell::totalExpression))
-        summaryRow(QStringLiteral("fret"), QStringLiteral("Total"), &Cell::totalExpression, &Cell::total);
-    if (!definition.count.isEmpty()) {
-        ReportItem label = build.item(need(t, s, QStringLiteral("mCountLabel")), columnWidth);
-        label.text = definition.count;
-        label.rect.moveTop(top);
-        ReportItem count = build.item(need(t, s, QStringLiteral("mCount")), columnWidth);
-        count.text = evaluateText(QStringLiteral("[COUNT(MasterData1)]"), data);
-        count.rect.moveTop(top);
-        // A newspaper column narrower than the template's places: the count follows its label's
-        // text, and both stay inside the column.
-        if (count.rect.right() > columnWidth) {
-            const double labelEnd = label.rect.left()
-                + textWidth(doc.fonts.at(label.font), label.text) + 2 * kTextPadding;
-            count.rect.moveLeft(std::min(count.rect.left(), labelEnd));
-            count.rect.setWidth(std::max(0.0, std::min(count.rect.width(), columnWidth - count.rect.left())));
-            label.rect.setWidth(std::max(0.0, std::min(label.rect.width(), count.rect.left() - label.rect.left())));
-        }
-        summary.items << label << count;
-        top += kSummaryRowStep;
-    }
-    if (top > 0) {
-        summary.height = top + kSummaryPadding;
-        ReportItem frame = build.item(need(t, s, QStringLiteral("sSummary")), columnWidth);
-        frame.rect.setHeight(summary.height);
-        frame.rect.setWidth(columnWidth);
-        summary.items.prepend(frame);
-        composer.flow(summary);
-    }
-
-    composer.finish(footerMaker(build, t, printable, heading.printed));
+    GridReport(t, definition, data, pl.columns, doc).layOut(heading);
     return doc;
 }
 

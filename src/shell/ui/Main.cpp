@@ -236,7 +236,10 @@ void TfrmMain::createNavigator()
         {btnCowLast, MainServices::CowMove::Last}};
     for (const auto &[button, move] : moves)
         connect(button, &QToolButton::clicked, this,
-                [this, move = move] { withHourglass([this, move] { services_.MoveCow(move); }); });
+                [this, move = move] {
+                    const Hourglass busy;
+                    services_.MoveCow(move);
+                });
 
     btnHerdbook = addToolButton(ToolBar2, QStringLiteral("btnHerdbook"), QStringLiteral("Cow List"));
     btnHerdbook->setCheckable(true);
@@ -377,7 +380,8 @@ void TfrmMain::connectServices()
     connect(&dm->qHerdList, &db::Dataset::dataReset, this, &TfrmMain::keepHerdSelection);
     connect(dblcHerdCode, &QComboBox::activated, this, [this](int index) {
         const QString herd = dblcHerdCode->itemText(index);
-        withHourglass([this, herd] { services_.HerdSwitch(herd); });
+        const Hourglass busy;
+        services_.HerdSwitch(herd);
     });
 
     connect(&services_, &MainServices::groupItemsChanged, this, [this](const QStringList &items) {
@@ -392,7 +396,8 @@ void TfrmMain::connectServices()
     });
     connect(cmbGroup, &QComboBox::activated, this, [this](int index) {
         const QString group = cmbGroup->itemText(index);
-        withHourglass([this, group] { services_.GroupSelected(group); });
+        const Hourglass busy;
+        services_.GroupSelected(group);
     });
     connect(&services_, &MainServices::groupCountChanged, this,
             [this](int count) { pnlGroupCount->setText(QString::number(count)); });
@@ -497,13 +502,10 @@ void TfrmMain::keepHerdSelection()
     // Cows imported into a farm that had no herd bring one: it becomes the current herd, once
     // the refill that announced it is over.
     if (services_.CurrentHerd().isEmpty() || dblcHerdCode->currentIndex() < 0)
-        QTimer::singleShot(0, this, [this] { withHourglass([this] { services_.SelectFirstHerdWhenNone(); }); });
-}
-
-void TfrmMain::withHourglass(const std::function<void()> &work)
-{
-    const Hourglass hourglass;
-    work();
+        QTimer::singleShot(0, this, [this] {
+            const Hourglass busy;
+            services_.SelectFirstHerdWhenNone();
+        });
 }
 
 void TfrmMain::SetToolButtonVisible(QToolButton *button, bool visible)

@@ -184,8 +184,6 @@ private:
     void afterOptionsItem(OptionsItem item);
     void selectHerdInSelector(const QString &herdCode);
     void keepHerdSelection();
-    // Runs work with the hourglass cursor.
-    void withHourglass(const std::function<void()> &work);
 
     std::array<PageFrame *, PageCount> frames_{};
     std::array<QAction *, OptionsItemCount> optionsActions_{};

@@ -2,10 +2,9 @@
 // housekeeping that keeps derived herd data current.
 
 #include "core/Common.h"
-#include "core/PendingSteps.h"
-#include "core/PendingWork.h"
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
+#include "core/pending/StartupWork.h"
 #include "core/recalc/Recalc.h"
 #include "core/settings/DataFolderCheck.h"
 #include "core/settings/NumericSettings.h"
@@ -56,10 +55,8 @@ void TfrmMain::AddStartupSteps()
         if (startupHooks.CheckDBVersion && !startupHooks.CheckDBVersion())
             s.stop();
     });
-    // What a program killed after a committed import had still to do (core/PendingWork.h).
+    // The work an earlier run left for this start (core/pending/Work.h).
     s.addStep(QString(), [] { pending::FinishAtStartup(*dm); });
-    // What an earlier run left to tell or do outside the farm database (core/PendingSteps.h).
-    s.addStep(QString(), [] { pending::runAll(DataPath); });
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);

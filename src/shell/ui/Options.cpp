@@ -7,6 +7,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/maintenance/Maintenance.h"
+#include "core/ui/Hourglass.h"
 #include "core/recalc/LactationEvents.h"
 #include "core/recalc/Recalc.h"
 #include "core/AtomicAction.h"
@@ -16,7 +17,6 @@
 #include "shell/ui/ChangeUploadDates.h"
 #include "shell/ui/DialogParts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -346,16 +346,13 @@ bool TfrmOptions::Save()
 {
     bool newFolder = false;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Hourglass busy; // gone before any message below
         newFolder = SaveProgramOptions(*dm, fromBoxes(), changes_, hooks_.save);
-        QApplication::restoreOverrideCursor();
     } catch (const InvalidInput &error) {
         // A wrong box: nothing was written and the dialog stays open to put it right.
-        QApplication::restoreOverrideCursor();
         prompter().error(error.message());
         return false;
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         HandleApplicationException(std::current_exception());
         return false;
     }
@@ -440,18 +437,14 @@ void TfrmOptions::clearAllData()
 
 void TfrmOptions::job(const std::function<void()> &work, const QString &doneMessage)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = false;
     try {
+        const Hourglass busy;
         work();
-        ok = true;
     } catch (...) {
-        QApplication::restoreOverrideCursor();
         HandleApplicationException(std::current_exception());
         return;
     }
-    QApplication::restoreOverrideCursor();
-    if (ok && !doneMessage.isEmpty())
+    if (!doneMessage.isEmpty())
         prompter().information(doneMessage);
 }
 

@@ -3,6 +3,7 @@
 #include "animals/ui/BullFrame.h"
 #include "shell/ui/ListReportPanel.h"
 #include "support/WhenShown.h"
+#include "support/CheckedModels.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,6 +25,7 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     farm.addTeam({.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2.0 + 1.0 / 3});
     farm.addCow({.cowId = 1});
     TfraBull frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1200, 800);
     frame.show();
     frame.ChangePage();
@@ -70,6 +72,7 @@ TEST_F(BullFrameTest, ACowClickedInTheTeamsListsIsFoundInHerOwnHerd)
     farm.addCow({.herdCode = "7654321", .cowId = 5, .lastMatingDate = QDate(2024, 5, 1),
                  .lastMatingSireId = "HOL1"});
     TfraBull frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1200, 800);
     frame.show();
     frame.pcBull->setCurrentIndex(1);

@@ -1,7 +1,7 @@
 #include "animals/cow/CowFixture.h"
 #include "animals/ui/AddEditCow.h"
 #include "animals/ui/BullSearchDialog.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 #include "support/WhenShown.h"
 
 #include <QApplication>

@@ -7,7 +7,8 @@
 #include "core/recalc/Recalc.h"
 #include "animals/workability/Workability.h"
 #include "shell/ui/DateBox.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
+#include "support/CheckedModels.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -45,6 +46,7 @@ protected:
     CowFrameTest()
     {
         frame = std::make_unique<TfraCow>(&dialogs, &host);
+        EXPECT_GT(checkGridModels(*frame), 0);
         frame->resize(1200, 800);
         frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));

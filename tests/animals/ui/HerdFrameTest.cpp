@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "support/CheckedModels.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ protected:
     {
         HerdFixture::SetUp();
         page = std::make_unique<TfraHerd>(&services, &farm.dm(), nullptr);
+        EXPECT_GT(checkGridModels(*page), 0);
         page->resize(1200, 800);
         page->show();
         services.GroupChange();

@@ -16,6 +16,7 @@
 #include "support/FakeHost.h"
 #include "support/RecordingViewer.h"
 #include "support/WhenShown.h"
+#include "support/CheckedModels.h"
 
 #include <QLabel>
 #include <QApplication>
@@ -41,6 +42,7 @@ TEST_F(LactFrame, EachTabShowsItsListWhenChosen)
     addReceipt(QDate(2024, 3, 3), 10000, 4.0, 3.0, 400, 2, 4.0);
     FakeHost host;
     TfraLact frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1200, 800);
     frame.show();
     EXPECT_EQ(frame.ActiveTab(), "Production Report");
@@ -124,6 +126,7 @@ TEST_F(LactFrame, TheChartsFollowTheCowsLactationsWithOneSetOfAxes)
     dm->qCow.open();
     FakeHost host;
     TfraLact frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1200, 800);
     frame.show();
     frame.pcLact->setCurrentWidget(frame.tsLactation);
@@ -145,6 +148,7 @@ TEST_F(LactFrame, TheChartPrintsAsAPictureUnderTheFarmsHeading)
     dm->qHerdList.open();
     FakeHost host;
     TfraLact frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1200, 800);
     frame.show();
     frame.pcLact->setCurrentWidget(frame.tsTestDayAvg);
@@ -173,6 +177,7 @@ TEST_F(LactFrame, AChangeOfGroupKeepsTheChosenTestDate)
     addHerdTest("1234567", QDate(2024, 3, 10), 1, 22, 4, 3, 100);
     FakeHost host;
     TfraLact frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.show();
     frame.ChangePage();
     ProductionTab *tab = frame.tsProduction;

@@ -1,8 +1,8 @@
 #include "core/Errors.h"
-#include "core/PendingSteps.h"
 #include "core/backup/Recovery.h"
 #include "core/db/Database.h"
 #include "core/db/NewFarm.h"
+#include "core/pending/PendingSteps.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TableDump.h"
 
@@ -102,7 +102,7 @@ TEST_F(RecoveryTest, TheQuestionComparesBothFilesAndTheNextStartSaysWhereTheDama
     EXPECT_TRUE(question.endsWith("lost.\r\r" + comparison + "\r\rDo you wish to continue?"));
 
     RestoreDatedCopy(dir_.path(), QDate(2024, 3, 15));
-    const QList<pending::Step> steps = pending::steps(dir_.path());
+    const QList<pending::Work> steps = pending::steps(file("Master.db"));
     ASSERT_EQ(steps.size(), 1);
     EXPECT_EQ(steps.first().kind, pending::NoticeKind);
     EXPECT_TRUE(steps.first().detail.contains(QDir::toNativeSeparators(file("Master_Damaged.bak"))))
@@ -111,8 +111,8 @@ TEST_F(RecoveryTest, TheQuestionComparesBothFilesAndTheNextStartSaysWhereTheDama
         // The next start says it once.
         test::ScriptedPrompter prompts;
         prompts.expectInformation(SetAsideNotice(file("Master_Damaged.bak"), QDate(2024, 3, 15)));
-        pending::runAll(dir_.path());
-        pending::runAll(dir_.path());
+        pending::runAll(file("Master.db"));
+        pending::runAll(file("Master.db"));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/ui/DatasetModel.h"
+#include "support/CheckedModels.h"
 
 #include <QSignalSpy>
 #include <QTableView>
@@ -10,6 +11,7 @@
 
 using namespace qw;
 using namespace qw::db;
+using qw::test::checkModel;
 
 namespace {
 
@@ -38,6 +40,7 @@ protected:
 TEST_F(DatasetModelTest, ShowsValuesAsTheFarmerReadsThem)
 {
     DatasetModel model(&staff);
+    checkModel(&model);
     model.setColumns({{"StaffName", "Name", {}}, {"Started", {}, {}}, {"Active", {}, {}},
                       {"Hours", {}, {}}, {"Missing", {}, {}}});
     staff.setDisplayLabel("Started", "Start Date");
@@ -64,6 +67,7 @@ TEST_F(DatasetModelTest, ShowsValuesAsTheFarmerReadsThem)
     EXPECT_EQ(model.data(model.index(0, 3)).toString(), "40.3");
 
     DatasetModel all(&staff);
+    checkModel(&all);
     EXPECT_EQ(all.columnCount(), 5);
     EXPECT_EQ(all.gridColumn("hours"), 4);
 }
@@ -71,6 +75,7 @@ TEST_F(DatasetModelTest, ShowsValuesAsTheFarmerReadsThem)
 TEST_F(DatasetModelTest, GridAndDatasetFollowEachOther)
 {
     DatasetModel model(&staff);
+    checkModel(&model);
     QTableView view;
     model.follow(&view);
     view.show();
@@ -95,6 +100,7 @@ TEST_F(DatasetModelTest, GridAndDatasetFollowEachOther)
 TEST_F(DatasetModelTest, EditsWriteBackOrReportTheRefusal)
 {
     DatasetModel model(&staff);
+    checkModel(&model);
     model.setColumns({{"StaffID", {}, {}}, {"StaffName", {}, {}}, {"Active", {}, {}}});
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     model.setEditable(true);
@@ -113,6 +119,52 @@ TEST_F(DatasetModelTest, EditsWriteBackOrReportTheRefusal)
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(staff.state(), Dataset::State::Browse);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "FMR");
+}
+
+// Whatever the dataset does to its rows, the grid's model reports it as views expect (Qt's model
+// tester checks after every change).
+TEST_F(DatasetModelTest, RowsThatComeAndGoKeepTheModelConsistent)
+{
+    DatasetModel model(&staff);
+    checkModel(&model);
+    QTableView view;
+    model.follow(&view);
+    model.setColumns({{"StaffID", {}, {}}, {"StaffName", {}, {}}, {"Active", {}, {}}, {"Hours", {}, {}}});
+    model.setEditable(true);
+
+    staff.setSort({{"Hours", true}});
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "FMR");
+    staff.setFilter("Active = True");
+    staff.setFiltered(true);
+    EXPECT_EQ(model.rowCount(), 2);
+    staff.setFiltered(false);
+
+    staff.append();
+    staff.setValue("StaffID", "HND");
+    staff.setValue("StaffName", "Hand");
+    staff.post();
+    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_TRUE(model.setData(model.index(staff.currentRow(), 3), 12.5));
+    staff.locate("StaffID", "VET");
+    staff.deleteRecord();
+    EXPECT_EQ(model.rowCount(), 3);
+
+    db.exec("INSERT INTO Staff (StaffID, StaffName) VALUES ('TEC', 'Technician')");
+    staff.refresh();
+    EXPECT_EQ(model.rowCount(), 4);
+    db.exec("DELETE FROM Staff WHERE StaffID = 'TEC'");
+    staff.refreshRows("StaffID", {"TEC"});
+    EXPECT_EQ(model.rowCount(), 3);
+    staff.setSort({});
+    staff.close();
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.rowCount(), 0);
+    staff.setSql("SELECT StaffID, StaffName FROM Staff WHERE StaffID = 'HND'");
+    staff.open();
+    EXPECT_EQ(model.rowCount(), 1);
+    model.setColumns({});
+    EXPECT_EQ(model.columnCount(), 2);
+    model.setYesNoStyle(DatasetModel::YesNoStyle::Text);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "support/CheckedModels.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +33,7 @@ protected:
         dm->qCow.setSql("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID");
         dm->qCow.open();
         frame = std::make_unique<TfraCalendar>(&host, nullptr);
+        EXPECT_GT(checkGridModels(*frame), 0);
         frame->resize(1200, 850);
         frame->SetDefaults();
         frame->show();

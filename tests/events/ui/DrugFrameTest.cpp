@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "support/CheckedModels.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +38,7 @@ TEST_F(DrugFrame, TheTabsOpenWhatTheyShowAndDisplayChoosesTheCows)
     farm.addCow({.cowId = 8, .status = "Dry", .whMilk = farm.today(), .whMilkDrug = 1,
                  .drugSession = 2});
     TfraDrugs frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1000, 600);
     frame.show();
     frame.ChangePage();
@@ -61,6 +63,7 @@ TEST_F(DrugFrame, CtrlShiftAndAClickOnTheDrugGridAsksForTheCorrectNumber)
 {
     farm.addDrug({.productId = 1, .shortName = "MILKOUT"});
     TfraDrugs frame(&host, nullptr);
+    EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1000, 600);
     frame.show();
     frame.ChangePage();

@@ -3,13 +3,14 @@
 #include "core/backup/BackupArchive.h"
 #include "events/ui/CowEventList.h"
 #include "events/ui/EventFrame.h"
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QTableView>
 #include "shell/ui/DateEntry.h"
+#include "support/CheckedModels.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@ protected:
         dm->qCow.setSql("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID");
         dm->qCow.open();
         frame = std::make_unique<TfraEvent>(&dialogs, &host);
+        EXPECT_GT(checkGridModels(*frame), 0);
         frame->resize(1000, 700);
         frame->SetDefaults();
         frame->show();

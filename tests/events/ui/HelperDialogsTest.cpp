@@ -4,8 +4,8 @@
 #include "events/ui/BullListC.h"
 #include "events/ui/BullListP.h"
 #include "events/ui/Donor.h"
-#include "events/ui/LookupCombo.h"
 #include "events/ui/Position.h"
+#include "shell/ui/LookupCombo.h"
 #include "support/WhenShown.h"
 
 #include <QCheckBox>

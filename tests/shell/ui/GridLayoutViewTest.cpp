@@ -9,6 +9,7 @@
 #include "shell/ui/ColumnWidths.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempFolders.h"
+#include "support/CheckedModels.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ struct GridLayoutViewFixture : ::testing::Test {
     void SetUp() override
     {
         path = folders.dataFile("Reports/rptBullsTeam.Ini");
+        test::checkModel(&model);
         test::TempFolders::writeFile(path, QString::fromLatin1(kBullReport));
         db.open(folders.dataFile("Data/Master.db"));
         db.exec("CREATE TABLE Team (BullID TEXT(10), Name TEXT(30), Breed TEXT(4), Straws DOUBLE, "

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include "shell/ui/DateEntry.h"
+#include "support/CheckedModels.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ protected:
         farm.addCow({.cowId = 2, .name = "Daisy", .calvingDate = QDate(2024, 3, 1)});
         farm.addCow({.cowId = 3, .name = "Clover"});
         farm.addCow({.cowId = 1, .name = "Bess"});
+        checkModel(panel.model);
         panel.loadFilterFields();
     }
     // What a page does on applied(): run the list, then show it.

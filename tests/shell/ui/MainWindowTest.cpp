@@ -16,6 +16,7 @@
 #include "support/QtPrinting.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestFarm.h"
+#include "support/CheckedModels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,6 +304,8 @@ TEST_F(MainWindowTest, ABackupLeavesTheFarmerOnHisHerdAndCowWithTheColumnsAsThey
 
     QTableView shown, chosen;
     DatasetModel all(&farm.dm().qCow), some(&farm.dm().qCow);
+    test::checkModel(&all);
+    test::checkModel(&some);
     some.setColumns({{"CowID", "ID", {}}, {"Name", {}, {}}});
     shown.setModel(&all);
     chosen.setModel(&some);

@@ -5,7 +5,7 @@
 #include "core/Tdm.h"
 #include "core/db/Dataset.h"
 #include "core/db/NewFarm.h"
-#include "events/NextFreeNumber.h"
+#include "shell/NextFreeNumber.h"
 #include "support/TempFolders.h"
 #include "tools/farmgen/FarmGenerator.h"
 

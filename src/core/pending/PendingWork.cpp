@@ -1,15 +1,12 @@
-#include "core/PendingWork.h"
+#include "core/pending/PendingWork.h"
 
 #include "core/Errors.h"
-#include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/db/Database.h"
 #include "core/db/Jet.h"
 #include "core/recalc/Recalc.h"
 #include "platform/Progress.h"
-#include "platform/Prompter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -150,43 +147,32 @@ void FinishPendingRenames(Tdm &dm)
                      n.detail.value(QStringLiteral("to")).toString(), n.id);
 }
 
+QList<Work> FarmWork(Tdm &dm, Progress &progress)
+{
+    QList<Work> work;
+    for (const Note &n : notes(dm, {})) {
+        Work piece{n.kind, QString::fromUtf8(QJsonDocument(n.detail).toJson(QJsonDocument::Compact)), {}};
+        if (n.kind.compare(kHerdTestFigures, Qt::CaseInsensitive) == 0)
+            piece.action = [&dm, &progress, n] { DoHerdTestFigures(dm, progress, herdTestFigures(n.detail), n.id); };
+        else if (n.kind.compare(kFileRename, Qt::CaseInsensitive) == 0)
+            piece.action = [&dm, n] {
+                DoFileRename(dm, n.detail.value(QStringLiteral("from")).toString(),
+                             n.detail.value(QStringLiteral("to")).toString(), n.id);
+            };
+        work.append(piece);
+    }
+    return work;
+}
+
 void FinishPendingWork(Tdm &dm, Progress &progress)
 {
     std::exception_ptr first;
-    for (const Note &n : notes(dm, {})) {
-        try {
-            if (n.kind.compare(kHerdTestFigures, Qt::CaseInsensitive) == 0)
-                DoHerdTestFigures(dm, progress, herdTestFigures(n.detail), n.id);
-            else if (n.kind.compare(kFileRename, Qt::CaseInsensitive) == 0)
-                DoFileRename(dm, n.detail.value(QStringLiteral("from")).toString(),
-                             n.detail.value(QStringLiteral("to")).toString(), n.id);
-        } catch (const Error &) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
+    DoEach(FarmWork(dm, progress), [&first](std::exception_ptr failure) {
+        if (!first)
+            first = failure;
+    });
     if (first)
         std::rethrow_exception(first);
-}
-
-void FinishAtStartup(Tdm &dm)
-{
-    RemoveBackupLeftovers(dm.DatabaseFile());
-    try {
-        FinishPendingWork(dm, dm.importProgress());
-    } catch (const Error &e) {
-        prompter().error(QStringLiteral("The work left unfinished when Quillowen last stopped could not be "
-                                        "completed; it will be tried again at the next start.\r\r")
-                         + e.message());
-    }
-    dm.importProgress().hide();
-}
-
-void RemoveBackupLeftovers(const QString &databaseFile)
-{
-    const QDir data(QFileInfo(databaseFile).absolutePath());
-    for (const QString &entry : data.entryList({QStringLiteral("Backup-*.tmp"), QStringLiteral("Backup-*.tmp-*")}, QDir::Files))
-        QFile::remove(data.filePath(entry));
 }
 
 } // namespace qw::pending

@@ -1,14 +1,13 @@
-#include "animals/bull/BullSearch.h"
-#include "core/Tdm.h"
-#include "core/db/Dataset.h"
-#include "support/SmallFarm.h"
+#include "BullFixture.h"
 
-#include <gtest/gtest.h>
+#include "animals/bulls/BullList.h"
+#include "animals/bulls/BullSearch.h"
+#include "core/db/Dataset.h"
 
 namespace qw::test {
 namespace {
 
-class BullSearchTest : public ::testing::Test {
+class BullSearchTest : public BullFixture {
 protected:
     BullSearchTest()
     {
@@ -25,17 +24,20 @@ protected:
         farm.addBull({.nationalId = QStringLiteral("FB0000003"), .bullId = QStringLiteral("9"),
                       .natural = true, .herdCode = QStringLiteral("7654321")});
     }
-    QStringList found(const BullSearch &search)
+    static QStringList bullIds(db::Dataset &q)
     {
-        db::Dataset q(&dm->db, QStringLiteral("qBullSearch"));
-        q.setSql(search.statement());
-        q.open();
         QStringList ids;
         for (q.first(); !q.eof(); q.next())
             ids << q.asString(QStringLiteral("BullID"));
         return ids;
     }
-    SmallFarm farm;
+    QStringList found(const BullSearch &search)
+    {
+        db::Dataset q(&dm->db, QStringLiteral("qBullSearch"));
+        q.setSql(search.statement());
+        q.open();
+        return bullIds(q);
+    }
 };
 
 TEST_F(BullSearchTest, EveryWordMustOccurInTheCombinedText)
@@ -66,6 +68,46 @@ TEST_F(BullSearchTest, NaturalBullsAreTheHerdsAndThoseWithoutAHerd)
     search.currentHerd = QStringLiteral("1234567");
     EXPECT_TRUE(search.opensList());
     EXPECT_EQ(found(search), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+}
+
+// An empty word, from a blank at either end or two blanks together, occurs in every text the
+// searched expression gives: it leaves out only the bulls for which that expression is Null. The
+// search dialog and the Bulls page's list follow the one rule.
+TEST_F(BullSearchTest, EmptyWordsMatchEveryBullWithASearchedText)
+{
+    farm.addBull({.nationalId = QStringLiteral("AI0000003"), .bullId = QStringLiteral("300XY1"),
+                  .name = QStringLiteral("PLAIN"), .more = {{QStringLiteral("PrimaryID"), QStringLiteral("P77")}}});
+    const QStringList allAi{QStringLiteral("100JE7"), QStringLiteral("200HO1"), QStringLiteral("300XY1")};
+    struct Case {
+        const char *text;
+        int searchIn;
+        QStringList expected;
+    } cases[] = {
+        {" ", 0, allAi},                              // the joined names are never Null
+        {"  ", 1, allAi},                             // nor the joined common names
+        {" ", 5, {QStringLiteral("300XY1")}},         // only the bull with a primary ID
+        {"P7 ", 5, {QStringLiteral("300XY1")}},
+        {" KANE", 0, {QStringLiteral("100JE7"), QStringLiteral("200HO1")}},
+        {"KANE  RED", 0, {QStringLiteral("100JE7")}},
+        {"KANE  RED", 3, {QStringLiteral("100JE7")}},
+    };
+    BullList page(host);
+    for (const Case &c : cases) {
+        BullSearch search;
+        search.searchIn = c.searchIn;
+        search.searchText = QString::fromLatin1(c.text);
+        ASSERT_TRUE(search.opensList()) << c.text;
+        QStringList dialog = found(search);
+        dialog.sort();
+        EXPECT_EQ(dialog, c.expected) << '"' << c.text << "\" in " << c.searchIn;
+
+        page.search = {.artificial = true, .activeOnly = false, .searchIn = c.searchIn,
+                       .text = QString::fromLatin1(c.text)};
+        page.Search();
+        QStringList listed = bullIds(page.qBullSearch);
+        listed.sort();
+        EXPECT_EQ(listed, c.expected) << '"' << c.text << "\" in " << c.searchIn << " on the page";
+    }
 }
 
 } // namespace

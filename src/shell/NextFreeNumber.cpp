@@ -1,8 +1,7 @@
-#include "events/NextFreeNumber.h"
+#include "shell/NextFreeNumber.h"
 
 #include "core/Common.h"
 #include "core/Tdm.h"
-#include "events/EventLookups.h"
 
 #include <QSet>
 #include <memory>
@@ -38,9 +37,11 @@ QString NextFreeNumber(const QString &herdCode, const QString &cowBull, const QS
     const bool bulls = isBull(cowBull);
     QString start = lastId.trimmed();
     if (start.isEmpty()) {
-        const QVariantMap herd =
-            FirstRow(QStringLiteral("SELECT * FROM Herd WHERE HerdCode = ") + QuoteSQL(herdCode));
-        const QVariant last = herd.value(bulls ? QStringLiteral("LastBullID") : QStringLiteral("LastCowID"));
+        const QString column = bulls ? QStringLiteral("LastBullID") : QStringLiteral("LastCowID");
+        std::unique_ptr<db::Dataset> herd = dm->NewQuery();
+        herd->setSql(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(column, QuoteSQL(herdCode)));
+        herd->open();
+        const QVariant last = herd->isEmpty() ? QVariant() : herd->value(0);
         // A herd that has numbered nothing yet holds 0, which is no number to start from.
         if (last.isNull() || last.toLongLong() <= 0)
             return {};

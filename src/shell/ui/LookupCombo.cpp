@@ -1,4 +1,4 @@
-#include "events/ui/LookupCombo.h"
+#include "shell/ui/LookupCombo.h"
 
 #include "core/db/Dataset.h"
 

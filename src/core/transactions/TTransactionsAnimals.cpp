@@ -86,16 +86,18 @@ QString TTransactions::AddCow(const QString &nationalId, const QString &herdCode
                               const QString &aiet, bool twin)
 {
     const QString id = nationalId.isEmpty() ? freeCowNationalId(herdCode, cowId) : nationalId;
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Cow (NationalID,Herdcode,CowID,UserID,Name,Status,"
                              "DateOfBirth,PurchaseDate,Breed,StudName,NLISID,NLISRF,HerdBook,"
                              "Appendix,EarTag,Tattoo,SireNationalID,DamNationalID,AIET,Twin)"),
               values({text(id), textOrNull(herdCode), integer(cowId), integer(userId),
-                      textOrNull(cowName), textOrNull(status), dateOrNull(dateOfBirth),
-                      dateOrNull(purchaseDate), textOrNull(breed), textOrNull(studName),
+                      textOrNull(cowName), textOrNull(status), dates(dateOfBirth),
+                      dates(purchaseDate), textOrNull(breed), textOrNull(studName),
                       textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdBook),
                       textOrNull(appendix), textOrNull(earTag), textOrNull(tattoo),
                       textOrNull(sireNationalId), textOrNull(damNationalId), textOrNull(aiet),
-                      boolean(twin)})});
+                      boolean(twin)})},
+             dates);
     return id;
 }
 
@@ -120,17 +122,19 @@ void TTransactions::UpdateCow(const QString &nationalId, const QString &herdCode
     const auto set = [](const char *column, const QString &value) {
         return QString::fromLatin1(column) + QStringLiteral(" = ") + value + QLatin1Char(',');
     };
+    Dates dates;
     execTemp({QStringLiteral("UPDATE Cow SET"), set("HerdCode", textOrNull(herdCode)),
               set("Name", textOrNull(cowName)), set("Status", textOrNull(status)),
-              set("DateOfBirth", dateOrNull(dateOfBirth)),
-              set("PurchaseDate", dateOrNull(purchaseDate)), set("Breed", textOrNull(breed)),
+              set("DateOfBirth", dates(dateOfBirth)),
+              set("PurchaseDate", dates(purchaseDate)), set("Breed", textOrNull(breed)),
               set("StudName", textOrNull(studName)), set("NLISID", textOrNull(nlisId)),
               set("NLISRF", textOrNull(nlisRf)), set("Herdbook", textOrNull(herdBook)),
               set("Appendix", textOrNull(appendix)), set("EarTag", textOrNull(earTag)),
               set("Tattoo", textOrNull(tattoo)),
               set("SireNationalID", textOrNull(sireNationalId)),
               set("DamNationalID", textOrNull(damNationalId)), QStringLiteral("Altered = Now()"),
-              whereCow(nationalId)});
+              whereCow(nationalId)},
+             dates);
 }
 
 QString TTransactions::AddBull(const QString &nationalId, const QString &herdCode,
@@ -155,25 +159,29 @@ QString TTransactions::AddBull(const QString &nationalId, const QString &herdCod
         id = QStringLiteral("#B") + herdCode.trimmed().right(1)
             + code.rightJustified(MadeUpNumberDigits, QLatin1Char('0'));
     }
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Bull (NationalID,HerdCode,LocalBullID,DateOfBirth,Breed,"
                              "SireNationalID,DamNationalID,MGSNationalID,Name,BullID,NLISID,"
                              "NLISRF,Herdbook,EarTag,Tattoo,AIET,Twin,Altered)"),
-              values({text(id), textOrNull(herdCode), textOrNull(bullId), dateOrNull(dateOfBirth),
+              values({text(id), textOrNull(herdCode), textOrNull(bullId), dates(dateOfBirth),
                       text(breed.isEmpty() ? QStringLiteral("XXXX") : breed),
                       textOrNull(sireNationalId), textOrNull(damNationalId),
                       textOrNull(mgsNationalId), textOrNull(bullName), textOrNull(bullId),
                       textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdbook),
                       textOrNull(earTag), textOrNull(tattoo), textOrNull(aiet), boolean(twin),
-                      QStringLiteral("Now()")})});
+                      QStringLiteral("Now()")})},
+             dates);
     return id;
 }
 
 void TTransactions::AddWeight(const QString &nationalId, const QDate &dateOfBirth,
                               const QDate &eventDate, double weight)
 {
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO LiveWeight ( NationalID, WeightDate, AgeInMonths, Weight)"),
-              values({text(nationalId), dateOrNull(eventDate), ageAt(dateOfBirth, eventDate, true),
-                      number(weight)})});
+              values({text(nationalId), dates(eventDate), ageAt(dateOfBirth, eventDate, true),
+                      number(weight)})},
+             dates);
     CalcPrevWeights(nationalId);
 }
 
@@ -228,9 +236,11 @@ void TTransactions::CalcPrevWeights(const QString &nationalId)
         const QString weight = older.weight.isNull() || !older.weight.isValid()
             ? QStringLiteral("Null")
             : number(older.weight.toDouble());
+        Dates dates;
         runSilently(QStringLiteral("UPDATE LiveWeight SET PrevWeight = ") + weight
-                    + QStringLiteral(" ,PrevDate = ") + dateOrNull(older.date)
-                    + QStringLiteral(" WHERE ID = ") + integer(w.id));
+                        + QStringLiteral(" ,PrevDate = ") + dates(older.date)
+                        + QStringLiteral(" WHERE ID = ") + integer(w.id),
+                    dates);
         remembered = older.date;
         rememberedAny = true;
     }

@@ -1,4 +1,4 @@
-#include "animals/bull/BullSearch.h"
+#include "animals/bulls/BullSearch.h"
 
 #include "core/Common.h"
 
@@ -41,6 +41,31 @@ QString BullSearch::expression(int searchIn)
     return columnsOf(searchIn).join(QStringLiteral(" & ' ' & "));
 }
 
+QStringList BullSearch::wordConditions(int searchIn, const QString &searchText)
+{
+    QStringList conditions;
+    if (searchText.isEmpty())
+        return conditions;
+    const QStringList columns = columnsOf(searchIn);
+    for (const QString &word : searchText.split(QLatin1Char(' '))) {
+        const QString pattern = QuoteSQL(QLatin1Char('%') + word + QLatin1Char('%'));
+        if (word.isEmpty()) {
+            // Matches wherever the expression is not Null: every bull for the joined columns,
+            // the bulls that have the value for a single one.
+            conditions << QStringLiteral("((%1) LIKE %2)").arg(expression(searchIn), pattern);
+            continue;
+        }
+        // A word holds no blank, so it occurs in the columns joined by blanks exactly when it
+        // occurs in one of them: each column is matched on its own, which spares building the
+        // joined text for every bull at every keystroke.
+        QStringList anyColumn;
+        for (const QString &column : columns)
+            anyColumn << column + QStringLiteral(" LIKE ") + pattern;
+        conditions << QLatin1Char('(') + anyColumn.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return conditions;
+}
+
 QString BullSearch::statement() const
 {
     QString sql = kind == Kind::Artificial
@@ -48,24 +73,11 @@ QString BullSearch::statement() const
         : QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID Is Not Null) AND ((Herdcode= %1) "
                          "Or (Herdcode Is Null))")
               .arg(QuoteSQL(currentHerd));
-    const QString searched = expression(searchIn);
-    if (!searchText.isEmpty()) {
-        // A word holds no blank, so it occurs in the columns joined by blanks exactly when it
-        // occurs in one of them: each column is matched on its own, which spares building the
-        // joined text for every bull at every keystroke. Consecutive blanks give empty words,
-        // which match anything.
-        const QStringList columns = columnsOf(searchIn);
-        for (const QString &word : searchText.split(QLatin1Char(' '))) {
-            const QString pattern = QuoteSQL(QLatin1Char('%') + word + QLatin1Char('%'));
-            QStringList anyColumn;
-            for (const QString &column : columns)
-                anyColumn << column + QStringLiteral(" LIKE ") + pattern;
-            sql += QStringLiteral(" AND (%1)").arg(anyColumn.join(QStringLiteral(" OR ")));
-        }
-    }
+    for (const QString &condition : wordConditions(searchIn, searchText))
+        sql += QStringLiteral(" AND ") + condition;
     if (!breed.isEmpty())
         sql += QStringLiteral(" AND (Breed = %1)").arg(QuoteSQL(breed));
-    return sql + QStringLiteral(" ORDER BY ") + searched;
+    return sql + QStringLiteral(" ORDER BY ") + expression(searchIn);
 }
 
 bool BullSearch::opensList() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/pending/Work.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,8 @@ class Tdm;
 // rewritten file in place of the farmer's. The change notes the work in table PendingWork inside
 // its own transaction; the work, once done, crosses its note off in the same transaction as its
 // own writes. A program killed in between leaves the note, and the next start does the work
-// again (FinishPendingWork): every kind of work here is safe to do twice.
+// again (FinishPendingWork, run by FinishAtStartup in StartupWork.h): every kind of work here is
+// safe to do twice.
 namespace pending {
 
 // The lactation numbers, mastitis indicators and last-test figures a herd-test import leaves to
@@ -41,20 +44,14 @@ qint64 NoteFileRename(Tdm &dm, const QString &from, const QString &to);
 // crosses the note off. False when the rename failed; the note then stays.
 bool DoFileRename(Tdm &dm, const QString &from, const QString &to, qint64 note);
 
+// The work noted in the farm database, oldest first; a note of a kind this program does not know
+// has no action. The herd-test figures report on progress.
+QList<Work> FarmWork(Tdm &dm, Progress &progress);
 // Does the work a killed program left noted, oldest first. A piece that fails keeps its note; the
 // first failure is raised once the others are done.
 void FinishPendingWork(Tdm &dm, Progress &progress);
 // Only the file renames (before an import that could meet the files).
 void FinishPendingRenames(Tdm &dm);
-
-// At start-up: removes the internal backup's leftovers and does the pending work, reporting on the
-// import window. A failure is shown to the farmer and the start goes on; its note stays for the
-// next start.
-void FinishAtStartup(Tdm &dm);
-
-// The temporary files a broken-off internal backup or recovery left beside the farm database
-// file ("Backup-*.tmp" and their logs); only names the program gives its own files.
-void RemoveBackupLeftovers(const QString &databaseFile);
 
 } // namespace pending
 } // namespace qw

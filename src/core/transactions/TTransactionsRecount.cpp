@@ -55,15 +55,17 @@ void recountFamily(const QString &nationalId, const QDate &calvingDate, QChar fa
                    const QString &column)
 {
     Tdm &dm = data();
+    Dates dates;
     QString sql = QStringLiteral("SELECT Count(Event) AS %1 FROM Event ").arg(column)
         + whereCow(nationalId) + QStringLiteral(" AND LEFT(Event,1) = ")
         + text(QString(family));
     if (calvingDate.isValid())
-        sql += QStringLiteral(" AND EventDate > ") + SQLDate(calvingDate);
+        sql += QStringLiteral(" AND EventDate > ") + dates(calvingDate);
     qint64 count = 0;
     try {
         const auto query = dm.NewQuery();
         query->setSql(sql);
+        dates.bindTo(*query);
         query->open();
         count = query->asInteger(column);
     } catch (const Error &e) {
@@ -86,10 +88,11 @@ struct ServiceEvent {
 };
 
 // The first row of a statement on a new query, or nothing.
-std::optional<ServiceEvent> firstEvent(const QString &sql)
+std::optional<ServiceEvent> firstEvent(const QString &sql, const Dates &dates)
 {
     const auto query = data().NewQuery();
     query->setSql(sql);
+    dates.bindTo(*query);
     query->open();
     if (query->isEmpty())
         return std::nullopt;
@@ -138,15 +141,17 @@ void TTransactions::SetLastVetCheck(const QString &nationalId, const QDate &calv
                                     bool vetCheckAllCows)
 {
     // Newest first; of two events on one day the one entered last counts first.
+    Dates dates;
     db::Dataset &events = openTemp(
         {QStringLiteral("SELECT * FROM Event"),
          QStringLiteral("WHERE (NationalID = ") + text(nationalId) + QLatin1Char(')'),
          QStringLiteral("AND (Event In ('A','CA','CE','CH','CI','CM','CS','TUR','TUP','PI','PC',"
                         "'VN','VO','VR'))"),
          calvingDate.isValid()
-             ? QStringLiteral("AND (EventDate >= ") + SQLDate(calvingDate) + QLatin1Char(')')
+             ? QStringLiteral("AND (EventDate >= ") + dates(calvingDate) + QLatin1Char(')')
              : QString(),
-         QStringLiteral("ORDER BY EventDate DESC, ID DESC")});
+         QStringLiteral("ORDER BY EventDate DESC, ID DESC")},
+        dates);
     const int codeColumn = events.checkedFieldIndex(QStringLiteral("Event"));
     const int textColumn = events.checkedFieldIndex(QStringLiteral("VetCheck"));
     QString reason;
@@ -192,13 +197,15 @@ void TTransactions::CalcPregTest(const QString &nationalId, int ptDays)
 
 void TTransactions::CalcMastitisCount(const QString &nationalId, const QDate &calvingDate)
 {
+    Dates dates;
     db::Dataset &cases = openTemp(
         {QStringLiteral("SELECT * FROM Event WHERE (NationalID = ") + text(nationalId)
          + QLatin1Char(')')
          + (calvingDate.isValid()
-                ? QStringLiteral(" AND (EventDate > ") + SQLDate(calvingDate) + QLatin1Char(')')
+                ? QStringLiteral(" AND (EventDate > ") + dates(calvingDate) + QLatin1Char(')')
                 : QString())
-         + QStringLiteral(" AND (Event='TM') ORDER BY EventDate")});
+         + QStringLiteral(" AND (Event='TM') ORDER BY EventDate")},
+        dates);
     const int dateColumn = cases.checkedFieldIndex(QStringLiteral("EventDate"));
     // Treatments within 7 days of the last counted case belong to that case.
     int count = 0;
@@ -236,13 +243,11 @@ QDate TTransactions::SetLastCalvingDryOff(const QString &nationalId)
     QString status;
     if (calving.isValid()) {
         status = QStringLiteral("In Milk");
-        dryOff = dateOf(dm.GetSQLDate(QStringLiteral("SELECT TOP 1 * FROM Event ")
-                                          + whereCow(nationalId)
-                                          + QStringLiteral(" AND LEFT(Event,1) = 'D' AND "
-                                                           "EventDate > ")
-                                          + SQLDate(calving)
-                                          + QStringLiteral(" ORDER BY EventDate DESC"),
-                                      QStringLiteral("EventDate")));
+        Dates afterCalving;
+        dryOff = firstDateSilently(QStringLiteral("SELECT TOP 1 * FROM Event ") + whereCow(nationalId)
+                                       + QStringLiteral(" AND LEFT(Event,1) = 'D' AND EventDate > ")
+                                       + afterCalving(calving) + QStringLiteral(" ORDER BY EventDate DESC"),
+                                   QStringLiteral("EventDate"), afterCalving);
         if (dryOff.isValid())
             status = QStringLiteral("Dry");
     }
@@ -253,12 +258,11 @@ QDate TTransactions::SetLastCalvingDryOff(const QString &nationalId)
         : QStringLiteral(",Status = IIf((TerminationDate Is Null) And (Nz(Status,'') Not In "
                          "('Sold','Dead')),")
             + text(status) + QStringLiteral(",Status)");
-    dm.RunSQL(QStringLiteral("UPDATE Cow SET ")
-              + (calving.isValid() ? QStringLiteral("CalvingDate = ") + SQLDate(calving)
-                                   : QStringLiteral("CalvingDate = Null "))
-              + (dryOff.isValid() ? QStringLiteral(",DryOffDate = ") + SQLDate(dryOff)
-                                  : QStringLiteral(",DryOffDate = Null "))
-              + statusLine + QLatin1Char(' ') + whereCow(nationalId));
+    Dates dates;
+    runSilently(QStringLiteral("UPDATE Cow SET CalvingDate = ") + dates(calving)
+                    + QStringLiteral(",DryOffDate = ") + dates(dryOff) + statusLine + QLatin1Char(' ')
+                    + whereCow(nationalId),
+                dates);
     return calving;
 }
 
@@ -268,14 +272,16 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
     // The newest mating, heat or pregnancy test since calving; of two on one day the one entered
     // last. A test that tells nothing of the service (a recheck) is passed over: taken as the
     // newest it would leave the cow on whatever service she had, even one just deleted.
+    Dates dates;
     const QString sinceCalving = calvingDate.isValid()
-        ? QStringLiteral("AND (EventDate > ") + SQLDate(calvingDate) + QStringLiteral(") ")
+        ? QStringLiteral("AND (EventDate > ") + dates(calvingDate) + QStringLiteral(") ")
         : QString();
     const auto newest = firstEvent(
         QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = ") + text(nationalId)
-        + QStringLiteral(") AND ((LEFT(Event,1) = 'M') OR (Event = 'H') OR (Event = 'PE') "
-                         "OR (Event = 'PI') OR (Event = 'PC')) ")
-        + sinceCalving + QStringLiteral("ORDER BY EventDate DESC, ID DESC"));
+            + QStringLiteral(") AND ((LEFT(Event,1) = 'M') OR (Event = 'H') OR (Event = 'PE') "
+                             "OR (Event = 'PI') OR (Event = 'PC')) ")
+            + sinceCalving + QStringLiteral("ORDER BY EventDate DESC, ID DESC"),
+        dates);
 
     QString description;
     if (!newest) {
@@ -298,10 +304,12 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
             const QDate matingDate = newest->donorNationalId.isEmpty()
                 ? newest->conceptionDate
                 : newest->conceptionDate.addDays(7);
+            Dates conceived;
             const auto mating = firstEvent(
                 QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = ") + text(nationalId)
-                + QStringLiteral(") AND (LEFT(Event,1) = 'M') AND (EventDate = ")
-                + dateOrNull(matingDate) + QStringLiteral(") ORDER BY ID DESC"));
+                    + QStringLiteral(") AND (LEFT(Event,1) = 'M') AND (EventDate = ")
+                    + conceived(matingDate) + QStringLiteral(") ORDER BY ID DESC"),
+                conceived);
             if (!mating) {
                 description = QStringLiteral("Warning! - No matching mating found for Preg Test");
             } else {

@@ -6,6 +6,7 @@
 #include "core/SharedGlobals.h"
 #include "core/Tdm.h"
 #include "core/backup/BackupArchive.h"
+#include "core/backup/CloseDown.h"
 #include "platform/Clock.h"
 #include "platform/Progress.h"
 #include "platform/Prompter.h"
@@ -54,16 +55,9 @@ DataTransfer::DataTransfer(Tdm &dm, PageHost &host, Progress &progress, DataTran
 bool DataTransfer::BackupFile()
 {
     closeGroupEditor();
-    const QString folder = ReadConfig(kSettings, QStringLiteral("BackupPath"), DataPath);
-    const QString suggested = QDir(folder).filePath(
-        QStringLiteral("Quillowen Backup ") + clock().today().toString(QStringLiteral("yyyy-MM-dd"))
-        + QStringLiteral(".QWX"));
-    QString file = prompter().saveFile(QStringLiteral("Backup"), suggested,
-                                       QStringLiteral("Quillowen Backup (*.QWX)"));
+    const QString file = ChooseBackupFile();
     if (file.isEmpty())
         return false;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".QWX");
     BackupToFile(file, true);
     prompter().information(BackupWrittenMessage(file));
     if (!ReadConfig(kSettings, QStringLiteral("LastFerrowickUpload"), {}).isEmpty()) {

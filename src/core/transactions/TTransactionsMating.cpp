@@ -32,8 +32,10 @@ double strawsUsed(const QString &eventCode)
 void insertPlainEvent(const QString &nationalId, const QDate &eventDate, const QString &code,
                       const QString &notes)
 {
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Notes )"),
-              values({text(nationalId), dateOrNull(eventDate), text(code), textOrNull(notes)})});
+              values({text(nationalId), dates(eventDate), text(code), textOrNull(notes)})},
+             dates);
 }
 
 } // namespace
@@ -63,11 +65,13 @@ void TTransactions::MatingEvent(const QString &nationalId, const QDate &eventDat
                                 const QString &donorNationalId, const QDate &embryoRecovery,
                                 const QString &notes)
 {
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
                              "SireID, StaffID, DonorNationalID, EmbryoRecovery, Notes )"),
-              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
+              values({text(nationalId), dates(eventDate), text(eventCode),
                       textOrNull(sireNationalId), textOrNull(sireId), textOrNull(technician),
-                      textOrNull(donorNationalId), dateOrNull(embryoRecovery), textOrNull(notes)})});
+                      textOrNull(donorNationalId), dates(embryoRecovery), textOrNull(notes)})},
+             dates);
 }
 
 void TTransactions::MateCow(const QString &nationalId, const QDate &matingDate,
@@ -84,8 +88,9 @@ void TTransactions::MateCow(const QString &nationalId, const QDate &matingDate,
         const QDate serviceDate = eventCode.compare(QLatin1String("ME"), Qt::CaseInsensitive) == 0
             ? matingDate.addDays(-7)
             : matingDate;
+        Dates dates;
         execTemp({QStringLiteral("UPDATE Cow SET"),
-                  QStringLiteral("LastMatingDate = ") + dateOrNull(serviceDate),
+                  QStringLiteral("LastMatingDate = ") + dates(serviceDate),
                   QStringLiteral(",LastMatingSireID = ") + textOrNull(sireId),
                   QStringLiteral(",LastMatingSireName = ") + textOrNull(sireName),
                   confirm ? QStringLiteral(",ConfirmPreg = True") : QStringLiteral(",ConfirmPreg = False"),
@@ -93,8 +98,9 @@ void TTransactions::MateCow(const QString &nationalId, const QDate &matingDate,
                   QStringLiteral(",DonorHerd = ") + textOrNull(donorHerd),
                   QStringLiteral(",DonorID = ") + positiveOrNull(donorId),
                   QStringLiteral(",DonorName = ") + textOrNull(donorName),
-                  QStringLiteral(",EmbryoRecovery = ") + dateOrNull(embryoRecovery),
-                  whereCow(nationalId)});
+                  QStringLiteral(",EmbryoRecovery = ") + dates(embryoRecovery),
+                  whereCow(nationalId)},
+                 dates);
     }
     // A count that was never set counts from 0.
     if (afterCalving && incCount)
@@ -133,12 +139,15 @@ void TTransactions::HeatCow(const QString &nationalId, const QDate &heatDate,
                             bool incCount)
 {
     // A heat is a service without a sire; the donor columns stay.
-    if (force || day(heatDate) >= day(lastMatingDate))
+    if (force || day(heatDate) >= day(lastMatingDate)) {
+        Dates dates;
         execTemp({QStringLiteral("UPDATE Cow SET"),
-                  QStringLiteral("LastMatingDate = ") + dateOrNull(heatDate) + QLatin1Char(','),
+                  QStringLiteral("LastMatingDate = ") + dates(heatDate) + QLatin1Char(','),
                   QStringLiteral("LastMatingSireID = Null,"),
                   QStringLiteral("LastMatingSireName = Null,"), QStringLiteral("ConfirmPreg = False"),
-                  whereCow(nationalId)});
+                  whereCow(nationalId)},
+                 dates);
+    }
     if (day(heatDate) > day(calvingDate) && incCount)
         runSilently(QStringLiteral("UPDATE Cow SET Heats = Nz(Heats,0) + 1 ") + whereCow(nationalId));
 }
@@ -149,12 +158,14 @@ void TTransactions::PregInCalfEvent(const QString &nationalId, const QDate &calv
                                     const QDate &conceptionDate, const QString &matedTechnician,
                                     const QString &donorNationalId, const QString &notes)
 {
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
                              "SireID, ConceptionDate, StaffID, DonorNationalID, Notes )"),
-              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
-                      textOrNull(sireNationalId), textOrNull(sireId), dateOrNull(conceptionDate),
+              values({text(nationalId), dates(eventDate), text(eventCode),
+                      textOrNull(sireNationalId), textOrNull(sireId), dates(conceptionDate),
                       textOrNull(matedTechnician), textOrNull(donorNationalId),
-                      textOrNull(notes)})});
+                      textOrNull(notes)})},
+             dates);
     if (day(eventDate) > day(calvingDate))
         SetVetCheck(nationalId, QString());
 }

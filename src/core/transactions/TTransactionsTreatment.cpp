@@ -23,22 +23,25 @@ constexpr double SameQuantity = 1e-9;
 
 } // namespace
 
-void TTransactions::TreatCow(const QString &nationalId, const QDate &eventDate,
-                             const QString &eventCode, int diseaseId, int drugId,
-                             double drugAmount, int drugSession, double whMilk, int whMeat,
-                             const QString &batch, const QString &expiry,
-                             const QString &treatedBy, const QString &notes)
+qint64 TTransactions::TreatCow(const QString &nationalId, const QDate &eventDate,
+                               const QString &eventCode, int diseaseId, int drugId,
+                               double drugAmount, int drugSession, double whMilk, int whMeat,
+                               const QString &batch, const QString &expiry,
+                               const QString &treatedBy, const QString &notes)
 {
-    execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, DiseaseID, DrugID, "
-                             "DrugAmount, WHMilk, WHMeat, DrugSession, Batch, Expiry, StaffID, "
-                             "Notes )"),
-              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
-                      positiveOrNull(diseaseId), positiveOrNull(drugId), positiveOrNull(drugAmount),
-                      positiveOrNull(whMilk), positiveOrNull(whMeat), integer(drugSession),
-                      textOrNull(batch), textOrNull(expiry), textOrNull(treatedBy),
-                      textOrNull(notes)})});
+    Dates dates;
+    const qint64 eventId = insertTemp(
+        {QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, DiseaseID, DrugID, "
+                        "DrugAmount, WHMilk, WHMeat, DrugSession, Batch, Expiry, StaffID, "
+                        "Notes )"),
+         values({text(nationalId), dates(eventDate), text(eventCode), positiveOrNull(diseaseId),
+                 positiveOrNull(drugId), positiveOrNull(drugAmount), positiveOrNull(whMilk),
+                 positiveOrNull(whMeat), integer(drugSession), textOrNull(batch),
+                 textOrNull(expiry), textOrNull(treatedBy), textOrNull(notes)})},
+        dates);
     if (drugId > 0 && drugAmount > 0)
         SetDrugUsage(nationalId, eventDate, drugId, drugAmount, whMilk, whMeat, drugSession);
+    return eventId;
 }
 
 void TTransactions::SetDrugUsage(const QString &nationalId, const QDate &useDate, int drug,
@@ -70,18 +73,19 @@ void TTransactions::SetDrugUsage(const QString &nationalId, const QDate &useDate
     const bool replaceMeat = meatEnd >= today - SameEnd && meatEnd >= expireMeat - SameEnd;
 
     if (replaceMilk || replaceMeat) {
+        Dates dates;
         QStringList lines{QStringLiteral("UPDATE Cow SET")};
         if (replaceMilk)
-            lines << QStringLiteral("WHMilk = ") + dateOrNull(useDate)
+            lines << QStringLiteral("WHMilk = ") + dates(useDate)
                     + QStringLiteral(", WHMilkDrug = ") + integer(drug)
                     + QStringLiteral(", DrugSession = ") + integer(eventSession);
         if (replaceMilk && replaceMeat)
             lines << QStringLiteral(",");
         if (replaceMeat)
-            lines << QStringLiteral("WHMeat = ") + dateOrNull(useDate)
+            lines << QStringLiteral("WHMeat = ") + dates(useDate)
                     + QStringLiteral(", WHMeatDrug = ") + integer(drug);
         lines << whereCow(nationalId);
-        execTemp(lines);
+        execTemp(lines, dates);
     }
     UpdateDrugStock(drug, -amount);
 }
@@ -136,9 +140,11 @@ void TTransactions::VetCheckEvent(const QString &nationalId, const QDate &eventD
                                   const QString &eventCode, const QString &vetCheck,
                                   const QString &notes)
 {
+    Dates dates;
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, VetCheck, Notes )"),
-              values({text(nationalId), dateOrNull(eventDate), text(eventCode),
-                      textOrNull(vetCheck), textOrNull(notes)})});
+              values({text(nationalId), dates(eventDate), text(eventCode),
+                      textOrNull(vetCheck), textOrNull(notes)})},
+             dates);
     if (eventCode.compare(QLatin1String("VO"), Qt::CaseInsensitive) == 0)
         SetVetCheck(nationalId, QString());
 }

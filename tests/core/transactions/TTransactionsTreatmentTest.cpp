@@ -197,4 +197,30 @@ TEST(TransactionsTreatment, VetCheckEventsAndTheReminder)
     EXPECT_TRUE(farm.cow(id)["VetCheck"].isNull());
 }
 
+// The treatment and the dry-off give the row they inserted (the draws of their dose are kept
+// with it), and their dates are stored as dates, whatever text the notes hold.
+TEST(TransactionsTreatment, TreatmentAndDryOffGiveTheRowTheyInserted)
+{
+    SmallFarm farm;
+    farm.addDrug({.productId = TenDays, .whMilk = 10, .whMeat = 20, .stockOnHand = 50});
+    const QString id = farm.addCow({.calvingDate = QDate(2024, 1, 5)});
+    const QDate treated(2024, 6, 10);
+    const qint64 treatment = TTransactions::TreatCow(id, treated, "TM", 0, TenDays, 2, 1, 10, 20,
+                                                     "B1", "", "", "see :Date1 #6/1/2024#");
+    const qint64 dryOff = TTransactions::DryOff(id, treated.addDays(1), "D", 0, 0, 0, 0, 0, "", "",
+                                                "", QDate(2024, 1, 5), "N", "");
+    ASSERT_GT(treatment, 0);
+    EXPECT_GT(dryOff, treatment);
+    const auto row = [&](qint64 eventId, const char *column) {
+        return farm.scalar(QString("SELECT %1 FROM Event WHERE ID = %2").arg(column).arg(eventId));
+    };
+    EXPECT_EQ(row(treatment, "Event"), "TM");
+    EXPECT_EQ(SmallFarm::dateOf(row(treatment, "EventDate")), treated);
+    EXPECT_EQ(row(treatment, "Notes"), "see :Date1 #6/1/2024#");
+    EXPECT_EQ(row(dryOff, "Event"), "D");
+    EXPECT_EQ(SmallFarm::dateOf(row(dryOff, "EventDate")), treated.addDays(1));
+    EXPECT_EQ(SmallFarm::dateOf(row(dryOff, "CalvingDate")), QDate(2024, 1, 5));
+    EXPECT_EQ(SmallFarm::dateOf(farm.cow(id)["DryOffDate"]), treated.addDays(1));
+}
+
 } // namespace

@@ -1,0 +1,3 @@
+#include "animals/ui/HerdFrame.h"
+#include "events/ui/EventFrame.h"
+#include "exchange/ui/DataTransFrame.h"

@@ -1,0 +1,3 @@
+#include "core/Tdm.h"
+#include "core/ui/Hourglass.h"
+#include "shell/MainServices.h"
