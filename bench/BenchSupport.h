@@ -26,7 +26,10 @@ public:
     Answer yesNo(Risk, const QString &) override { return Answer::No; }
     Answer yesNoCancel(Risk, const QString &) override { return Answer::No; }
     Answer yesNoNoToAll(Risk, const QString &) override { return Answer::NoToAll; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
@@ -53,7 +56,8 @@ inline QString builtProgramFolder()
 inline QString shippedFolder(const QString &name)
 {
     const bool newData = name == QLatin1String("Reports") || name == QLatin1String("Groups");
-    return builtProgramFolder() + (newData ? QStringLiteral("/NewData/") : QStringLiteral("/")) + name;
+    return builtProgramFolder() + (newData ? QStringLiteral("/NewData/") : QStringLiteral("/"))
+           + name;
 }
 
 // Runs a benchmark's work: what it raises is reported under the benchmark's name and ends the

@@ -38,7 +38,8 @@ void copyTree(const QString &from, const QString &to)
 {
     QDir(to).removeRecursively();
     QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
@@ -71,7 +72,8 @@ int benchMain(int argc, char **argv)
     const char *names[] = {"InternalBackup (dated copy + compaction)", "Backup archive written",
                            "RestoreQWX (checks included)", "ChangeCowNationalID (one cow)"};
     const int rounds = std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") > 0
-                                       ? qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") : 3);
+                                       ? qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")
+                                       : 3);
     QTemporaryDir work;
     ProgramFolder = work.filePath(QStringLiteral("Program"));
     QDir().mkpath(ProgramFolder);
@@ -101,10 +103,15 @@ int benchMain(int argc, char **argv)
             // The first rename on a farm makes the lookup indexes it needs; the time is that of
             // every rename after it.
             const QString cow = busiestCow(tdm);
-            firstRename[a - 1] = std::min(firstRename[a - 1], seconds([&] { ChangeCowNationalID(tdm, cow, QStringLiteral("#RENAMED")); }));
-            best[3] = std::min(best[3], seconds([&] { ChangeCowNationalID(tdm, QStringLiteral("#RENAMED"), cow); }));
+            firstRename[a - 1] = std::min(
+                firstRename[a - 1],
+                seconds([&] { ChangeCowNationalID(tdm, cow, QStringLiteral("#RENAMED")); }));
+            best[3] = std::min(best[3], seconds([&] {
+                                   ChangeCowNationalID(tdm, QStringLiteral("#RENAMED"), cow);
+                               }));
             if (r == 0)
-                sizes.push_back(QStringLiteral("%1 MB").arg(QFileInfo(db::farmDatabasePath(copy)).size() / 1e6, 0, 'f', 0));
+                sizes.push_back(QStringLiteral("%1 MB").arg(
+                    QFileInfo(db::farmDatabasePath(copy)).size() / 1e6, 0, 'f', 0));
             tdm.CloseDatabase();
             dm = nullptr;
         }

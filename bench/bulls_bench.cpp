@@ -62,8 +62,10 @@ struct Times {
 
 void layOutFolders(const QString &programFolder, const QString &dataFolder)
 {
-    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")), programFolder + "/Settings"},
-                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")), dataFolder + "/Reports"}}) {
+    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")),
+                                             programFolder + "/Settings"},
+                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")),
+                                             dataFolder + "/Reports"}}) {
         const QString &shipped = from;
         QDir().mkpath(to);
         for (const QString &name : QDir(shipped).entryList(QDir::Files))
@@ -126,7 +128,8 @@ void runFarm(const QString &farmFolder, const QString &workRoot, const QString &
     HerdRecalc(data, progress).BuildAllPedigree();
 
     BenchHost host;
-    host.herd = firstValue(data, QStringLiteral("SELECT HerdCode FROM Herd ORDER BY HerdCode")).toString();
+    host.herd =
+        firstValue(data, QStringLiteral("SELECT HerdCode FROM Herd ORDER BY HerdCode")).toString();
     QElapsedTimer timer;
 
     // The farmer types a bull's name letter by letter, with "Active Only" off so every
@@ -134,11 +137,12 @@ void runFarm(const QString &farmFolder, const QString &workRoot, const QString &
     BullList bulls(host);
     bulls.search.artificial = true;
     bulls.search.activeOnly = false;
-    const QString typed = firstValue(data, QStringLiteral("SELECT Name FROM Bull WHERE LocalBullID "
-                                                         "Is Null AND Name Is Not Null ORDER BY BullID"))
-                              .toString()
-                              .toUpper()
-                              .left(6);
+    const QString typed =
+        firstValue(data, QStringLiteral("SELECT Name FROM Bull WHERE LocalBullID "
+                                        "Is Null AND Name Is Not Null ORDER BY BullID"))
+            .toString()
+            .toUpper()
+            .left(6);
     Times search;
     long long listed = 0;
     for (int round = 0; round < 3; ++round) {
@@ -160,8 +164,9 @@ void runFarm(const QString &farmFolder, const QString &workRoot, const QString &
         long long teamBulls = 0;
         for (dm->qTeam.first(); !dm->qTeam.eof() && teamBulls < 10; dm->qTeam.next(), ++teamBulls) {
             if (changed)
-                data.RunSQL(QStringLiteral("UPDATE Herd SET HerdCode = HerdCode WHERE HerdCode = %1")
-                                .arg(QuoteSQL(host.herd)));
+                data.RunSQL(
+                    QStringLiteral("UPDATE Herd SET HerdCode = HerdCode WHERE HerdCode = %1")
+                        .arg(QuoteSQL(host.herd)));
             timer.start();
             team.RebuildInbreeding();
             team.qInBreed.close();
@@ -173,15 +178,18 @@ void runFarm(const QString &farmFolder, const QString &workRoot, const QString &
 
     if (!rowsFile.isEmpty())
         writeInbreedRows(data, rowsFile);
-    std::printf("%s: %lld AI bulls, %lld team bulls, %lld inbreeding rows\n", qPrintable(name),
-                firstValue(data, QStringLiteral("SELECT Count(*) FROM Bull WHERE LocalBullID Is Null"))
-                    .toLongLong(),
-                firstValue(data, QStringLiteral("SELECT Count(*) FROM Team")).toLongLong(),
-                firstValue(data, QStringLiteral("SELECT Count(*) FROM InBreed")).toLongLong());
-    std::printf("  bull search per keystroke (\"%s\", %lld listed at the end): %s\n", qPrintable(typed),
-                listed, qPrintable(search.text()));
-    std::printf("  team's Inbreeding tab shown, the farm changed: %s\n", qPrintable(rebuilt.text()));
-    std::printf("  team's Inbreeding tab shown again, nothing changed: %s\n", qPrintable(unchanged.text()));
+    std::printf(
+        "%s: %lld AI bulls, %lld team bulls, %lld inbreeding rows\n", qPrintable(name),
+        firstValue(data, QStringLiteral("SELECT Count(*) FROM Bull WHERE LocalBullID Is Null"))
+            .toLongLong(),
+        firstValue(data, QStringLiteral("SELECT Count(*) FROM Team")).toLongLong(),
+        firstValue(data, QStringLiteral("SELECT Count(*) FROM InBreed")).toLongLong());
+    std::printf("  bull search per keystroke (\"%s\", %lld listed at the end): %s\n",
+                qPrintable(typed), listed, qPrintable(search.text()));
+    std::printf("  team's Inbreeding tab shown, the farm changed: %s\n",
+                qPrintable(rebuilt.text()));
+    std::printf("  team's Inbreeding tab shown again, nothing changed: %s\n",
+                qPrintable(unchanged.text()));
     std::fflush(stdout);
 
     setClock(nullptr);
@@ -201,7 +209,8 @@ int benchMain(int argc, char **argv)
     QStringList farms = app.arguments().mid(1);
     // --inbreed-rows FILE: the inbreeding table of the (last) farm, for comparing two builds.
     QString rowsFile;
-    if (const qsizetype at = farms.indexOf(QStringLiteral("--inbreed-rows")); at >= 0 && at + 1 < farms.size()) {
+    if (const qsizetype at = farms.indexOf(QStringLiteral("--inbreed-rows"));
+        at >= 0 && at + 1 < farms.size()) {
         rowsFile = farms.at(at + 1);
         farms.remove(at, 2);
     }
@@ -209,7 +218,8 @@ int benchMain(int argc, char **argv)
         std::fprintf(stderr, "usage: bulls_bench [--inbreed-rows FILE] FARMFOLDER...\n");
         return 2;
     }
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     try {
         for (const QString &farm : farms)
             runFarm(farm, workRoot.path(), rowsFile);

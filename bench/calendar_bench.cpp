@@ -48,7 +48,10 @@ struct Figures {
     int due = 0, candidates = 0, seasonCows = 0;
 };
 
-double since(QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }
+double since(QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
 
 void runFarm(const QString &farm, Figures &best)
 {
@@ -59,9 +62,10 @@ void runFarm(const QString &farm, Figures &best)
         throw InOutError(QStringLiteral("Cannot copy the farm database of ") + farm);
     DataPath = work.path();
     QDir(work.path()).mkpath(QStringLiteral("Reports"));
-    for (const QFileInfo &definition :
-         QDir(bench::shippedFolder(QStringLiteral("Reports"))).entryInfoList({QStringLiteral("rpt*.Ini")}))
-        QFile::copy(definition.filePath(), work.path() + QStringLiteral("/Reports/") + definition.fileName());
+    for (const QFileInfo &definition : QDir(bench::shippedFolder(QStringLiteral("Reports")))
+                                           .entryInfoList({QStringLiteral("rpt*.Ini")}))
+        QFile::copy(definition.filePath(),
+                    work.path() + QStringLiteral("/Reports/") + definition.fileName());
 
     Tdm data;
     dm = &data;
@@ -70,7 +74,8 @@ void runFarm(const QString &farm, Figures &best)
     BenchHost host;
     {
         auto herds = data.NewQuery();
-        herds->setSql(QStringLiteral("SELECT HerdCode FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC"));
+        herds->setSql(
+            QStringLiteral("SELECT HerdCode FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC"));
         herds->open();
         host.herd = herds->asString(QStringLiteral("HerdCode"));
     }
@@ -93,7 +98,8 @@ void runFarm(const QString &farm, Figures &best)
     timer.start();
     page.fertility.Generate();
     best.fertility = std::min(best.fertility, since(timer));
-    best.candidates = int(data.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM Fertility"), QStringLiteral("N")));
+    best.candidates = int(data.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM Fertility"),
+                                             QStringLiteral("N")));
 
     timer.start();
     page.repro.Generate();
@@ -122,22 +128,25 @@ int benchMain(int argc, char **argv)
     // A program folder of its own: the shipped settings, and a configuration nobody else reads.
     QTemporaryDir program;
     ProgramFolder = program.path();
-    bench::copyFolder(bench::shippedFolder(QStringLiteral("Settings")), program.filePath(QStringLiteral("Settings")));
+    bench::copyFolder(bench::shippedFolder(QStringLiteral("Settings")),
+                      program.filePath(QStringLiteral("Settings")));
     FixedClock clock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     setClock(&clock);
     GestationDays = db::DefaultGestationDays;
     DryPeriodDays = db::DefaultDaysDry;
     LeadFeedDays = db::DefaultDaysLead;
     std::printf("calendar page, seconds (the best of %d rounds)\n", rounds);
-    std::printf("%-12s %10s %10s %10s %10s\n", "farm", "calendar", "herdstats", "fertility", "repro");
+    std::printf("%-12s %10s %10s %10s %10s\n", "farm", "calendar", "herdstats", "fertility",
+                "repro");
     try {
         for (const QString &farm : farms) {
             Figures best;
             for (int round = 0; round < rounds; ++round)
                 runFarm(farm, best);
-            std::printf("%-12s %10.3f %10.3f %10.3f %10.3f   (%d due in August, %d candidates, %d cows calved)\n",
-                        qPrintable(QFileInfo(farm).fileName()), best.calendar, best.herdStats,
-                        best.fertility, best.repro, best.due, best.candidates, best.seasonCows);
+            std::printf(
+                "%-12s %10.3f %10.3f %10.3f %10.3f   (%d due in August, %d candidates, %d cows calved)\n",
+                qPrintable(QFileInfo(farm).fileName()), best.calendar, best.herdStats,
+                best.fertility, best.repro, best.due, best.candidates, best.seasonCows);
         }
     } catch (const Error &e) {
         std::fprintf(stderr, "calendar_bench: %s\n", qPrintable(e.message()));

@@ -69,8 +69,10 @@ struct Times {
 
 void layOutFolders(const QString &programFolder, const QString &dataFolder)
 {
-    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")), programFolder + "/Settings"},
-                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")), dataFolder + "/Reports"}}) {
+    for (const auto &[from, to] : {std::pair{qw::bench::shippedFolder(QStringLiteral("Settings")),
+                                             programFolder + "/Settings"},
+                                   std::pair{qw::bench::shippedFolder(QStringLiteral("Reports")),
+                                             dataFolder + "/Reports"}}) {
         const QString &shipped = from;
         QDir().mkpath(to);
         for (const QString &name : QDir(shipped).entryList(QDir::Files))
@@ -114,7 +116,8 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
     HerdRecalc(data, progress).BuildAllPedigree();
 
     BenchHost host;
-    host.herd = firstValue(data, QStringLiteral("SELECT HerdCode FROM Herd ORDER BY HerdCode")).toString();
+    host.herd =
+        firstValue(data, QStringLiteral("SELECT HerdCode FROM Herd ORDER BY HerdCode")).toString();
     data.qCow.setSql(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = %1 AND Status IN "
                                     "('In Milk','Dry','Heifer') ORDER BY CowID")
                          .arg(QuoteSQL(host.herd)));
@@ -139,7 +142,7 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
     BullSearch bulls;
     bulls.currentHerd = host.herd;
     const QString typed = firstValue(data, QStringLiteral("SELECT Name FROM Bull WHERE LocalBullID "
-                                                         "Is Null AND Name Is Not Null"))
+                                                          "Is Null AND Name Is Not Null"))
                               .toString()
                               .left(6);
     db::Dataset qBullSearch(&data.db, QStringLiteral("qBullSearch"));
@@ -165,13 +168,15 @@ void runFarm(const QString &farmFolder, const QString &workRoot)
         certificate.add(timer);
     }
 
-    std::printf("%s: %lld current cows in herd %s, %lld AI bulls\n", qPrintable(name),
-                static_cast<long long>(data.qCow.recordCount()), qPrintable(host.herd),
-                firstValue(data, QStringLiteral("SELECT Count(*) FROM Bull WHERE LocalBullID Is Null"))
-                    .toLongLong());
+    std::printf(
+        "%s: %lld current cows in herd %s, %lld AI bulls\n", qPrintable(name),
+        static_cast<long long>(data.qCow.recordCount()), qPrintable(host.herd),
+        firstValue(data, QStringLiteral("SELECT Count(*) FROM Bull WHERE LocalBullID Is Null"))
+            .toLongLong());
     std::printf("  next cow, Cow Details / Statistics: %s\n", qPrintable(details.text()));
     std::printf("  next cow, Pedigree: %s\n", qPrintable(pedigree.text()));
-    std::printf("  bull search per keystroke (\"%s\"): %s\n", qPrintable(typed), qPrintable(search.text()));
+    std::printf("  bull search per keystroke (\"%s\"): %s\n", qPrintable(typed),
+                qPrintable(search.text()));
     std::printf("  4-generation certificate: %s\n", qPrintable(certificate.text()));
     std::fflush(stdout);
 
@@ -192,7 +197,8 @@ int benchMain(int argc, char **argv)
         std::fprintf(stderr, "usage: cow_card_bench FARMFOLDER...\n");
         return 2;
     }
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     try {
         for (const QString &farm : farms)
             runFarm(farm, workRoot.path());

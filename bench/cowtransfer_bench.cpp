@@ -38,7 +38,10 @@ public:
     Answer yesNo(Risk, const QString &) override { return Answer::Yes; }
     Answer yesNoCancel(Risk, const QString &) override { return Answer::Yes; }
     Answer yesNoNoToAll(Risk, const QString &) override { return Answer::Yes; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
     QString openFile(const QString &, const QString &, const QString &) override { return file_; }
     QString saveFile(const QString &, const QString &, const QString &) override { return file_; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
@@ -73,11 +76,14 @@ Figures runFarm(const QString &farm, const QString &workRoot)
         dm.SetDB(work + QStringLiteral("/Data/Master.db"));
         dm.OpenDatabase();
         dm.RunSQL(QStringLiteral("DELETE FROM List"));
-        dm.RunSQL(QStringLiteral("INSERT INTO List (NationalID) SELECT TOP 1000 NationalID FROM Cow "
-                                 "WHERE TerminationDate IS NULL AND LactationNo > 0 ORDER BY NationalID"));
-        f.cows = int(dm.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM List"), QStringLiteral("N")));
+        dm.RunSQL(QStringLiteral(
+            "INSERT INTO List (NationalID) SELECT TOP 1000 NationalID FROM Cow "
+            "WHERE TerminationDate IS NULL AND LactationNo > 0 ORDER BY NationalID"));
+        f.cows = int(dm.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM List"),
+                                      QStringLiteral("N")));
         CowTransferExport exporter(dm, CowTransferExport::Mode::Copy, gauge, gauge);
-        exporter.options = {TableOptions::all(), true, TableOptions::all(), true, TableOptions::all()};
+        exporter.options = {TableOptions::all(), true, TableOptions::all(), true,
+                            TableOptions::all()};
         timer.start();
         exporter.SendToQuillowen(false, {}, {}, {});
         f.copy = double(timer.nsecsElapsed()) / 1e9;
@@ -116,14 +122,15 @@ int benchMain(int argc, char **argv)
     }
     QTemporaryDir programFolder;
     ProgramFolder = programFolder.path();
-    std::printf("cow transfer, seconds: 1,000 cows copied with every option, then imported into a new farm\n");
+    std::printf(
+        "cow transfer, seconds: 1,000 cows copied with every option, then imported into a new farm\n");
     std::printf("%-12s %8s %12s %10s %10s\n", "farm", "cows", "archive kB", "copy", "import");
     try {
         for (const QString &farm : farms) {
             QTemporaryDir workRoot(QFileInfo(farm).absolutePath() + QStringLiteral("/work-XXXXXX"));
             const Figures f = runFarm(farm, workRoot.path());
-            std::printf("%-12s %8d %12lld %10.3f %10.3f\n", qPrintable(QFileInfo(farm).fileName()), f.cows,
-                        f.archiveBytes / 1024, f.copy, f.import);
+            std::printf("%-12s %8d %12lld %10.3f %10.3f\n", qPrintable(QFileInfo(farm).fileName()),
+                        f.cows, f.archiveBytes / 1024, f.copy, f.import);
         }
     } catch (const Error &e) {
         std::fprintf(stderr, "cowtransfer_bench: %s\n", qPrintable(e.message()));

@@ -43,7 +43,8 @@ QString copyFarm(const QString &farm, const QString &workRoot)
     QFile::remove(work + QStringLiteral("/Data/Master.db"));
     if (!QFile::copy(db::farmDatabasePath(farm), work + QStringLiteral("/Data/Master.db")))
         throw InOutError(QStringLiteral("cannot copy the database of %1").arg(farm));
-    QFile::copy(bench::shippedFolder(QStringLiteral("Reports")) + QStringLiteral("/rptWithholding.Ini"),
+    QFile::copy(bench::shippedFolder(QStringLiteral("Reports"))
+                    + QStringLiteral("/rptWithholding.Ini"),
                 work + QStringLiteral("/Reports/rptWithholding.Ini"));
     return work;
 }
@@ -63,7 +64,8 @@ Figures runFarm(const QString &farm, const QString &workRoot)
     qw::dm = &dm;
     dm.SetDB(work + QStringLiteral("/Data/Master.db"));
     dm.OpenDatabase();
-    const double lastDay = firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
+    const double lastDay =
+        firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
     FixedClock farmToday(fromSerial(lastDay + 0.5));
     setClock(&farmToday);
     {
@@ -106,7 +108,8 @@ int benchMain(int argc, char **argv)
     }
     QTemporaryDir programFolder;
     ProgramFolder = programFolder.path();
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     std::printf("drugs page, seconds (the best of 3 rounds)\n");
     std::printf("%-12s %10s %18s %16s\n", "farm", "withheld", "withholding list", "purchase saved");
     try {

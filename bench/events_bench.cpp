@@ -51,7 +51,10 @@ public:
 
 class NoDialogs final : public EventDialogs {
 public:
-    std::optional<PickedMating> PickPregTestMating(const MatingPickRequest &) override { return {}; }
+    std::optional<PickedMating> PickPregTestMating(const MatingPickRequest &) override
+    {
+        return {};
+    }
     std::optional<PickedMating> PickCalvingMating(const MatingPickRequest &) override { return {}; }
     bool GetCalfDetails(CalfDetailsForm &) override { return false; }
     QString LegsTreated(const QString &) override { return QStringLiteral("[]"); }
@@ -103,8 +106,8 @@ QVariant firstValue(Tdm &dm, const QString &jetSql)
 }
 
 const char *const kNames[] = {"save a heat through the page", "the next heat saved",
-                              "event report, one season",
-                              "delete a calving with twins", "open the picker, largest group"};
+                              "event report, one season", "delete a calving with twins",
+                              "open the picker, largest group"};
 
 std::vector<double> runFarm(const QString &farmFolder, const QString &workRoot, QString &size)
 {
@@ -123,11 +126,13 @@ std::vector<double> runFarm(const QString &farmFolder, const QString &workRoot, 
     DataPath = work;
     data.SetDB(work + QStringLiteral("/Data/Master.db"));
     data.OpenDatabase();
-    const double lastDay = firstValue(data, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
+    const double lastDay =
+        firstValue(data, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
     FixedClock farmToday(fromSerial(lastDay + 0.5));
     setClock(&farmToday);
     const QDate today = farmToday.today();
-    const QString herd = firstValue(data, QStringLiteral("SELECT Min(HerdCode) FROM Herd")).toString();
+    const QString herd =
+        firstValue(data, QStringLiteral("SELECT Min(HerdCode) FROM Herd")).toString();
     size = QStringLiteral("%1 animals, %2 events")
                .arg(firstValue(data, QStringLiteral("SELECT Count(*) FROM Cow")).toLongLong())
                .arg(firstValue(data, QStringLiteral("SELECT Count(*) FROM Event")).toLongLong());
@@ -150,7 +155,8 @@ std::vector<double> runFarm(const QString &farmFolder, const QString &workRoot, 
         EventPresenter page(view, dialogs, host);
         page.SetDefaults();
         data.qCow.locate(QStringLiteral("Status"), QStringLiteral("In Milk"));
-        page.PutCow(data.qCow.asString(QStringLiteral("CowID")), data.qCow.asString(QStringLiteral("Name")),
+        page.PutCow(data.qCow.asString(QStringLiteral("CowID")),
+                    data.qCow.asString(QStringLiteral("Name")),
                     data.qCow.asString(QStringLiteral("Status")));
         // The first save of a run also prepares the statements; the farmer's next ones do not.
         for (int time = 0; time < 2; ++time) {
@@ -182,18 +188,19 @@ std::vector<double> runFarm(const QString &farmFolder, const QString &workRoot, 
     // A twin calving recorded for a cow in milk, then deleted.
     {
         const QString cow = data.qCow.asString(QStringLiteral("NationalID"));
-        const QString heifer = TTransactions::AddCow({}, herd, 990001, 990001, QStringLiteral("Twin"),
-                                                     QStringLiteral("Calf"), today, {}, QStringLiteral("HF"),
-                                                     {}, {}, {}, {}, {}, {}, {}, {}, cow, {}, false);
-        const QString bull = TTransactions::AddBull({}, herd, today, QStringLiteral("HF"), {}, cow, {},
-                                                    QStringLiteral("Twin"), QStringLiteral("990002"),
-                                                    {}, {}, {}, {}, {}, {}, true);
-        TTransactions::Calving(cow, today, QStringLiteral("CN"), QStringLiteral("UNKNOWN"), QStringLiteral("#UNKNOWN"),
-                               QStringLiteral("FM"), QStringLiteral("M"), QStringLiteral("LL"),
-                               QStringLiteral("990001"), heifer, QStringLiteral("990002"), bull,
-                               {}, {}, {}, {});
+        const QString heifer = TTransactions::AddCow(
+            {}, herd, 990001, 990001, QStringLiteral("Twin"), QStringLiteral("Calf"), today, {},
+            QStringLiteral("HF"), {}, {}, {}, {}, {}, {}, {}, {}, cow, {}, false);
+        const QString bull = TTransactions::AddBull(
+            {}, herd, today, QStringLiteral("HF"), {}, cow, {}, QStringLiteral("Twin"),
+            QStringLiteral("990002"), {}, {}, {}, {}, {}, {}, true);
+        TTransactions::Calving(cow, today, QStringLiteral("CN"), QStringLiteral("UNKNOWN"),
+                               QStringLiteral("#UNKNOWN"), QStringLiteral("FM"),
+                               QStringLiteral("M"), QStringLiteral("LL"), QStringLiteral("990001"),
+                               heifer, QStringLiteral("990002"), bull, {}, {}, {}, {});
         TTransactions::CalveCow(cow, today, QStringLiteral("CN"), {});
-        const qint64 id = firstValue(data, QStringLiteral("SELECT Max(ID) FROM Event")).toLongLong();
+        const qint64 id =
+            firstValue(data, QStringLiteral("SELECT Max(ID) FROM Event")).toLongLong();
         EventDeletion deletion;
         timer.start();
         deletion.btnDeleteClick(id);
@@ -229,7 +236,8 @@ int benchMain(int argc, char **argv)
     }
     QTemporaryDir programFolder;
     ProgramFolder = programFolder.path();
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     const int rounds = std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") > 0
                                        ? qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")
                                        : 3);

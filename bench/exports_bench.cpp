@@ -63,7 +63,8 @@ int traceStatement(unsigned, void *, void *stmt, void *nanoseconds)
     if (ns >= 5'000'000) {
         char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
         static const bool whole = qEnvironmentVariable("QW_BENCH_TRACE") == u"full";
-        std::printf("    %7.3f s  %.*s\n", double(ns) / 1e9, whole ? 1 << 20 : 300, sql ? sql : "?");
+        std::printf("    %7.3f s  %.*s\n", double(ns) / 1e9, whole ? 1 << 20 : 300,
+                    sql ? sql : "?");
         sqlite3_free(sql);
     }
     return 0;
@@ -76,15 +77,19 @@ void dumpTable(Tdm &dm, const QString &table, const QString &file)
     if (!out.open(QIODevice::WriteOnly))
         throw InOutError(QStringLiteral("cannot write %1").arg(file));
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    const QByteArray sql =
+        QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
     if (sqlite3_prepare_v2(dm.db.handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         throw InOutError(QStringLiteral("cannot read %1").arg(table));
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         QByteArray line;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             const int type = sqlite3_column_type(stmt, c);
-            line += "NIRTB"[type == SQLITE_NULL ? 0 : type == SQLITE_INTEGER ? 1 : type == SQLITE_FLOAT ? 2
-                                                                           : type == SQLITE_TEXT  ? 3 : 4];
+            line += "NIRTB"[type == SQLITE_NULL      ? 0
+                            : type == SQLITE_INTEGER ? 1
+                            : type == SQLITE_FLOAT   ? 2
+                            : type == SQLITE_TEXT    ? 3
+                                                     : 4];
             if (type == SQLITE_FLOAT)
                 line += QByteArray::number(sqlite3_column_double(stmt, c), 'g', 17);
             else if (type != SQLITE_NULL)
@@ -99,13 +104,15 @@ void dumpTable(Tdm &dm, const QString &table, const QString &file)
 // Builds the upload and its files and keeps both in folder.
 void keepUpload(Tdm &dm, const QString &herd, const QString &folder)
 {
-    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"), QStringLiteral("Yes"));
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"),
+                QStringLiteral("Yes"));
     exports::CreateUpload(dm, herd, true);
     const QStringList files = exports::UploadFiles(dm, herd);
     QDir().mkpath(folder);
     for (const char *t : {"102", "103", "106", "108", "112"})
         if (dm.TableExists(QString::fromLatin1(t)))
-            dumpTable(dm, QString::fromLatin1(t), folder + u'/' + QString::fromLatin1(t) + QStringLiteral(".rows"));
+            dumpTable(dm, QString::fromLatin1(t),
+                      folder + u'/' + QString::fromLatin1(t) + QStringLiteral(".rows"));
     for (const QString &f : files)
         QFile::copy(f, folder + u'/' + QFileInfo(f).fileName());
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"), QStringLiteral("No"));
@@ -126,10 +133,11 @@ int benchMain(int argc, char **argv)
     for (const char *folder : {"Defs", "Settings"})
         copyFolder(bench::shippedFolder(QString::fromLatin1(folder)),
                    ProgramFolder + u'/' + QString::fromLatin1(folder));
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     std::printf("exports of the largest herd, seconds\n");
-    std::printf("%-12s %6s %8s %8s %8s %8s %8s %8s\n", "farm", "cows", "upload", "InCalf", "GMS", "Optimate",
-                "STGen", "DIF set");
+    std::printf("%-12s %6s %8s %8s %8s %8s %8s %8s\n", "farm", "cows", "upload", "InCalf", "GMS",
+                "Optimate", "STGen", "DIF set");
     try {
         for (const QString &farm : farms) {
             const QString work = workRoot.path() + u'/' + QFileInfo(farm).fileName();
@@ -142,10 +150,12 @@ int benchMain(int argc, char **argv)
             dm.SetDB(work + QStringLiteral("/Data/Master.db"));
             dm.OpenDatabase();
             const QString herd = dm.GetSQLString(
-                QStringLiteral("SELECT TOP 1 HerdCode, Count(*) AS N FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC"),
+                QStringLiteral(
+                    "SELECT TOP 1 HerdCode, Count(*) AS N FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC"),
                 QStringLiteral("HerdCode"));
             const qint64 cows = dm.GetSQLInteger(
-                QStringLiteral("SELECT Count(*) AS N FROM Cow WHERE HerdCode = '%1'").arg(herd), QStringLiteral("N"));
+                QStringLiteral("SELECT Count(*) AS N FROM Cow WHERE HerdCode = '%1'").arg(herd),
+                QStringLiteral("N"));
             dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = Null"));
             const QString out = work + QStringLiteral("/out");
             QDir().mkpath(out);
@@ -164,9 +174,10 @@ int benchMain(int argc, char **argv)
             if (!keep.isEmpty()) {
                 const QString folder = keep + u'/' + QFileInfo(farm).fileName();
                 keepUpload(dm, herd, folder + QStringLiteral("/first"));
-                const double lastChange = dm.GetSQLDate(QStringLiteral("SELECT Max(Altered) AS A FROM Event"),
-                                                         QStringLiteral("A"));
-                dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = %1").arg(lastChange - 120, 0, 'f', 6));
+                const double lastChange = dm.GetSQLDate(
+                    QStringLiteral("SELECT Max(Altered) AS A FROM Event"), QStringLiteral("A"));
+                dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = %1")
+                              .arg(lastChange - 120, 0, 'f', 6));
                 keepUpload(dm, herd, folder + QStringLiteral("/later"));
                 dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = Null"));
             }
@@ -175,39 +186,55 @@ int benchMain(int argc, char **argv)
                 for (const char *t : {"102", "103", "106", "108", "112"}) {
                     exports::DropUploadTables(dm);
                     const QString type = QString::fromLatin1(t);
-                    dif::CreateIOTable(dm, QStringLiteral("EDIF") + type + QStringLiteral("A"), false, false, herd);
+                    dif::CreateIOTable(dm, QStringLiteral("EDIF") + type + QStringLiteral("A"),
+                                       false, false, herd);
                     const double s = seconds([&] {
-                        if (type == u"102") exports::Upload102(dm, herd, zero);
-                        if (type == u"103") exports::Upload103(dm, herd, zero, false);
-                        if (type == u"106") exports::Upload106(dm, herd, zero);
-                        if (type == u"108") exports::Upload108(dm, herd, zero);
-                        if (type == u"112") exports::Upload112(dm, herd, zero);
+                        if (type == u"102")
+                            exports::Upload102(dm, herd, zero);
+                        if (type == u"103")
+                            exports::Upload103(dm, herd, zero, false);
+                        if (type == u"106")
+                            exports::Upload106(dm, herd, zero);
+                        if (type == u"108")
+                            exports::Upload108(dm, herd, zero);
+                        if (type == u"112")
+                            exports::Upload112(dm, herd, zero);
                     });
-                    std::printf("  %s %.3f rows %lld\n", t, s, static_cast<long long>(dm.GetSQLInteger(
-                        QStringLiteral("SELECT Count(*) AS N FROM [%1]").arg(type), QStringLiteral("N"))));
+                    std::printf("  %s %.3f rows %lld\n", t, s,
+                                static_cast<long long>(dm.GetSQLInteger(
+                                    QStringLiteral("SELECT Count(*) AS N FROM [%1]").arg(type),
+                                    QStringLiteral("N"))));
                 }
                 std::printf("  tables %.3f\n", tables);
             }
             exports::DropUploadTables(dm);
-            const double inCalf = seconds([&] { exports::WriteInCalfFile(dm, herd, true, out + QStringLiteral("/i.csv")); });
-            const double gms = seconds(
-                [&] { exports::WriteGMSFile(dm, herd, exports::GmsCows::All, {}, out + QStringLiteral("/g.csv")); });
-            const double optimate = seconds([&] { exports::ExportOptimateData(dm, herd, out + QStringLiteral("/o.csv")); });
-            const double st = seconds([&] { exports::ExportSTGeneticsData(dm, herd, out + QStringLiteral("/s.csv")); });
+            const double inCalf = seconds(
+                [&] { exports::WriteInCalfFile(dm, herd, true, out + QStringLiteral("/i.csv")); });
+            const double gms = seconds([&] {
+                exports::WriteGMSFile(dm, herd, exports::GmsCows::All, {},
+                                      out + QStringLiteral("/g.csv"));
+            });
+            const double optimate = seconds(
+                [&] { exports::ExportOptimateData(dm, herd, out + QStringLiteral("/o.csv")); });
+            const double st = seconds(
+                [&] { exports::ExportSTGeneticsData(dm, herd, out + QStringLiteral("/s.csv")); });
             if (qEnvironmentVariableIsSet("QW_BENCH_TRACE")) {
                 std::printf("  DIF set:\n");
                 sqlite3_trace_v2(dm.db.handle(), SQLITE_TRACE_PROFILE, traceStatement, nullptr);
             }
-            const double difSet
-                = seconds([&] { dif::CreateDIF(dm, out + QStringLiteral("/d"), dif::difSetTypes(), false, herd); });
+            const double difSet = seconds([&] {
+                dif::CreateDIF(dm, out + QStringLiteral("/d"), dif::difSetTypes(), false, herd);
+            });
             sqlite3_trace_v2(dm.db.handle(), 0, nullptr, nullptr);
             if (!keep.isEmpty()) {
-                const QString folder = keep + u'/' + QFileInfo(farm).fileName() + QStringLiteral("/exports");
+                const QString folder =
+                    keep + u'/' + QFileInfo(farm).fileName() + QStringLiteral("/exports");
                 QDir().mkpath(folder);
                 bench::copyFolder(out, folder);
             }
-            std::printf("%-12s %6lld %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n", qPrintable(QFileInfo(farm).fileName()),
-                        static_cast<long long>(cows), upload, inCalf, gms, optimate, st, difSet);
+            std::printf("%-12s %6lld %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n",
+                        qPrintable(QFileInfo(farm).fileName()), static_cast<long long>(cows),
+                        upload, inCalf, gms, optimate, st, difSet);
             dm.CloseDatabase();
             qw::dm = nullptr;
         }

@@ -30,14 +30,14 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] "
-                 "[--program-folder DIR] [--herd-test-files DIR] DATAFOLDER\n");
+    std::fprintf(stderr, "usage: farmgen [--seed N] [--cows N] [--years N] [--end YYYY-MM-DD] "
+                         "[--program-folder DIR] [--herd-test-files DIR] DATAFOLDER\n");
     return 2;
 }
 
 // The last herd test of every herd, written through the program's own definitions and writer.
-void writeHerdTests(const QString &dataFolder, const QString &programFolder, const QString &outFolder)
+void writeHerdTests(const QString &dataFolder, const QString &programFolder,
+                    const QString &outFolder)
 {
     ProgramFolder = programFolder;
     QDir().mkpath(outFolder);
@@ -50,7 +50,8 @@ void writeHerdTests(const QString &dataFolder, const QString &programFolder, con
     while (herds.step())
         tests.append({herds.value(0).toString(), dateFromSerial(herds.value(1).toDouble())});
     for (const auto &[herd, day] : tests) {
-        const QStringList files = WriteHerdTestFiles(data, herd, day, QDir(outFolder).filePath(herd));
+        const QStringList files =
+            WriteHerdTestFiles(data, herd, day, QDir(outFolder).filePath(herd));
         std::printf("  herd test of %s on %s: %lld files in %s\n", qPrintable(herd),
                     qPrintable(day.toString(Qt::ISODate)), static_cast<long long>(files.size()),
                     qPrintable(outFolder));
@@ -105,15 +106,17 @@ int benchMain(int argc, char **argv)
                     qPrintable(shape.endDate.toString(Qt::ISODate)), qPrintable(folder));
         std::printf("  herds %d, animals %d (current %d), bulls %d (team %d), national dams %d\n",
                     s.herds, s.cows, s.currentCows, s.bulls, s.teamBulls, s.nasisDams);
-        std::printf("  events %lld, lactations %d, test days %lld, herd tests %d, factory receipts %d\n",
-                    static_cast<long long>(s.events), s.lactations,
-                    static_cast<long long>(s.testDays), s.herdTests, s.factoryReceipts);
+        std::printf(
+            "  events %lld, lactations %d, test days %lld, herd tests %d, factory receipts %d\n",
+            static_cast<long long>(s.events), s.lactations, static_cast<long long>(s.testDays),
+            s.herdTests, s.factoryReceipts);
         std::printf("  generated in %.1f s", s.seconds);
         if (s.pedigreeSeconds > 0)
             std::printf(" (pedigrees and inbreeding %.1f s)", s.pedigreeSeconds);
         std::printf("\n");
         if (!herdTestFolder.isEmpty())
-            writeHerdTests(QFileInfo(folder).absoluteFilePath(), QFileInfo(programFolder).absoluteFilePath(),
+            writeHerdTests(QFileInfo(folder).absoluteFilePath(),
+                           QFileInfo(programFolder).absoluteFilePath(),
                            QFileInfo(herdTestFolder).absoluteFilePath());
     } catch (const Error &e) {
         std::fprintf(stderr, "farmgen: %s\n", qPrintable(e.message()));

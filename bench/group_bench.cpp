@@ -75,7 +75,8 @@ Figures runFarm(const QString &farm, const QString &workRoot)
     dm.setGaugeProgress(&progress);
     dm.SetDB(work + QStringLiteral("/Data/Master.db"));
     dm.OpenDatabase();
-    const double lastDay = firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
+    const double lastDay =
+        firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
     FixedClock farmToday(fromSerial(lastDay + 0.5));
     setClock(&farmToday);
     {
@@ -84,12 +85,18 @@ Figures runFarm(const QString &farm, const QString &workRoot)
         HerdGroups groups(view, services, dm);
         services.OpenHerdList();
         services.FillGroup();
-        f.largestHerd = firstValue(dm, QStringLiteral(
-            "SELECT TOP 1 HerdCode FROM Cow WHERE TerminationDate IS NULL GROUP BY HerdCode "
-            "ORDER BY Count(*) DESC")).toString();
+        f.largestHerd =
+            firstValue(
+                dm,
+                QStringLiteral(
+                    "SELECT TOP 1 HerdCode FROM Cow WHERE TerminationDate IS NULL GROUP BY HerdCode "
+                    "ORDER BY Count(*) DESC"))
+                .toString();
         QStringList herds;
         for (int row = 0; row < dm.qHerdList.recordCount(); ++row)
-            herds << dm.qHerdList.value(row, dm.qHerdList.checkedFieldIndex(QStringLiteral("HerdCode"))).toString();
+            herds << dm.qHerdList
+                         .value(row, dm.qHerdList.checkedFieldIndex(QStringLiteral("HerdCode")))
+                         .toString();
 
         services.SetHerd(f.largestHerd);
         services.SelectGroup(AllAnimalsCurrentlyInHerd());
@@ -129,7 +136,8 @@ int benchMain(int argc, char **argv)
     }
     QTemporaryDir programFolder;
     ProgramFolder = programFolder.path();
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
     std::printf("management groups, seconds (the best of 3 rounds)\n");
     std::printf("%-12s %-10s %8s %12s %16s\n", "farm", "herd", "cows", "cow list", "recount (all)");
     try {

@@ -32,8 +32,8 @@
 #include <optional>
 
 using namespace qw;
-using bench::QuietPrompter;
 using bench::copyFolder;
+using bench::QuietPrompter;
 
 namespace {
 
@@ -50,7 +50,8 @@ public:
     void finish()
     {
         if (!current_.isEmpty() && timer_.elapsed() >= 50)
-            std::fprintf(stderr, "    %-40s %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0);
+            std::fprintf(stderr, "    %-40s %6.3f\n", qPrintable(current_),
+                         timer_.elapsed() / 1000.0);
         current_.clear();
     }
 
@@ -70,7 +71,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
     const QString data = work.filePath(QStringLiteral("data"));
     QDir().mkpath(data + QStringLiteral("/Data"));
     QFile::remove(data + QStringLiteral("/Data/Master.db"));
-    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), data + QStringLiteral("/Data/Master.db")))
+    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")),
+                     data + QStringLiteral("/Data/Master.db")))
         throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
     DataPath = data;
     Tdm dm;
@@ -83,14 +85,17 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
     largest.step();
     const QString herd = largest.value(0).toString();
     largest = db::Statement();
-    db::Statement last = dm.db.prepare(QStringLiteral("SELECT Max(TestDate) FROM HerdTestAvg WHERE HerdCode = ?"));
+    db::Statement last =
+        dm.db.prepare(QStringLiteral("SELECT Max(TestDate) FROM HerdTestAvg WHERE HerdCode = ?"));
     last.bind(1, herd);
     last.step();
     const QDate test = dateFromSerial(last.value(0).toDouble());
     last = db::Statement();
     FixedClock fixed(QDateTime(test.addDays(3), QTime(12, 0)));
     setClock(&fixed);
-    struct RestoreClock { ~RestoreClock() { setClock(nullptr); } } restore;
+    struct RestoreClock {
+        ~RestoreClock() { setClock(nullptr); }
+    } restore;
 
     const QString base = work.filePath(QStringLiteral("centre/") + herd);
     QDir().mkpath(work.filePath(QStringLiteral("centre")));
@@ -118,7 +123,9 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
     // With QW_BENCH_STEPS=1 each record type's time is noted too.
     Progress *typeSteps = qEnvironmentVariableIntValue("QW_BENCH_STEPS") ? &steps : nullptr;
     timer.restart();
-    dif::CreateDIF(dm, set, {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104"), QStringLiteral("107")},
+    dif::CreateDIF(dm, set,
+                   {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104"),
+                    QStringLiteral("107")},
                    false, herd, typeSteps);
     steps.finish();
     f.createSet = timer.elapsed() / 1000.0;
@@ -128,7 +135,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
     f.create = timer.elapsed() / 1000.0;
 
     QStringList lines;
-    text::readLines(work.filePath(QStringLiteral("export/") + herd + QStringLiteral(".104")), lines);
+    text::readLines(work.filePath(QStringLiteral("export/") + herd + QStringLiteral(".104")),
+                    lines);
     lines = lines.mid(0, 100000);
     f.testDays = int(lines.size());
     const QString big = work.filePath(QStringLiteral("big.104"));
@@ -154,7 +162,8 @@ int benchMain(int argc, char **argv)
     QTemporaryDir program;
     ProgramFolder = program.path();
     for (const char *folder : {"Settings", "Defs"})
-        copyFolder(bench::shippedFolder(QLatin1String(folder)), program.filePath(QLatin1String(folder)));
+        copyFolder(bench::shippedFolder(QLatin1String(folder)),
+                   program.filePath(QLatin1String(folder)));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
     QuietPrompter quiet;
@@ -180,7 +189,8 @@ int benchMain(int argc, char **argv)
             std::printf(" %10.3f", get(f));
         std::printf("\n");
     };
-    row("ImportHT, largest herd's last test (no backup)", [](const Figures &f) { return f.import; });
+    row("ImportHT, largest herd's last test (no backup)",
+        [](const Figures &f) { return f.import; });
     row("ImportFile, test-day file into its work table", [](const Figures &f) { return f.read; });
     row("CreateDIF, largest herd, 102 103 104 107", [](const Figures &f) { return f.createSet; });
     row("CreateDIF, largest herd, every record type", [](const Figures &f) { return f.create; });

@@ -32,8 +32,8 @@
 #include <optional>
 
 using namespace qw;
-using bench::QuietPrompter;
 using bench::copyFolder;
+using bench::QuietPrompter;
 
 namespace {
 
@@ -47,15 +47,17 @@ public:
         const QString previous = current_;
         finish();
         // A cleared status still times what follows, under the step it followed.
-        current_ = text.isEmpty() && !previous.isEmpty() ? QStringLiteral("after ") + previous : text;
+        current_ =
+            text.isEmpty() && !previous.isEmpty() ? QStringLiteral("after ") + previous : text;
         timer_.start();
         cpu_ = std::clock();
     }
     void finish()
     {
-        if (!current_.isEmpty() && timer_.elapsed() >= 50 && qEnvironmentVariableIntValue("QW_BENCH_STEPS"))
-            std::fprintf(stderr, "    %-40s %6.3f %6.3f\n", qPrintable(current_), timer_.elapsed() / 1000.0,
-                         double(std::clock() - cpu_) / CLOCKS_PER_SEC);
+        if (!current_.isEmpty() && timer_.elapsed() >= 50
+            && qEnvironmentVariableIntValue("QW_BENCH_STEPS"))
+            std::fprintf(stderr, "    %-40s %6.3f %6.3f\n", qPrintable(current_),
+                         timer_.elapsed() / 1000.0, double(std::clock() - cpu_) / CLOCKS_PER_SEC);
         current_.clear();
     }
 
@@ -87,9 +89,11 @@ void keep(const QString &farmFolder, const QTemporaryDir &work)
     const QString folder = QDir(to).filePath(QDir(farmFolder).dirName());
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    for (const char *name : {"data/Data/Master.db", "empty/Data/Master.db", "Calvings.csv", "Weights.csv"})
+    for (const char *name :
+         {"data/Data/Master.db", "empty/Data/Master.db", "Calvings.csv", "Weights.csv"})
         QFile::copy(work.filePath(QLatin1String(name)),
-                    QDir(folder).filePath(QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('-'))));
+                    QDir(folder).filePath(
+                        QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('-'))));
 }
 
 Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &quiet)
@@ -97,7 +101,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
     Figures f;
     const QString data = work.filePath(QStringLiteral("data"));
     QDir().mkpath(data + QStringLiteral("/Data"));
-    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), data + QStringLiteral("/Data/Master.db")))
+    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")),
+                     data + QStringLiteral("/Data/Master.db")))
         throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
     DataPath = data;
     StepTimer progress;
@@ -114,7 +119,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
         herd = largest.value(0).toString();
         largest = db::Statement();
         QList<int> cows;
-        db::Statement st = dm.db.prepare(QStringLiteral("SELECT CowID FROM Cow WHERE HerdCode = ? ORDER BY CowID"));
+        db::Statement st = dm.db.prepare(
+            QStringLiteral("SELECT CowID FROM Cow WHERE HerdCode = ? ORDER BY CowID"));
         st.bind(1, herd);
         while (st.step())
             cows << st.value(0).toInt();
@@ -146,7 +152,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
         progress.finish();
 
         QDir().mkpath(work.filePath(QStringLiteral("set")));
-        dif::CreateDIF(dm, work.filePath(QStringLiteral("set/Herd.101")), dif::difSetTypes(), true, herd);
+        dif::CreateDIF(dm, work.filePath(QStringLiteral("set/Herd.101")), dif::difSetTypes(), true,
+                       herd);
         dm.CloseDatabase();
         qw::dm = previous;
     }
@@ -166,7 +173,8 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
     qw::dm = &dm;
     QElapsedTimer timer;
     timer.start();
-    ImportDIF(ImportContext{dm, quiet, progress, {}, {}}, work.filePath(QStringLiteral("set/Herd.101")), [] {});
+    ImportDIF(ImportContext{dm, quiet, progress, {}, {}},
+              work.filePath(QStringLiteral("set/Herd.101")), [] {});
     f.newHerd = timer.elapsed() / 1000.0;
     progress.finish();
     qw::dm = previous;
@@ -187,7 +195,8 @@ int benchMain(int argc, char **argv)
     QTemporaryDir program;
     ProgramFolder = program.path();
     for (const char *folder : {"Settings", "Defs"})
-        copyFolder(bench::shippedFolder(QLatin1String(folder)), program.filePath(QLatin1String(folder)));
+        copyFolder(bench::shippedFolder(QLatin1String(folder)),
+                   program.filePath(QLatin1String(folder)));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
     QuietPrompter quiet;
@@ -213,9 +222,11 @@ int benchMain(int argc, char **argv)
             std::printf(" %10.3f", get(f));
         std::printf("\n");
     };
-    row("ImportCalvingsCSV, 10,000 rows, largest herd", [](const Figures &f) { return f.calvings; });
+    row("ImportCalvingsCSV, 10,000 rows, largest herd",
+        [](const Figures &f) { return f.calvings; });
     row("ImportWeightCSV, 10,000 rows, largest herd", [](const Figures &f) { return f.weights; });
-    row("ImportDIF, largest herd's set into an empty farm", [](const Figures &f) { return f.newHerd; });
+    row("ImportDIF, largest herd's set into an empty farm",
+        [](const Figures &f) { return f.newHerd; });
     std::printf("%-52s", "  cows of that herd");
     for (const Figures &f : figures)
         std::printf(" %10d", f.cows);

@@ -64,7 +64,10 @@ const char *const schema[] = {
     "CREATE TABLE Bull (NationalID TEXT(9), Name TEXT(40))",
 };
 
-double microseconds(const QElapsedTimer &t, int count) { return t.nsecsElapsed() / 1000.0 / count; }
+double microseconds(const QElapsedTimer &t, int count)
+{
+    return t.nsecsElapsed() / 1000.0 / count;
+}
 
 } // namespace
 
@@ -101,7 +104,8 @@ int benchMain()
     for (int r = 0; r < rounds * 10; ++r)
         for (const QString &sql : texts)
             jet::planFor(sql, nullptr);
-    std::printf("cached translation:   %8.2f us per statement\n", microseconds(timer, rounds * 10 * n));
+    std::printf("cached translation:   %8.2f us per statement\n",
+                microseconds(timer, rounds * 10 * n));
 
     // with the database's column types (INSERT and UPDATE read them and check the schema)
     QTemporaryDir dir;
@@ -129,8 +133,9 @@ int benchMain()
                 microseconds(timer, rounds * int(writes.size())));
 
     // a dataset filter on rows held in memory
-    jet::RowFilter filter(db, QStringLiteral("(LEFT(Event.Event,1) IN (\"C\",\"A\")) AND Status <> \"Sold\""),
-                          {QStringLiteral("Event.NationalID"), QStringLiteral("Event"), QStringLiteral("Status")});
+    jet::RowFilter filter(
+        db, QStringLiteral("(LEFT(Event.Event,1) IN (\"C\",\"A\")) AND Status <> \"Sold\""),
+        {QStringLiteral("Event.NationalID"), QStringLiteral("Event"), QStringLiteral("Status")});
     const QVariantList rows[] = {
         {QStringLiteral("AB1"), QStringLiteral("CI"), QStringLiteral("In Milk")},
         {QStringLiteral("AB2"), QStringLiteral("MA"), QStringLiteral("Dry")},
@@ -141,8 +146,8 @@ int benchMain()
     timer.restart();
     for (int r = 0; r < filtered; ++r)
         kept += filter.matches(rows[r % 3]);
-    std::printf("row filter:           %8.2f us per row (%d of %d kept)\n", microseconds(timer, filtered),
-                kept, filtered);
+    std::printf("row filter:           %8.2f us per row (%d of %d kept)\n",
+                microseconds(timer, filtered), kept, filtered);
     return 0;
 }
 

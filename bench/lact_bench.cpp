@@ -50,10 +50,15 @@ void runFarm(const QString &farm, Figures &best)
     dm = &data;
     data.SetDB(db::farmDatabasePath(farm));
     data.OpenDatabase();
-    const QString herd = firstValue(data, QStringLiteral(
-        "SELECT HerdCode FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC")).toString();
-    const QDate tested = dateFromSerial(firstValue(data, QStringLiteral(
-        "SELECT Max(TestDate) FROM HerdTestAvg WHERE HerdCode = '%1'").arg(herd)).toDouble());
+    const QString herd =
+        firstValue(data, QStringLiteral(
+                             "SELECT HerdCode FROM Cow GROUP BY HerdCode ORDER BY Count(*) DESC"))
+            .toString();
+    const QDate tested = dateFromSerial(
+        firstValue(
+            data,
+            QStringLiteral("SELECT Max(TestDate) FROM HerdTestAvg WHERE HerdCode = '%1'").arg(herd))
+            .toDouble());
     const QString group = GroupSQL(AllAnimalsCurrentlyInHerd());
     QElapsedTimer timer;
 
@@ -61,8 +66,7 @@ void runFarm(const QString &farm, Figures &best)
     auto production = data.NewQuery();
     production->setSql(QStringList{QStringLiteral("SELECT"),
                                    ProductionFields(GetFactoryPrice(1, tested)), ProductionFrom(),
-                                   group, ProductionDateLine(tested),
-                                   HerdConditionLine(herd)});
+                                   group, ProductionDateLine(tested), HerdConditionLine(herd)});
     production->open();
     DisplayProductionAverages(*production);
     best.production = std::min(best.production, timer.nsecsElapsed() / 1e9);
@@ -70,10 +74,10 @@ void runFarm(const QString &farm, Figures &best)
 
     timer.start();
     auto endSeason = data.NewQuery();
-    endSeason->setSql(QStringList{QStringLiteral("SELECT"), EndSeasonFields(), EndSeasonFrom(),
-                                  group}
-                      + EndSeasonDateLines(true, tested.addDays(-365), tested)
-                      + QStringList{HerdConditionLine(herd)});
+    endSeason->setSql(
+        QStringList{QStringLiteral("SELECT"), EndSeasonFields(), EndSeasonFrom(), group}
+        + EndSeasonDateLines(true, tested.addDays(-365), tested)
+        + QStringList{HerdConditionLine(herd)});
     endSeason->open();
     DisplayEndSeasonAverages(*endSeason);
     best.endSeason = std::min(best.endSeason, timer.nsecsElapsed() / 1e9);
@@ -92,13 +96,15 @@ void runFarm(const QString &farm, Figures &best)
     for (int i = 0; i < steps; ++i) {
         data.qCow.next();
         FillProductionChart(&lactations, data.qLactation,
-                            {.x = QStringLiteral("LactationNo"), .milk = QStringLiteral("TotalMilk"),
+                            {.x = QStringLiteral("LactationNo"),
+                             .milk = QStringLiteral("TotalMilk"),
                              .fatPercent = QStringLiteral("TotalFatPercent"),
                              .proteinPercent = QStringLiteral("TotalProteinPercent"),
                              .thickLines = true},
                             false);
         FillProductionChart(&tests, data.qTestDay,
-                            {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                            {.x = QStringLiteral("TestDate"),
+                             .milk = QStringLiteral("Milk"),
                              .fatPercent = QStringLiteral("FatPercent"),
                              .proteinPercent = QStringLiteral("ProteinPercent"),
                              .cellCount = QStringLiteral("CellCount")},
@@ -132,8 +138,8 @@ int benchMain(int argc, char **argv)
             for (int round = 0; round < rounds; ++round)
                 runFarm(farm, best);
             std::printf("%-40s %10.3f %10.3f %10.4f   (%d cows tested, %d lactations)\n",
-                        qPrintable(QFileInfo(farm).fileName()), best.production,
-                        best.endSeason, best.cowStep, best.productionRows, best.endSeasonRows);
+                        qPrintable(QFileInfo(farm).fileName()), best.production, best.endSeason,
+                        best.cowStep, best.productionRows, best.endSeasonRows);
         }
     } catch (const Error &e) {
         std::fprintf(stderr, "lact_bench: %s\n", qPrintable(e.message()));

@@ -48,7 +48,10 @@ using namespace qw;
 
 namespace {
 
-double megabytes(qint64 bytes) { return double(bytes) / (1 << 20); }
+double megabytes(qint64 bytes)
+{
+    return double(bytes) / (1 << 20);
+}
 
 // The largest real outside files of a farm.
 void largestRealFiles(const QString &farmFolder, QTemporaryDir &work)
@@ -56,7 +59,8 @@ void largestRealFiles(const QString &farmFolder, QTemporaryDir &work)
     const QString data = work.filePath(QStringLiteral("data"));
     QDir().mkpath(data + QStringLiteral("/Data"));
     QFile::remove(data + QStringLiteral("/Data/Master.db"));
-    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), data + QStringLiteral("/Data/Master.db")))
+    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")),
+                     data + QStringLiteral("/Data/Master.db")))
         throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
     DataPath = data;
     Tdm dm;
@@ -82,9 +86,10 @@ void largestRealFiles(const QString &farmFolder, QTemporaryDir &work)
     }
     const QString events = work.filePath(QStringLiteral("Event.qwx"));
     ExportCSV(dm.db, QStringLiteral("SELECT * FROM Event"), events, true);
-    std::printf("%-12s herd %s (%d animals): DIF set %.1f MB (largest %s, %.1f MB); data copy's events %.1f MB\n",
-                qPrintable(QDir(farmFolder).dirName()), qPrintable(herd), animals, megabytes(combined),
-                qPrintable(biggestName), megabytes(biggest), megabytes(QFileInfo(events).size()));
+    std::printf(
+        "%-12s herd %s (%d animals): DIF set %.1f MB (largest %s, %.1f MB); data copy's events %.1f MB\n",
+        qPrintable(QDir(farmFolder).dirName()), qPrintable(herd), animals, megabytes(combined),
+        qPrintable(biggestName), megabytes(biggest), megabytes(QFileInfo(events).size()));
     dm.CloseDatabase();
 }
 
@@ -112,15 +117,19 @@ QString generate(const QString &path, qint64 size, const std::function<QByteArra
     return path;
 }
 
-QByteArray field(qint64 value, int width) { return QByteArray::number(value).rightJustified(width, ' ', true); }
+QByteArray field(qint64 value, int width)
+{
+    return QByteArray::number(value).rightJustified(width, ' ', true);
+}
 
 // A line of the shipped test-day layout (104, layout A): herd, cow, national ID, calving, test.
 QByteArray testDayLine(qint64 i)
 {
     const qint64 cow = i % 200000;
     const int day = int(i / 200000);
-    return "104" + QByteArray("1234567") + field(cow + 1, 6) + ("N" + QByteArray::number(cow)).leftJustified(9, ' ')
-           + "20150701" + QDate(2015, 8, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toLatin1()
+    return "104" + QByteArray("1234567") + field(cow + 1, 6)
+           + ("N" + QByteArray::number(cow)).leftJustified(9, ' ') + "20150701"
+           + QDate(2015, 8, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toLatin1()
            + field(200 + i % 150, 4) + field(420, 3) + field(330, 3) + field(120, 5) + "\r\n";
 }
 
@@ -138,12 +147,14 @@ QByteArray combinedLine(qint64 i)
 // A row of events as a transfer archive or a data copy writes them.
 QByteArray eventRow(qint64 i)
 {
-    return field(i + 1, 0) + ",\"N" + QByteArray::number(i % 200000) + "\",\"1/08/2015\",\"MA\",\"AIBULL" +
-           QByteArray::number(i % 40) + "\",\"#UNKNOWN\",\"Ready to mate, good heat\",,\"120\",\"" +
-           QByteArray::number(i % 7) + "\",,,\"Smith, John\"\r\n";
+    return field(i + 1, 0) + ",\"N" + QByteArray::number(i % 200000)
+           + "\",\"1/08/2015\",\"MA\",\"AIBULL" + QByteArray::number(i % 40)
+           + "\",\"#UNKNOWN\",\"Ready to mate, good heat\",,\"120\",\"" + QByteArray::number(i % 7)
+           + "\",,,\"Smith, John\"\r\n";
 }
-const QByteArray kEventTitles = "ID,NationalID,EventDate,Event,SireID,SireNationalID,Notes,Batch,Dose,Staff,"
-                                "CalfID,CalfID2,Technician\r\n";
+const QByteArray kEventTitles =
+    "ID,NationalID,EventDate,Event,SireID,SireNationalID,Notes,Batch,Dose,Staff,"
+    "CalfID,CalfID2,Technician\r\n";
 
 struct Result {
     qint64 bytes = 0;
@@ -200,8 +211,9 @@ Result inChild(const QString &file, const std::function<QString()> &work)
     wait4(child, &status, 0, &usage);
     r.seconds = clock.elapsed() / 1000.0;
     r.peakMb = usage.ru_maxrss / 1024.0;
-    r.outcome = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(outcome).left(90)
-                                                              : QStringLiteral("the process failed");
+    r.outcome = WIFEXITED(status) && WEXITSTATUS(status) == 0
+                    ? QString::fromUtf8(outcome).left(90)
+                    : QStringLiteral("the process failed");
     return r;
 }
 
@@ -222,7 +234,8 @@ int benchMain(int argc, char **argv)
     QTemporaryDir program;
     ProgramFolder = program.path();
     for (const char *folder : {"Settings", "Defs"})
-        bench::copyFolder(bench::shippedFolder(QLatin1String(folder)), program.filePath(QLatin1String(folder)));
+        bench::copyFolder(bench::shippedFolder(QLatin1String(folder)),
+                          program.filePath(QLatin1String(folder)));
     bench::QuietPrompter quiet;
     setPrompter(&quiet);
 
@@ -239,7 +252,8 @@ int benchMain(int argc, char **argv)
                   [](const QString &file, const QString &farm) {
                       Tdm dm;
                       newFarm(dm, farm);
-                      const dif::ReadCount n = dif::ImportFile(dm, file, QStringLiteral("IDIF104"), QStringLiteral("104"), {}, true);
+                      const dif::ReadCount n = dif::ImportFile(dm, file, QStringLiteral("IDIF104"),
+                                                               QStringLiteral("104"), {}, true);
                       return QStringLiteral("%1 lines, %2 rows").arg(n.lines).arg(n.inserted);
                   }});
     cases.append({"combined DIF file split by type",
@@ -249,22 +263,25 @@ int benchMain(int argc, char **argv)
                       const QStringList parts = dif::SplitDIF(file, farm);
                       return QStringLiteral("%1 files").arg(parts.size());
                   }});
-    const QString events = generate(work.filePath(QStringLiteral("cowEvent.csv")), size, eventRow, kEventTitles);
-    cases.append({"CSV file into the scratch table", events, [](const QString &file, const QString &farm) {
-                      Tdm dm;
-                      newFarm(dm, farm);
-                      CsvImportCount n;
-                      ImportCSV(dm.db, file, nullptr, {}, {}, true, &n);
-                      return QStringLiteral("%1 rows").arg(n.inserted);
-                  }});
-    cases.append({"CSV file read a record at a time", events, [](const QString &file, const QString &) {
-                      csv::RecordReader reader(file);
-                      csv::Record record;
-                      qint64 n = 0;
-                      while (reader.next(record))
-                          ++n;
-                      return QStringLiteral("%1 records").arg(n);
-                  }});
+    const QString events =
+        generate(work.filePath(QStringLiteral("cowEvent.csv")), size, eventRow, kEventTitles);
+    cases.append(
+        {"CSV file into the scratch table", events, [](const QString &file, const QString &farm) {
+             Tdm dm;
+             newFarm(dm, farm);
+             CsvImportCount n;
+             ImportCSV(dm.db, file, nullptr, {}, {}, true, &n);
+             return QStringLiteral("%1 rows").arg(n.inserted);
+         }});
+    cases.append(
+        {"CSV file read a record at a time", events, [](const QString &file, const QString &) {
+             csv::RecordReader reader(file);
+             csv::Record record;
+             qint64 n = 0;
+             while (reader.next(record))
+                 ++n;
+             return QStringLiteral("%1 records").arg(n);
+         }});
     QFile nuls(work.filePath(QStringLiteral("nuls.103")));
     if (!nuls.open(QIODevice::WriteOnly) || !nuls.resize(kLargestOutsideFile))
         throw InOutError(QStringLiteral("cannot write %1").arg(nuls.fileName()));
@@ -287,14 +304,15 @@ int benchMain(int argc, char **argv)
                                : 300.0;
     std::printf("reading a file of the limit (%lld MB), each in a process of its own\n",
                 kLargestOutsideFile >> 20);
-    std::printf("%-36s %8s %8s %9s %8s  %s\n", "reader", "file MB", "seconds", "start MB", "peak MB", "outcome");
+    std::printf("%-36s %8s %8s %9s %8s  %s\n", "reader", "file MB", "seconds", "start MB",
+                "peak MB", "outcome");
     bool within = true;
     int n = 0;
     for (const Case &c : cases) {
         const QString farm = work.filePath(QStringLiteral("farm%1").arg(++n));
         const Result r = inChild(c.file, [&] { return c.read(c.file, farm); });
-        std::printf("%-36s %8.1f %8.2f %9.1f %8.1f  %s\n", c.name, megabytes(r.bytes), r.seconds, r.startMb, r.peakMb,
-                    qPrintable(r.outcome));
+        std::printf("%-36s %8.1f %8.2f %9.1f %8.1f  %s\n", c.name, megabytes(r.bytes), r.seconds,
+                    r.startMb, r.peakMb, qPrintable(r.outcome));
         std::fflush(stdout);
         within = within && r.peakMb <= limitMb && r.outcome != QLatin1String("the process failed");
         QDir(farm).removeRecursively();

@@ -62,7 +62,8 @@ std::vector<Operation> operations()
         {"UpdateLactations", [](HerdRecalc &r, Tdm &) { r.UpdateLactations(); }},
         {"UpdateLactDetail, one herd test",
          [](HerdRecalc &r, Tdm &dm) {
-             const QVariant date = firstValue(dm, QStringLiteral("SELECT Max(TestDate) FROM TestDay"));
+             const QVariant date =
+                 firstValue(dm, QStringLiteral("SELECT Max(TestDate) FROM TestDay"));
              r.CalcLactForTest(dateFromSerial(date.toDouble()));
          }},
         {"CheckMastitis (all herds)", [](HerdRecalc &r, Tdm &) { r.CheckMastitis(); }},
@@ -73,7 +74,8 @@ std::vector<Operation> operations()
         {"UpdateTeamBreed", [](HerdRecalc &r, Tdm &) { r.UpdateTeamBreed(); }},
         {"RenumberOldCows (one herd)",
          [](HerdRecalc &r, Tdm &dm) {
-             r.RenumberOldCows(firstValue(dm, QStringLiteral("SELECT Min(HerdCode) FROM Herd")).toString());
+             r.RenumberOldCows(
+                 firstValue(dm, QStringLiteral("SELECT Min(HerdCode) FROM Herd")).toString());
          }},
     };
 }
@@ -99,7 +101,8 @@ struct FarmRun {
     QString size;
 };
 
-FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops, const QString &workRoot)
+FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops,
+                const QString &workRoot)
 {
     FarmRun run;
     run.name = QFileInfo(farmFolder).fileName();
@@ -117,12 +120,14 @@ FarmRun runFarm(const QString &farmFolder, const std::vector<Operation> &ops, co
     qw::dm = &dm;
     dm.SetDB(copy);
     dm.OpenDatabase();
-    const double lastDay = firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
+    const double lastDay =
+        firstValue(dm, QStringLiteral("SELECT Max(EventDate) FROM Event")).toDouble();
     FixedClock farmToday(fromSerial(lastDay + 0.5));
     setClock(&farmToday);
     run.size = QStringLiteral("%1 current of %2 animals, %3 events")
                    .arg(firstValue(dm, QStringLiteral("SELECT Count(*) FROM Cow WHERE Status IN "
-                                                      "('In Milk','Dry','Heifer')")).toLongLong())
+                                                      "('In Milk','Dry','Heifer')"))
+                            .toLongLong())
                    .arg(firstValue(dm, QStringLiteral("SELECT Count(*) FROM Cow")).toLongLong())
                    .arg(firstValue(dm, QStringLiteral("SELECT Count(*) FROM Event")).toLongLong());
 
@@ -154,7 +159,8 @@ int benchMain(int argc, char **argv)
     QTemporaryDir programFolder;
     layOutProgramFolder(programFolder.path());
     // The working copies go beside the first farm, on the same disk as the farms.
-    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath() + QStringLiteral("/work-XXXXXX"));
+    QTemporaryDir workRoot(QFileInfo(farms.first()).absolutePath()
+                           + QStringLiteral("/work-XXXXXX"));
 
     const std::vector<Operation> ops = operations();
     const int rounds = std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS") > 0

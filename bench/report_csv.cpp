@@ -52,12 +52,23 @@ void fill(db::Database &db, int rows)
 
 ReportDefinition twelveColumns()
 {
-    const struct { const char *section, *data; int width; const char *mask; } cols[] = {
-        {"Cow ID", "CowID", 45, ""},   {"Name", "Name", 120, ""},       {"Herd", "HerdCode", 40, ""},
-        {"Born", "DateOfBirth", 70, "dd/mm/yy"}, {"Calved", "CalvingDate", 70, "dd/mm/yy"},
-        {"Milk", "Milk", 70, "#,##0"}, {"Fat", "Fat", 55, "#0.0"},     {"Protein", "Protein", 55, "#0.0"},
-        {"Fat %", "FatPercent", 45, "#0.00"}, {"Lact", "Lactation", 35, ""},
-        {"In Milk", "InMilk", 45, ""}, {"Notes", "Notes", 150, ""},
+    const struct {
+        const char *section, *data;
+        int width;
+        const char *mask;
+    } cols[] = {
+        {"Cow ID", "CowID", 45, ""},
+        {"Name", "Name", 120, ""},
+        {"Herd", "HerdCode", 40, ""},
+        {"Born", "DateOfBirth", 70, "dd/mm/yy"},
+        {"Calved", "CalvingDate", 70, "dd/mm/yy"},
+        {"Milk", "Milk", 70, "#,##0"},
+        {"Fat", "Fat", 55, "#0.0"},
+        {"Protein", "Protein", 55, "#0.0"},
+        {"Fat %", "FatPercent", 45, "#0.00"},
+        {"Lact", "Lactation", 35, ""},
+        {"In Milk", "InMilk", 45, ""},
+        {"Notes", "Notes", 150, ""},
     };
     ReportDefinition d;
     int position = 0;
@@ -99,7 +110,8 @@ int benchMain(int argc, char **argv)
     const qint64 read = timer.restart();
     const report::ReportTemplate tmpl = report::ReportTemplate::load(templatePath());
     const report::ReportDocument doc = report::layOutGridReport(
-        tmpl, twelveColumns(), data, 1, {"Benchmark", "20,000 cows", "H1 - Bench", "Nowhere", QDate(2024, 3, 5)});
+        tmpl, twelveColumns(), data, 1,
+        {"Benchmark", "20,000 cows", "H1 - Bench", "Nowhere", QDate(2024, 3, 5)});
     const qint64 laid = timer.restart();
     report::writePdf(doc, dir.filePath("list.pdf"));
     const qint64 pdf = timer.restart();

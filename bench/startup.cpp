@@ -36,7 +36,7 @@ namespace {
 
 long long processorMilliseconds()
 {
-    timespec used {};
+    timespec used{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
     return static_cast<long long>(used.tv_sec) * 1000 + used.tv_nsec / 1000000;
 }
@@ -68,8 +68,9 @@ int startOnce(int &argc, char **argv, const QString &programFolder)
     // which it was put up, of the clock and of the processor (which a busy machine moves less).
     if (qEnvironmentVariableIsSet("QW_BENCH_TRACE"))
         frmMain->startup().onStatus = [&timer](const QString &status) {
-            std::fprintf(stderr, "%6lld ms %6lld cpu ms  %s\n", static_cast<long long>(timer.elapsed()),
-                         processorMilliseconds(), qPrintable(status));
+            std::fprintf(stderr, "%6lld ms %6lld cpu ms  %s\n",
+                         static_cast<long long>(timer.elapsed()), processorMilliseconds(),
+                         qPrintable(status));
         };
     frmMain->startup().onFinished = [&] {
         elapsed = timer.elapsed();
@@ -88,9 +89,11 @@ bool copyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     const QDir source(from);
-    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = to + u'/' + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target))
             return false;
     }
     return true;
@@ -112,7 +115,8 @@ int benchMain(int argc, char **argv)
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QString builtProgram = bench::builtProgramFolder();
     const int rounds = qEnvironmentVariableIsSet("QW_BENCH_ROUNDS")
-        ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS")) : 3;
+                           ? std::max(1, qEnvironmentVariableIntValue("QW_BENCH_ROUNDS"))
+                           : 3;
 
     const char *labels[] = {"first start after farmgen", "next start"};
     std::vector<std::vector<double>> seconds(2);
@@ -143,9 +147,11 @@ int benchMain(int argc, char **argv)
                 child.start(self, {QStringLiteral("--start"), program});
                 child.waitForFinished(600000);
                 bool ok = false;
-                const double ms = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().toDouble(&ok);
+                const double ms =
+                    QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().toDouble(&ok);
                 if (!ok || child.exitCode() != 0) {
-                    std::fprintf(stderr, "startup: the program did not start on %s\n", qPrintable(farm));
+                    std::fprintf(stderr, "startup: the program did not start on %s\n",
+                                 qPrintable(farm));
                     return 1;
                 }
                 best[size_t(start)] = std::min(best[size_t(start)], ms / 1000.0);

@@ -72,7 +72,8 @@ int benchMain(int argc, char **argv)
         for (qint64 written = 0; written < bytes; written += block.size())
             file.write(block.left(int(qMin<qint64>(block.size(), bytes - written))));
     }
-    QFile::copy(root.filePath(QStringLiteral("local/Big.bin")), served + QStringLiteral("/Big.bin"));
+    QFile::copy(root.filePath(QStringLiteral("local/Big.bin")),
+                served + QStringLiteral("/Big.bin"));
     qw::ProgramFolder = root.path();
     qw::InternetState = QStringLiteral("Established");
 
@@ -81,40 +82,61 @@ int benchMain(int argc, char **argv)
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
     server.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                  QStringLiteral("-p"), QString::number(port), QStringLiteral("-d"), served, QStringLiteral("-w"),
-                  QStringLiteral("-u"), QStringLiteral("u"), QStringLiteral("-P"), QStringLiteral("p")});
+                 {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
+                  QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                  QStringLiteral("-d"), served, QStringLiteral("-w"), QStringLiteral("-u"),
+                  QStringLiteral("u"), QStringLiteral("-P"), QStringLiteral("p")});
     for (int i = 0; i < 200 && !accepts(port); ++i)
         QThread::msleep(50);
     const QString url = QStringLiteral("ftp://u:p@127.0.0.1:%1/").arg(port);
     auto curl = [](const QStringList &arguments) {
-        return QProcess::execute(QStringLiteral("curl"), QStringList{QStringLiteral("-s"), QStringLiteral("-S")} + arguments) == 0;
+        return QProcess::execute(QStringLiteral("curl"),
+                                 QStringList{QStringLiteral("-s"), QStringLiteral("-S")}
+                                     + arguments)
+               == 0;
     };
     qw::InternetTransfer transfer;
     bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
 
-    const double curlGet = seconds([&] { return curl({url + QStringLiteral("Big.bin"), QStringLiteral("-o"), root.filePath(QStringLiteral("curl.bin"))}); }, ok1);
+    const double curlGet = seconds(
+        [&] {
+            return curl({url + QStringLiteral("Big.bin"), QStringLiteral("-o"),
+                         root.filePath(QStringLiteral("curl.bin"))});
+        },
+        ok1);
     QFile::remove(root.filePath(QStringLiteral("curl.bin")));
     QDir().mkpath(root.filePath(QStringLiteral("fetched")));
-    const double coreGet = seconds([&] {
-        return transfer.FTPConnect(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("127.0.0.1"), QString(), port)
-               && transfer.DownloadFile(root.filePath(QStringLiteral("fetched")), {QStringLiteral("Big.bin")}, false, true);
-    }, ok2);
-    const double curlPut = seconds([&] { return curl({QStringLiteral("-T"), local + QStringLiteral("/Big.bin"), url + QStringLiteral("CurlUp.bin")}); }, ok3);
+    const double coreGet = seconds(
+        [&] {
+            return transfer.FTPConnect(QStringLiteral("u"), QStringLiteral("p"),
+                                       QStringLiteral("127.0.0.1"), QString(), port)
+                   && transfer.DownloadFile(root.filePath(QStringLiteral("fetched")),
+                                            {QStringLiteral("Big.bin")}, false, true);
+        },
+        ok2);
+    const double curlPut = seconds(
+        [&] {
+            return curl({QStringLiteral("-T"), local + QStringLiteral("/Big.bin"),
+                         url + QStringLiteral("CurlUp.bin")});
+        },
+        ok3);
     QFile::remove(served + QStringLiteral("/CurlUp.bin"));
     QFile::copy(local + QStringLiteral("/Big.bin"), local + QStringLiteral("/Up.bin"));
-    const double corePut = seconds([&] {
-        return transfer.FTPConnect(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("127.0.0.1"), QString(), port)
-               && transfer.UploadFile({local + QStringLiteral("/Up.bin")}, true);
-    }, ok4);
+    const double corePut = seconds(
+        [&] {
+            return transfer.FTPConnect(QStringLiteral("u"), QStringLiteral("p"),
+                                       QStringLiteral("127.0.0.1"), QString(), port)
+                   && transfer.UploadFile({local + QStringLiteral("/Up.bin")}, true);
+        },
+        ok4);
     server.kill();
     server.waitForFinished();
 
     const double mb = bytes / 1e6;
-    std::printf("FTP download 50 MB: curl %.1f MB/s, transfer core %.1f MB/s (%.0f%% of curl)%s\n", mb / curlGet,
-                mb / coreGet, 100.0 * curlGet / coreGet, ok1 && ok2 ? "" : " FAILED");
-    std::printf("FTP upload   50 MB: curl %.1f MB/s, transfer core %.1f MB/s (%.0f%% of curl)%s\n", mb / curlPut,
-                mb / corePut, 100.0 * curlPut / corePut, ok3 && ok4 ? "" : " FAILED");
+    std::printf("FTP download 50 MB: curl %.1f MB/s, transfer core %.1f MB/s (%.0f%% of curl)%s\n",
+                mb / curlGet, mb / coreGet, 100.0 * curlGet / coreGet, ok1 && ok2 ? "" : " FAILED");
+    std::printf("FTP upload   50 MB: curl %.1f MB/s, transfer core %.1f MB/s (%.0f%% of curl)%s\n",
+                mb / curlPut, mb / corePut, 100.0 * curlPut / corePut, ok3 && ok4 ? "" : " FAILED");
     return ok1 && ok2 && ok3 && ok4 ? 0 : 1;
 }
 

@@ -35,10 +35,10 @@ namespace {
 
 // The shipped definitions a record file is read with (the layout suffix left for the reader to
 // find when the name begins "IDIF").
-const QStringList readers{
-    "IDIF101", "IDIF102", "IDIF103", "IDIF104", "IDIF105", "IDIF106", "IDIF107", "IDIF108",
-    "IDIF112", "IDIF114", "IDIF115", "IDIF202", "IDIF211", "IDIFN02", "IDrugs",  "InCalf",
-    "InCalfNoLact", "EDIF101A", "EDIF104A", "EDIF108A"};
+const QStringList readers{"IDIF101", "IDIF102",      "IDIF103",  "IDIF104",  "IDIF105",
+                          "IDIF106", "IDIF107",      "IDIF108",  "IDIF112",  "IDIF114",
+                          "IDIF115", "IDIF202",      "IDIF211",  "IDIFN02",  "IDrugs",
+                          "InCalf",  "InCalfNoLact", "EDIF101A", "EDIF104A", "EDIF108A"};
 
 QString write(const QString &name, const QByteArray &bytes)
 {
@@ -57,8 +57,9 @@ QString tableOf(const QString &defName)
     if (name.startsWith(QLatin1String("IDIF")) && !name.endsWith(QLatin1Char('A')))
         name += QLatin1Char('A');
     try {
-        static const QRegularExpression created(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+\\[?(\\w+)"),
-                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression created(
+            QStringLiteral("^\\s*CREATE\\s+TABLE\\s+\\[?(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
         const auto m = created.match(dif::GetImportDef(name).createTableSql);
         if (m.hasMatch() && dif::isSafeTableName(m.captured(1)))
             return m.captured(1);
@@ -69,7 +70,9 @@ QString tableOf(const QString &defName)
 
 int rowsOf(Tdm &dm, const QString &table)
 {
-    return dm.TableExists(table) ? dm.GetRecordCount(QStringLiteral("SELECT * FROM [%1]").arg(table)) : -1;
+    return dm.TableExists(table)
+               ? dm.GetRecordCount(QStringLiteral("SELECT * FROM [%1]").arg(table))
+               : -1;
 }
 
 // Reads the record file and checks what the read left in its table.
@@ -81,10 +84,12 @@ void read(Tdm &dm, const QString &file, const QString &defName, const QString &t
     try {
         const dif::ReadCount count =
             dif::ImportFile(dm, file, defName, table, QStringLiteral("Reading"), true);
-        fuzz::require(count.lines == count.inserted + count.skipped, "every line is stored or skipped");
+        fuzz::require(count.lines == count.inserted + count.skipped,
+                      "every line is stored or skipped");
         // A file without record lines is not read at all: no table is made for it.
         if (counted)
-            fuzz::require(rowsOf(dm, table) == (count.lines == 0 ? before : std::max(before, 0) + count.inserted),
+            fuzz::require(rowsOf(dm, table)
+                              == (count.lines == 0 ? before : std::max(before, 0) + count.inserted),
                           "the table holds the rows the reader counted");
     } catch (const Error &) {
         fuzz::require(rowsOf(dm, table) == before, "a refused file leaves nothing of itself");
@@ -116,7 +121,8 @@ void splitAndRead(Tdm &dm, const QString &file)
     for (const QString &path : written) {
         const QString type = QFileInfo(path).suffix();
         for (const QString &line : recordLines(path)) {
-            fuzz::require(line.left(3).compare(type, Qt::CaseInsensitive) == 0, "a split file holds one type");
+            fuzz::require(line.left(3).compare(type, Qt::CaseInsensitive) == 0,
+                          "a split file holds one type");
             found << line;
         }
     }
@@ -125,7 +131,8 @@ void splitAndRead(Tdm &dm, const QString &file)
     fuzz::require(expected == found, "a split keeps every record line as it was");
     for (const QString &path : written) {
         const QString type = QFileInfo(path).suffix();
-        if (QFileInfo::exists(dif::defsFolder() + QStringLiteral("/IDIF") + type + QStringLiteral("A.Ini")))
+        if (QFileInfo::exists(dif::defsFolder() + QStringLiteral("/IDIF") + type
+                              + QStringLiteral("A.Ini")))
             read(dm, path, QStringLiteral("IDIF") + type, type, true);
     }
 }
@@ -148,9 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 0:
         read(dm, write(QStringLiteral("in.dif"), rest.mid(1)), shipped, tableOf(shipped), true);
         break;
-    case 1:
-        splitAndRead(dm, write(QStringLiteral("in.dif"), rest));
-        break;
+    case 1: splitAndRead(dm, write(QStringLiteral("in.dif"), rest)); break;
     case 2: {
         write(QStringLiteral("Program/Defs/IFuzz.Ini"), head);
         const QString table = tableOf(QStringLiteral("IFuzz"));
@@ -165,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     default:
         write(QStringLiteral("Program/Defs/DIFLookup.Ini"), head);
-        const QString reader = readers.at(uint8_t(tail.isEmpty() ? 0 : tail.at(0)) % readers.size());
+        const QString reader =
+            readers.at(uint8_t(tail.isEmpty() ? 0 : tail.at(0)) % readers.size());
         read(dm, write(QStringLiteral("in.dif"), tail.mid(1)), reader, tableOf(reader), true);
         fuzz::restoreShipped(QStringLiteral("Defs"));
         break;

@@ -35,7 +35,8 @@ public:
     Answer yesNo(Risk, const QString &) override { return Answer::Yes; }
     Answer yesNoCancel(Risk, const QString &) override { return Answer::Yes; }
     Answer yesNoNoToAll(Risk, const QString &) override { return Answer::Yes; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &value) override
+    std::optional<QString> inputText(const QString &, const QString &,
+                                     const QString &value) override
     {
         return value;
     }
@@ -47,11 +48,14 @@ public:
 };
 
 using Import = bool (*)(const ImportContext &, const QString &);
-const Import imports[] = {ImportCalvingsCSV,  ImportWeightCSV,   ImportMatingsCSV,
-                          ImportPregTestsCSV, ImportNLISCSV,     ImportActivityIDCSV,
+const Import imports[] = {ImportCalvingsCSV,  ImportWeightCSV, ImportMatingsCSV,
+                          ImportPregTestsCSV, ImportNLISCSV,   ImportActivityIDCSV,
                           PreferredSiresCSV,  CowMergeCSV};
 
-QString folder() { return fuzz::scratch().filePath(QStringLiteral("Import")); }
+QString folder()
+{
+    return fuzz::scratch().filePath(QStringLiteral("Import"));
+}
 
 QString writeFile(const QString &name, const QByteArray &bytes)
 {
@@ -77,7 +81,8 @@ QByteArray fingerprint(Tdm &dm)
     QStringList tables;
     {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master ORDER BY name", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master ORDER BY name", -1, &st,
+                           nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
             hash.addData(QByteArray(name ? name : ""));
@@ -97,14 +102,18 @@ QByteArray fingerprint(Tdm &dm)
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 hash.addData(QByteArray::number(sqlite3_column_type(st, c)));
                 const void *value = sqlite3_column_blob(st, c);
-                hash.addData(QByteArrayView(static_cast<const char *>(value), sqlite3_column_bytes(st, c)));
+                hash.addData(
+                    QByteArrayView(static_cast<const char *>(value), sqlite3_column_bytes(st, c)));
             }
         sqlite3_finalize(st);
     }
     return hash.result();
 }
 
-QString padded(const QString &text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
+QString padded(const QString &text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
 
 // A bull line of the program's own layout (105 A).
 QString bullLine(const QString &nationalId, const QString &bullId, const QString &localId,
@@ -141,7 +150,8 @@ void setUp(const ImportContext &context)
     import(ImportMatingsCSV, QStringLiteral("Matings.csv"),
            {"CowID,MatingDate,MatingSireID", "1,1/10/2023,AIBULL", "2,5/10/2023,FARMBULL",
             "4,10/10/2023,AIBULL"});
-    import(ImportWeightCSV, QStringLiteral("Weights.csv"), {"CowID,WeightDate,Weight", "1,1/05/2024,520"});
+    import(ImportWeightCSV, QStringLiteral("Weights.csv"),
+           {"CowID,WeightDate,Weight", "1,1/05/2024,520"});
 }
 
 } // namespace
@@ -179,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         bool kept = bytesOf(path) == file;
         for (const QString &name : left) {
             fuzz::require(!name.endsWith(QLatin1String(".tmp")), "no scratch file is left");
-            kept |= name.startsWith(QLatin1String("Farm - Original")) && bytesOf(folder() + '/' + name) == file;
+            kept |= name.startsWith(QLatin1String("Farm - Original"))
+                    && bytesOf(folder() + '/' + name) == file;
         }
         fuzz::require(kept, "the farmer's file is kept");
     }

@@ -53,7 +53,8 @@ QStringList lines(const QString &text)
 
 ImportContext importContext(const ExchangeWiring &wiring)
 {
-    return ImportContext{*dm, prompter(), dm->importProgress(), wiring.currentHerd ? wiring.currentHerd() : QString()};
+    return ImportContext{*dm, prompter(), dm->importProgress(),
+                         wiring.currentHerd ? wiring.currentHerd() : QString()};
 }
 
 // An import's opening question; its Yes only goes on to the file dialog.
@@ -64,7 +65,8 @@ bool confirmed(const QString &question)
 
 QString intoHerd(const ExchangeWiring &wiring)
 {
-    return QStringLiteral("This will import into the current herd : ") + (wiring.currentHerd ? wiring.currentHerd() : QString());
+    return QStringLiteral("This will import into the current herd : ")
+           + (wiring.currentHerd ? wiring.currentHerd() : QString());
 }
 
 // One entry of the Import Cow Data menu: the question before it (none when empty), the open
@@ -94,91 +96,136 @@ CowDataEntry cowDataEntry(const ExchangeWiring &w, const QString &entry)
     const QString backup = QStringLiteral("*** Please make a backup before continuing. ***\r\r");
     const QString cowOrRfid = QStringLiteral("Mandatory Cow Identifier Columns : CowID or RFID");
     if (entry == QLatin1String("National ID's"))
-        return {{}, QStringLiteral("Cows (*.102)"), centre(&CentreImports::ImportCowNationalID),
+        return {{},
+                QStringLiteral("Cows (*.102)"),
+                centre(&CentreImports::ImportCowNationalID),
                 QStringLiteral("Finished Importing National ID Data.")};
     if (entry == QLatin1String("ABV's"))
-        return {{}, QStringLiteral("ABV File (*.202 *.211)"), centre(&CentreImports::ImportABV),
+        return {{},
+                QStringLiteral("ABV File (*.202 *.211)"),
+                centre(&CentreImports::ImportABV),
                 QStringLiteral("Finished Importing ABV Data.")};
     if (entry == QLatin1String("Workabilities"))
-        return {{}, QStringLiteral("Workabilities (*.106)"), centre(&CentreImports::ImportWorkabilities),
+        return {{},
+                QStringLiteral("Workabilities (*.106)"),
+                centre(&CentreImports::ImportWorkabilities),
                 QStringLiteral("Finished Importing Workabilities.")};
     if (entry == QLatin1String("Classification"))
-        return {{}, QStringLiteral("Classification Files (*.114 *.202)"), centre(&CentreImports::ImportClass),
+        return {{},
+                QStringLiteral("Classification Files (*.114 *.202)"),
+                centre(&CentreImports::ImportClass),
                 QStringLiteral("Finished Importing Classifications.")};
     if (entry == QLatin1String("Herdbook Numbers"))
-        return {{}, QStringLiteral("Cows (*.102)"),
-                [](const ImportContext &c, const QString &file) {
-                    if (!CentreImports(c, HerdTestServices::forProgram(c.dm)).ImportHerdbook(file))
-                        return false;
-                    // A herdbook number ending in "A" and one character keeps that character
-                    // as its appendix.
-                    c.dm.RunSQL(QStringLiteral(
-                        "UPDATE Cow SET Herdbook = Left([Herdbook],Len([Herdbook])-2),Appendix = Right([Herdbook],1) "
-                        "WHERE (Herdbook Is Not Null) AND (Left(Right(Herdbook,2),1)=\"A\")"));
-                    return true;
-                },
-                QStringLiteral("Finished Importing Herdbook Numbers.")};
+        return {
+            {},
+            QStringLiteral("Cows (*.102)"),
+            [](const ImportContext &c, const QString &file) {
+                if (!CentreImports(c, HerdTestServices::forProgram(c.dm)).ImportHerdbook(file))
+                    return false;
+                // A herdbook number ending in "A" and one character keeps that character
+                // as its appendix.
+                c.dm.RunSQL(QStringLiteral(
+                    "UPDATE Cow SET Herdbook = Left([Herdbook],Len([Herdbook])-2),Appendix = Right([Herdbook],1) "
+                    "WHERE (Herdbook Is Not Null) AND (Left(Right(Herdbook,2),1)=\"A\")"));
+                return true;
+            },
+            QStringLiteral("Finished Importing Herdbook Numbers.")};
     if (entry == QLatin1String("NLIS Information/MS Excel csv File"))
-        return {QStringLiteral("Import NLIS Data From csv File\r\r") + intoHerd(w)
-                    + QStringLiteral("\r\rOptional Column Titles : CowID, NLISID, RFID\r\rContinue?"),
-                QStringLiteral("NLIS Files (*.csv)"), ImportNLISCSV, {}};
+        return {
+            QStringLiteral("Import NLIS Data From csv File\r\r") + intoHerd(w)
+                + QStringLiteral("\r\rOptional Column Titles : CowID, NLISID, RFID\r\rContinue?"),
+            QStringLiteral("NLIS Files (*.csv)"),
+            ImportNLISCSV,
+            {}};
     if (entry == QLatin1String("NLIS Information/DIF 102 File"))
         return {{}, QStringLiteral("NLIS Files (*.102)"), centre(&CentreImports::ImportNLIS), {}};
     if (entry == QLatin1String("Weights"))
-        return {QStringLiteral("Import Weight Data From csv File\r\rImport weight data into the current herd : ")
-                    + (w.currentHerd ? w.currentHerd() : QString())
-                    + QStringLiteral("\r\rMandatory Column Titles : WeightDate, Weight\r\rOptional Column Titles : CowID, RFID\r\rContinue?"),
-                QStringLiteral("Weight Files (*.csv)"), ImportWeightCSV, {}};
+        return {
+            QStringLiteral(
+                "Import Weight Data From csv File\r\rImport weight data into the current herd : ")
+                + (w.currentHerd ? w.currentHerd() : QString())
+                + QStringLiteral(
+                    "\r\rMandatory Column Titles : WeightDate, Weight\r\rOptional Column Titles : CowID, RFID\r\rContinue?"),
+            QStringLiteral("Weight Files (*.csv)"),
+            ImportWeightCSV,
+            {}};
     if (entry == QLatin1String("Update Cow Details"))
-        return {{}, QStringLiteral("Cows (*.102)"), centre(&CentreImports::ImportCowDetails),
+        return {{},
+                QStringLiteral("Cows (*.102)"),
+                centre(&CentreImports::ImportCowDetails),
                 QStringLiteral("Finished Updating Cow Details.")};
     if (entry == QLatin1String("Cow Merge"))
-        return {{}, QStringLiteral("Cows (*.102 *.csv)"),
-                [](const ImportContext &c, const QString &file) {
-                    if (file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-                        if (!confirmed(QStringLiteral(
-                                "Import Cows From csv File\r\rMandatory Column Titles : Herdcode, CowID\r\rOptional Column "
-                                "Titles : Name, StudName, DateOfBirth, Breed, SireID, DamHerdcode, DamID, NLISID, RFID, "
-                                "CalvingDate\r\rContinue?")))
-                            return false;
-                        return CowMergeCSV(c, file);
-                    }
-                    if (!QFileInfo(file).fileName().endsWith(QLatin1String(".102")))
+        return {
+            {},
+            QStringLiteral("Cows (*.102 *.csv)"),
+            [](const ImportContext &c, const QString &file) {
+                if (file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+                    if (!confirmed(QStringLiteral(
+                            "Import Cows From csv File\r\rMandatory Column Titles : Herdcode, CowID\r\rOptional Column "
+                            "Titles : Name, StudName, DateOfBirth, Breed, SireID, DamHerdcode, DamID, NLISID, RFID, "
+                            "CalvingDate\r\rContinue?")))
                         return false;
-                    if (!CentreImports(c, HerdTestServices::forProgram(c.dm)).CowMerge(file))
-                        return false;
-                    c.prompter.information(QStringLiteral("Finished Importing Cows."));
-                    return true;
-                },
-                {}};
+                    return CowMergeCSV(c, file);
+                }
+                if (!QFileInfo(file).fileName().endsWith(QLatin1String(".102")))
+                    return false;
+                if (!CentreImports(c, HerdTestServices::forProgram(c.dm)).CowMerge(file))
+                    return false;
+                c.prompter.information(QStringLiteral("Finished Importing Cows."));
+                return true;
+            },
+            {}};
     if (entry == QLatin1String("Matings/MS Excel csv File"))
-        return {QStringLiteral("Import Mating Data From csv File\r\r") + backup + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
-                    + QStringLiteral("\r\rMandatory Data Column Titles : MatingDate, MatingSireID\r\rOptional Data Column "
-                                     "Titles : MatingDate2, MatingSireID2,...\rup to... MatingDate9, MatingSireID9\r\rContinue?"),
-                QStringLiteral("Matings (*.csv)"), ImportMatingsCSV, {}, FollowUp::AlsoWhenCancelled};
+        return {
+            QStringLiteral("Import Mating Data From csv File\r\r") + backup + intoHerd(w)
+                + QStringLiteral("\r\r") + cowOrRfid
+                + QStringLiteral(
+                    "\r\rMandatory Data Column Titles : MatingDate, MatingSireID\r\rOptional Data Column "
+                    "Titles : MatingDate2, MatingSireID2,...\rup to... MatingDate9, MatingSireID9\r\rContinue?"),
+            QStringLiteral("Matings (*.csv)"),
+            ImportMatingsCSV,
+            {},
+            FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Matings/DIF 108 File"))
-        return {{}, QStringLiteral("Matings (*.108)"),
+        return {{},
+                QStringLiteral("Matings (*.108)"),
                 [](const ImportContext &c, const QString &file) {
-                    return CentreImports(c, HerdTestServices::forProgram(c.dm)).ImportMatings(file, false);
+                    return CentreImports(c, HerdTestServices::forProgram(c.dm))
+                        .ImportMatings(file, false);
                 },
-                QStringLiteral("Finished Importing Matings."), FollowUp::AlsoWhenCancelled};
+                QStringLiteral("Finished Importing Matings."),
+                FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Preg Test"))
-        return {QStringLiteral("Import Preg Test Data From csv File\r\r") + backup + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
-                    + QStringLiteral("\r\rMandatory Data Column Titles : PregTestDate, ConceptionDate\r\rIf ConceptionDate "
-                                     "is blank then cow will be Preg Tested EMPTY\r\rContinue?"),
-                QStringLiteral("Preg Tests (*.csv)"), ImportPregTestsCSV, {}, FollowUp::AlsoWhenCancelled};
+        return {
+            QStringLiteral("Import Preg Test Data From csv File\r\r") + backup + intoHerd(w)
+                + QStringLiteral("\r\r") + cowOrRfid
+                + QStringLiteral(
+                    "\r\rMandatory Data Column Titles : PregTestDate, ConceptionDate\r\rIf ConceptionDate "
+                    "is blank then cow will be Preg Tested EMPTY\r\rContinue?"),
+            QStringLiteral("Preg Tests (*.csv)"),
+            ImportPregTestsCSV,
+            {},
+            FollowUp::AlsoWhenCancelled};
     if (entry == QLatin1String("Calvings"))
-        return {QStringLiteral("Import Calvings From csv File\r\r") + backup + intoHerd(w)
-                    + QStringLiteral("\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\r"
-                                     "CalvingType (Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\r"
-                                     "CalfSize Default N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\r"
-                                     "Continue?"),
-                QStringLiteral("Calvings (*.csv)"), ImportCalvingsCSV, {}, FollowUp::AlsoWhenCancelled,
-                QStringLiteral("Finished Importing Calvings.")};
+        return {
+            QStringLiteral("Import Calvings From csv File\r\r") + backup + intoHerd(w)
+                + QStringLiteral(
+                    "\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\r"
+                    "CalvingType (Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\r"
+                    "CalfSize Default N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\r"
+                    "Continue?"),
+            QStringLiteral("Calvings (*.csv)"),
+            ImportCalvingsCSV,
+            {},
+            FollowUp::AlsoWhenCancelled,
+            QStringLiteral("Finished Importing Calvings.")};
     if (entry == QLatin1String("Activity ID"))
-        return {QStringLiteral("Import Activity ID's  From csv File\r\r") + intoHerd(w) + QStringLiteral("\r\r") + cowOrRfid
+        return {QStringLiteral("Import Activity ID's  From csv File\r\r") + intoHerd(w)
+                    + QStringLiteral("\r\r") + cowOrRfid
                     + QStringLiteral("\rMandatory Data Column Titles : ActivityID\r\rContinue?"),
-                QStringLiteral("Calvings (*.csv)"), ImportActivityIDCSV, {}};
+                QStringLiteral("Calvings (*.csv)"),
+                ImportActivityIDCSV,
+                {}};
     return {};
 }
 
@@ -194,11 +241,13 @@ void importCowData(const ExchangeWiring &w, const QString &entry)
         return;
     if (!e.question.isEmpty() && !confirmed(e.question))
         return;
-    const QString file = prompter().openFile(QStringLiteral("Import ") + entry.section(QLatin1Char('/'), 0, 0), DataPath, e.filter);
+    const QString file = prompter().openFile(
+        QStringLiteral("Import ") + entry.section(QLatin1Char('/'), 0, 0), DataPath, e.filter);
     if (file.isEmpty()) {
         if (e.followUp == FollowUp::AlsoWhenCancelled) {
             markGroupsForRecount();
-            const QString closing = e.finishedWhenCancelled.isEmpty() ? e.finished : e.finishedWhenCancelled;
+            const QString closing =
+                e.finishedWhenCancelled.isEmpty() ? e.finished : e.finishedWhenCancelled;
             if (!closing.isEmpty())
                 prompter().information(closing);
         }
@@ -214,8 +263,8 @@ void importBullData(const ExchangeWiring &w, const QString &entry)
 {
     const ImportContext context = importContext(w);
     if (entry == QLatin1String("Import National ID's")) {
-        const QString file = prompter().openFile(QStringLiteral("Import Bull National ID Data"), DataPath,
-                                                 QStringLiteral("Bulls (*.105)"));
+        const QString file = prompter().openFile(QStringLiteral("Import Bull National ID Data"),
+                                                 DataPath, QStringLiteral("Bulls (*.105)"));
         if (file.isEmpty())
             return;
         CentreImports imports(context, HerdTestServices::forProgram(*dm));
@@ -225,9 +274,11 @@ void importBullData(const ExchangeWiring &w, const QString &entry)
         if (imports.ImportBullNationalID())
             prompter().information(QStringLiteral("Finished Importing Bull National ID Data."));
     } else if (entry == QLatin1String("Import Preferred Mating Sires")) {
-        if (!confirmed(QStringLiteral("Import Preferred Sires from csv File\r\r") + intoHerd(w)
-                       + QStringLiteral("\r\rMandatory Column Titles : CowID, SireID1\r\rOptional Column Titles : "
-                                        "SireID2, SireID3\r\rContinue?")))
+        if (!confirmed(
+                QStringLiteral("Import Preferred Sires from csv File\r\r") + intoHerd(w)
+                + QStringLiteral(
+                    "\r\rMandatory Column Titles : CowID, SireID1\r\rOptional Column Titles : "
+                    "SireID2, SireID3\r\rContinue?")))
             return;
         const QString file = prompter().openFile(QStringLiteral("Import Preferred Sires"), DataPath,
                                                  QStringLiteral("Preferred Mating Files (*.csv)"));
@@ -240,7 +291,8 @@ bool uploadToCentreList(const ExchangeWiring &w, bool allFiles)
 {
     const QString herd = w.currentHerd ? w.currentHerd() : QString();
     TfrmDataList list(*dm, herd, w.window);
-    const QStringList tables{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("106"), QStringLiteral("112"),
+    const QStringList tables{QStringLiteral("102"), QStringLiteral("103"),
+                             QStringLiteral("106"), QStringLiteral("112"),
                              QStringLiteral("108"), QStringLiteral("Upload")};
     const auto dropTables = [&tables] {
         for (const QString &table : tables)
@@ -248,7 +300,8 @@ bool uploadToCentreList(const ExchangeWiring &w, bool allFiles)
     };
     dropTables();
     const QDateTime builtAt = exports::CreateUpload(*dm, herd, allFiles, &dm->importProgress());
-    dm->RunSQL(QStringLiteral("SELECT NationalID, CowID, CalvingDate, TerminationDate, TerminationCode INTO Upload FROM 103"));
+    dm->RunSQL(QStringLiteral(
+        "SELECT NationalID, CowID, CalvingDate, TerminationDate, TerminationCode INTO Upload FROM 103"));
     dm->RunSQL(QStringLiteral(
         "INSERT INTO Upload ( NationalID, CowID, TerminationDate, TerminationCode ) SELECT [102].NationalID, "
         "[102].CowID, [102].TerminationDate, [102].TerminationCode FROM 102 LEFT JOIN Upload ON [102].NationalID = "
@@ -278,13 +331,14 @@ void copyCows(const ExchangeWiring &w, bool move)
         picker = own.get();
     }
     picker->setStyleSheet(QString());
-    picker->setTitle(move ? QStringLiteral("Move Cows To Another Quillowen") : QStringLiteral("Copy Cows To Another Quillowen"));
+    picker->setTitle(move ? QStringLiteral("Move Cows To Another Quillowen")
+                          : QStringLiteral("Copy Cows To Another Quillowen"));
     if (picker->exec() != QDialog::Accepted)
         return;
     const QString herd = w.currentHerd ? w.currentHerd() : QString();
     const cowtransfer::Sender send = [](const cowtransfer::SendRequest &r) {
-        return InternetTransfer::instance().AddressBookSend(r.bookName, r.subject, lines(r.body), {r.attachment},
-                                                            r.forceMail);
+        return InternetTransfer::instance().AddressBookSend(r.bookName, r.subject, lines(r.body),
+                                                            {r.attachment}, r.forceMail);
     };
     std::unique_ptr<TfrmCowTransfer> dialog;
     if (move)
@@ -316,9 +370,11 @@ QString newHerdFile(const QString &chosen, UnzippedFile &unpacked)
     QString file = chosen;
     if (file.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
         unpacked = UnzipFile(dm->importProgress(), file,
-                             {QStringLiteral("*.101"), QStringLiteral("*.DIF"), QStringLiteral("*.1*"), QStringLiteral("*.2*")});
-        if (!unpacked.found() || !(unpacked.file.endsWith(QLatin1String(".101"))
-                                   || unpacked.file.endsWith(QLatin1String(".dif"), Qt::CaseInsensitive)))
+                             {QStringLiteral("*.101"), QStringLiteral("*.DIF"),
+                              QStringLiteral("*.1*"), QStringLiteral("*.2*")});
+        if (!unpacked.found()
+            || !(unpacked.file.endsWith(QLatin1String(".101"))
+                 || unpacked.file.endsWith(QLatin1String(".dif"), Qt::CaseInsensitive)))
             throw InvalidInput(QStringLiteral("The archive holds no herd file."));
         file = unpacked.file;
     }
@@ -334,7 +390,8 @@ void importNewHerd(const ExchangeWiring &w)
 {
     if (farmHasHerds()) {
         const std::optional<QString> code = prompter().inputText(
-            QStringLiteral("Import New Herd"), QStringLiteral("Please Enter Code Provided By Quillowen Support"), QString());
+            QStringLiteral("Import New Herd"),
+            QStringLiteral("Please Enter Code Provided By Quillowen Support"), QString());
         if (!code || *code != maintenance::SupportCode(clock().today()))
             return;
     }
@@ -352,14 +409,18 @@ void importFromOtherPackage(const ExchangeWiring &w, const QString &package)
 {
     const bool smartHerd = package == QLatin1String("SmartHerd");
     const QString program = smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm");
-    if (prompter().yesCancel(Risk::Destructive, QStringLiteral("This feature clears all of the data in Quillowen and imports data from ")
-                             + program + QStringLiteral(".\r\rThis will not harm your ") + program
-                             + QStringLiteral(".\r\rFor more information please contact Quillowen Support.\r\r"
-                                              "Do you wish to continue?"))
+    if (prompter().yesCancel(
+            Risk::Destructive,
+            QStringLiteral(
+                "This feature clears all of the data in Quillowen and imports data from ")
+                + program + QStringLiteral(".\r\rThis will not harm your ") + program
+                + QStringLiteral(".\r\rFor more information please contact Quillowen Support.\r\r"
+                                 "Do you wish to continue?"))
         != Prompter::Answer::Yes)
         return;
-    const QString file = prompter().openFile(QStringLiteral("Import Data From ") + program, QDir::rootPath(),
-                                             program + QStringLiteral(" Database File (*.mdb)"));
+    const QString file =
+        prompter().openFile(QStringLiteral("Import Data From ") + program, QDir::rootPath(),
+                            program + QStringLiteral(" Database File (*.mdb)"));
     if (file.isEmpty())
         return;
     // The Mistro conversion ends the program after its message; SmartHerd's ends it itself.
@@ -372,7 +433,8 @@ void importFromOtherPackage(const ExchangeWiring &w, const QString &package)
     if (!import.ImportMistro(file))
         return;
     markGroupsForRecount();
-    prompter().information(QStringLiteral("Finished importing Mistro data, Please restart Quillowen."));
+    prompter().information(
+        QStringLiteral("Finished importing Mistro data, Please restart Quillowen."));
     if (w.endProgram)
         w.endProgram();
 }
@@ -396,7 +458,9 @@ void wireDataTransfer(const ExchangeWiring &w)
         return chooser.Tag();
     };
     ops.uploadToCentreList = [w](bool allFiles) { return uploadToCentreList(w, allFiles); };
-    ops.sendDataCopy = [herd] { exports::SendDataCopy(*dm, herd(), prompter(), &dm->importProgress()); };
+    ops.sendDataCopy = [herd] {
+        exports::SendDataCopy(*dm, herd(), prompter(), &dm->importProgress());
+    };
     ops.offerDataCopy = [w, herd] {
         if (exports::DataCopyOffered() && askForDataCopy(w.window, {}))
             exports::SendDataCopy(*dm, herd(), prompter(), &dm->importProgress());
@@ -405,7 +469,8 @@ void wireDataTransfer(const ExchangeWiring &w)
         if (!exports::DataCopyOffered())
             return;
         exports::CheckLastFerrowickUpload(
-            *dm, herd(), prompter(), [w](const QString &message) { return askForDataCopy(w.window, message); },
+            *dm, herd(), prompter(),
+            [w](const QString &message) { return askForDataCopy(w.window, message); },
             &dm->importProgress());
     };
     Hooks::transfer = ops;
@@ -453,7 +518,9 @@ void wireDataTransfer(const ExchangeWiring &w)
     };
 
     Hooks::importNewHerd = [w] { importNewHerd(w); };
-    Hooks::importFromOtherPackage = [w](const QString &package) { importFromOtherPackage(w, package); };
+    Hooks::importFromOtherPackage = [w](const QString &package) {
+        importFromOtherPackage(w, package);
+    };
 
     Hooks::copyCows = [w](bool move) { copyCows(w, move); };
     Hooks::importCowsFromAnotherQuillowen = [w] {
@@ -468,7 +535,9 @@ void wireMaintenance(const ExchangeWiring &w)
         TfrmUpdate console(*dm, w.currentHerd ? w.currentHerd() : QString(), parent);
         console.exec();
     };
-    UpdateScripts::ColumnEditorCommand = [](const QStringList &parts) { RunColumnEditorCommand(DataPath, parts); };
+    UpdateScripts::ColumnEditorCommand = [](const QStringList &parts) {
+        RunColumnEditorCommand(DataPath, parts);
+    };
 }
 
 } // namespace qw

@@ -91,7 +91,8 @@ void openConfiguration(TfrmMain &main)
     hooks.endProgram = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
     hooks.currentHerd = services.CurrentHerd();
     hooks.groups = firstColumn(QStringLiteral("SELECT GroupName FROM Groups ORDER BY GroupOrder"));
-    hooks.centres = firstColumn(QStringLiteral("SELECT CentreName FROM DataTrans ORDER BY CentreName ASC"));
+    hooks.centres =
+        firstColumn(QStringLiteral("SELECT CentreName FROM DataTrans ORDER BY CentreName ASC"));
     TfrmOptions options(hooks, &main);
     options.exec();
 }

@@ -33,7 +33,10 @@ void AtomicAction::commit()
     transaction_.commit();
 }
 
-void AtomicAction::rollback() { transaction_.rollback(); }
+void AtomicAction::rollback()
+{
+    transaction_.rollback();
+}
 
 void AtomicAction::run(const std::function<void()> &action)
 {

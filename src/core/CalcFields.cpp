@@ -7,9 +7,15 @@
 namespace qw::calc {
 namespace {
 
-qint64 rounded(double value) { return qint64(roundHalfEven(value)); }
+qint64 rounded(double value)
+{
+    return qint64(roundHalfEven(value));
+}
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // A weighing's days or gain as a whole number; Null counts 0.
 qint64 wholeOf(const QVariant &v)
@@ -90,7 +96,10 @@ CowFields cowFields(const CowInputs &in, const QDate &today, const BreedingPerio
     return out;
 }
 
-qint64 standardDays(qint64 days) { return days < 306 ? days : 305; }
+qint64 standardDays(qint64 days)
+{
+    return days < 306 ? days : 305;
+}
 
 QString calvingAge(const std::optional<double> &dateOfBirth,
                    const std::optional<double> &calvingDate)
@@ -130,8 +139,8 @@ WithholdingFields withholdingFields(const WithholdingInputs &in, const QDate &to
         out.milkFree = std::trunc(*in.milkStart + in.milkDays + sessionDays);
         out.milkDaysRemain = *in.milkStart + in.milkDays - day;
         const double toMilking = sessionDays + in.milkDays;
-        out.milkFreeSession = toMilking != std::trunc(toMilking) ? QStringLiteral("PM")
-                                                                 : QStringLiteral("AM");
+        out.milkFreeSession =
+            toMilking != std::trunc(toMilking) ? QStringLiteral("PM") : QStringLiteral("AM");
     }
     if (in.meatStart) {
         out.meatFree = roundHalfEven(*in.meatStart + in.meatDays);

@@ -22,12 +22,12 @@ std::optional<double> serialOf(const QVariant &value);
 
 // What the cow list needs of a cow's row.
 struct CowInputs {
-    bool terminated = false;               // TerminationCode set: sold or dead
+    bool terminated = false; // TerminationCode set: sold or dead
     std::optional<double> dateOfBirth;
     std::optional<double> calvingDate;
     std::optional<double> dryOffDate;
     std::optional<double> lastMatingDate;
-    bool lastServiceWasMating = false;     // LastMatingSireID set; a heat has no sire
+    bool lastServiceWasMating = false; // LastMatingSireID set; a heat has no sire
     QString status;
     std::optional<double> lastReadDairy;
     std::optional<double> lastReadDraft;
@@ -66,14 +66,14 @@ CowFields cowFields(const CowInputs &in, const QDate &today, const BreedingPerio
 struct LactationInputs {
     std::optional<double> calvingDate;
     std::optional<double> terminationDate;
-    std::optional<double> cowLastTestDate;  // the cow's, not the lactation's
-    std::optional<double> dateOfBirth;      // the cow's (or the ancestor's)
+    std::optional<double> cowLastTestDate; // the cow's, not the lactation's
+    std::optional<double> dateOfBirth;     // the cow's (or the ancestor's)
 };
 
 struct LactationFields {
     std::optional<qint64> days;
     std::optional<qint64> standardDays;
-    QString calvingAge;                     // empty when a date is missing
+    QString calvingAge; // empty when a date is missing
 };
 
 // A running lactation without a test counts to now, not today, so that an afternoon reading
@@ -87,17 +87,17 @@ QString calvingAge(const std::optional<double> &dateOfBirth,
 
 // The current cow's withholding: the start dates from the cow, the periods from the drugs.
 struct WithholdingInputs {
-    std::optional<double> milkStart;        // Cow.WHMilk
-    double milkDays = 0;                    // fractional days; a drug gone from stock counts 0
-    int drugSession = 0;                    // 1 morning, 2 afternoon
-    std::optional<double> meatStart;        // Cow.WHMeat
+    std::optional<double> milkStart; // Cow.WHMilk
+    double milkDays = 0;             // fractional days; a drug gone from stock counts 0
+    int drugSession = 0;             // 1 morning, 2 afternoon
+    std::optional<double> meatStart; // Cow.WHMeat
     double meatDays = 0;
 };
 
 struct WithholdingFields {
     std::optional<double> milkFree;
     std::optional<double> milkDaysRemain;
-    QString milkFreeSession;                // "AM" or "PM"; empty without a milk withholding
+    QString milkFreeSession; // "AM" or "PM"; empty without a milk withholding
     std::optional<double> meatFree;
     std::optional<qint64> meatDaysRemain;
 };

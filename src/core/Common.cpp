@@ -64,9 +64,10 @@ IniFile config()
 void mustWrite(bool ok, const IniFile &ini)
 {
     if (!ok)
-        throw InOutError(QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(QFileInfo(ini.path()).absoluteFilePath()),
-                                  ini.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot write %1: %2")
+                .arg(QDir::toNativeSeparators(QFileInfo(ini.path()).absoluteFilePath()),
+                     ini.errorString()));
 }
 
 } // namespace
@@ -94,7 +95,7 @@ QString SQLDate(const QDateTime &dateTime)
 QString SQLDateTime(const QDateTime &dateTime)
 {
     return QLatin1Char('#') + USDateStr(dateTime.date()) + QLatin1Char(' ')
-        + dateTime.time().toString(QStringLiteral("HH.mm.ss")) + QLatin1Char('#');
+           + dateTime.time().toString(QStringLiteral("HH.mm.ss")) + QLatin1Char('#');
 }
 
 QString EndQuote(const QString &text, QChar quote)
@@ -145,7 +146,7 @@ void SwapDayMonthList(QStringList &list, bool deleteEmpty)
         if (parts.size() != 3)
             notADate(item);
         item = padTwo(parts.at(1)) + QLatin1Char('/') + padTwo(parts.at(0)) + QLatin1Char('/')
-            + parts.at(2);
+               + parts.at(2);
     }
     if (deleteEmpty)
         removeEmpty(list);
@@ -366,17 +367,20 @@ QString ConfigFileProblem()
         return QStringLiteral("The settings file %1 is a folder, not a file.").arg(where);
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The settings file %1 cannot be read: %2").arg(where, file.errorString());
+        return QStringLiteral("The settings file %1 cannot be read: %2")
+            .arg(where, file.errorString());
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
-        return QStringLiteral("The settings file %1 is not a settings file: it holds binary data.").arg(where);
+        return QStringLiteral("The settings file %1 is not a settings file: it holds binary data.")
+            .arg(where);
     QStringList lines;
     if (!text::readLines(info.absoluteFilePath(), lines))
         return QStringLiteral("The settings file %1 cannot be read.").arg(where);
     bool inSection = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             inSection = true;
@@ -384,7 +388,8 @@ QString ConfigFileProblem()
         }
         if (inSection && line.indexOf(QLatin1Char('=')) > 0)
             continue;
-        return QStringLiteral("The settings file %1 is damaged: its line %2 is not a setting (\"%3\").")
+        return QStringLiteral(
+                   "The settings file %1 is damaged: its line %2 is not a setting (\"%3\").")
             .arg(where)
             .arg(i + 1)
             .arg(line.left(80));

@@ -33,8 +33,8 @@ public:
     void resolve(const CalcRow &row)
     {
         const Dataset &ds = row.dataset();
-        if (&ds == dataset_ && ds.fieldCount() == fieldCount_ && ds.sql().constData() == sql_.constData()
-            && namesStillMatch(ds))
+        if (&ds == dataset_ && ds.fieldCount() == fieldCount_
+            && ds.sql().constData() == sql_.constData() && namesStillMatch(ds))
             return;
         dataset_ = &ds;
         fieldCount_ = ds.fieldCount();
@@ -110,10 +110,19 @@ QVariant variantOf(const std::optional<T> &v)
     return v ? QVariant::fromValue(*v) : QVariant();
 }
 
-QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
-FieldDef integerField(const char *name) { return {QString::fromLatin1(name), types::Integer}; }
-FieldDef dateField(const char *name) { return {QString::fromLatin1(name), types::DateTime}; }
+FieldDef integerField(const char *name)
+{
+    return {QString::fromLatin1(name), types::Integer};
+}
+FieldDef dateField(const char *name)
+{
+    return {QString::fromLatin1(name), types::DateTime};
+}
 const FieldDef calvingAgeField{QStringLiteral("CalvingAge"), types::text(10)};
 
 // A value of the cow a lactation belongs to: the current cow's row, which the lactations follow.
@@ -129,26 +138,45 @@ QVariant cowValue(const Dataset &cows, const QString &nationalId, const QString 
 void bindCow(Tdm &dm)
 {
     enum {
-        TerminationCode, DateOfBirth, CalvingDate, DryOffDate, LastMatingDate, LastMatingSireID,
-        Status, LastReadDairy, LastReadDraft,
-        AgeInMonths, DaysInMilk, CalvingToConception, DaysAfterMating, NextCycleDue, WeeksInCalf,
-        DaysInCalf, ExCalvingDate, ExCalvingDays, DryOffDue, DryDueDays, DaysDry,
-        LastReadDairyDays, LastReadDraftDays
+        TerminationCode,
+        DateOfBirth,
+        CalvingDate,
+        DryOffDate,
+        LastMatingDate,
+        LastMatingSireID,
+        Status,
+        LastReadDairy,
+        LastReadDraft,
+        AgeInMonths,
+        DaysInMilk,
+        CalvingToConception,
+        DaysAfterMating,
+        NextCycleDue,
+        WeeksInCalf,
+        DaysInCalf,
+        ExCalvingDate,
+        ExCalvingDays,
+        DryOffDue,
+        DryDueDays,
+        DaysDry,
+        LastReadDairyDays,
+        LastReadDraftDays
     };
     auto fields = std::make_shared<FieldIndexes>(std::initializer_list<const char *>{
-        "TerminationCode", "DateOfBirth", "CalvingDate", "DryOffDate", "LastMatingDate",
-        "LastMatingSireID", "Status", "LastReadDairy", "LastReadDraft",
-        "AgeInMonths", "DaysInMilk", "CalvingToConception", "DaysAfterMating", "NextCycleDue",
-        "WeeksInCalf", "DaysInCalf", "ExCalvingDate", "ExCalvingDays", "DryOffDue", "DryDueDays",
-        "DaysDry", "LastReadDairyDays", "LastReadDraftDays"});
+        "TerminationCode", "DateOfBirth",       "CalvingDate",      "DryOffDate",
+        "LastMatingDate",  "LastMatingSireID",  "Status",           "LastReadDairy",
+        "LastReadDraft",   "AgeInMonths",       "DaysInMilk",       "CalvingToConception",
+        "DaysAfterMating", "NextCycleDue",      "WeeksInCalf",      "DaysInCalf",
+        "ExCalvingDate",   "ExCalvingDays",     "DryOffDue",        "DryDueDays",
+        "DaysDry",         "LastReadDairyDays", "LastReadDraftDays"});
     const QList<FieldDef> defs{
-        integerField("AgeInMonths"),   integerField("DaysInMilk"),
+        integerField("AgeInMonths"),         integerField("DaysInMilk"),
         integerField("CalvingToConception"), integerField("DaysAfterMating"),
-        dateField("NextCycleDue"),     integerField("WeeksInCalf"),
-        integerField("DaysInCalf"),    dateField("ExCalvingDate"),
-        integerField("ExCalvingDays"), dateField("DryOffDue"),
-        integerField("DryDueDays"),    integerField("DaysDry"),
-        integerField("LastReadDairyDays"), integerField("LastReadDraftDays")};
+        dateField("NextCycleDue"),           integerField("WeeksInCalf"),
+        integerField("DaysInCalf"),          dateField("ExCalvingDate"),
+        integerField("ExCalvingDays"),       dateField("DryOffDue"),
+        integerField("DryDueDays"),          integerField("DaysDry"),
+        integerField("LastReadDairyDays"),   integerField("LastReadDraftDays")};
     dm.qCow.setCalcFields(defs, [fields](CalcRow &row) {
         const FieldIndexes &f = *fields;
         fields->resolve(row);
@@ -234,8 +262,16 @@ void bindAncestorLactations(Tdm &dm)
 void bindWithholdingFields(db::Dataset &dataset)
 {
     enum {
-        MilkStart, MilkDays, DrugSession, MeatStart, MeatDays,
-        MilkFree, MilkDaysRemain, MilkFreeSession, MeatFree, MeatDaysRemain
+        MilkStart,
+        MilkDays,
+        DrugSession,
+        MeatStart,
+        MeatDays,
+        MilkFree,
+        MilkDaysRemain,
+        MilkFreeSession,
+        MeatFree,
+        MeatDaysRemain
     };
     auto fields = std::make_shared<FieldIndexes>(std::initializer_list<const char *>{
         "MilkStart", "MilkDays", "DrugSession", "MeatStart", "MeatDays", "MilkFree",
@@ -243,7 +279,8 @@ void bindWithholdingFields(db::Dataset &dataset)
     const QList<FieldDef> defs{dateField("MilkFree"),
                                {QStringLiteral("MilkDaysRemain"), types::Double},
                                {QStringLiteral("MilkFreeSession"), types::text(2)},
-                               dateField("MeatFree"), integerField("MeatDaysRemain")};
+                               dateField("MeatFree"),
+                               integerField("MeatDaysRemain")};
     dataset.setCalcFields(defs, [fields](CalcRow &row) {
         const FieldIndexes &f = *fields;
         fields->resolve(row);

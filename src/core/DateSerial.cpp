@@ -4,14 +4,20 @@
 
 namespace qw {
 
-QDate serialEpoch() { return QDate(1899, 12, 30); }
+QDate serialEpoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 double toSerial(const QDate &date)
 {
     return static_cast<double>(serialEpoch().daysTo(date));
 }
 
-double toSerial(const QDateTime &dateTime) { return toSerial(dateTime.date(), dateTime.time()); }
+double toSerial(const QDateTime &dateTime)
+{
+    return toSerial(dateTime.date(), dateTime.time());
+}
 
 double toSerial(const QDate &date, const QTime &time)
 {
@@ -61,14 +67,10 @@ QDateTime variantToDateTime(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return fromSerial(value.toDouble());
-    case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime:
-        return value.toDateTime();
-    default:
-        break;
+    case QMetaType::ULongLong: return fromSerial(value.toDouble());
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: return value.toDateTime();
+    default: break;
     }
     const QString text = value.toString().trimmed();
     if (text.isEmpty())

@@ -16,7 +16,10 @@ double toSerial(const QDate &date);
 double toSerial(const QDateTime &dateTime);
 double toSerial(const QDate &date, const QTime &time);
 QDateTime fromSerial(double serial);
-inline QDate dateFromSerial(double serial) { return fromSerial(serial).date(); }
+inline QDate dateFromSerial(double serial)
+{
+    return fromSerial(serial).date();
+}
 
 // Calendar months from start to end, the days ignored; a missing date counts as serial 0.
 int CalcMonths(const QDate &dateStart, const QDate &dateEnd);

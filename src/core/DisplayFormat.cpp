@@ -38,7 +38,7 @@ QStringList maskSections(const QString &mask)
 bool isPlaceholder(QChar c)
 {
     return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')
-        || c == QLatin1Char(',');
+           || c == QLatin1Char(',');
 }
 
 // The literal text of a piece of mask, quotes removed.
@@ -135,12 +135,11 @@ QString applyNumericSection(const QString &section, double value, bool showSign)
     QString number = intPart;
     if (!fracPart.isEmpty())
         number += QLatin1Char('.') + fracPart;
-    const bool allZero = !std::any_of(number.cbegin(), number.cend(), [](QChar c) {
-        return c.isDigit() && c != QLatin1Char('0');
-    });
+    const bool allZero = !std::any_of(number.cbegin(), number.cend(),
+                                      [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
     const bool negative = showSign && value < 0 && !allZero;
     return (negative ? QStringLiteral("-") : QString()) + literalText(section.left(first)) + number
-        + literalText(section.mid(last + 1));
+           + literalText(section.mid(last + 1));
 }
 
 } // namespace
@@ -263,12 +262,15 @@ QString formatDateTime(const QString &mask, const QDateTime &value)
     return out;
 }
 
-bool isNumericMask(const QString &mask) { return mask.startsWith(QLatin1Char('#')); }
+bool isNumericMask(const QString &mask)
+{
+    return mask.startsWith(QLatin1Char('#'));
+}
 
 bool isDateMask(const QString &mask)
 {
     return mask.startsWith(QLatin1String("hh"), Qt::CaseInsensitive)
-        || mask.startsWith(QLatin1String("dd"), Qt::CaseInsensitive);
+           || mask.startsWith(QLatin1String("dd"), Qt::CaseInsensitive);
 }
 
 bool isDayMask(const QString &mask)

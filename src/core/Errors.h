@@ -10,7 +10,10 @@ namespace qw {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+        : std::runtime_error(message.toStdString()),
+          message_(message)
+    {
+    }
     const QString &message() const { return message_; }
 
 private:

@@ -20,7 +20,8 @@ bool MayBeExchangeFile(const QString &name)
     if (name == QLatin1String("..") || !NameStaysInFolder(name))
         return false;
     static const QRegularExpression programOwned(
-        QStringLiteral("^update\\.|^internet\\.log$|^quillowen|\\.(ini|exe|dll|so|sh|bat|cmd|com)$"),
+        QStringLiteral(
+            "^update\\.|^internet\\.log$|^quillowen|\\.(ini|exe|dll|so|sh|bat|cmd|com)$"),
         QRegularExpression::CaseInsensitiveOption);
     return !name.contains(programOwned);
 }

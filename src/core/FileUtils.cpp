@@ -18,7 +18,6 @@ fs::path toPath(const QString &name)
     return fs::path(QFile::encodeName(name).toStdString());
 }
 
-
 [[noreturn]] void raise(const std::error_code &ec, const QString &name)
 {
     throw InOutError(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(ec.message()), name));
@@ -152,8 +151,8 @@ void DeleteFilesByMask(const QString &pathMask)
     const QDir dir(resolvePath(QString(), folder));
     if (!dir.exists())
         return;
-    const QFileInfoList all = dir.entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList all =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QFileInfoList matches;
     for (const QFileInfo &info : all) {
         if (!matchesFileMask(info.fileName(), mask))
@@ -228,8 +227,8 @@ QString resolvePath(const QString &folder, const QString &relativePath)
         }
         const QDir dir(path.isEmpty() ? QStringLiteral(".") : path);
         QString found;
-        const QStringList names = dir.entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
             if (name.compare(part, Qt::CaseInsensitive) == 0) {
                 found = name;

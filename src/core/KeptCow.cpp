@@ -25,9 +25,11 @@ Kept &kept()
 void KeepCurrentCow(Tdm &data)
 {
     const db::Dataset &cows = data.qCow;
-    if (!cows.isOpen() || cows.currentRow() < 0 || cows.asString(QStringLiteral("NationalID")).isEmpty())
+    if (!cows.isOpen() || cows.currentRow() < 0
+        || cows.asString(QStringLiteral("NationalID")).isEmpty())
         return;
-    kept() = {&data, cows.asString(QStringLiteral("HerdCode")), cows.asString(QStringLiteral("NationalID"))};
+    kept() = {&data, cows.asString(QStringLiteral("HerdCode")),
+              cows.asString(QStringLiteral("NationalID"))};
 }
 
 bool ReturnToKeptCow(Tdm &data)
@@ -39,7 +41,8 @@ bool ReturnToKeptCow(Tdm &data)
     // The herd list reopened on its first herd: back to hers first, so that the cow list is of
     // her herd again. A farm restored without her herd has no place for her.
     if (data.qHerdList.isOpen() && !cow.herdCode.isEmpty()
-        && !data.qHerdList.locate(QStringLiteral("HerdCode"), cow.herdCode, db::LocateOption::CaseInsensitive))
+        && !data.qHerdList.locate(QStringLiteral("HerdCode"), cow.herdCode,
+                                  db::LocateOption::CaseInsensitive))
         return false;
     if (KeptCowHooks::Locate)
         return KeptCowHooks::Locate(cow.herdCode, cow.nationalId);

@@ -19,38 +19,57 @@ struct Column {
 
 // The key row comes first in each list: when it cannot take the new key nothing else moves.
 const Column cowColumns[] = {
-    {"Cow", "NationalID"},          {"Cow", "DamNationalID"},
-    {"Cow", "DonorNationalID"},     {"Bull", "DamNationalID"},
-    {"Event", "NationalID"},        {"Event", "CalfNationalID"},
-    {"Event", "CalfNationalID2"},   {"Event", "DonorNationalID"},
-    {"Pedigree", "NationalID"},     {"Workability", "NationalID"},
-    {"ABV", "NationalID"},          {"InBreed", "CNationalID"},
-    {"Classification", "NationalID"}, {"Defects", "NationalID"},
-    {"Lactation", "NationalID"},    {"TestDay", "NationalID"},
-    {"LiveWeight", "NationalID"},   {"PreferredSires", "NationalID"},
+    {"Cow", "NationalID"},
+    {"Cow", "DamNationalID"},
+    {"Cow", "DonorNationalID"},
+    {"Bull", "DamNationalID"},
+    {"Event", "NationalID"},
+    {"Event", "CalfNationalID"},
+    {"Event", "CalfNationalID2"},
+    {"Event", "DonorNationalID"},
+    {"Pedigree", "NationalID"},
+    {"Workability", "NationalID"},
+    {"ABV", "NationalID"},
+    {"InBreed", "CNationalID"},
+    {"Classification", "NationalID"},
+    {"Defects", "NationalID"},
+    {"Lactation", "NationalID"},
+    {"TestDay", "NationalID"},
+    {"LiveWeight", "NationalID"},
+    {"PreferredSires", "NationalID"},
 };
 
 const Column bullColumns[] = {
-    {"Bull", "NationalID"},         {"Cow", "SireNationalID"},
-    {"Bull", "SireNationalID"},     {"Bull", "MGSNationalID"},
-    {"Event", "SireNationalID"},    {"Event", "CalfNationalID"},
-    {"Event", "CalfNationalID2"},   {"InBreed", "BNationalID"},
-    {"PreferredSires", "SireNationalID1"}, {"PreferredSires", "SireNationalID2"},
+    {"Bull", "NationalID"},
+    {"Cow", "SireNationalID"},
+    {"Bull", "SireNationalID"},
+    {"Bull", "MGSNationalID"},
+    {"Event", "SireNationalID"},
+    {"Event", "CalfNationalID"},
+    {"Event", "CalfNationalID2"},
+    {"InBreed", "BNationalID"},
+    {"PreferredSires", "SireNationalID1"},
+    {"PreferredSires", "SireNationalID2"},
     {"PreferredSires", "SireNationalID3"},
 };
 
 // A natural bull's LocalBullID is his bull ID, and his team row is found by it: both follow, so
 // a renamed team bull is not taken for an unused one.
 const Column bullIdColumns[] = {
-    {"Bull", "BullID"},             {"Bull", "LocalBullID"},       {"Team", "BullID"},
+    {"Bull", "BullID"},
+    {"Bull", "LocalBullID"},
+    {"Team", "BullID"},
     {"Cow", "SireBullID"},
-    {"Cow", "LastMatingSireID"},    {"Event", "SireID"},
-    {"InBreed", "IBullID"},         {"PreferredSires", "SireBullID1"},
-    {"PreferredSires", "SireBullID2"}, {"PreferredSires", "SireBullID3"},
+    {"Cow", "LastMatingSireID"},
+    {"Event", "SireID"},
+    {"InBreed", "IBullID"},
+    {"PreferredSires", "SireBullID1"},
+    {"PreferredSires", "SireBullID2"},
+    {"PreferredSires", "SireBullID3"},
 };
 
 const Column herdColumns[] = {
-    {"Cow", "HerdCode"}, {"Cow", "DamHerdCode"}, {"HerdTestAvg", "HerdCode"},
+    {"Cow", "HerdCode"},  {"Cow", "DamHerdCode"}, {"HerdTestAvg", "HerdCode"},
     {"Bull", "HerdCode"}, {"Stud", "Herdcode"},
 };
 
@@ -78,8 +97,9 @@ bool keyTaken(Tdm &data, const char *table, const char *field, const QString &ol
 {
     if (oldValue.compare(newValue, Qt::CaseInsensitive) == 0 || !hasColumn(data, table, field))
         return false;
-    db::Statement st = data.db.prepare(QStringLiteral("SELECT 1 FROM \"%2\" WHERE \"%1\" = ?1 LIMIT 1")
-                                           .arg(QLatin1String(field), QLatin1String(table)));
+    db::Statement st =
+        data.db.prepare(QStringLiteral("SELECT 1 FROM \"%2\" WHERE \"%1\" = ?1 LIMIT 1")
+                            .arg(QLatin1String(field), QLatin1String(table)));
     st.bind(1, newValue);
     return st.step();
 }
@@ -111,8 +131,9 @@ bool renameAll(Tdm &data, const Column (&columns)[N], const QString &oldValue,
         if (!hasColumn(data, c.table, c.field))
             continue;
         ensureLookupIndex(data, c);
-        db::Statement st = data.db.prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?1 WHERE \"%2\" = ?2")
-                                               .arg(QLatin1String(c.table), QLatin1String(c.field)));
+        db::Statement st =
+            data.db.prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?1 WHERE \"%2\" = ?2")
+                                .arg(QLatin1String(c.table), QLatin1String(c.field)));
         st.bind(1, newValue);
         st.bind(2, oldValue);
         st.run();
@@ -129,15 +150,17 @@ bool ChangeNationalID(Tdm &data, const QString &tableName, const QString &fieldN
                       const QString &oldValue, const QString &newValue)
 {
     if (!plainName(tableName) || !plainName(fieldName))
-        throw InvalidInput(QStringLiteral("\"%1.%2\" is not a column name.").arg(tableName, fieldName));
-    return data.RunSQLParams(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%2] = ?")
-                                 .arg(tableName, fieldName),
-                             {newValue, oldValue});
+        throw InvalidInput(
+            QStringLiteral("\"%1.%2\" is not a column name.").arg(tableName, fieldName));
+    return data.RunSQLParams(
+        QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%2] = ?").arg(tableName, fieldName),
+        {newValue, oldValue});
 }
 
 bool ChangeCowNationalID(Tdm &data, const QString &oldNationalId, const QString &newNationalId)
 {
-    if (newNationalId.isEmpty() || keyTaken(data, "Cow", "NationalID", oldNationalId, newNationalId))
+    if (newNationalId.isEmpty()
+        || keyTaken(data, "Cow", "NationalID", oldNationalId, newNationalId))
         return false;
     return renameAll(data, cowColumns, oldNationalId, newNationalId);
 }

@@ -28,9 +28,10 @@ OutsideText::OutsideText(const QString &path, qint64 largestFile) : path_(path),
         throw InOutError(QStringLiteral("Cannot read %1: %2").arg(shown, file_.errorString()));
     size_ = file_.size();
     if (size_ > largestFile)
-        throw InvalidInput(QStringLiteral("The file %1 is too large to read: it holds %2 MB, and the program "
-                                          "reads files of at most %3 MB.")
-                               .arg(shown, megabytes(size_), megabytes(largestFile)));
+        throw InvalidInput(
+            QStringLiteral("The file %1 is too large to read: it holds %2 MB, and the program "
+                           "reads files of at most %3 MB.")
+                .arg(shown, megabytes(size_), megabytes(largestFile)));
 
     // The first pass: the encoding, and the lines for a gauge. A small file takes a small piece.
     text::EncodingScanner scanner;
@@ -86,7 +87,8 @@ bool OutsideText::read(QString &piece)
 }
 
 OutsideLines::OutsideLines(const QString &path, qsizetype longestLine, qint64 largestFile)
-    : text_(path, largestFile), longestLine_(longestLine)
+    : text_(path, largestFile),
+      longestLine_(longestLine)
 {
 }
 
@@ -120,14 +122,16 @@ bool OutsideLines::next(QString &line)
         any = true;
         const QChar *data = piece_.constData();
         qsizetype end = at_;
-        while (end < piece_.size() && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
+        while (end < piece_.size() && data[end] != QLatin1Char('\n')
+               && data[end] != QLatin1Char('\r'))
             ++end;
         if (line.size() + (end - at_) > longestLine_)
-            throw LineTooLong(QStringLiteral("%1 cannot be read: its line %2 is longer than %3 characters.")
-                                  .arg(QDir::toNativeSeparators(text_.path()))
-                                  .arg(lineNumber_ + 1)
-                                  .arg(QLocale(QLocale::English).toString(qint64(longestLine_))),
-                              lineNumber_ + 1, longestLine_);
+            throw LineTooLong(
+                QStringLiteral("%1 cannot be read: its line %2 is longer than %3 characters.")
+                    .arg(QDir::toNativeSeparators(text_.path()))
+                    .arg(lineNumber_ + 1)
+                    .arg(QLocale(QLocale::English).toString(qint64(longestLine_))),
+                lineNumber_ + 1, longestLine_);
         line.append(QStringView(piece_).sliced(at_, end - at_));
         if (end == piece_.size()) {
             at_ = end;

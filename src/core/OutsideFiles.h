@@ -23,7 +23,11 @@ inline constexpr qint64 kLargestOutsideFile = 512LL * 1024 * 1024;
 class LineTooLong : public InvalidInput {
 public:
     LineTooLong(const QString &message, qint64 line, qsizetype limit)
-        : InvalidInput(message), line_(line), limit_(limit) {}
+        : InvalidInput(message),
+          line_(line),
+          limit_(limit)
+    {
+    }
     qint64 line() const { return line_; }
     qsizetype limit() const { return limit_; }
 
@@ -70,7 +74,8 @@ class OutsideLines {
 public:
     // As OutsideText; a line longer than longestLine characters raises LineTooLong when it is
     // reached, its text never held.
-    OutsideLines(const QString &path, qsizetype longestLine, qint64 largestFile = kLargestOutsideFile);
+    OutsideLines(const QString &path, qsizetype longestLine,
+                 qint64 largestFile = kLargestOutsideFile);
 
     // The next line, without its end; false after the last.
     bool next(QString &line);
@@ -82,7 +87,7 @@ private:
     OutsideText text_;
     qsizetype longestLine_;
     QString piece_;
-    qsizetype at_ = 0;     // in piece_
+    qsizetype at_ = 0;       // in piece_
     bool lastWasCr_ = false; // the last piece ended in CR: an LF starting the next ends nothing
     bool ended_ = false;
     qint64 lineNumber_ = 0;

@@ -36,18 +36,18 @@ QString ProgramFolder;
 QString LocalDateFormat = QStringLiteral("d/MM/yyyy");
 
 const std::array<QString, 12> MonthNames = {
-    QStringLiteral("January"),   QStringLiteral("February"), QStringLiteral("March"),
-    QStringLiteral("April"),     QStringLiteral("May"),      QStringLiteral("June"),
-    QStringLiteral("July"),      QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("October"),   QStringLiteral("November"), QStringLiteral("December")};
+    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 
 const std::array<int, 12> MonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 const std::array<QString, 12> SQLOperators = {
-    QStringLiteral("IN"),          QStringLiteral("BETWEEN"),     QStringLiteral(">"),
-    QStringLiteral(">="),          QStringLiteral("<"),           QStringLiteral("<="),
-    QStringLiteral("LIKE"),        QStringLiteral("NOT IN"),      QStringLiteral("NOT BETWEEN"),
-    QStringLiteral("NOT LIKE"),    QStringLiteral("IS NULL"),     QStringLiteral("IS NOT NULL")};
+    QStringLiteral("IN"),       QStringLiteral("BETWEEN"), QStringLiteral(">"),
+    QStringLiteral(">="),       QStringLiteral("<"),       QStringLiteral("<="),
+    QStringLiteral("LIKE"),     QStringLiteral("NOT IN"),  QStringLiteral("NOT BETWEEN"),
+    QStringLiteral("NOT LIKE"), QStringLiteral("IS NULL"), QStringLiteral("IS NOT NULL")};
 
 EventColourPair &eventColours(int eventNumber)
 {

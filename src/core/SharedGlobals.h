@@ -10,9 +10,9 @@
 namespace qw {
 
 // From the Options table.
-extern int GestationDays;   // expected calving = last service + GestationDays
-extern int DryPeriodDays;   // dry-off due = expected calving - DryPeriodDays
-extern int LeadFeedDays;    // lead feeding starts at expected calving - LeadFeedDays
+extern int GestationDays; // expected calving = last service + GestationDays
+extern int DryPeriodDays; // dry-off due = expected calving - DryPeriodDays
+extern int LeadFeedDays;  // lead feeding starts at expected calving - LeadFeedDays
 
 // From Config.Ini, section Settings.
 extern int YearlingAgeMonths;          // YearlingAge, default 7

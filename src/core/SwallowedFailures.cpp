@@ -24,13 +24,19 @@ SwallowedFailures::Log::Log(SwallowedFailures &owner) : owner_(owner)
     owner_.open_.push_back(this);
 }
 
-SwallowedFailures::Log::~Log() { owner_.pop(this); }
+SwallowedFailures::Log::~Log()
+{
+    owner_.pop(this);
+}
 
 SwallowedFailures::Expected::Expected(SwallowedFailures &owner) : owner_(owner)
 {
     owner_.open_.push_back(nullptr);
 }
 
-SwallowedFailures::Expected::~Expected() { owner_.pop(nullptr); }
+SwallowedFailures::Expected::~Expected()
+{
+    owner_.pop(nullptr);
+}
 
 } // namespace qw

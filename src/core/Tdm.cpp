@@ -94,14 +94,14 @@ QString unquoted(QString value)
 
 Tdm::Tdm(QObject *parent) : QObject(parent), silent_(std::make_unique<SilentProgress>())
 {
-    datasets_ = {&qCow,       &qHerdList,    &qBull,        &qTeam,       &qEvent,
-                 &qLactation, &qTestDay,     &qLife,        &qWHDrug,     &qLiveweight,
-                 &qWeightTarget, &qDefects,  &tbClass,      &qPedigree,   &qPDamLact,
-                 &qPGPDLact,  &qPGMDLact,    &qPDamLife,    &qPGPDLife,   &qPGMDLife,
-                 &qHerdTestAvg, &qFactory,   &qReceipt,     &qDrugStock,  &qDrugReceipt,
-                 &qGroups,    &qStaff,       &qUserStatus,  &qStud,       &qBreed,
-                 &qReport,    &tbDisease,    &tbOptions,    &tbVetCheck,  &qTemp,
-                 &qRunSQL,    &qTempStartup, &qPedLact,     &qPedTest,    &tbTemp};
+    datasets_ = {&qCow,          &qHerdList,    &qBull,       &qTeam,      &qEvent,
+                 &qLactation,    &qTestDay,     &qLife,       &qWHDrug,    &qLiveweight,
+                 &qWeightTarget, &qDefects,     &tbClass,     &qPedigree,  &qPDamLact,
+                 &qPGPDLact,     &qPGMDLact,    &qPDamLife,   &qPGPDLife,  &qPGMDLife,
+                 &qHerdTestAvg,  &qFactory,     &qReceipt,    &qDrugStock, &qDrugReceipt,
+                 &qGroups,       &qStaff,       &qUserStatus, &qStud,      &qBreed,
+                 &qReport,       &tbDisease,    &tbOptions,   &tbVetCheck, &qTemp,
+                 &qRunSQL,       &qTempStartup, &qPedLact,    &qPedTest,   &tbTemp};
     defineDatasets();
     connectEvents();
 }
@@ -131,15 +131,17 @@ void Tdm::defineDatasets()
         "SELECT Team.*, IIF(Team.Used Is Null,Team.Stock,Team.Stock-Team.Used) AS StockOnHand "
         "FROM Team ORDER BY Team.Type DESC , Team.DisplayName"));
 
-    cowDetail(qEvent, QStringLiteral(
-        "SELECT Event.*, EventCodes.Description, EventCodes.EventNumber, DrugStock.ShortName, "
-        "DrugStock.Measure, Disease.DiseaseName, Staff.StaffName\n"
-        "FROM (((Event LEFT JOIN EventCodes ON Event.Event = EventCodes.Code)\n"
-        "LEFT JOIN DrugStock ON Event.DrugID = DrugStock.ProductID)\n"
-        "LEFT JOIN Disease ON Event.DiseaseID = Disease.DiseaseID)\n"
-        "LEFT JOIN Staff ON Event.StaffID = Staff.StaffID\n"
-        "WHERE Event.NationalID = :NationalID\n"
-        "ORDER BY Event.EventDate DESC, Event.ID DESC"));
+    cowDetail(
+        qEvent,
+        QStringLiteral(
+            "SELECT Event.*, EventCodes.Description, EventCodes.EventNumber, DrugStock.ShortName, "
+            "DrugStock.Measure, Disease.DiseaseName, Staff.StaffName\n"
+            "FROM (((Event LEFT JOIN EventCodes ON Event.Event = EventCodes.Code)\n"
+            "LEFT JOIN DrugStock ON Event.DrugID = DrugStock.ProductID)\n"
+            "LEFT JOIN Disease ON Event.DiseaseID = Disease.DiseaseID)\n"
+            "LEFT JOIN Staff ON Event.StaffID = Staff.StaffID\n"
+            "WHERE Event.NationalID = :NationalID\n"
+            "ORDER BY Event.EventDate DESC, Event.ID DESC"));
 
     const QString percents = QStringLiteral(
         "IIF(TotalMilk > 0, TotalFatKg / TotalMilk * 100, Null) AS TotalFatPercent, "
@@ -148,9 +150,10 @@ void Tdm::defineDatasets()
         "IIF(StandardMilk > 0, StandardProteinKg / StandardMilk * 100, Null) "
         "AS StandardProteinPercent");
     const QString cpi = QStringLiteral("Round(PIFat * 0.4 + PIProtein * 0.6) AS CPI");
-    cowDetail(qLactation, QStringLiteral("SELECT Lactation.*, %1, %2\nFROM Lactation\n"
-                                     "WHERE NationalID = :NationalID\nORDER BY CalvingDate DESC")
-                          .arg(percents, cpi));
+    cowDetail(qLactation,
+              QStringLiteral("SELECT Lactation.*, %1, %2\nFROM Lactation\n"
+                             "WHERE NationalID = :NationalID\nORDER BY CalvingDate DESC")
+                  .arg(percents, cpi));
 
     qTestDay.setSql(QStringLiteral(
         "SELECT TestDay.*, Milk / 100 * FatPercent AS FatKg, Milk / 100 * ProteinPercent AS "
@@ -159,46 +162,55 @@ void Tdm::defineDatasets()
     qTestDay.setMaster(&qLactation,
                        QStringList{QStringLiteral("NationalID"), QStringLiteral("CalvingDate")});
 
-    cowDetail(qLife, QStringLiteral(
-        "SELECT Sum(TotalMilk) AS LifeMilk, Sum(TotalFatKg) AS LifeFat, "
-        "Sum(TotalProteinKg) AS LifeProtein, "
-        "IIF(Sum(TotalMilk) > 0, Sum(TotalFatKg) / Sum(TotalMilk) * 100, 0) AS LifeFatPercent, "
-        "IIF(Sum(TotalMilk) > 0, Sum(TotalProteinKg) / Sum(TotalMilk) * 100, 0) "
-        "AS LifeProteinPercent\nFROM Lactation\nWHERE NationalID = :NationalID"));
+    cowDetail(
+        qLife,
+        QStringLiteral(
+            "SELECT Sum(TotalMilk) AS LifeMilk, Sum(TotalFatKg) AS LifeFat, "
+            "Sum(TotalProteinKg) AS LifeProtein, "
+            "IIF(Sum(TotalMilk) > 0, Sum(TotalFatKg) / Sum(TotalMilk) * 100, 0) AS LifeFatPercent, "
+            "IIF(Sum(TotalMilk) > 0, Sum(TotalProteinKg) / Sum(TotalMilk) * 100, 0) "
+            "AS LifeProteinPercent\nFROM Lactation\nWHERE NationalID = :NationalID"));
     qLife.setDisplayFormat(QStringLiteral("LifeFatPercent"), QStringLiteral("0.00"));
     qLife.setDisplayFormat(QStringLiteral("LifeProteinPercent"), QStringLiteral("0.00"));
 
-    cowDetail(qWHDrug, QStringLiteral(
-        "SELECT Cow.WHMilk AS MilkStart, Cow.DrugSession, DSMilk.WHMilk AS MilkDays, "
-        "DSMilk.ShortName AS MilkDrug, Cow.WHMeat AS MeatStart, DSMeat.WHMeat AS MeatDays, "
-        "DSMeat.ShortName AS MeatDrug\n"
-        "FROM (Cow LEFT JOIN DrugStock AS DSMilk ON Cow.WHMilkDrug = DSMilk.ProductID)\n"
-        "LEFT JOIN DrugStock AS DSMeat ON Cow.WHMeatDrug = DSMeat.ProductID\n"
-        "WHERE Cow.NationalID = :NationalID AND (Cow.WHMilk Is Not Null OR Cow.WHMeat Is Not Null)"));
+    cowDetail(
+        qWHDrug,
+        QStringLiteral(
+            "SELECT Cow.WHMilk AS MilkStart, Cow.DrugSession, DSMilk.WHMilk AS MilkDays, "
+            "DSMilk.ShortName AS MilkDrug, Cow.WHMeat AS MeatStart, DSMeat.WHMeat AS MeatDays, "
+            "DSMeat.ShortName AS MeatDrug\n"
+            "FROM (Cow LEFT JOIN DrugStock AS DSMilk ON Cow.WHMilkDrug = DSMilk.ProductID)\n"
+            "LEFT JOIN DrugStock AS DSMeat ON Cow.WHMeatDrug = DSMeat.ProductID\n"
+            "WHERE Cow.NationalID = :NationalID AND (Cow.WHMilk Is Not Null OR Cow.WHMeat Is Not Null)"));
 
-    cowDetail(qLiveweight, QStringLiteral(
-        "SELECT Liveweight.*, [WeightDate]-[PrevDate] AS Days, [Weight]-[PrevWeight] AS Gain, "
-        "IIF([WeightDate]-[PrevDate]>0,([Weight]-[PrevWeight])/([WeightDate]-[PrevDate]),Null) "
-        "AS DailyWeightGain\nFROM Liveweight\nWHERE NationalID = :NationalID\nORDER BY WeightDate"));
+    cowDetail(
+        qLiveweight,
+        QStringLiteral(
+            "SELECT Liveweight.*, [WeightDate]-[PrevDate] AS Days, [Weight]-[PrevWeight] AS Gain, "
+            "IIF([WeightDate]-[PrevDate]>0,([Weight]-[PrevWeight])/([WeightDate]-[PrevDate]),Null) "
+            "AS DailyWeightGain\nFROM Liveweight\nWHERE NationalID = :NationalID\nORDER BY WeightDate"));
 
     qWeightTarget.setSql(QStringLiteral("SELECT * FROM LiveweightTarget ORDER BY AgeInMonths"));
 
-    cowDetail(qDefects, QStringLiteral(
-        "SELECT Defects.*, DefectList.Defect\n"
-        "FROM Defects LEFT JOIN DefectList ON Defects.DefectID = DefectList.DefectID\n"
-        "WHERE Defects.NationalID = :NationalID\nORDER BY Defects.DefectID"));
+    cowDetail(qDefects,
+              QStringLiteral(
+                  "SELECT Defects.*, DefectList.Defect\n"
+                  "FROM Defects LEFT JOIN DefectList ON Defects.DefectID = DefectList.DefectID\n"
+                  "WHERE Defects.NationalID = :NationalID\nORDER BY Defects.DefectID"));
 
-    cowDetail(tbClass, QStringLiteral("SELECT * FROM Classification WHERE NationalID = :NationalID"));
+    cowDetail(tbClass,
+              QStringLiteral("SELECT * FROM Classification WHERE NationalID = :NationalID"));
 
     cowDetail(qPedigree, QStringLiteral("SELECT * FROM Pedigree WHERE NationalID = :NationalID"));
 
     // The lactations and lifetime sums of the dam, the sire's dam and the dam's dam; the
     // ancestors' IDs are the pedigree row's columns by position.
-    const QString ancestorLactations = QStringLiteral(
-        "SELECT Lactation.*, IIF(TerminationDate IS NULL,Round(Date() - CalvingDate),"
-        "Round(TerminationDate - CalvingDate))  AS Days, IIF(Days > 305,305,Days) AS StandardDays, "
-        "%1, %2\nFROM Lactation\nWHERE NationalID = :NationalID\nORDER BY CalvingDate DESC")
-                                           .arg(cpi, percents);
+    const QString ancestorLactations =
+        QStringLiteral(
+            "SELECT Lactation.*, IIF(TerminationDate IS NULL,Round(Date() - CalvingDate),"
+            "Round(TerminationDate - CalvingDate))  AS Days, IIF(Days > 305,305,Days) AS StandardDays, "
+            "%1, %2\nFROM Lactation\nWHERE NationalID = :NationalID\nORDER BY CalvingDate DESC")
+            .arg(cpi, percents);
     const QString ancestorLife = QStringLiteral(
         "SELECT Sum(TotalMilk) AS LifeMilk, Sum(TotalFatKg) AS LifeFat, "
         "Sum(TotalProteinKg) AS LifeProtein\nFROM Lactation\nWHERE NationalID = :NationalID");
@@ -222,8 +234,8 @@ void Tdm::defineDatasets()
         "SELECT HerdTestAvg.*, [Milk]/100*[FatPercent] AS FatKg, [Milk]/100*[ProteinPercent] AS "
         "ProteinKg, [FatKg]+[ProteinKg] AS SolidsKg, [FatPercent]+[ProteinPercent] AS "
         "SolidsPercent, *\nFROM HerdTestAvg\nORDER BY TestDate DESC"));
-    for (const char *f : {"FatPercent", "ProteinPercent", "SolidsPercent", "FatKg", "ProteinKg",
-                          "SolidsKg"})
+    for (const char *f :
+         {"FatPercent", "ProteinPercent", "SolidsPercent", "FatKg", "ProteinKg", "SolidsKg"})
         qHerdTestAvg.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("#0.00"));
     qHerdTestAvg.setDisplayFormat(QStringLiteral("Milk"), QStringLiteral("#0.0"));
 
@@ -289,8 +301,7 @@ void Tdm::defineDatasets()
     qCow.setDisplayFormat(QStringLiteral("ConditionScore"), QStringLiteral("0.00"));
     // The pages' grids show dates as day/month/two-digit year; the scratch datasets have no
     // fields of their own to format.
-    const db::Dataset *scratch[] = {&qTemp,    &qRunSQL,  &qTempStartup,
-                                    &qPedLact, &qPedTest, &tbTemp};
+    const db::Dataset *scratch[] = {&qTemp, &qRunSQL, &qTempStartup, &qPedLact, &qPedTest, &tbTemp};
     for (db::Dataset *ds : datasets_)
         if (std::find(std::begin(scratch), std::end(scratch), ds) == std::end(scratch))
             ds->setDateDisplayFormat(QStringLiteral("dd/mm/yy"));
@@ -353,10 +364,10 @@ QString Tdm::DataFolderFromSetting(const QString &dataLocation, bool *cut)
     while (folder.size() > 1
            && (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/'))))
         folder.chop(1);
-    const bool isData = folder.size() > 5 && folder.right(4).compare(QLatin1String("Data"),
-                                                                      Qt::CaseInsensitive) == 0
-        && (folder.at(folder.size() - 5) == QLatin1Char('\\')
-            || folder.at(folder.size() - 5) == QLatin1Char('/'));
+    const bool isData = folder.size() > 5
+                        && folder.right(4).compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0
+                        && (folder.at(folder.size() - 5) == QLatin1Char('\\')
+                            || folder.at(folder.size() - 5) == QLatin1Char('/'));
     if (isData)
         folder.chop(5);
     if (cut)
@@ -414,16 +425,17 @@ void Tdm::OpenDatabase()
             prompter().information(notice);
         switch (state) {
         case db::FarmFolderState::OnlyDatedCopies:
-            throw InvalidInput(QStringLiteral(
-                "There is no Master.db in %1, only dated copies of it: restore one of them.")
-                                   .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+            throw InvalidInput(
+                QStringLiteral(
+                    "There is no Master.db in %1, only dated copies of it: restore one of them.")
+                    .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
         case db::FarmFolderState::AccessDatabase:
-            throw InvalidInput(QStringLiteral(
-                "The farm in %1 is an Access database of the earlier program: it must be "
-                "converted before it can be opened.")
-                                   .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
-        default:
-            break;
+            throw InvalidInput(
+                QStringLiteral(
+                    "The farm in %1 is an Access database of the earlier program: it must be "
+                    "converted before it can be opened.")
+                    .arg(QDir::toNativeSeparators(dataDir.absolutePath())));
+        default: break;
         }
         db.open(db::farmDatabasePath(folder), false);
         return;
@@ -438,7 +450,8 @@ void Tdm::OpenDatabase()
     db::setAsideStaleLogs(databaseFile_, &notices);
     if (wasEmpty)
         notices << QStringLiteral("The database %1 was empty (0 bytes): a new, empty farm database "
-                                  "was made in its place.").arg(QDir::toNativeSeparators(databaseFile_));
+                                  "was made in its place.")
+                       .arg(QDir::toNativeSeparators(databaseFile_));
     for (const QString &notice : notices)
         prompter().information(notice);
     db.open(databaseFile_, true);
@@ -498,9 +511,15 @@ void Tdm::RunFileSQL(const QString &fileName)
     qRunSQL.clearSql();
 }
 
-Progress &Tdm::importProgress() { return importProgress_ ? *importProgress_ : *silent_; }
+Progress &Tdm::importProgress()
+{
+    return importProgress_ ? *importProgress_ : *silent_;
+}
 
-Progress &Tdm::gaugeProgress() { return gaugeProgress_ ? *gaugeProgress_ : *silent_; }
+Progress &Tdm::gaugeProgress()
+{
+    return gaugeProgress_ ? *gaugeProgress_ : *silent_;
+}
 
 void Tdm::RunFileSQLByLine(const QString &fileName, bool useImportScreen, const QString &statusMsg)
 {
@@ -552,8 +571,8 @@ void Tdm::RunFileSQLByLine(const QString &fileName, bool useImportScreen, const 
     }
 
     if (!results.isEmpty()) {
-        const QString errorsFile = programFile(QFileInfo(fileName).completeBaseName()
-                                               + QStringLiteral(" Errors.txt"));
+        const QString errorsFile =
+            programFile(QFileInfo(fileName).completeBaseName() + QStringLiteral(" Errors.txt"));
         QString why;
         if (!text::writeLines(errorsFile, results, text::Encoding::Windows1252, &why))
             throw InOutError(QStringLiteral("Cannot write %1: %2").arg(errorsFile, why));
@@ -570,8 +589,8 @@ qint64 Tdm::GetSQLInteger(const QString &strSQL, const QString &fieldRequired)
     if (v.typeId() == QMetaType::LongLong)
         return v.toLongLong();
     bool ok = false;
-    const double d = v.typeId() == QMetaType::Double ? v.toDouble()
-                                                    : v.toString().trimmed().toDouble(&ok);
+    const double d =
+        v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
     if (v.typeId() != QMetaType::Double && !ok)
         return -1;
     return qint64(std::nearbyint(d));
@@ -611,7 +630,8 @@ bool Tdm::CheckUsed(const QString &tableName, const QString &fieldName, const QS
 {
     qTemp.close();
     qTemp.clearParams();
-    qTemp.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :CheckData").arg(tableName, fieldName));
+    qTemp.setSql(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = :CheckData").arg(tableName, fieldName));
     qTemp.setParam(QStringLiteral("CheckData"), unquoted(checkData));
     qTemp.open();
     const bool used = !qTemp.isEmpty();
@@ -623,11 +643,17 @@ bool Tdm::CheckUsed(const QString &tableName, const QString &fieldName, const QS
 
 void Tdm::DeleteCow(const QString &nationalId)
 {
-    static const char *const tables[][2] = {
-        {"Lactation", "NationalID"}, {"TestDay", "NationalID"},   {"Event", "NationalID"},
-        {"ABV", "NationalID"},       {"Classification", "NationalID"},
-        {"Defects", "NationalID"},   {"InBreed", "CNationalID"}, {"Pedigree", "NationalID"},
-        {"Workability", "NationalID"}, {"LiveWeight", "NationalID"}, {"Cow", "NationalID"}};
+    static const char *const tables[][2] = {{"Lactation", "NationalID"},
+                                            {"TestDay", "NationalID"},
+                                            {"Event", "NationalID"},
+                                            {"ABV", "NationalID"},
+                                            {"Classification", "NationalID"},
+                                            {"Defects", "NationalID"},
+                                            {"InBreed", "CNationalID"},
+                                            {"Pedigree", "NationalID"},
+                                            {"Workability", "NationalID"},
+                                            {"LiveWeight", "NationalID"},
+                                            {"Cow", "NationalID"}};
     // A delete that fails undoes the others, so an animal never loses half her records; a table
     // an older farm does not have holds none of them.
     AtomicAction action(*this);
@@ -648,16 +674,16 @@ void Tdm::ClearAllData()
     clear("ABV");
     // The farm's own bulls go; the national bull list stays.
     RunSQL(QStringLiteral("DELETE FROM Bull WHERE (Bull.LocalBullID) Is Not Null"));
-    for (const char *t : {"Classification", "Cow", "Defects", "Diary", "DiaryImages",
-                          "DrugReceipt", "DrugStock", "Event", "FactoryBands"})
+    for (const char *t : {"Classification", "Cow", "Defects", "Diary", "DiaryImages", "DrugReceipt",
+                          "DrugStock", "Event", "FactoryBands"})
         clear(t);
     const char *const bands[] = {"Premium", "Choice", "1st Grade", "2nd Grade", "3rd Grade"};
     for (int i = 0; i < 5; ++i)
         RunSQLParams(QStringLiteral("INSERT INTO FactoryBands (BandID, BandName) VALUES (?, ?)"),
                      {i + 1, QString::fromLatin1(bands[i])});
-    for (const char *t : {"FactoryPrice", "FactoryReceipt", "Herd", "HerdTestAvg", "InBreed",
-                          "Lactation", "List", "LiveWeight", "Pedigree", "PreferredSires",
-                          "SemenReceipt"})
+    for (const char *t :
+         {"FactoryPrice", "FactoryReceipt", "Herd", "HerdTestAvg", "InBreed", "Lactation", "List",
+          "LiveWeight", "Pedigree", "PreferredSires", "SemenReceipt"})
         clear(t);
     qHerdList.close();
     qHerdList.open();
@@ -691,7 +717,10 @@ QString Tdm::GetFieldNames(const QString &tableName, const QString &checkTable)
     return names.join(QStringLiteral(", "));
 }
 
-bool Tdm::TableExists(const QString &tableName) const { return db.hasTable(tableName); }
+bool Tdm::TableExists(const QString &tableName) const
+{
+    return db.hasTable(tableName);
+}
 
 std::unique_ptr<db::Dataset> Tdm::NewQuery()
 {
@@ -731,11 +760,9 @@ QString Tdm::CowIdText(int cowNavMode) const
     switch (cowNavMode) {
     case 1:
         return QStringLiteral(" ") + cowId + QStringLiteral(" - ")
-            + qCow.asString(QStringLiteral("Name"));
-    case 2:
-        return qCow.asString(QStringLiteral("Name"));
-    default:
-        return cowId;
+               + qCow.asString(QStringLiteral("Name"));
+    case 2: return qCow.asString(QStringLiteral("Name"));
+    default: return cowId;
     }
 }
 

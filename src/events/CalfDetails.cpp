@@ -40,18 +40,22 @@ void GetStudDetail(CalfDetailsForm &calf)
     for (studs->first(); !studs->eof(); studs->next()) {
         const QString prefix = studs->asString(QStringLiteral("Stud"));
         if (prefix.isEmpty() || !calf.damStudName.startsWith(prefix, Qt::CaseInsensitive)
-            || studs->asString(QStringLiteral("Breed")).compare(calf.breed, Qt::CaseInsensitive) != 0)
+            || studs->asString(QStringLiteral("Breed")).compare(calf.breed, Qt::CaseInsensitive)
+                   != 0)
             continue;
         calf.studName = joined(prefix, calf.name).left(CalfLength::StudName);
         const QString tattoo = studs->asString(QStringLiteral("Tattoo"));
-        calf.tattoo = tattoo.isEmpty() ? QString() : joined(tattoo, calf.calfId).left(CalfLength::Tattoo);
+        calf.tattoo =
+            tattoo.isEmpty() ? QString() : joined(tattoo, calf.calfId).left(CalfLength::Tattoo);
         return;
     }
-    const QString stud = ReadConfig(QStringLiteral("Settings"), QStringLiteral("DefaultStud"), QString());
+    const QString stud =
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("DefaultStud"), QString());
     const QString tattoo =
         ReadConfig(QStringLiteral("Settings"), QStringLiteral("DefaultTattoo"), QString());
     calf.studName = stud.isEmpty() ? QString() : joined(stud, calf.name).left(CalfLength::StudName);
-    calf.tattoo = tattoo.isEmpty() ? QString() : joined(tattoo, calf.calfId).left(CalfLength::Tattoo);
+    calf.tattoo =
+        tattoo.isEmpty() ? QString() : joined(tattoo, calf.calfId).left(CalfLength::Tattoo);
 }
 
 CalfFocus LeaveCalfName(CalfDetailsForm &calf)

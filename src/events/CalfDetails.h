@@ -7,20 +7,20 @@ namespace qw {
 // The details of one calf of a calving, as the calf dialog shows and edits them. The Events page
 // prepares them (sire and dam, breed, twin, NLIS farm prefix, ear tag); the farmer names the calf.
 struct CalfDetailsForm {
-    QString calfId{};       // read only
-    QString breed{};        // at most 4 characters
-    QString studName{};     // 40; a bull calf's name
-    QString name{};         // 16; heifers only
-    QString tattoo{};       // 26
-    QString nlis{};         // NLIS visual ID, 16
-    QString earTag{};       // 14
+    QString calfId{};   // read only
+    QString breed{};    // at most 4 characters
+    QString studName{}; // 40; a bull calf's name
+    QString name{};     // 16; heifers only
+    QString tattoo{};   // 26
+    QString nlis{};     // NLIS visual ID, 16
+    QString earTag{};   // 14
     // Hidden: where the calf comes from.
     QString sireNationalId{};
     QString sireBreed{};
     QString damNationalId{};
     QString damBreed{};
     QString damStudName{};
-    QString sexLetter{};    // "F" heifer, anything else a bull
+    QString sexLetter{}; // "F" heifer, anything else a bull
     bool twin = false;
 
     bool heifer() const { return sexLetter == QLatin1String("F"); }

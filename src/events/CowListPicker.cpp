@@ -26,12 +26,16 @@ namespace {
 
 const QString kNationalId = QStringLiteral("NationalID");
 
-int clampRow(int row, int count) { return count == 0 ? -1 : std::clamp(row, 0, count - 1); }
+int clampRow(int row, int count)
+{
+    return count == 0 ? -1 : std::clamp(row, 0, count - 1);
+}
 
 } // namespace
 
 CowListPicker::CowListPicker(Tdm &data)
-    : data_(data), qSource_(&data.db, QStringLiteral("qSource")),
+    : data_(data),
+      qSource_(&data.db, QStringLiteral("qSource")),
       qDest_(&data.db, QStringLiteral("qDest"))
 {
     qDest_.setSql(QStringLiteral("SELECT Cow.* FROM List INNER JOIN Cow ON List.NationalID = "
@@ -42,7 +46,10 @@ CowListPicker::CowListPicker(Tdm &data)
     };
 }
 
-int CowListPicker::CowCount() const { return qDest_.isOpen() ? qDest_.recordCount() : 0; }
+int CowListPicker::CowCount() const
+{
+    return qDest_.isOpen() ? qDest_.recordCount() : 0;
+}
 
 void CowListPicker::FormShow(const QStringList &groupNames, const QString &currentGroup,
                              const QString &currentHerd)
@@ -83,8 +90,8 @@ void CowListPicker::reopen(const QString &sourceKey, int sourceRow, bool destLas
 
 bool CowListPicker::insertListed(const QString &nationalId)
 {
-    return data_.RunSQL(QStringLiteral("INSERT INTO List (NationalID) VALUES (%1)")
-                            .arg(QuoteSQL(nationalId)));
+    return data_.RunSQL(
+        QStringLiteral("INSERT INTO List (NationalID) VALUES (%1)").arg(QuoteSQL(nationalId)));
 }
 
 void CowListPicker::AddCow()
@@ -146,11 +153,12 @@ CowListPicker::TypedCow CowListPicker::edtAddCowKeyPress(const QString &typed)
     for (QChar c : number)
         digits = digits && c.isDigit();
     const QString nationalId =
-        digits ? data_.GetSQLString(QStringLiteral("SELECT NationalID FROM Cow WHERE (Herdcode = %1) "
-                                                   "AND (CowID = %2)")
-                                        .arg(QuoteSQL(herd_), number),
-                                    kNationalId)
-               : QString();
+        digits
+            ? data_.GetSQLString(QStringLiteral("SELECT NationalID FROM Cow WHERE (Herdcode = %1) "
+                                                "AND (CowID = %2)")
+                                     .arg(QuoteSQL(herd_), number),
+                                 kNationalId)
+            : QString();
     if (nationalId.isEmpty()) {
         prompter().information(QStringLiteral("Cow %1 does not exist").arg(number));
         return TypedCow::SelectText;
@@ -160,15 +168,16 @@ CowListPicker::TypedCow CowListPicker::edtAddCowKeyPress(const QString &typed)
         return TypedCow::SelectText;
     }
     if (!qSource_.isOpen() || qSource_.findRow(kNationalId, nationalId) < 0) {
-        const auto answer = prompter().yesNo(Risk::Harmless, 
+        const auto answer = prompter().yesNo(
+            Risk::Harmless,
             QStringLiteral("Cow %1 not in selected group.\r\rDo you wish to add her anyway?")
                 .arg(number));
         if (answer != Prompter::Answer::Yes)
             return TypedCow::SelectText;
     }
     insertListed(nationalId);
-    reopen(qSource_.isOpen() ? qSource_.asString(kNationalId) : QString(),
-           qSource_.currentRow(), true);
+    reopen(qSource_.isOpen() ? qSource_.asString(kNationalId) : QString(), qSource_.currentRow(),
+           true);
     return TypedCow::Added;
 }
 
@@ -179,9 +188,15 @@ CowListPicker::Entry CowListPicker::btnOKClick() const
     return CowCount() > 0 ? Entry::Group : Entry::Single;
 }
 
-void CowListPicker::ImportNLISList(const QString &pathAndFile) { importList(pathAndFile, true); }
+void CowListPicker::ImportNLISList(const QString &pathAndFile)
+{
+    importList(pathAndFile, true);
+}
 
-void CowListPicker::ImportCowList(const QString &pathAndFile) { importList(pathAndFile, false); }
+void CowListPicker::ImportCowList(const QString &pathAndFile)
+{
+    importList(pathAndFile, false);
+}
 
 void CowListPicker::importList(const QString &pathAndFile, bool nlis)
 {
@@ -216,7 +231,8 @@ void CowListPicker::importList(const QString &pathAndFile, bool nlis)
                 if (lines->lineNumber() == 1 && line == QStringLiteral("Quillowen Excel Export"))
                     continue;
                 QStringList names = line.split(QLatin1Char(','));
-                const QString from = nlis ? QStringLiteral("NLIS Electronic") : QStringLiteral("ID");
+                const QString from =
+                    nlis ? QStringLiteral("NLIS Electronic") : QStringLiteral("ID");
                 for (QString &name : names)
                     if (name == from)
                         name = column;
@@ -260,8 +276,8 @@ void CowListPicker::importList(const QString &pathAndFile, bool nlis)
     data_.RunSQL(QStringLiteral("DROP TABLE CSVIn"));
     action.commit();
     if (!hasColumn)
-        prompter().error(QStringLiteral("Problem in data file.\r\rThe file has no column %1.")
-                             .arg(column));
+        prompter().error(
+            QStringLiteral("Problem in data file.\r\rThe file has no column %1.").arg(column));
     reopen(qSource_.isOpen() ? qSource_.asString(kNationalId) : QString(), qSource_.currentRow(),
            true);
 }
@@ -286,8 +302,8 @@ bool CowListPicker::SaveAsGroup1Click()
         return false;
     }
     const QString groupFile = GroupFilePath(name, QStringLiteral("txt"));
-    if (data_.GetRecordCount(QStringLiteral("SELECT * FROM Groups WHERE GroupName = %1")
-                                 .arg(QuoteSQL(name)))
+    if (data_.GetRecordCount(
+            QStringLiteral("SELECT * FROM Groups WHERE GroupName = %1").arg(QuoteSQL(name)))
             > 0
         || QFileInfo::exists(groupFile)) {
         prompter().error(QStringLiteral("Group '%1'Already Exists.").arg(EscapeAmpersands(name)));
@@ -310,8 +326,8 @@ bool CowListPicker::SaveAsGroup1Click()
                          .arg(CowCount()));
         QString why;
         if (!text::writeLines(groupFile, lines, text::Encoding::Windows1252, &why))
-            throw InOutError(QStringLiteral("Cannot write the group file \"%1\". %2")
-                                 .arg(groupFile, why));
+            throw InOutError(
+                QStringLiteral("Cannot write the group file \"%1\". %2").arg(groupFile, why));
         if (!layoutExisted)
             CopyFileOver(GroupFilePath(QStringLiteral("Default"), QStringLiteral("ini")), layout);
         action.commit();

@@ -69,8 +69,8 @@ public:
     std::function<void()> groupsChanged;
 
 private:
-    void reopen(const QString &sourceKey, int sourceRow, bool destLast,
-                const QString &destKey = {}, int destRow = -1);
+    void reopen(const QString &sourceKey, int sourceRow, bool destLast, const QString &destKey = {},
+                int destRow = -1);
     bool insertListed(const QString &nationalId);
     void importList(const QString &pathAndFile, bool nlis);
 

@@ -6,7 +6,10 @@
 
 namespace qw {
 
-void ShowDonor(DonorSelection &donor) { donor.nationalId.clear(); }
+void ShowDonor(DonorSelection &donor)
+{
+    donor.nationalId.clear();
+}
 
 DonorFocus CheckDonor(DonorSelection &donor)
 {
@@ -53,6 +56,9 @@ DonorFocus SaveDonor(DonorSelection &donor)
     return DonorFocus::None;
 }
 
-void CancelDonor(DonorSelection &donor) { donor.nationalId.clear(); }
+void CancelDonor(DonorSelection &donor)
+{
+    donor.nationalId.clear();
+}
 
 } // namespace qw

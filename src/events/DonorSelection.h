@@ -10,9 +10,9 @@ namespace qw {
 struct DonorSelection {
     QString nationalId{}; // empty: no donor
     QString herd{};
-    QString cowId{};      // the donor's number as typed
+    QString cowId{}; // the donor's number as typed
     QString name{};
-    QDate recovery{};     // embryo recovery date
+    QDate recovery{}; // embryo recovery date
 
     bool complete() const { return !nationalId.isEmpty() && recovery.isValid(); }
 };

@@ -62,8 +62,10 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
             prompter().information(cowText(cow) + QStringLiteral(" Currently In Milk\r\rSkipping"));
             goOn = false;
         } else {
-            switch (prompter().yesNoCancel(Risk::Harmless, QStringLiteral(
-                "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation"))) {
+            switch (prompter().yesNoCancel(
+                Risk::Harmless,
+                QStringLiteral(
+                    "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation"))) {
             case Prompter::Answer::Yes:
                 TTransactions::AbortedEvent(cow.NationalID, date_, notes_);
                 if (!cow.LastMatingDate.isValid() || date_ >= cow.LastMatingDate)
@@ -78,15 +80,15 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
                                       cow.CalvingCode, notes_);
                 reminder = QStringLiteral("Aborted");
                 break;
-            default:
-                goOn = false;
-                break;
+            default: goOn = false; break;
             }
         }
     }
     if (cow.AgeInMonths < 20
-        && prompter().yesNo(Risk::Harmless, QStringLiteral("Cow Calving At %1 Months Of Age\r\rContinue With Calving?")
-                                .arg(cow.AgeInMonths))
+        && prompter().yesNo(
+               Risk::Harmless,
+               QStringLiteral("Cow Calving At %1 Months Of Age\r\rContinue With Calving?")
+                   .arg(cow.AgeInMonths))
                != Prompter::Answer::Yes)
         goOn = false;
     const QString fate = entry_.text(F::Fate);
@@ -96,8 +98,9 @@ EventProcessing::CalvingCheck EventProcessing::CheckCalving(const TCowData &cow,
         if (!number.isEmpty())
             numbered = number;
     const QString liveCalfWithoutId =
-        QStringLiteral("You have selected a live calf but have not allocated an ID\r\rIf you proceed "
-                       "the calving will be recorded ")
+        QStringLiteral(
+            "You have selected a live calf but have not allocated an ID\r\rIf you proceed "
+            "the calving will be recorded ")
         + (numbered.isEmpty() ? QStringLiteral("but no calf created")
                               : QStringLiteral("and only calf %1 created").arg(numbered))
         + QStringLiteral("\r\rProceed?");
@@ -194,9 +197,11 @@ QString EventProcessing::AddBullCalf(const TCowData &cow, const QString &calfId,
         entry_.eventCode.mid(1, 1), calf.twin);
     // With SequenceID the herd's cows and bulls share one run of numbers.
     const bool shared =
-        ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
-    counterMoves_ << MoveCalfCounter(cow.HerdCode, shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID"),
-                                     calfId.toInt(), nationalId);
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString())
+        == QLatin1String("Y");
+    counterMoves_ << MoveCalfCounter(
+        cow.HerdCode, shared ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID"),
+        calfId.toInt(), nationalId);
     if (dm->qHerdList.isOpen())
         dm->qHerdList.refresh();
     return nationalId;

@@ -22,8 +22,8 @@ void EventCodeTree::LoadLines(const QStringList &lines)
     QList<int> lastAtLevel;
     for (const QString &line : lines) {
         int level = 0;
-        while (level < line.size() && (line.at(level) == QLatin1Char('\t')
-                                       || line.at(level) == QLatin1Char(' ')))
+        while (level < line.size()
+               && (line.at(level) == QLatin1Char('\t') || line.at(level) == QLatin1Char(' ')))
             ++level;
         const QString text = line.mid(level).trimmed();
         if (text.isEmpty())

@@ -90,9 +90,10 @@ void EventCorrections::ShowEntered(qint64 eventId)
     const QVariant altered = eventRow(eventId).value(QStringLiteral("Altered"));
     const QDateTime when = altered.isNull() ? QDateTime() : variantToDateTime(altered);
     prompter().information(QStringLiteral("Event Entered : ")
-                           + (when.isValid() ? LocalDateStr(when.date()) + QLatin1Char(' ')
-                                                   + when.time().toString(QStringLiteral("h:mm:ss AP"))
-                                             : QString()));
+                           + (when.isValid()
+                                  ? LocalDateStr(when.date()) + QLatin1Char(' ')
+                                        + when.time().toString(QStringLiteral("h:mm:ss AP"))
+                                  : QString()));
 }
 
 bool EventCorrections::MoveEvent(qint64 eventId)
@@ -139,8 +140,9 @@ bool EventCorrections::MoveEvent(qint64 eventId)
 
 void EventCorrections::StartMatingCorrection(qint64 calvingId)
 {
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Would you like to correct the mating for Calf ")
-                         + GetEventField(calvingId, QStringLiteral("CalfID")))
+    if (prompter().yesNo(Risk::Harmless,
+                         QStringLiteral("Would you like to correct the mating for Calf ")
+                             + GetEventField(calvingId, QStringLiteral("CalfID")))
         != Prompter::Answer::Yes)
         return;
     MatingCorrectionEventID = calvingId;
@@ -165,7 +167,8 @@ bool EventCorrections::MatingClicked(qint64 eventId)
         return false;
     }
     const QString sireId = field(mating, "SireID");
-    const auto answer = prompter().yesNo(Risk::Destructive, 
+    const auto answer = prompter().yesNo(
+        Risk::Destructive,
         QStringLiteral("Are you sure you wish to change the Sire details for Calf %1 to %2\r\r"
                        " This will change all related information")
             .arg(calfId, sireId));
@@ -189,21 +192,22 @@ bool EventCorrections::MatingClicked(qint64 eventId)
     dm->RunSQLParams(QStringLiteral("UPDATE Event SET SireNationalID = ?, SireID = ?, "
                                     "ConceptionDate = ?, Notes = ? WHERE ID = ?"),
                      {sireNationalId, mating.value(QStringLiteral("SireID")),
-                      mating.value(QStringLiteral("EventDate")), mating.value(QStringLiteral("Notes")),
-                      pending});
+                      mating.value(QStringLiteral("EventDate")),
+                      mating.value(QStringLiteral("Notes")), pending});
     for (const QString &calf : calves)
         buildPedigree(calf);
     action.commit();
-    prompter().information(QStringLiteral("Mating changed to %1 on %2")
-                               .arg(sireId, LocalDateStr(matingDate)));
+    prompter().information(
+        QStringLiteral("Mating changed to %1 on %2").arg(sireId, LocalDateStr(matingDate)));
     return true;
 }
 
 bool EventCorrections::CorrectSire(qint64 calvingId)
 {
     const QVariantMap calving = eventRow(calvingId);
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Would you like to change the Sire for Calf ")
-                         + field(calving, "CalfID"))
+    if (prompter().yesNo(Risk::Harmless,
+                         QStringLiteral("Would you like to change the Sire for Calf ")
+                             + field(calving, "CalfID"))
         != Prompter::Answer::Yes)
         return false;
     const QString bullId = prompter()
@@ -243,18 +247,20 @@ bool EventCorrections::CorrectSire(qint64 calvingId)
                                     "WHERE ID = ?"),
                      {bullNationalId, bullId, name, calvingId});
     if (!conception.isNull()) {
-        dm->RunSQLParams(QStringLiteral("UPDATE Event SET Notes = '[' & ROUND((EventDate-ConceptionDate)/7) "
-                                        "& ' WEEKS] ' & ?, SireNationalID = ?, SireID = ? "
-                                        "WHERE (NationalID = ?) AND (ConceptionDate = ?) "
-                                        "AND (LEFT(Event,1) = 'P')"),
-                         {name, bullNationalId, bullId, cow, conception});
-        dm->RunSQLParams(QStringLiteral("UPDATE Event SET SireID = ?, SireNationalID = ?, Notes = ? "
-                                        "WHERE (EventDate = ?) AND (SireID = ?) AND (NationalID = ?)"),
-                         {bullId, bullNationalId, name, conception, oldSire, cow});
+        dm->RunSQLParams(
+            QStringLiteral("UPDATE Event SET Notes = '[' & ROUND((EventDate-ConceptionDate)/7) "
+                           "& ' WEEKS] ' & ?, SireNationalID = ?, SireID = ? "
+                           "WHERE (NationalID = ?) AND (ConceptionDate = ?) "
+                           "AND (LEFT(Event,1) = 'P')"),
+            {name, bullNationalId, bullId, cow, conception});
+        dm->RunSQLParams(
+            QStringLiteral("UPDATE Event SET SireID = ?, SireNationalID = ?, Notes = ? "
+                           "WHERE (EventDate = ?) AND (SireID = ?) AND (NationalID = ?)"),
+            {bullId, bullNationalId, name, conception, oldSire, cow});
     }
     action.commit();
-    prompter().information(
-        QStringLiteral("Calving, Mating & Preg Test Events Sire changed to ") + bullId);
+    prompter().information(QStringLiteral("Calving, Mating & Preg Test Events Sire changed to ")
+                           + bullId);
     return true;
 }
 

@@ -21,7 +21,10 @@ namespace qw {
 
 namespace {
 
-QString quoted(const QString &text) { return QuoteSQL(text); }
+QString quoted(const QString &text)
+{
+    return QuoteSQL(text);
+}
 
 QVariantMap eventRow(qint64 id)
 {
@@ -61,7 +64,8 @@ bool EventDeletion::btnDeleteClick(qint64 eventId)
     QString description = text(event, "CodeDescription");
     if (description.isEmpty())
         description = text(event, "Description");
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete : %1 %2\r\rAre You Sure?")
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Delete : %1 %2\r\rAre You Sure?")
                              .arg(LocalDateStr(date(event, "EventDate")), description))
         != Prompter::Answer::Yes)
         return false;
@@ -85,7 +89,8 @@ QString EventDeletion::refusal(const QString &code, const QString &nationalId, q
     const QVariantMap event = eventRow(id);
     if (code.startsWith(QLatin1Char('C')) && date(event, "EventDate") == date(cow, "CalvingDate")
         && date(cow, "DryOffDate").isValid())
-        return QStringLiteral("Can Not Delete Current Calving Date If Cow Dry, Delete Dry Off First");
+        return QStringLiteral(
+            "Can Not Delete Current Calving Date If Cow Dry, Delete Dry Off First");
     if (code == QLatin1String("LT")) {
         const int cowId = cow.value(QStringLiteral("CowID")).toInt();
         const QString from = text(event, "TransferFrom");
@@ -150,7 +155,8 @@ void EventDeletion::deleteByCode(const QString &code, const QString &nationalId,
 void EventDeletion::setLastMating(const QString &nationalId, const QDate &calvingDate)
 {
     const QDate lastMating = date(CowRow(nationalId), "LastMatingDate");
-    const QString lastService = TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
+    const QString lastService =
+        TTransactions::SetLastMatingPregTest(nationalId, calvingDate, lastMating);
     // With no service left the recount describes nothing: the farmer is told so in words.
     if (lastService.isEmpty() && !date(CowRow(nationalId), "LastMatingDate").isValid())
         messages_ << QStringLiteral("No Last Mating For This Cow");
@@ -205,24 +211,28 @@ void EventDeletion::RemoveAssumedService(const QString &nationalId, const QVaria
     // A calving without a known service recorded one a fixed gestation before it, just before
     // the calving itself: to the calving's sire, with its notes, and nobody's technician or donor.
     const QDate conception = date(calving, "ConceptionDate");
-    if (!conception.isValid() || conception != date(calving, "EventDate").addDays(-EventProcessing::AssumedGestationDays))
+    if (!conception.isValid()
+        || conception != date(calving, "EventDate").addDays(-EventProcessing::AssumedGestationDays))
         return;
     const QVariantMap service = FirstRow(
-        QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = %1) AND (ID < %2) ORDER BY ID DESC")
+        QStringLiteral(
+            "SELECT TOP 1 * FROM Event WHERE (NationalID = %1) AND (ID < %2) ORDER BY ID DESC")
             .arg(quoted(nationalId))
             .arg(calving.value(QStringLiteral("ID")).toLongLong()));
     const QString code = text(service, "Event");
-    if (!code.startsWith(QLatin1Char('M')) || code.size() > 2 || date(service, "EventDate") != conception
+    if (!code.startsWith(QLatin1Char('M')) || code.size() > 2
+        || date(service, "EventDate") != conception
         || text(service, "SireNationalID") != text(calving, "SireNationalID")
         || text(service, "Notes") != text(calving, "Notes") || !text(service, "StaffID").isEmpty()
         || !text(service, "DonorNationalID").isEmpty())
         return;
     // Kept when a pregnancy test or another calving names it as the conception.
-    if (dm->GetRecordCount(QStringLiteral("SELECT ID FROM Event WHERE (NationalID = %1) AND (ID <> %2) "
-                                          "AND (ConceptionDate = %3)")
-                               .arg(quoted(nationalId))
-                               .arg(service.value(QStringLiteral("ID")).toLongLong())
-                               .arg(SQLDate(conception)))
+    if (dm->GetRecordCount(
+            QStringLiteral("SELECT ID FROM Event WHERE (NationalID = %1) AND (ID <> %2) "
+                           "AND (ConceptionDate = %3)")
+                .arg(quoted(nationalId))
+                .arg(service.value(QStringLiteral("ID")).toLongLong())
+                .arg(SQLDate(conception)))
         > 0)
         return;
     DeleteEventRow(nationalId, service.value(QStringLiteral("ID")).toLongLong());
@@ -238,17 +248,20 @@ void EventDeletion::RemoveCalf(const QString &calfNationalId, const QString &cal
         const QString herd =
             dm->qHerdList.isOpen() ? dm->qHerdList.asString(QStringLiteral("HerdCode")) : QString();
         // Without the herd list, the herd the calf was added to.
-        const QString herdCode = herd.isEmpty()
-            ? FirstRow(QStringLiteral("SELECT HerdCode FROM %1 WHERE NationalID = %2")
-                           .arg(heifer ? QStringLiteral("Cow") : QStringLiteral("Bull"), quoted(calfNationalId)))
-                  .value(QStringLiteral("HerdCode"))
-                  .toString()
-            : herd;
+        const QString herdCode =
+            herd.isEmpty()
+                ? FirstRow(QStringLiteral("SELECT HerdCode FROM %1 WHERE NationalID = %2")
+                               .arg(heifer ? QStringLiteral("Cow") : QStringLiteral("Bull"),
+                                    quoted(calfNationalId)))
+                      .value(QStringLiteral("HerdCode"))
+                      .toString()
+                : herd;
         bool whole = false;
         const qint64 number = calfId.toLongLong(&whole);
         // A bull calf advanced the herd's cow numbers when they share one run.
         const bool shared =
-            ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString()) == QLatin1String("Y");
+            ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString())
+            == QLatin1String("Y");
         const bool cows = heifer || shared;
         const QString counter = cows ? QStringLiteral("LastCowID") : QStringLiteral("LastBullID");
         // A calving recorded before the counter's value was kept with it: the counter standing on
@@ -257,9 +270,10 @@ void EventDeletion::RemoveCalf(const QString &calfNationalId, const QString &cal
         // calving, whatever the counter stood on. A number before that nobody holds may never have
         // been the counter's (the calf's number was free while the counter already stood on it):
         // the counter is left alone.
-        if (whole && number > 1 && NextFreeNumber(herdCode, cows ? QStringLiteral("Cow") : QStringLiteral("Bull"),
-                                                  QString::number(number - 1))
-                                       != QString::number(number - 1))
+        if (whole && number > 1
+            && NextFreeNumber(herdCode, cows ? QStringLiteral("Cow") : QStringLiteral("Bull"),
+                              QString::number(number - 1))
+                   != QString::number(number - 1))
             dm->RunSQL(QStringLiteral("UPDATE Herd SET %1 = %2 WHERE (HerdCode = %3) AND (%1 = %4)")
                            .arg(counter)
                            .arg(number - 1)
@@ -334,10 +348,10 @@ void EventDeletion::DeleteCondition(const QString &nationalId, qint64 id)
 
 void EventDeletion::RestoreLastCondition(const QString &nationalId)
 {
-    const QVariantMap last =
-        FirstRow(QStringLiteral("SELECT TOP 1 EventDate, Condition FROM Event WHERE (NationalID=%1) "
-                                "AND (Event='LC') ORDER BY EventDate DESC")
-                     .arg(quoted(nationalId)));
+    const QVariantMap last = FirstRow(
+        QStringLiteral("SELECT TOP 1 EventDate, Condition FROM Event WHERE (NationalID=%1) "
+                       "AND (Event='LC') ORDER BY EventDate DESC")
+            .arg(quoted(nationalId)));
     const QDate lastDate = date(last, "EventDate");
     if (lastDate.isValid())
         dm->RunSQLParams(QStringLiteral("UPDATE Cow SET ConditionDate = ?, ConditionScore = ? "
@@ -381,8 +395,8 @@ void EventDeletion::GiveBackToBatches(qint64 id, qint64 drugId, const QString &b
         return;
     }
     // Without them the whole dose goes back to the purchase the event names.
-    QString receiptSql = QStringLiteral("SELECT TOP 1 * FROM DrugReceipt WHERE (ProductID = %1)")
-                             .arg(drugId);
+    QString receiptSql =
+        QStringLiteral("SELECT TOP 1 * FROM DrugReceipt WHERE (ProductID = %1)").arg(drugId);
     if (!batch.isEmpty())
         receiptSql += QStringLiteral(" AND (Batch = %1)").arg(quoted(batch));
     if (!expiry.isEmpty())
@@ -413,16 +427,19 @@ void EventDeletion::DeleteEventRow(const QString &nationalId, qint64 id)
 
 void EventDeletion::ClearWithholdingSetBy(const QString &nationalId, qint64 id)
 {
-    const QString condition =
-        QStringLiteral("WHERE Event.NationalID = %1 AND Event.ID = %2").arg(quoted(nationalId)).arg(id);
-    dm->RunSQL(QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.NationalID = Cow.NationalID) "
-                              "AND (Event.DrugID = Cow.WHMilkDrug) AND (Event.EventDate = Cow.WHMilk) "
-                              "SET Cow.WHMilk = Null, Cow.WHMilkDrug = Null, Cow.DrugSession = Null ")
-               + condition);
-    dm->RunSQL(QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.NationalID = Cow.NationalID) "
-                              "AND (Event.DrugID = Cow.WHMeatDrug) AND (Event.EventDate = Cow.WHMeat) "
-                              "SET Cow.WHMeat = Null, Cow.WHMeatDrug = Null ")
-               + condition);
+    const QString condition = QStringLiteral("WHERE Event.NationalID = %1 AND Event.ID = %2")
+                                  .arg(quoted(nationalId))
+                                  .arg(id);
+    dm->RunSQL(
+        QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.NationalID = Cow.NationalID) "
+                       "AND (Event.DrugID = Cow.WHMilkDrug) AND (Event.EventDate = Cow.WHMilk) "
+                       "SET Cow.WHMilk = Null, Cow.WHMilkDrug = Null, Cow.DrugSession = Null ")
+        + condition);
+    dm->RunSQL(
+        QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.NationalID = Cow.NationalID) "
+                       "AND (Event.DrugID = Cow.WHMeatDrug) AND (Event.EventDate = Cow.WHMeat) "
+                       "SET Cow.WHMeat = Null, Cow.WHMeatDrug = Null ")
+        + condition);
 }
 
 void EventDeletion::ReapplyWithholding(const QString &nationalId)

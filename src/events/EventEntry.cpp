@@ -30,7 +30,10 @@ const Group groups[] = {
 };
 
 // The unit and the AM/PM buttons of the drug group are shown with it rather than enabled.
-bool shownWithDrug(EntryField field) { return field == F::DrugMeasure || field == F::Session; }
+bool shownWithDrug(EntryField field)
+{
+    return field == F::DrugMeasure || field == F::Session;
+}
 
 } // namespace
 
@@ -93,7 +96,10 @@ void EventEntry::SetEntryFields(int flags)
     setText(F::Notes, QString());
 }
 
-void EventEntry::WeeksOnOff(bool on) { SwitchFields(FieldFlag::Weeks, on); }
+void EventEntry::WeeksOnOff(bool on)
+{
+    SwitchFields(FieldFlag::Weeks, on);
+}
 
 void EventEntry::RememberLastEntry()
 {

@@ -10,23 +10,50 @@ namespace qw {
 // The boxes of the Events page's entry panel, and the other places the focus can go that the
 // entry rules care about (the tree, the buttons, the main window's cow list).
 enum class EntryField {
-    CowId, Name, Status, Date, Event, Disease, Drug, DrugAmount, DrugMeasure, Session, TreatedBy,
-    Sire, Sex, Fate, Size, CalfId, CalfId2, Weeks, MatingDate, Technician, TransferHerd,
-    Condition, VetCheck, Notes,
+    CowId,
+    Name,
+    Status,
+    Date,
+    Event,
+    Disease,
+    Drug,
+    DrugAmount,
+    DrugMeasure,
+    Session,
+    TreatedBy,
+    Sire,
+    Sex,
+    Fate,
+    Size,
+    CalfId,
+    CalfId2,
+    Weeks,
+    MatingDate,
+    Technician,
+    TransferHerd,
+    Condition,
+    VetCheck,
+    Notes,
     // Not boxes of their own: where a focus move may go.
-    Tree, Save, Delete, GroupEntry, CowList, EventList, Other
+    Tree,
+    Save,
+    Delete,
+    GroupEntry,
+    CowList,
+    EventList,
+    Other
 };
 inline constexpr int EntryBoxCount = int(EntryField::Notes) + 1;
 
 // The bits of SetEntryFields: which groups of fields an event needs.
 namespace FieldFlag {
 inline constexpr int Disease = 1;
-inline constexpr int Drug = 2;          // drug, amount, unit, treated by, AM/PM
+inline constexpr int Drug = 2; // drug, amount, unit, treated by, AM/PM
 inline constexpr int Sire = 4;
-inline constexpr int CalfDetails = 8;   // sex, size, fate
+inline constexpr int CalfDetails = 8; // sex, size, fate
 inline constexpr int CalfId = 16;
 inline constexpr int CalfId2 = 32;
-inline constexpr int Weeks = 64;        // weeks in calf and the mating date worked out
+inline constexpr int Weeks = 64; // weeks in calf and the mating date worked out
 inline constexpr int Technician = 128;
 inline constexpr int TransferHerd = 256;
 inline constexpr int Condition = 512;
@@ -60,8 +87,14 @@ public:
     // Sets a box's text as the box would show it: the code and the notes in upper case, the
     // notes no longer than an event's notes may be.
     void setText(EntryField field, const QString &text);
-    void setEnabled(EntryField field, bool enabled) { boxes_.at(std::size_t(field)).enabled = enabled; }
-    void setVisible(EntryField field, bool visible) { boxes_.at(std::size_t(field)).visible = visible; }
+    void setEnabled(EntryField field, bool enabled)
+    {
+        boxes_.at(std::size_t(field)).enabled = enabled;
+    }
+    void setVisible(EntryField field, bool visible)
+    {
+        boxes_.at(std::size_t(field)).visible = visible;
+    }
 
     // The event date (kept between entries) and the session of a treatment.
     QDate date;
@@ -69,8 +102,8 @@ public:
 
     // Left by the pickers and the set-ups for the recording.
     QDate conceptionDate;
-    QString eventCode;            // the service picked or assumed ("MA", "ME" ...)
-    QString technician;           // staff of the picked service
+    QString eventCode;  // the service picked or assumed ("MA", "ME" ...)
+    QString technician; // staff of the picked service
     QString donorNationalId;
     QString donorCowId;
     QDateTime embryoRecovery;
@@ -89,7 +122,10 @@ public:
     // Remembers this entry as the last one (after every save).
     void RememberLastEntry();
     // The code equals the last saved code.
-    bool sameCode() const { return !text(EntryField::Event).isEmpty() && text(EntryField::Event) == last.event; }
+    bool sameCode() const
+    {
+        return !text(EntryField::Event).isEmpty() && text(EntryField::Event) == last.event;
+    }
 
     // The longest notes an event keeps.
     static constexpr int NotesLength = 100;

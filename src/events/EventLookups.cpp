@@ -56,15 +56,16 @@ TeamBull TeamBullByDisplayName(const QString &displayName)
 {
     if (displayName.isEmpty())
         return {};
-    return teamBullOf(
-        FirstRow(QStringLiteral("SELECT * FROM Team WHERE DisplayName = ") + QuoteSQL(displayName)));
+    return teamBullOf(FirstRow(QStringLiteral("SELECT * FROM Team WHERE DisplayName = ")
+                               + QuoteSQL(displayName)));
 }
 
 TeamBull TeamBullById(const QString &bullId)
 {
     if (bullId.isEmpty())
         return {};
-    return teamBullOf(FirstRow(QStringLiteral("SELECT * FROM Team WHERE BullID = ") + QuoteSQL(bullId)));
+    return teamBullOf(
+        FirstRow(QStringLiteral("SELECT * FROM Team WHERE BullID = ") + QuoteSQL(bullId)));
 }
 
 StockDrug StockDrugById(int productId)
@@ -72,8 +73,8 @@ StockDrug StockDrugById(int productId)
     StockDrug drug;
     if (productId <= 0)
         return drug;
-    const QVariantMap row = FirstRow(
-        QStringLiteral("SELECT * FROM DrugStock WHERE ProductID = %1").arg(productId));
+    const QVariantMap row =
+        FirstRow(QStringLiteral("SELECT * FROM DrugStock WHERE ProductID = %1").arg(productId));
     if (row.isEmpty())
         return drug;
     drug.productId = productId;
@@ -88,9 +89,10 @@ QString DiseaseName(int diseaseId)
 {
     if (diseaseId <= 0)
         return {};
-    return str(FirstRow(QStringLiteral("SELECT DiseaseName FROM Disease WHERE DiseaseID = %1")
-                            .arg(diseaseId)),
-               "DiseaseName");
+    return str(
+        FirstRow(
+            QStringLiteral("SELECT DiseaseName FROM Disease WHERE DiseaseID = %1").arg(diseaseId)),
+        "DiseaseName");
 }
 
 QString DefaultFateOf(const QString &calfSex)

@@ -26,7 +26,7 @@ struct TeamBull {
     QString nationalId;
     QString name;
     QString displayName;
-    QString type;      // "A" artificial, "N" natural
+    QString type; // "A" artificial, "N" natural
     QString breed;
     bool found() const { return !bullId.isEmpty(); }
 };

@@ -17,7 +17,9 @@ namespace qw {
 using F = EntryField;
 
 EventPresenter::EventPresenter(EventView &view, EventDialogs &dialogs, EventHost &host)
-    : view_(view), dialogs_(dialogs), host_(host)
+    : view_(view),
+      dialogs_(dialogs),
+      host_(host)
 {
 }
 
@@ -117,67 +119,37 @@ void EventPresenter::SessionClicked(bool am)
 void EventPresenter::FieldExited(EntryField field, EntryField towards)
 {
     switch (field) {
-    case F::Event:
-        EventCodeExited(towards);
-        break;
-    case F::CowId:
-        CowIdExited(towards);
-        break;
-    case F::Date:
-        DateExited();
-        break;
-    case F::Sire:
-        SireExited(towards);
-        break;
-    case F::Weeks:
-        WeeksExited(towards);
-        break;
-    case F::Drug:
-        DrugExited(towards);
-        break;
+    case F::Event: EventCodeExited(towards); break;
+    case F::CowId: CowIdExited(towards); break;
+    case F::Date: DateExited(); break;
+    case F::Sire: SireExited(towards); break;
+    case F::Weeks: WeeksExited(towards); break;
+    case F::Drug: DrugExited(towards); break;
     case F::DrugAmount:
-    case F::Session:
-        FillDrugNotes();
-        break;
-    case F::Disease:
-        DiseaseExited(towards);
-        break;
+    case F::Session: FillDrugNotes(); break;
+    case F::Disease: DiseaseExited(towards); break;
     case F::TreatedBy:
         if (towards == F::Event) {
             entry_.SwitchFields(FieldFlag::Disease, false);
             entry_.SwitchFields(FieldFlag::Drug, false);
         }
         break;
-    case F::Condition:
-        ConditionExited(towards);
-        break;
-    case F::TransferHerd:
-        TransferHerdExited(towards);
-        break;
-    case F::VetCheck:
-        VetCheckExited(towards);
-        break;
-    case F::Sex:
-        SexExited();
-        break;
-    case F::Fate:
-        FateExited();
-        break;
-    case F::CalfId:
-        CalfIdExited();
-        break;
-    case F::CalfId2:
-        CalfId2Exited();
-        break;
-    default:
-        break;
+    case F::Condition: ConditionExited(towards); break;
+    case F::TransferHerd: TransferHerdExited(towards); break;
+    case F::VetCheck: VetCheckExited(towards); break;
+    case F::Sex: SexExited(); break;
+    case F::Fate: FateExited(); break;
+    case F::CalfId: CalfIdExited(); break;
+    case F::CalfId2: CalfId2Exited(); break;
+    default: break;
     }
     show();
 }
 
 void EventPresenter::CowIdExited(EntryField towards)
 {
-    if (!view_.PageVisible() || towards == F::CowList || towards == F::Delete || !entry_.singleCow())
+    if (!view_.PageVisible() || towards == F::CowList || towards == F::Delete
+        || !entry_.singleCow())
         return;
     const QString typed = entry_.text(F::CowId);
     if (typed.isEmpty() || typed == QLatin1String("0")) {
@@ -214,11 +186,8 @@ void EventPresenter::DeleteKey(EntryField field)
     case F::TreatedBy:
     case F::Technician:
     case F::TransferHerd:
-    case F::VetCheck:
-        entry_.setText(field, QString());
-        break;
-    default:
-        return;
+    case F::VetCheck: entry_.setText(field, QString()); break;
+    default: return;
     }
     show();
 }
@@ -227,8 +196,7 @@ QChar EventPresenter::CowIdKey(QChar key) const
 {
     if (EventCowLookupMode == 1)
         return key >= QLatin1Char('a') && key <= QLatin1Char('z') ? key.toUpper() : key;
-    if (key.isDigit() || key == QLatin1Char('\b') || key == QLatin1Char('\r')
-        || key == QChar(27))
+    if (key.isDigit() || key == QLatin1Char('\b') || key == QLatin1Char('\r') || key == QChar(27))
         return key;
     return {};
 }
@@ -236,28 +204,28 @@ QChar EventPresenter::CowIdKey(QChar key) const
 QChar EventPresenter::FieldKey(EntryField field, const QString &text, QChar key) const
 {
     switch (field) {
-    case F::CowId:
-        return CowIdKey(key);
-    case F::DrugAmount:
-        return key.isDigit() || key == QLatin1Char('.') ? key : QChar();
+    case F::CowId: return CowIdKey(key);
+    case F::DrugAmount: return key.isDigit() || key == QLatin1Char('.') ? key : QChar();
     case F::CalfId:
-    case F::CalfId2:
-        return key.isDigit() ? key : QChar();
+    case F::CalfId2: return key.isDigit() ? key : QChar();
     case F::Weeks:
         // Part weeks are weeks too ("6.5").
         return key.isDigit() || (key == QLatin1Char('.') && !text.contains(key)) ? key : QChar();
-    case F::Condition:
-        return CheckNumericKey(text, QStringLiteral("Number"), key);
-    case F::Notes:
-        return key == QLatin1Char(',') ? QChar() : key;
-    default:
-        return key;
+    case F::Condition: return CheckNumericKey(text, QStringLiteral("Number"), key);
+    case F::Notes: return key == QLatin1Char(',') ? QChar() : key;
+    default: return key;
     }
 }
 
-void EventPresenter::EventListClicked() { Focus(entry_.singleCow() ? F::CowId : F::Date); }
+void EventPresenter::EventListClicked()
+{
+    Focus(entry_.singleCow() ? F::CowId : F::Date);
+}
 
-void EventPresenter::AfterGroupPicker() { Focus(entry_.singleCow() ? F::CowId : F::Date); }
+void EventPresenter::AfterGroupPicker()
+{
+    Focus(entry_.singleCow() ? F::CowId : F::Date);
+}
 
 // --- saving ------------------------------------------------------------------------------------
 
@@ -301,7 +269,10 @@ QString EventPresenter::currentNationalId()
     return cows.asString(QStringLiteral("NationalID"));
 }
 
-QVariantMap EventPresenter::currentCowRow() { return CowRow(currentNationalId()); }
+QVariantMap EventPresenter::currentCowRow()
+{
+    return CowRow(currentNationalId());
+}
 
 QString EventPresenter::cowLookupField()
 {
@@ -329,7 +300,9 @@ void EventPresenter::OpenPregTestPicker()
         entry_.eventCode = picked->event;
         entry_.donorNationalId = picked->donorNationalId;
         entry_.embryoRecovery = picked->embryoRecovery;
-        entry_.setText(F::Notes, QStringLiteral("[%1 Weeks] %2").arg(picked->weeksInCalf).arg(picked->sireName));
+        entry_.setText(
+            F::Notes,
+            QStringLiteral("[%1 Weeks] %2").arg(picked->weeksInCalf).arg(picked->sireName));
         pregTestTag = toSerial(picked->eventDate);
     } else {
         entry_.setText(F::Sire, QString());

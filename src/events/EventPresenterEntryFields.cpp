@@ -127,7 +127,8 @@ void EventPresenter::ConditionExited(EntryField towards)
         return;
     }
     const QString score = entry_.text(F::Condition);
-    entry_.setText(F::Notes, score.isEmpty() ? QString() : QStringLiteral("Condition Score ") + score);
+    entry_.setText(F::Notes,
+                   score.isEmpty() ? QString() : QStringLiteral("Condition Score ") + score);
 }
 
 void EventPresenter::TransferHerdExited(EntryField towards)
@@ -137,8 +138,10 @@ void EventPresenter::TransferHerdExited(EntryField towards)
         return;
     }
     const QString herd = entry_.text(F::TransferHerd);
-    entry_.setText(F::Notes, herd.isEmpty() ? QString()
-                                            : QStringLiteral("Transfer %1 To %2").arg(host_.CurrentHerd(), herd));
+    entry_.setText(F::Notes,
+                   herd.isEmpty()
+                       ? QString()
+                       : QStringLiteral("Transfer %1 To %2").arg(host_.CurrentHerd(), herd));
 }
 
 void EventPresenter::VetCheckExited(EntryField towards)
@@ -229,7 +232,8 @@ void EventPresenter::ProposeCalfNumbers()
         // the herd's next bull number, as does a second calf after a first without a number (born
         // dead).
         const QString secondKind = cowOrBull(sex.mid(1, 1));
-        const bool oneRun = secondKind == cowOrBull(sex.mid(0, 1))
+        const bool oneRun =
+            secondKind == cowOrBull(sex.mid(0, 1))
             || ReadConfig(QStringLiteral("Settings"), QStringLiteral("SequenceID"), QString())
                    == QLatin1String("Y");
         entry_.setText(F::CalfId2,
@@ -237,7 +241,8 @@ void EventPresenter::ProposeCalfNumbers()
                                                ? QString()
                                                : QString::number(first.toLongLong() + 1)));
     }
-    calfProposal_ = {sex + QLatin1Char('|') + fate, {entry_.text(F::CalfId), entry_.text(F::CalfId2)}};
+    calfProposal_ = {sex + QLatin1Char('|') + fate,
+                     {entry_.text(F::CalfId), entry_.text(F::CalfId2)}};
 }
 
 bool EventPresenter::CalfNumbersStand()
@@ -247,9 +252,12 @@ bool EventPresenter::CalfNumbersStand()
     // A proposal made for this sex and fate, whose boxes are still on, stands as the farmer left
     // it, numbers emptied on purpose included. The boxes go off after every save.
     const QString numbered = DefaultIdOf(entry_.text(F::Fate));
-    const bool boxesOn = (numbered.mid(0, 1) != QLatin1String("Y") || entry_.enabled(F::CalfId))
+    const bool boxesOn =
+        (numbered.mid(0, 1) != QLatin1String("Y") || entry_.enabled(F::CalfId))
         && (numbered.mid(1, 1) != QLatin1String("Y") || entry_.enabled(F::CalfId2));
-    if (boxesOn && calfProposal_.sexAndFate == entry_.text(F::Sex) + QLatin1Char('|') + entry_.text(F::Fate))
+    if (boxesOn
+        && calfProposal_.sexAndFate
+               == entry_.text(F::Sex) + QLatin1Char('|') + entry_.text(F::Fate))
         return true;
     if (!calfFatesFitSexes())
         return false;
@@ -259,7 +267,8 @@ bool EventPresenter::CalfNumbersStand()
         const QString number = entry_.text(box);
         return number.isEmpty() || number == proposed;
     };
-    if (untyped(F::CalfId, calfProposal_.numbers[0]) && untyped(F::CalfId2, calfProposal_.numbers[1]))
+    if (untyped(F::CalfId, calfProposal_.numbers[0])
+        && untyped(F::CalfId2, calfProposal_.numbers[1]))
         ProposeCalfNumbers();
     show();
     return true;

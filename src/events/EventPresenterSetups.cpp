@@ -66,16 +66,10 @@ void EventPresenter::EventCodeExited(EntryField towards)
     if (code.isEmpty() || towards == F::Tree || towards == F::Date)
         return;
     switch (code.at(0).toLatin1()) {
-    case 'C':
-        SetupCalving();
-        break;
-    case 'D':
-        SetupDryOff();
-        break;
+    case 'C': SetupCalving(); break;
+    case 'D': SetupDryOff(); break;
     case 'F':
-    case 'H':
-        SetupFlushHeat();
-        break;
+    case 'H': SetupFlushHeat(); break;
     case 'L':
         if (code.mid(1, 1) == QLatin1String("C"))
             SetupCondition();
@@ -86,22 +80,15 @@ void EventPresenter::EventCodeExited(EntryField towards)
         SetupMating();
         SetupDonor();
         break;
-    case 'P':
-        SetupPregTest();
-        break;
+    case 'P': SetupPregTest(); break;
     case 'S':
-    case 'X':
-        SetupTermination();
-        break;
+    case 'X': SetupTermination(); break;
     case 'T':
         SetupTreatment();
         SetupLegsTreated();
         break;
-    case 'V':
-        SetupVetCheck();
-        break;
-    default:
-        break;
+    case 'V': SetupVetCheck(); break;
+    default: break;
     }
     show();
 }
@@ -147,7 +134,8 @@ void EventPresenter::SetupCalving()
     show();
     if (single) {
         const calc::CowFields fields = cowFieldsOf(cow);
-        const QDate expected = fields.exCalvingDate ? dateFromSerial(*fields.exCalvingDate) : QDate();
+        const QDate expected =
+            fields.exCalvingDate ? dateFromSerial(*fields.exCalvingDate) : QDate();
         if (!expected.isValid()) {
             if (code != QLatin1String("CA"))
                 prompter().information(QStringLiteral("No Last Mating For This Cow"));
@@ -161,14 +149,17 @@ void EventPresenter::SetupCalving()
             const QDate mated = dateOf(cow, "LastMatingDate");
             entry_.donorNationalId = donorId;
             entry_.donorCowId = cow.value(QStringLiteral("DonorID")).isNull()
-                                  ? QString()
-                                  : cow.value(QStringLiteral("DonorID")).toString();
+                                    ? QString()
+                                    : cow.value(QStringLiteral("DonorID")).toString();
             entry_.conceptionDate = donorId.isEmpty() ? mated : mated.addDays(7);
             const QDate recovery = dateOf(cow, "EmbryoRecovery");
-            entry_.embryoRecovery = recovery.isValid() ? QDateTime(recovery, QTime(0, 0)) : QDateTime();
-            const TeamBull bull = TeamBullById(cow.value(QStringLiteral("LastMatingSireID")).toString());
+            entry_.embryoRecovery =
+                recovery.isValid() ? QDateTime(recovery, QTime(0, 0)) : QDateTime();
+            const TeamBull bull =
+                TeamBullById(cow.value(QStringLiteral("LastMatingSireID")).toString());
             entry_.setText(F::Sire, bull.displayName);
-            entry_.eventCode = donorId.isEmpty() ? QStringLiteral("M") + bull.type : QStringLiteral("ME");
+            entry_.eventCode =
+                donorId.isEmpty() ? QStringLiteral("M") + bull.type : QStringLiteral("ME");
         }
     }
     SetupFocus(F::Sire);
@@ -297,7 +288,8 @@ void EventPresenter::SetupPregTest()
     } else if (code == QLatin1String("PC")) {
         entry_.SetEntryFields(0);
         if (entry_.singleCow())
-            entry_.setText(F::Notes, currentCowRow().value(QStringLiteral("LastMatingSireName")).toString());
+            entry_.setText(F::Notes,
+                           currentCowRow().value(QStringLiteral("LastMatingSireName")).toString());
         SetupFocus(F::Notes);
     }
 }
@@ -342,8 +334,9 @@ void EventPresenter::SetupLegsTreated()
     if (code != QLatin1String("TM") && !code.startsWith(QLatin1String("TL")))
         return;
     show();
-    legsTreated = dialogs_.LegsTreated(code == QLatin1String("TM") ? QStringLiteral("Quarter(s) Treated")
-                                                                   : QStringLiteral("Leg(s) Treated"));
+    legsTreated =
+        dialogs_.LegsTreated(code == QLatin1String("TM") ? QStringLiteral("Quarter(s) Treated")
+                                                         : QStringLiteral("Leg(s) Treated"));
     FillDrugNotes();
 }
 

@@ -20,8 +20,14 @@ using F = EntryField;
 namespace {
 
 // Dates compare as the herd transactions compare them: no date is the earliest of all.
-bool onOrAfter(const QDate &date, const QDate &other) { return !other.isValid() || date >= other; }
-bool after(const QDate &date, const QDate &other) { return !other.isValid() || date > other; }
+bool onOrAfter(const QDate &date, const QDate &other)
+{
+    return !other.isValid() || date >= other;
+}
+bool after(const QDate &date, const QDate &other)
+{
+    return !other.isValid() || date > other;
+}
 
 } // namespace
 
@@ -138,44 +144,24 @@ void EventProcessing::recordAll(int eventNumber)
 void EventProcessing::processCow(const TCowData &cow)
 {
     if (cow.TerminationDate.isValid() && date_ >= cow.TerminationDate) {
-        prompter().information(cowText(cow) + QStringLiteral(" Event Date On Or After Cow "
-                                                             "Termination Date\r\rSkipping"));
+        prompter().information(cowText(cow)
+                               + QStringLiteral(" Event Date On Or After Cow "
+                                                "Termination Date\r\rSkipping"));
         return;
     }
     switch (ev_.EventNumber) {
-    case EventNumber::Calving:
-        ProcessCalving(cow);
-        break;
-    case EventNumber::DryOff:
-        ProcessDryOff(cow);
-        break;
-    case EventNumber::Flush:
-        ProcessFlush(cow);
-        break;
-    case EventNumber::Heat:
-        ProcessHeat(cow);
-        break;
-    case EventNumber::Mating:
-        ProcessMating(cow);
-        break;
-    case EventNumber::PregnancyTest:
-        ProcessPregTest(cow);
-        break;
+    case EventNumber::Calving: ProcessCalving(cow); break;
+    case EventNumber::DryOff: ProcessDryOff(cow); break;
+    case EventNumber::Flush: ProcessFlush(cow); break;
+    case EventNumber::Heat: ProcessHeat(cow); break;
+    case EventNumber::Mating: ProcessMating(cow); break;
+    case EventNumber::PregnancyTest: ProcessPregTest(cow); break;
     case EventNumber::Sold:
-    case EventNumber::Died:
-        ProcessTermination(cow);
-        break;
-    case EventNumber::Treatment:
-        ProcessTreatment(cow);
-        break;
-    case EventNumber::ConditionOrTransfer:
-        ProcessConditionTransfer(cow);
-        break;
-    case EventNumber::VetCheck:
-        ProcessVetCheck(cow);
-        break;
-    default:
-        break;
+    case EventNumber::Died: ProcessTermination(cow); break;
+    case EventNumber::Treatment: ProcessTreatment(cow); break;
+    case EventNumber::ConditionOrTransfer: ProcessConditionTransfer(cow); break;
+    case EventNumber::VetCheck: ProcessVetCheck(cow); break;
+    default: break;
     }
 }
 
@@ -283,8 +269,9 @@ void EventProcessing::ProcessFlush(const TCowData &cow)
 void EventProcessing::ProcessHeat(const TCowData &cow)
 {
     if (after(date_, cow.LastMatingDate) && cow.ConfirmPreg
-        && !proceed(cowText(cow) + QStringLiteral(" has been Pregnancy Tested in calf to an "
-                                                  "earlier joining.\r\rProceed?")))
+        && !proceed(cowText(cow)
+                    + QStringLiteral(" has been Pregnancy Tested in calf to an "
+                                     "earlier joining.\r\rProceed?")))
         return;
     TTransactions::HeatEvent(cow.NationalID, date_, notes_);
     TTransactions::HeatCow(cow.NationalID, date_, cow.LastMatingDate, cow.CalvingDate, false, true);
@@ -305,8 +292,9 @@ void EventProcessing::ProcessMating(const TCowData &cow)
         go &= proceed(QStringLiteral("You have selected MN Mating Natural using Artificial bull: ")
                       + sire_.bullId + QStringLiteral("\r\rProceed?"));
     if (after(date_, cow.LastMatingDate) && cow.ConfirmPreg)
-        go &= proceed(cowText(cow) + QStringLiteral(" has been Pregnancy Tested in calf to an "
-                                                    "earlier joining.\r\rProceed?"));
+        go &= proceed(cowText(cow)
+                      + QStringLiteral(" has been Pregnancy Tested in calf to an "
+                                       "earlier joining.\r\rProceed?"));
     if (go) {
         TTransactions::DoMating(cow.NationalID, date_, code_, sire_.bullId, sire_.nationalId,
                                 sire_.name, sire_.type, cow.LastMatingDate, cow.CalvingDate, false,
@@ -400,8 +388,9 @@ void EventProcessing::ProcessPregRecheck(const TCowData &cow)
 void EventProcessing::ProcessPregConfirm(const TCowData &cow)
 {
     if (cow.MatedSireID.isEmpty()) {
-        prompter().information(cowText(cow) + QStringLiteral(" Not Joined\r\r Can Not Confirm "
-                                                             "Pregnant Without Joining"));
+        prompter().information(cowText(cow)
+                               + QStringLiteral(" Not Joined\r\r Can Not Confirm "
+                                                "Pregnant Without Joining"));
         return;
     }
     const QString sireNationalId =
@@ -411,13 +400,14 @@ void EventProcessing::ProcessPregConfirm(const TCowData &cow)
     QString technician;
     if (cow.LastMatingDate.isValid()) {
         // An embryo transfer is dated a week after the conception the cow holds.
-        const QDate served = cow.MatedDonorNationalID.isEmpty() ? cow.LastMatingDate
-                                                                : cow.LastMatingDate.addDays(7);
-        technician = FirstRow(QStringLiteral("SELECT StaffID FROM Event WHERE (Event LIKE \"M%\") "
-                                             "AND (NationalID = ?) AND (SireID = ?) AND (EventDate = ?)"),
-                              {cow.NationalID, cow.MatedSireID, served})
-                         .value(QStringLiteral("StaffID"))
-                         .toString();
+        const QDate served =
+            cow.MatedDonorNationalID.isEmpty() ? cow.LastMatingDate : cow.LastMatingDate.addDays(7);
+        technician =
+            FirstRow(QStringLiteral("SELECT StaffID FROM Event WHERE (Event LIKE \"M%\") "
+                                    "AND (NationalID = ?) AND (SireID = ?) AND (EventDate = ?)"),
+                     {cow.NationalID, cow.MatedSireID, served})
+                .value(QStringLiteral("StaffID"))
+                .toString();
     }
     TTransactions::PregInCalfEvent(cow.NationalID, cow.CalvingDate, date_, code_, sireNationalId,
                                    cow.MatedSireID, cow.LastMatingDate, technician,
@@ -467,9 +457,10 @@ void EventProcessing::ProcessConditionTransfer(const TCowData &cow)
     } else if (code_ == QLatin1String("LT")) {
         const QString herd = entry_.text(F::TransferHerd);
         if (CowExistsInHerd(herd, cow.CowID)) {
-            prompter().warning(QStringLiteral("Can not transfer cow %1\r\rA cow with the same number "
-                                              "already exists in selected herd.")
-                                   .arg(cow.CowID));
+            prompter().warning(
+                QStringLiteral("Can not transfer cow %1\r\rA cow with the same number "
+                               "already exists in selected herd.")
+                    .arg(cow.CowID));
             return;
         }
         TTransactions::Transfer(cow.NationalID, date_, cow.HerdCode, herd, notes_);

@@ -14,13 +14,13 @@ struct TCowData {
     QString NationalID;
     int CowID = 0;
     QString HerdCode;
-    int AgeInMonths = 0;         // whole calendar months from birth to the event date
+    int AgeInMonths = 0; // whole calendar months from birth to the event date
     QDate CalvingDate;
-    QString CalvingCode;         // "N" when she has a calving date without a code
+    QString CalvingCode; // "N" when she has a calving date without a code
     QDate DryOffDate;
     QDate LastMatingDate;
-    QString MatedSireName;       // Cow.LastMatingSireName
-    QString MatedSireID;         // Cow.LastMatingSireID
+    QString MatedSireName; // Cow.LastMatingSireName
+    QString MatedSireID;   // Cow.LastMatingSireID
     QString MatedDonorNationalID;
     QDate TerminationDate;
     bool ConfirmPreg = false;
@@ -34,14 +34,14 @@ TCowData GetCowData(const QString &nationalId, int cowId, const QDate &eventDate
 // purchase batches for each cow as her treatment is recorded, not here.
 struct TEventData {
     int EventNumber = 0;
-    int EventSession = 0;        // 1 morning, 2 afternoon
+    int EventSession = 0; // 1 morning, 2 afternoon
     int DiseaseID = 0;
     int DrugID = 0;
     double DrugAmount = 0;
-    double WHMilk = 0;           // days of milk withholding of the drug
+    double WHMilk = 0; // days of milk withholding of the drug
     int WHMeat = 0;
-    QString TreatedBy;           // staff ID
-    QString Technician;          // staff ID
+    QString TreatedBy;  // staff ID
+    QString Technician; // staff ID
     QString DonorNationalID;
     QString DonorHerd;
     int DonorID = 0;

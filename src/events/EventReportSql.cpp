@@ -20,9 +20,14 @@ const char *const kFates[] = {"L", "S", "D"};
 QString BuildEventFamilyFilter(const EventFamilies &ticked)
 {
     static const std::array<QStringList, 8> letters{
-        QStringList{QStringLiteral("C"), QStringLiteral("A")}, {QStringLiteral("D")},
-        {QStringLiteral("F")}, {QStringLiteral("H")}, {QStringLiteral("M")}, {QStringLiteral("P")},
-        {QStringLiteral("T")}, {QStringLiteral("V")}};
+        QStringList{QStringLiteral("C"), QStringLiteral("A")},
+        {QStringLiteral("D")},
+        {QStringLiteral("F")},
+        {QStringLiteral("H")},
+        {QStringLiteral("M")},
+        {QStringLiteral("P")},
+        {QStringLiteral("T")},
+        {QStringLiteral("V")}};
     QStringList chosen;
     for (size_t i = 0; i < ticked.size(); ++i)
         if (ticked[i])
@@ -39,9 +44,10 @@ QString BuildEventFamilyFilter(const EventFamilies &ticked)
 QStringList BuildCowEventsSQL(bool intoReport, const QString &nationalId,
                               const QString &familyFilter)
 {
-    QStringList lines{QStringLiteral("SELECT Event.*, EventCodes.Description, EventCodes.EventNumber, "
-                                     "DrugStock.ShortName, DrugStock.Measure, Disease.DiseaseName, "
-                                     "Staff.StaffName")};
+    QStringList lines{
+        QStringLiteral("SELECT Event.*, EventCodes.Description, EventCodes.EventNumber, "
+                       "DrugStock.ShortName, DrugStock.Measure, Disease.DiseaseName, "
+                       "Staff.StaffName")};
     if (intoReport)
         lines << QStringLiteral("INTO Report");
     lines << QStringLiteral("FROM (((Event LEFT JOIN EventCodes ON Event.Event = EventCodes.Code) "
@@ -65,9 +71,10 @@ QStringList BuildEventReportSQL(bool intoReport, const EventReportQuery &query)
         QStringLiteral("SELECT (SELECT Gestation FROM Options) AS Gestation, Cow.NationalID, "
                        "Cow.CowID, Cow.UserID, Cow.Name, Cow.DateOfBirth, Cow.SireBullID, "
                        "Cow.SireName, Cow.DamHerdCode, Cow.DamCowID,"),
-        QStringLiteral("Cow.DamName, Cow.CalvingDate, Cow.ConfirmPreg, Event.EventDate, Event.Event, "
-                       "EventCodes.Description, Event.SireID, Disease.DiseaseName, "
-                       "DrugStock.ShortName, Event.DrugAmount,"),
+        QStringLiteral(
+            "Cow.DamName, Cow.CalvingDate, Cow.ConfirmPreg, Event.EventDate, Event.Event, "
+            "EventCodes.Description, Event.SireID, Disease.DiseaseName, "
+            "DrugStock.ShortName, Event.DrugAmount,"),
         QStringLiteral("DrugStock.Measure, Event.WHMeat, Event.WHMilk, Event.DrugSession, "
                        "Event.StaffID, Staff.StaffName, Event.CalfSex, Event.CalfSize, "
                        "Event.CalfFate, Event.CalfID, Event.CalfID2, Event.Batch,"),
@@ -79,8 +86,9 @@ QStringList BuildEventReportSQL(bool intoReport, const EventReportQuery &query)
                        "Event.DrugSession/2)),Null) AS MilkFree,"),
         QStringLiteral("Event.EventDate+Event.WHMeat AS MeatFree, IIf(Event.DrugSession=1,'AM',"
                        "IIf(Event.DrugSession=2,'PM',Null)) AS DSession,"),
-        QStringLiteral("IIf((Event.DrugSession/2+Event.WHMilk)-Int(Event.DrugSession/2+Event.WHMilk)"
-                       "=0,'AM',IIf(IsNull(Event.WHMilk),Null,'PM')) AS MilkFreeSession")};
+        QStringLiteral(
+            "IIf((Event.DrugSession/2+Event.WHMilk)-Int(Event.DrugSession/2+Event.WHMilk)"
+            "=0,'AM',IIf(IsNull(Event.WHMilk),Null,'PM')) AS MilkFreeSession")};
     if (intoReport)
         lines << QStringLiteral("INTO Report");
     lines << QStringLiteral("FROM ((((Cow INNER JOIN Event ON Cow.NationalID = Event.NationalID) "
@@ -93,14 +101,16 @@ QStringList BuildEventReportSQL(bool intoReport, const EventReportQuery &query)
     if (group.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive))
         lines << group;
     else
-        lines << QStringLiteral("WHERE (True)") + (group.isEmpty() ? QString() : QLatin1Char(' ') + group);
+        lines << QStringLiteral("WHERE (True)")
+                     + (group.isEmpty() ? QString() : QLatin1Char(' ') + group);
 
     QStringList codes;
     for (const QString &item : filter.ticked)
         codes << QuoteSQL(item.left(3).trimmed());
     codes.sort();
-    lines << (codes.isEmpty() ? QStringLiteral("AND Event = Null")
-                              : QStringLiteral("AND Event IN (%1)").arg(codes.join(QLatin1Char(','))));
+    lines << (codes.isEmpty()
+                  ? QStringLiteral("AND Event = Null")
+                  : QStringLiteral("AND Event IN (%1)").arg(codes.join(QLatin1Char(','))));
     if (filter.drugAll)
         lines << QStringLiteral("AND Event.DrugID IS NOT NULL");
     else if (filter.drugId > 0)
@@ -110,9 +120,11 @@ QStringList BuildEventReportSQL(bool intoReport, const EventReportQuery &query)
     if (filter.diseaseId > 0)
         lines << QStringLiteral("AND Event.DiseaseID = %1").arg(filter.diseaseId);
     if (filter.calfSex >= 0 && filter.calfSex < 2)
-        lines << QStringLiteral("AND Event.CalfSex LIKE '%%1%'").arg(QLatin1String(kSexes[filter.calfSex]));
+        lines << QStringLiteral("AND Event.CalfSex LIKE '%%1%'")
+                     .arg(QLatin1String(kSexes[filter.calfSex]));
     if (filter.calfFate >= 0 && filter.calfFate < 3)
-        lines << QStringLiteral("AND Event.CalfFate LIKE '%%1%'").arg(QLatin1String(kFates[filter.calfFate]));
+        lines << QStringLiteral("AND Event.CalfFate LIKE '%%1%'")
+                     .arg(QLatin1String(kFates[filter.calfFate]));
     if (query.sinceCalving) {
         lines << QStringLiteral("AND (Event.EventDate>=Cow.CalvingDate)");
     } else {
@@ -143,17 +155,19 @@ void WriteReportFilter(const QString &path, const QStringList &items,
 {
     IniDocument doc = IniDocument::load(path);
     for (const QString &item : items)
-        doc.setValue(kEvents, item, filter.ticked.contains(item) ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"));
+        doc.setValue(kEvents, item,
+                     filter.ticked.contains(item) ? QStringLiteral("1") : QStringLiteral("0"));
     doc.setValue(kEvents, QStringLiteral("SireID"), filter.sireId);
     doc.setValue(kEvents, QStringLiteral("DrugID"), QString::number(filter.drugId));
-    doc.setValue(kEvents, QStringLiteral("DrugAll"), filter.drugAll ? QStringLiteral("1") : QStringLiteral("0"));
+    doc.setValue(kEvents, QStringLiteral("DrugAll"),
+                 filter.drugAll ? QStringLiteral("1") : QStringLiteral("0"));
     doc.setValue(kEvents, QStringLiteral("DiseaseID"), QString::number(filter.diseaseId));
     doc.setValue(kEvents, QStringLiteral("CalfSex"), QString::number(filter.calfSex));
     doc.setValue(kEvents, QStringLiteral("CalfFate"), QString::number(filter.calfFate));
     QString why;
     if (!doc.save(path, &why))
-        throw InOutError(QStringLiteral("Cannot write the report filter \"%1\". %2").arg(path, why));
+        throw InOutError(
+            QStringLiteral("Cannot write the report filter \"%1\". %2").arg(path, why));
 }
 
 EventReportFilter ReadReportFilter(const QString &path, const QStringList &items)

@@ -30,9 +30,9 @@ struct EventReportFilter {
     QString sireId{};       // BullID, empty for none
     int drugId = 0;         // ProductID, 0 for none
     bool drugAll = false;
-    int diseaseId = 0;      // 0 for none
-    int calfSex = -1;       // -1 none, 0 "M", 1 "F"
-    int calfFate = -1;      // -1 none, 0 "L", 1 "S", 2 "D"
+    int diseaseId = 0; // 0 for none
+    int calfSex = -1;  // -1 none, 0 "M", 1 "F"
+    int calfFate = -1; // -1 none, 0 "L", 1 "S", 2 "D"
 
     bool operator==(const EventReportFilter &) const = default;
 };
@@ -41,9 +41,9 @@ struct EventReportQuery {
     EventReportFilter filter;
     QString groupConditions; // the current group's condition lines
     QString herd;
-    QDate start, end;        // null for a blank box
+    QDate start, end; // null for a blank box
     bool sinceCalving = false;
-    QString orderSql;        // the definition's ORDER BY list, for printing
+    QString orderSql; // the definition's ORDER BY list, for printing
 };
 
 QStringList BuildEventReportSQL(bool intoReport, const EventReportQuery &query);

@@ -68,8 +68,9 @@ bool EventReports::nameAllowed(const QString &name) const
     }
     if (name.compare(WorkingName, Qt::CaseInsensitive) == 0
         || name.compare(TemplateName, Qt::CaseInsensitive) == 0) {
-        prompter().error(QStringLiteral("'%1' is kept for the program's own use.\r\rPlease Try Again")
-                             .arg(name));
+        prompter().error(
+            QStringLiteral("'%1' is kept for the program's own use.\r\rPlease Try Again")
+                .arg(name));
         return false;
     }
     if (QFileInfo::exists(ReportFile(name, kIni)) || QFileInfo::exists(ReportFile(name, kRpt))) {
@@ -110,8 +111,9 @@ void EventReports::ChooseReport(const QString &name)
     if (name.isEmpty())
         return;
     if (!QFileInfo::exists(ReportFile(name, kIni))) {
-        prompter().information(QStringLiteral("Due to an Quillowen version change the display "
-                                              "columns for this report will need to be set again."));
+        prompter().information(
+            QStringLiteral("Due to an Quillowen version change the display "
+                           "columns for this report will need to be set again."));
         CopyFileOver(ReportFile(TemplateName, kIni), ReportFile(name, kIni));
         columnsTabShown = true;
         generatorShown = !generatorShown;
@@ -152,7 +154,10 @@ void EventReports::FilterChanged()
     WriteReportFilter();
 }
 
-void EventReports::ClearReportFilters() { filter = EventReportFilter(); }
+void EventReports::ClearReportFilters()
+{
+    filter = EventReportFilter();
+}
 
 bool EventReports::Apply()
 {
@@ -290,7 +295,8 @@ void EventReports::Delete()
 {
     if (!chosenOrSay(QStringLiteral("No Report Selected")))
         return;
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the report\r\r'%1'?")
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to delete the report\r\r'%1'?")
                              .arg(EscapeAmpersands(reportName)))
         != Prompter::Answer::Yes)
         return;

@@ -16,8 +16,8 @@ namespace qw {
 // saved pair changes only through the report menu and the keep-or-drop question.
 class EventReports {
 public:
-    static const QString WorkingName;   // "rptEvent"
-    static const QString TemplateName;  // "rptEventsTemplate"
+    static const QString WorkingName;  // "rptEvent"
+    static const QString TemplateName; // "rptEventsTemplate"
     // <data folder>/Reports/<name>.<extension>, in the letter case of a file that exists.
     static QString ReportFile(const QString &name, const QString &extension);
     // The saved reports: the names of Reports/*.rpt but the working pair and the template,
@@ -25,20 +25,20 @@ public:
     static QStringList SavedReports();
 
     // --- what the tab shows ---
-    QString reportName;             // the report box; empty when none is chosen
-    bool isNew = false;             // the hidden "New" box
-    QStringList items;              // the event check list's items
+    QString reportName; // the report box; empty when none is chosen
+    bool isNew = false; // the hidden "New" box
+    QStringList items;  // the event check list's items
     EventReportFilter filter;
-    QDate start, end;               // the date boxes (null: blank)
+    QDate start, end; // the date boxes (null: blank)
     bool sinceCalving = false;
-    bool generatorShown = false;    // the generator panel ("&Modify")
-    bool columnsTabShown = false;   // the generator's "Columns" tab selected
+    bool generatorShown = false;  // the generator panel ("&Modify")
+    bool columnsTabShown = false; // the generator's "Columns" tab selected
 
     // --- what the tab does for it ---
-    std::function<void()> showReport;              // DisplayEventReport
-    std::function<void()> reloadColumns;           // the grid's columns from rptEvent
-    std::function<void()> closeReport;             // report query closed, columns removed
-    std::function<QStringList()> fillReports;      // the report box refilled
+    std::function<void()> showReport;         // DisplayEventReport
+    std::function<void()> reloadColumns;      // the grid's columns from rptEvent
+    std::function<void()> closeReport;        // report query closed, columns removed
+    std::function<QStringList()> fillReports; // the report box refilled
     // TfrmReportChanged: 0 Replace, 1 Save As New / Save, 2 Discard.
     std::function<int(const QString &name, bool isNew)> askReportChanged;
 

@@ -12,8 +12,8 @@ using F = EntryField;
 bool EventValidation::ValidateEvent()
 {
     return CheckCowEntered() && CheckDrugAmount() && CheckPISire() && CheckMatingSire()
-        && CheckWeeksInCalf() && CheckPIJoining() && CheckTransferHerd() && CheckVetCheckReason()
-        && CheckEmbryoDonor();
+           && CheckWeeksInCalf() && CheckPIJoining() && CheckTransferHerd() && CheckVetCheckReason()
+           && CheckEmbryoDonor();
 }
 
 bool EventValidation::CheckCowEntered()
@@ -33,7 +33,7 @@ bool EventValidation::CheckCowEntered()
     const QString field = EventPresenter::cowLookupField();
     db::Dataset &cows = host.Cows();
     const bool current = cows.isOpen() && cows.currentRow() >= 0
-                      && cows.asString(field).compare(typed, Qt::CaseInsensitive) == 0;
+                         && cows.asString(field).compare(typed, Qt::CaseInsensitive) == 0;
     if (!current && !host.LocateCow(host.CurrentHerd(), field, typed)) {
         prompter().error(QStringLiteral("Cow Not Found"));
         page_.Focus(F::CowId);

@@ -16,7 +16,10 @@ const QString head = QStringLiteral(
     "SELECT Team.DisplayName, Team.Name, Event.* FROM Event INNER JOIN Team ON Event.SireID = "
     "Team.BullID ");
 
-QString dateLiteral(const QDate &date) { return SQLDate(date); }
+QString dateLiteral(const QDate &date)
+{
+    return SQLDate(date);
+}
 
 double serialOfRow(const db::CalcRow &row, const char *field)
 {
@@ -41,23 +44,25 @@ QString PregTestMatingsSql(const MatingPickRequest &request, int gestationDays)
             .arg(since);
     }
     return head + QStringLiteral("WHERE Event.NationalID = ") + QuoteSQL(request.nationalId)
-         + QStringLiteral(" AND LEFT(Event.Event,1) = 'M' AND Event.EventDate >= ") + since
-         + QStringLiteral(" ORDER BY Event.EventDate DESC");
+           + QStringLiteral(" AND LEFT(Event.Event,1) = 'M' AND Event.EventDate >= ") + since
+           + QStringLiteral(" ORDER BY Event.EventDate DESC");
 }
 
 QString CalvingMatingsSql(const MatingPickRequest &request, int gestationDays)
 {
     const QString cow = QStringLiteral("WHERE (Event.NationalID = ") + QuoteSQL(request.nationalId)
-                      + QStringLiteral(") AND (LEFT(Event,1) = 'M') AND ");
+                        + QStringLiteral(") AND (LEFT(Event,1) = 'M') AND ");
     if (request.code == QLatin1String("CA"))
-        return head + cow + QStringLiteral("(EventDate >= %1) AND (EventDate < %2) ORDER BY EventDate DESC")
-                               .arg(dateLiteral(request.eventDate.addDays(-gestationDays)),
-                                    dateLiteral(request.eventDate));
+        return head + cow
+               + QStringLiteral("(EventDate >= %1) AND (EventDate < %2) ORDER BY EventDate DESC")
+                     .arg(dateLiteral(request.eventDate.addDays(-gestationDays)),
+                          dateLiteral(request.eventDate));
     return head + cow
-         + QStringLiteral("(EventDate + %1 >= %2) AND (EventDate + %1 <= %3) ORDER BY EventDate DESC")
-               .arg(gestationDays)
-               .arg(dateLiteral(request.eventDate.addDays(-90)),
-                    dateLiteral(request.eventDate.addDays(90)));
+           + QStringLiteral(
+                 "(EventDate + %1 >= %2) AND (EventDate + %1 <= %3) ORDER BY EventDate DESC")
+                 .arg(gestationDays)
+                 .arg(dateLiteral(request.eventDate.addDays(-90)),
+                      dateLiteral(request.eventDate.addDays(90)));
 }
 
 QString CalvingPickerMessage(const MatingPickRequest &request)
@@ -104,8 +109,9 @@ void BindCalvingMatingFields(db::Dataset &matings, const QDate &calvingDate, int
         [calved, gestationDays](db::CalcRow &row) {
             const double expected = serialOfRow(row, "EventDate") + gestationDays;
             // An embryo is implanted a week after its conception.
-            const qint64 days = qint64(calc::roundHalfEven(calved - expected))
-                              + (row.asString(QStringLiteral("Event")) == QLatin1String("ME") ? 7 : 0);
+            const qint64 days =
+                qint64(calc::roundHalfEven(calved - expected))
+                + (row.asString(QStringLiteral("Event")) == QLatin1String("ME") ? 7 : 0);
             row.set(QStringLiteral("ExCalvingDate"), expected);
             row.set(QStringLiteral("Days"), days);
             row.set(QStringLiteral("DaysOut"), DaysOutText(days));

@@ -16,22 +16,22 @@ class Dataset;
 
 // A service the farmer picked.
 struct PickedMating {
-    QString event{};             // its code ("MA", "ME" ...)
+    QString event{}; // its code ("MA", "ME" ...)
     QDate eventDate{};
-    QString displayName{};       // the team bull's display name: the Sire box's key
-    QString sireName{};          // the team bull's name
-    QString staffId{};           // the technician
+    QString displayName{}; // the team bull's display name: the Sire box's key
+    QString sireName{};    // the team bull's name
+    QString staffId{};     // the technician
     QString donorNationalId{};
     QDateTime embryoRecovery{};
-    int weeksInCalf = 0;       // at a pregnancy test: whole weeks from the service to the test
+    int weeksInCalf = 0; // at a pregnancy test: whole weeks from the service to the test
 };
 
 // What a picker is opened for.
 struct MatingPickRequest {
-    QString nationalId{};        // the cow; empty at a group pregnancy test (the listed cows)
-    QDate eventDate{};           // the date of the test or calving
-    QString code{};              // the event code entered ("PI", "CN", "CA" ...)
-    QDate expectedCalving{};     // the cow's expected calving date, if any
+    QString nationalId{};    // the cow; empty at a group pregnancy test (the listed cows)
+    QDate eventDate{};       // the date of the test or calving
+    QString code{};          // the event code entered ("PI", "CN", "CA" ...)
+    QDate expectedCalving{}; // the cow's expected calving date, if any
 };
 
 // At a pregnancy test: the services since one gestation length before the test, newest first.

@@ -19,18 +19,22 @@ QStringList WriteHerdTestFiles(Tdm &dm, const QString &herdCode, const QDate &te
                             QStringLiteral("107")};
     for (const QString &type : types) {
         drop(type);
-        dif::CreateIOTable(dm, QStringLiteral("EDIF") + type + dif::GetDIFInfo(type, 0), true, true, herdCode);
+        dif::CreateIOTable(dm, QStringLiteral("EDIF") + type + dif::GetDIFInfo(type, 0), true, true,
+                           herdCode);
     }
     // Only what belongs to the day's test.
     dm.RunSQLParams(QStringLiteral("DELETE * FROM 104 WHERE TestDate <> ?"), {testDate});
     dm.RunSQLParams(QStringLiteral("DELETE * FROM 107 WHERE TestDate <> ?"), {testDate});
-    dm.RunSQL(QStringLiteral("DELETE * FROM 103 WHERE NOT EXISTS (SELECT * FROM 104 WHERE "
-                             "[104].NationalID = [103].NationalID AND [104].CalvingDate = [103].CalvingDate)"));
-    dm.RunSQL(QStringLiteral("DELETE * FROM 102 WHERE NationalID NOT IN (SELECT NationalID FROM 104)"));
+    dm.RunSQL(QStringLiteral(
+        "DELETE * FROM 103 WHERE NOT EXISTS (SELECT * FROM 104 WHERE "
+        "[104].NationalID = [103].NationalID AND [104].CalvingDate = [103].CalvingDate)"));
+    dm.RunSQL(
+        QStringLiteral("DELETE * FROM 102 WHERE NationalID NOT IN (SELECT NationalID FROM 104)"));
     QStringList written;
     for (const QString &type : types) {
         const QString file = pathBase + QLatin1Char('.') + type;
-        if (dif::ExportDIF(dm, file, type, QStringLiteral("EDIF") + type + dif::GetDIFInfo(type, 0), herdCode))
+        if (dif::ExportDIF(dm, file, type, QStringLiteral("EDIF") + type + dif::GetDIFInfo(type, 0),
+                           herdCode))
             written << file;
         drop(type);
     }

@@ -37,7 +37,10 @@ QString setFile(const QString &fileName, const char *type)
     return resolvePath(info.path(), QFileInfo(path).fileName());
 }
 
-bool isMadeUp(const QString &nationalId) { return nationalId.startsWith(QLatin1Char('#')); }
+bool isMadeUp(const QString &nationalId)
+{
+    return nationalId.startsWith(QLatin1Char('#'));
+}
 
 QDate dateOf(const QVariant &v)
 {
@@ -99,11 +102,15 @@ HerdTestServices HerdTestServices::forProgram(Tdm &dm)
 }
 
 HerdTestImport::HerdTestImport(Tdm &dm, HerdTestServices services)
-    : dm_(dm), services_(std::move(services))
+    : dm_(dm),
+      services_(std::move(services))
 {
 }
 
-bool HerdTestImport::tableExists(const QString &name) const { return dm_.TableExists(name); }
+bool HerdTestImport::tableExists(const QString &name) const
+{
+    return dm_.TableExists(name);
+}
 
 void HerdTestImport::dropWorkTables()
 {
@@ -121,8 +128,10 @@ struct HerdTestImport::FileSet {
     QString values;     // 202
 
     explicit FileSet(const QString &fileName)
-        : cows(setFile(fileName, "102")), lactations(setFile(fileName, "103")),
-          testDays(setFile(fileName, "104")), averages(setFile(fileName, "107")),
+        : cows(setFile(fileName, "102")),
+          lactations(setFile(fileName, "103")),
+          testDays(setFile(fileName, "104")),
+          averages(setFile(fileName, "107")),
           values(setFile(fileName, "202"))
     {
     }
@@ -169,7 +178,8 @@ bool HerdTestImport::readyToStart(const FileSet &files)
         HerdRecalc::RequireMastitisSettings();
     } catch (const InvalidInput &e) {
         progress.hide();
-        prompter().error(QStringLiteral("The import was stopped and nothing was changed.\r\r") + e.message());
+        prompter().error(QStringLiteral("The import was stopped and nothing was changed.\r\r")
+                         + e.message());
         return false;
     }
 
@@ -178,7 +188,8 @@ bool HerdTestImport::readyToStart(const FileSet &files)
 
     // The lactation file is the one the import cannot do without: nothing changes without it.
     if (!QFileInfo(files.lactations).isFile()) {
-        prompter().information(QStringLiteral("No lactation file (103) found.  Test can not be processed."));
+        prompter().information(
+            QStringLiteral("No lactation file (103) found.  Test can not be processed."));
         progress.hide();
         return false;
     }
@@ -222,13 +233,16 @@ HerdTestImport::TablesRead HerdTestImport::readWorkTables(const FileSet &files)
     // checks that follow change keeps every row the set holds for her.
     TablesRead read;
     read.cows = QFileInfo(files.cows).isFile()
-        && readWorkTable(files.cows, "102", QStringLiteral("Reading Cow Data"));
+                && readWorkTable(files.cows, "102", QStringLiteral("Reading Cow Data"));
     read.values = QFileInfo(files.values).isFile()
-        && readWorkTable(files.values, "202", QStringLiteral("Importing ABV Data"));
-    read.lactations = readWorkTable(files.lactations, "103", QStringLiteral("Reading Lactation Data"));
-    read.testDays = QFileInfo(files.testDays).size() > 0
+                  && readWorkTable(files.values, "202", QStringLiteral("Importing ABV Data"));
+    read.lactations =
+        readWorkTable(files.lactations, "103", QStringLiteral("Reading Lactation Data"));
+    read.testDays =
+        QFileInfo(files.testDays).size() > 0
         && readWorkTable(files.testDays, "104", QStringLiteral("Reading Test Day Data"));
-    read.averages = QFileInfo(files.averages).size() > 0
+    read.averages =
+        QFileInfo(files.averages).size() > 0
         && readWorkTable(files.averages, "107", QStringLiteral("Reading Herd Test Averages"));
     return read;
 }
@@ -258,17 +272,21 @@ void HerdTestImport::mergeWorkTables(const FileSet &files, const TablesRead &rea
                          QStringLiteral("Updating Lactation Data"));
 
     if (!QFileInfo(files.testDays).isFile())
-        prompter().information(QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
+        prompter().information(
+            QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."));
     else if (QFileInfo(files.testDays).size() == 0)
-        prompter().information(QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
+        prompter().information(
+            QStringLiteral("Test day file (104) empty.\n\nTest day data will not be updated."));
     else if (read.testDays)
         dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTTestDay.SQL")), true,
                              QStringLiteral("Updating Test Day Data"));
 
     if (!QFileInfo(files.averages).isFile())
-        prompter().information(QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."));
+        prompter().information(QStringLiteral(
+            "No herd test average file (107) found.\n\nHerd test averages will not be updated."));
     else if (QFileInfo(files.averages).size() == 0)
-        prompter().information(QStringLiteral("Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
+        prompter().information(QStringLiteral(
+            "Herd test average file (107) empty.\n\nHerd test averages will not be updated."));
     else if (read.averages)
         dm_.RunFileSQLByLine(programFile(QStringLiteral("Settings\\ImportHTHerdAvg.SQL")), true,
                              QStringLiteral("Updating Herd Test Averages Data"));
@@ -296,9 +314,11 @@ void HerdTestImport::calculatePercentChange(HerdRecalc &recalc, const TablesRead
     dm_.importProgress().setStatus(QStringLiteral("Calculating Percentage Change"));
     if (!read.averages || !read.testDays)
         return;
-    for (const Row &r : db::rowsOf(dm_.db, QStringLiteral(
-             "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
-             "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
+    for (const Row &r :
+         db::rowsOf(dm_.db,
+                    QStringLiteral(
+                        "SELECT DISTINCT [107].HerdCode, [107].TestDate FROM 104 INNER JOIN 107 ON "
+                        "[104].TestDate = [107].TestDate ORDER BY [107].TestDate")))
         recalc.PercentChange(r.at(0).toString(), dateOf(r.at(1)));
 }
 
@@ -308,13 +328,15 @@ void HerdTestImport::updateNlisTags(const TablesRead &read)
     if (!read.cows)
         return;
     const bool fillOnly = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestAddNLIS"),
-                                     QStringLiteral("No")) == QLatin1String("No");
+                                     QStringLiteral("No"))
+                          == QLatin1String("No");
     for (const char *column : {"NLISID", "NLISRF"}) {
         const QString c = QLatin1String(column);
-        dm_.RunSQL(QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
-                                  "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
-                                  "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
-                       .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
+        dm_.RunSQL(
+            QStringLiteral("UPDATE Cow INNER JOIN 102 ON Cow.NationalID = [102].NationalID "
+                           "SET Cow.%1 = [102].%1 WHERE %2([102].%1 Is Not Null) "
+                           "AND Cow.NationalID IN (SELECT NationalID FROM 102)")
+                .arg(c, fillOnly ? QStringLiteral("(Cow.%1 Is Null) AND ").arg(c) : QString()));
     }
 }
 
@@ -356,19 +378,22 @@ void HerdTestImport::finishAfterBackup(const Committed &committed)
 
 bool HerdTestImport::readWorkTable(const QString &file, const char *table, const QString &status)
 {
-    dif::ImportFile(dm_, file, QStringLiteral("IDIF") + QLatin1String(table), QLatin1String(table), status, true,
-                    &dm_.importProgress());
+    dif::ImportFile(dm_, file, QStringLiteral("IDIF") + QLatin1String(table), QLatin1String(table),
+                    status, true, &dm_.importProgress());
     return tableExists(QLatin1String(table));
 }
 
 QStringList HerdTestImport::testedHerds(bool testDaysRead, bool averagesRead)
 {
     // Each table by its own join, so that the cows are found by their key, not by a scan.
-    QString sql = QStringLiteral("SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 103 ON Cow.NationalID = [103].NationalID");
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 103 ON Cow.NationalID = [103].NationalID");
     if (testDaysRead)
-        sql += QStringLiteral(" UNION SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 104 ON Cow.NationalID = [104].NationalID");
+        sql += QStringLiteral(
+            " UNION SELECT DISTINCT Cow.HerdCode FROM Cow INNER JOIN 104 ON Cow.NationalID = [104].NationalID");
     if (averagesRead)
-        sql += QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
+        sql +=
+            QStringLiteral(" UNION SELECT DISTINCT HerdCode FROM 107 WHERE HerdCode Is Not Null");
     QStringList herds;
     for (const Row &r : db::rowsOf(dm_.db, sql))
         if (!r.at(0).isNull() && !herds.contains(r.at(0).toString(), Qt::CaseInsensitive))
@@ -395,12 +420,14 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
          "SELECT [103].CowID FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID WHERE [103].CalvingDate Is Null",
          lactationErrors}};
     if (testDaysRead)
-        kinds << Kind{"Test-day results of cows that are not in Quillowen",
-                      "SELECT [104].CowID FROM 104 LEFT JOIN Cow ON [104].NationalID = Cow.NationalID WHERE Cow.NationalID Is Null",
-                      testDayErrors}
-              << Kind{"Test-day results without a test date",
-                      "SELECT [104].CowID FROM 104 INNER JOIN Cow ON [104].NationalID = Cow.NationalID WHERE [104].TestDate Is Null",
-                      testDayErrors};
+        kinds
+            << Kind{"Test-day results of cows that are not in Quillowen",
+                    "SELECT [104].CowID FROM 104 LEFT JOIN Cow ON [104].NationalID = Cow.NationalID WHERE Cow.NationalID Is Null",
+                    testDayErrors}
+            << Kind{
+                   "Test-day results without a test date",
+                   "SELECT [104].CowID FROM 104 INNER JOIN Cow ON [104].NationalID = Cow.NationalID WHERE [104].TestDate Is Null",
+                   testDayErrors};
     QStringList lines;
     QStringList files;
     for (const Kind &k : kinds) {
@@ -425,57 +452,77 @@ QString HerdTestImport::unplacedRows(bool testDaysRead)
     }
     if (lines.isEmpty())
         return {};
-    return QStringLiteral("The herd test was imported, but these rows of it were not:\n\n") + lines.join(QLatin1Char('\n'))
-           + QStringLiteral("\n\nThey are listed in %1 in the program folder.").arg(files.join(QStringLiteral(" and ")));
+    return QStringLiteral("The herd test was imported, but these rows of it were not:\n\n")
+           + lines.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nThey are listed in %1 in the program folder.")
+                 .arg(files.join(QStringLiteral(" and ")));
 }
 
 bool HerdTestImport::CheckImportHerdcode()
 {
-    const QList<Row> codes = db::rowsOf(dm_.db, QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
+    const QList<Row> codes = db::rowsOf(
+        dm_.db,
+        QStringLiteral("SELECT DISTINCT [103].HerdCode FROM 103 WHERE [103].HerdCode Is Not Null"));
     if (codes.isEmpty()) {
         prompter().error(QStringLiteral("Fatal Error. No herdcode in 103 file."));
         return false;
     }
     const QString newCode = codes.first().first().toString();
-    if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {newCode}).isEmpty()) {
-        const QList<Row> local = db::rowsOf(dm_.db, QStringLiteral(
-            "SELECT DISTINCT [103].HerdCode, Cow.HerdCode, Count(Cow.NationalID) AS CountOfNationalID "
-            "FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID "
-            "GROUP BY [103].HerdCode, Cow.HerdCode ORDER BY Count(Cow.NationalID) DESC"));
+    if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"),
+                   {newCode})
+            .isEmpty()) {
+        const QList<Row> local = db::rowsOf(
+            dm_.db,
+            QStringLiteral(
+                "SELECT DISTINCT [103].HerdCode, Cow.HerdCode, Count(Cow.NationalID) AS CountOfNationalID "
+                "FROM 103 INNER JOIN Cow ON [103].NationalID = Cow.NationalID "
+                "GROUP BY [103].HerdCode, Cow.HerdCode ORDER BY Count(Cow.NationalID) DESC"));
         const QString oldCode = !local.isEmpty() && local.first().at(2).toInt() > 0
-                                    ? local.first().at(1).toString() : QString();
+                                    ? local.first().at(1).toString()
+                                    : QString();
         if (!oldCode.isEmpty()) {
             if (!services_.changeHerdcode || !services_.changeHerdcode(newCode, oldCode))
-                throw InvalidInput(QStringLiteral("The herd code %1 could not be changed to %2: cows stand "
-                                                  "in herd %2 already.").arg(oldCode, newCode));
-            dm_.RunSQLParams(QStringLiteral("UPDATE Herd SET HerdCode = ? WHERE HerdCode = ?"), {newCode, oldCode});
+                throw InvalidInput(
+                    QStringLiteral("The herd code %1 could not be changed to %2: cows stand "
+                                   "in herd %2 already.")
+                        .arg(oldCode, newCode));
+            dm_.RunSQLParams(QStringLiteral("UPDATE Herd SET HerdCode = ? WHERE HerdCode = ?"),
+                             {newCode, oldCode});
             if (services_.selectHerd)
                 services_.selectHerd(newCode);
-            WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
-            prompter().information(QStringLiteral("Your Herd Recording Centre has changed your herd code from ")
-                                   + oldCode + QStringLiteral(" to ") + newCode);
+            WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"),
+                        QStringLiteral("Y"));
+            prompter().information(
+                QStringLiteral("Your Herd Recording Centre has changed your herd code from ")
+                + oldCode + QStringLiteral(" to ") + newCode);
         } else {
-            prompter().information(QStringLiteral("Your Herd Recording Centre has sent you data with the herd code ")
-                                   + newCode + QStringLiteral("\n\n")
-                                   + QStringLiteral("Please check this with your Centre as it may not be your data"));
+            prompter().information(
+                QStringLiteral("Your Herd Recording Centre has sent you data with the herd code ")
+                + newCode + QStringLiteral("\n\n")
+                + QStringLiteral("Please check this with your Centre as it may not be your data"));
         }
     }
-    const QList<Row> elsewhere = db::rowsOf(dm_.db, QStringLiteral(
-        "SELECT [103].CowID, [103].HerdCode AS 103Herd, Cow.HerdCode AS CowHerd FROM 103 INNER JOIN Cow "
-        "ON [103].NationalID = Cow.NationalID GROUP BY [103].CowID, [103].HerdCode, Cow.HerdCode "
-        "HAVING ((([103].HerdCode)<>[Cow].[Herdcode]))"));
+    const QList<Row> elsewhere = db::rowsOf(
+        dm_.db,
+        QStringLiteral(
+            "SELECT [103].CowID, [103].HerdCode AS 103Herd, Cow.HerdCode AS CowHerd FROM 103 INNER JOIN Cow "
+            "ON [103].NationalID = Cow.NationalID GROUP BY [103].CowID, [103].HerdCode, Cow.HerdCode "
+            "HAVING ((([103].HerdCode)<>[Cow].[Herdcode]))"));
     if (!elsewhere.isEmpty()) {
         QStringList cows;
         for (const Row &r : elsewhere)
             cows << r.at(0).toString();
         prompter().information(
-            QStringLiteral("Your Herd Recording Centre has the following ") + QString::number(elsewhere.size())
-            + QStringLiteral(" cows in herd ") + elsewhere.last().at(1).toString() + QStringLiteral("\n\n")
-            + cows.join(QStringLiteral(", ")) + QStringLiteral("\n\n") + QStringLiteral("You have them in herd ")
-            + elsewhere.last().at(2).toString() + QStringLiteral("\n\n")
-            + QStringLiteral("It is advisable to match your Herd Recording Centre.  This can be done as a LT - "
-                             "Livestock Transfer event or by changing the herdcode in the Cow Details screen "
-                             "(Red Female Symbol)"));
+            QStringLiteral("Your Herd Recording Centre has the following ")
+            + QString::number(elsewhere.size()) + QStringLiteral(" cows in herd ")
+            + elsewhere.last().at(1).toString() + QStringLiteral("\n\n")
+            + cows.join(QStringLiteral(", ")) + QStringLiteral("\n\n")
+            + QStringLiteral("You have them in herd ") + elsewhere.last().at(2).toString()
+            + QStringLiteral("\n\n")
+            + QStringLiteral(
+                "It is advisable to match your Herd Recording Centre.  This can be done as a LT - "
+                "Livestock Transfer event or by changing the herdcode in the Cow Details screen "
+                "(Red Female Symbol)"));
     }
     return true;
 }
@@ -483,9 +530,11 @@ bool HerdTestImport::CheckImportHerdcode()
 void HerdTestImport::CheckHTCows(bool cowFileExists)
 {
     Progress &progress = dm_.importProgress();
-    const QList<Row> unknown = db::rowsOf(dm_.db, QStringLiteral(
-        "SELECT DISTINCT [103].HerdCode, [103].CowID, [103].NationalID FROM 103 LEFT JOIN Cow ON "
-        "[103].NationalID = Cow.NationalID WHERE (Cow.NationalID) Is Null"));
+    const QList<Row> unknown = db::rowsOf(
+        dm_.db,
+        QStringLiteral(
+            "SELECT DISTINCT [103].HerdCode, [103].CowID, [103].NationalID FROM 103 LEFT JOIN Cow ON "
+            "[103].NationalID = Cow.NationalID WHERE (Cow.NationalID) Is Null"));
     progress.setPosition(0);
     progress.setMaximum(int(unknown.size()));
     bool rebuildPedigrees = false;
@@ -493,8 +542,9 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
         const QString herd = r.at(0).toString();
         const QString cowId = r.at(1).toString();
         const QString fileId = r.at(2).toString();
-        const QList<Row> known = db::rowsOf(dm_.db, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
-                                       {herd, r.at(1)});
+        const QList<Row> known = db::rowsOf(
+            dm_.db, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+            {herd, r.at(1)});
         if (!known.isEmpty()) {
             const QString ownId = known.first().first().toString();
             if (isMadeUp(fileId) && !isMadeUp(ownId)) {
@@ -502,56 +552,79 @@ void HerdTestImport::CheckHTCows(bool cowFileExists)
                 // the file follow it.
                 for (const char *t : {"102", "103", "104", "202"})
                     if (tableExists(QLatin1String(t)))
-                        dm_.RunSQLParams(QStringLiteral("UPDATE [%1] SET NationalID = ? WHERE NationalID = ?")
-                                             .arg(QLatin1String(t)), {ownId, fileId});
+                        dm_.RunSQLParams(
+                            QStringLiteral("UPDATE [%1] SET NationalID = ? WHERE NationalID = ?")
+                                .arg(QLatin1String(t)),
+                            {ownId, fileId});
             } else {
                 if (services_.changeCowNationalID)
                     services_.changeCowNationalID(ownId, fileId);
             }
         } else if (cowFileExists) {
-            const Prompter::Answer answer = prompter().yesNoNoToAll(Risk::Harmless, 
-                QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ") + cowId
-                + QStringLiteral("\n\nThis cow does not exist in Quillowen.\n\nIf she is NOT in your herd, "
-                                 "please notify your herd recording centre so they can remove her from their "
-                                 "system.\n\nIf this cow is in your herd you can add her now by answering [YES] "
-                                 "if she does not exist press [NO]."));
+            const Prompter::Answer answer = prompter().yesNoNoToAll(
+                Risk::Harmless,
+                QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ")
+                    + cowId
+                    + QStringLiteral(
+                        "\n\nThis cow does not exist in Quillowen.\n\nIf she is NOT in your herd, "
+                        "please notify your herd recording centre so they can remove her from their "
+                        "system.\n\nIf this cow is in your herd you can add her now by answering [YES] "
+                        "if she does not exist press [NO]."));
             if (answer == Prompter::Answer::NoToAll)
                 break;
             if (answer == Prompter::Answer::Yes) {
                 rebuildPedigrees = true;
-                if (db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"), {herd}).isEmpty()) {
-                    prompter().error(QStringLiteral("Your Herd Recording Centre has this cow listed in herd ") + herd
-                                     + QStringLiteral("\n\nThis herd does not exists in Quillowen.\n\nThe data will be "
-                                                      "ignored. Please contact Quillowen Support for more information."));
+                if (db::rowsOf(dm_.db,
+                               QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ?"),
+                               {herd})
+                        .isEmpty()) {
+                    prompter().error(
+                        QStringLiteral("Your Herd Recording Centre has this cow listed in herd ")
+                        + herd
+                        + QStringLiteral(
+                            "\n\nThis herd does not exists in Quillowen.\n\nThe data will be "
+                            "ignored. Please contact Quillowen Support for more information."));
                 } else {
-                    dm_.RunSQLParams(QStringLiteral(
-                        "INSERT INTO Cow ( HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
-                        "SireNationalID, DamNationalID, TerminationDate, TerminationCode, Status ) "
-                        "SELECT DISTINCT TOP 1 HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
-                        "SireNationalID, DamNationalID, TerminationDate, TerminationCode, "
-                        "IIF(LEFT(TerminationCode,1) = \"S\",\"Sold\",IIF(LEFT(TerminationCode,1) = \"X\",\"Dead\",Null)) "
-                        "FROM 102 WHERE NationalID = ?"), {fileId});
-                    const QList<Row> latest = db::rowsOf(dm_.db, QStringLiteral(
-                        "SELECT TOP 1 CalvingDate, CalvingCode, TerminationDate, TerminationCode FROM 103 "
-                        "WHERE NationalID = ? ORDER BY CalvingDate DESC"), {fileId});
+                    dm_.RunSQLParams(
+                        QStringLiteral(
+                            "INSERT INTO Cow ( HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
+                            "SireNationalID, DamNationalID, TerminationDate, TerminationCode, Status ) "
+                            "SELECT DISTINCT TOP 1 HerdCode, CowID, NationalID, Herdbook, Breed, DateOfBirth, Name, StudName, "
+                            "SireNationalID, DamNationalID, TerminationDate, TerminationCode, "
+                            "IIF(LEFT(TerminationCode,1) = \"S\",\"Sold\",IIF(LEFT(TerminationCode,1) = \"X\",\"Dead\",Null)) "
+                            "FROM 102 WHERE NationalID = ?"),
+                        {fileId});
+                    const QList<Row> latest = db::rowsOf(
+                        dm_.db,
+                        QStringLiteral(
+                            "SELECT TOP 1 CalvingDate, CalvingCode, TerminationDate, TerminationCode FROM 103 "
+                            "WHERE NationalID = ? ORDER BY CalvingDate DESC"),
+                        {fileId});
                     if (!latest.isEmpty()) {
                         const Row &l = latest.first();
-                        const QString code = l.at(1).toString().isEmpty() ? QStringLiteral("N") : l.at(1).toString();
+                        const QString code =
+                            l.at(1).toString().isEmpty() ? QStringLiteral("N") : l.at(1).toString();
                         const bool dry = !l.at(2).isNull();
-                        dm_.RunSQLParams(QStringLiteral("UPDATE Cow SET CalvingDate = ?, CalvingCode = ?, %1Status = ? "
-                                                        "WHERE (Status Is Null) AND (NationalID = ?)")
-                                             .arg(dry ? QStringLiteral("DryOffDate = ?, ") : QString()),
-                                         dry ? QVariantList{l.at(0), code, l.at(2), QStringLiteral("Dry"), fileId}
-                                             : QVariantList{l.at(0), code, QStringLiteral("In Milk"), fileId});
+                        dm_.RunSQLParams(
+                            QStringLiteral(
+                                "UPDATE Cow SET CalvingDate = ?, CalvingCode = ?, %1Status = ? "
+                                "WHERE (Status Is Null) AND (NationalID = ?)")
+                                .arg(dry ? QStringLiteral("DryOffDate = ?, ") : QString()),
+                            dry ? QVariantList{l.at(0), code, l.at(2), QStringLiteral("Dry"),
+                                               fileId}
+                                : QVariantList{l.at(0), code, QStringLiteral("In Milk"), fileId});
                     }
                 }
             }
         } else {
-            prompter().information(QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ") + cowId
-                                   + QStringLiteral("\n\nThis cow does not exist in Quillowen and the data will be ignored.\n\n"
-                                                    "If this cow is in your herd please add her to Quillowen and import your "
-                                                    "herd test data again.\n\nIf she is not in your herd, please notify your "
-                                                    "herd recording centre so they can remove her from their system."));
+            prompter().information(
+                QStringLiteral("Your Herd Recording Centre has sent you lactation data for cow ")
+                + cowId
+                + QStringLiteral(
+                    "\n\nThis cow does not exist in Quillowen and the data will be ignored.\n\n"
+                    "If this cow is in your herd please add her to Quillowen and import your "
+                    "herd test data again.\n\nIf she is not in your herd, please notify your "
+                    "herd recording centre so they can remove her from their system."));
         }
         progress.step();
     }
@@ -564,10 +637,13 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
     Progress &progress = dm_.importProgress();
     progress.setStatus(QStringLiteral("Updating National ID's"));
     const QString t = tableName;
-    const QList<Row> candidates = db::rowsOf(dm_.db, QStringLiteral(
-        "SELECT [%1].NationalID, Cow.CowID, Cow.HerdCode, Cow.DateOfBirth FROM [%1] INNER JOIN Cow ON "
-        "([%1].CowID = Cow.CowID) AND ([%1].HerdCode = Cow.HerdCode) WHERE ((Cow.DateOfBirth = "
-        "[%1].DateOfBirth) Or (Cow.DateOfBirth Is Null)) AND (Cow.NationalID <> [%1].NationalID)").arg(t));
+    const QList<Row> candidates = db::rowsOf(
+        dm_.db,
+        QStringLiteral(
+            "SELECT [%1].NationalID, Cow.CowID, Cow.HerdCode, Cow.DateOfBirth FROM [%1] INNER JOIN Cow ON "
+            "([%1].CowID = Cow.CowID) AND ([%1].HerdCode = Cow.HerdCode) WHERE ((Cow.DateOfBirth = "
+            "[%1].DateOfBirth) Or (Cow.DateOfBirth Is Null)) AND (Cow.NationalID <> [%1].NationalID)")
+            .arg(t));
     progress.setPosition(0);
     progress.setMaximum(int(candidates.size()));
     for (const Row &r : candidates) {
@@ -577,17 +653,22 @@ void HerdTestImport::ImportNationalID(const QString &tableName)
             progress.step();
             continue;
         }
-        const QList<Row> holder = db::rowsOf(dm_.db, QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
-                                        {newId});
+        const QList<Row> holder = db::rowsOf(
+            dm_.db,
+            QStringLiteral("SELECT HerdCode, CowID, NationalID FROM Cow WHERE NationalID = ?"),
+            {newId});
         if (holder.isEmpty()) {
             UpdateNationalID(newId, r.at(2).toString(), r.at(1).toInt(), dateOf(r.at(3)));
         } else {
-            prompter().warning(QStringLiteral("You have received a National ID for cow ") + r.at(1).toString()
-                               + QStringLiteral(" in herd ") + r.at(2).toString() + QStringLiteral("\n\n")
-                               + QStringLiteral("This National ID is already used by cow ") + holder.first().at(1).toString()
-                               + QStringLiteral(" in herd ") + holder.first().at(0).toString() + QStringLiteral("\n\n")
-                               + QStringLiteral("This is a critical error that must be rectified, please take note of "
-                                                "these details and contact Quillowen Support."));
+            prompter().warning(
+                QStringLiteral("You have received a National ID for cow ") + r.at(1).toString()
+                + QStringLiteral(" in herd ") + r.at(2).toString() + QStringLiteral("\n\n")
+                + QStringLiteral("This National ID is already used by cow ")
+                + holder.first().at(1).toString() + QStringLiteral(" in herd ")
+                + holder.first().at(0).toString() + QStringLiteral("\n\n")
+                + QStringLiteral(
+                    "This is a critical error that must be rectified, please take note of "
+                    "these details and contact Quillowen Support."));
         }
         progress.step();
     }

@@ -25,7 +25,10 @@ struct WriterDeleter {
 using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
 using Writer = std::unique_ptr<struct archive, WriterDeleter>;
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString errorOf(struct archive *a)
 {
@@ -70,8 +73,8 @@ void publish(const QString &temporary, const QString &final)
 
 QString temporaryBeside(const QString &path)
 {
-    return QFileInfo(path).absolutePath() + QStringLiteral("/.")
-        + QFileInfo(path).fileName() + QStringLiteral(".part");
+    return QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName()
+           + QStringLiteral(".part");
 }
 
 // An archive without entries is only its closing record, which libarchive's reader does not
@@ -100,7 +103,7 @@ Reader openReader(const QString &zipPath)
 bool isLink(struct archive_entry *entry)
 {
     return archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr
-        || archive_entry_symlink(entry) != nullptr;
+           || archive_entry_symlink(entry) != nullptr;
 }
 
 QString entryName(struct archive_entry *entry)
@@ -131,8 +134,9 @@ void forEachHeader(const QString &zipPath,
 
 // Walks the entries of an archive, checking each one's name and kind; `each` is given the
 // reader positioned at the entry's data.
-void walk(const QString &zipPath,
-          const std::function<void(struct archive *, struct archive_entry *, const QString &)> &each)
+void walk(
+    const QString &zipPath,
+    const std::function<void(struct archive *, struct archive_entry *, const QString &)> &each)
 {
     forEachHeader(zipPath, [&](struct archive *a, struct archive_entry *entry) {
         const QString name = entryName(entry);
@@ -182,12 +186,13 @@ QString safeBaseName(const QString &entryName)
 {
     QString name = entryName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const bool absolute = name.startsWith(QLatin1Char('/'))
-        || (name.size() >= 2 && name.at(1) == QLatin1Char(':'));
+    const bool absolute =
+        name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name.at(1) == QLatin1Char(':'));
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (absolute || parts.contains(QStringLiteral("..")))
         throw ArchiveError(QStringLiteral("The archive entry \"%1\" would be written outside its "
-                                          "folder; the archive is not used.").arg(entryName));
+                                          "folder; the archive is not used.")
+                               .arg(entryName));
     if (name.endsWith(QLatin1Char('/')) || parts.isEmpty())
         return {};
     const QString base = parts.last();
@@ -226,7 +231,8 @@ void writeZip(const QString &zipPath, const QList<Source> &files, const PercentP
     archive_write_set_format_option(a.get(), "zip", "compression-level", "1");
     if (archive_write_open_filename(a.get(), QFile::encodeName(temporary).constData())
         != ARCHIVE_OK)
-        throw ArchiveError(QStringLiteral("Cannot write %1: %2").arg(native(zipPath), errorOf(a.get())));
+        throw ArchiveError(
+            QStringLiteral("Cannot write %1: %2").arg(native(zipPath), errorOf(a.get())));
 
     auto fail = [&](const QString &why) {
         a.reset();
@@ -308,11 +314,14 @@ void verify(const QString &zipPath)
 QStringList extract(const QString &zipPath, const QString &folder, const QString &mask,
                     const PercentProgress &progress)
 {
-    return extract(zipPath, folder, [&mask](const QString &base) { return matchesMask(base, mask); }, progress);
+    return extract(
+        zipPath, folder, [&mask](const QString &base) { return matchesMask(base, mask); },
+        progress);
 }
 
 QStringList extract(const QString &zipPath, const QString &folder,
-                    const std::function<bool(const QString &baseName)> &wanted, const PercentProgress &progress)
+                    const std::function<bool(const QString &baseName)> &wanted,
+                    const PercentProgress &progress)
 {
     // A first pass refuses an unsafe archive before anything is written.
     qint64 total = 0;
@@ -344,7 +353,8 @@ QStringList extract(const QString &zipPath, const QString &folder,
         const QString temporary = temporaryBeside(target);
         QFile out(temporary);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ArchiveError(QStringLiteral("Cannot write %1: %2").arg(native(target), out.errorString()));
+            throw ArchiveError(
+                QStringLiteral("Cannot write %1: %2").arg(native(target), out.errorString()));
         try {
             readData(a, zipPath, base, [&](const char *data, qint64 n) {
                 if (out.write(data, n) != n)

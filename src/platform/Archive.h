@@ -21,7 +21,10 @@ namespace qw::archive {
 class ArchiveError : public std::runtime_error {
 public:
     explicit ArchiveError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+        : std::runtime_error(message.toStdString()),
+          message_(message)
+    {
+    }
     const QString &message() const { return message_; }
 
 private:
@@ -39,10 +42,10 @@ struct Source {
 };
 
 struct Entry {
-    QString name;  // as stored
+    QString name; // as stored
     qint64 size = 0;
     bool isFile = true;
-    QDateTime modified{};  // the file's time as stored; invalid when the entry has none
+    QDateTime modified{}; // the file's time as stored; invalid when the entry has none
 };
 
 // Writes a deflate zip archive at zipPath holding the files; an entry name that comes twice
@@ -65,7 +68,8 @@ void verify(const QString &zipPath);
 // ignored) into folder (made when missing), replacing files of the same name. Returns the paths
 // written. Raises ArchiveError for an unsafe or damaged archive; with an unsafe entry nothing is
 // written.
-QStringList extract(const QString &zipPath, const QString &folder, const QString &mask = QStringLiteral("*"),
+QStringList extract(const QString &zipPath, const QString &folder,
+                    const QString &mask = QStringLiteral("*"),
                     const PercentProgress &progress = {});
 // The same for the entries whose bare names wanted accepts.
 QStringList extract(const QString &zipPath, const QString &folder,

@@ -23,8 +23,14 @@ QDateTime SystemClock::now() const
     return reading;
 }
 
-const Clock &clock() { return installed ? *installed : systemClock; }
+const Clock &clock()
+{
+    return installed ? *installed : systemClock;
+}
 
-void setClock(const Clock *c) { installed = c; }
+void setClock(const Clock *c)
+{
+    installed = c;
+}
 
 } // namespace qw

@@ -15,7 +15,10 @@ std::function<QStringList()> &ownFolders()
     return folders;
 }
 
-QString foldersKey() { return Registry::programKey() + QStringLiteral("\\Folders"); }
+QString foldersKey()
+{
+    return Registry::programKey() + QStringLiteral("\\Folders");
+}
 
 QString canonical(const QString &folder)
 {
@@ -69,13 +72,13 @@ QString DialogFolders::startPath(const QString &filter, const QString &suggested
 {
     // A suggestion is a folder, or a file whose name the dialog offers (it need not exist).
     const QFileInfo suggested(suggestedPath);
-    const bool namesFile = !suggestedPath.isEmpty() && !suggested.isDir()
-                           && !suggestedPath.endsWith(QLatin1Char('/'));
+    const bool namesFile =
+        !suggestedPath.isEmpty() && !suggested.isDir() && !suggestedPath.endsWith(QLatin1Char('/'));
     const QString fileName = namesFile ? suggested.fileName() : QString();
     // A bare file name says nothing of a folder (the working folder is no choice of the farmer).
     const QString suggestedFolder = !QDir::isAbsolutePath(suggestedPath) ? QString()
-                                    : namesFile ? suggested.absolutePath()
-                                                : suggestedPath;
+                                    : namesFile                          ? suggested.absolutePath()
+                                                                         : suggestedPath;
 
     QString folder;
     for (const QString &kind : kinds(filter)) {

@@ -76,7 +76,8 @@ int keepServerReplies(CURL *, curl_infotype type, char *data, size_t size, void 
         return 0;
     auto *replies = static_cast<ServerReplies *>(user);
     static const QRegularExpression lineEnds(QStringLiteral("[\r\n]+"));
-    for (const QString &line : QString::fromUtf8(data, qsizetype(size)).split(lineEnds, Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(data, qsizetype(size)).split(lineEnds, Qt::SkipEmptyParts)) {
         replies->pending << line.trimmed();
         // "550-..." goes on in the next line; "550 ..." ends the reply.
         if (line.size() < 4 || line.at(3) != QLatin1Char('-')) {
@@ -116,10 +117,8 @@ bool isPermanent(CURLcode code, long reply)
     case CURLE_REMOTE_DISK_FULL:
     case CURLE_FILE_COULDNT_READ_FILE:
     case CURLE_WRITE_ERROR:
-    case CURLE_READ_ERROR:
-        return true;
-    default:
-        break;
+    case CURLE_READ_ERROR: return true;
+    default: break;
     }
     return reply >= 500 && reply < 600;
 }
@@ -135,9 +134,10 @@ Result requireCompletion(Result result, const QString &name)
 {
     if (result.ok && !isCompletionReply(result.code)) {
         result.ok = false;
-        result.message = QStringLiteral("The server did not report the transfer of %1 complete (%2).")
-                             .arg(name)
-                             .arg(result.code);
+        result.message =
+            QStringLiteral("The server did not report the transfer of %1 complete (%2).")
+                .arg(name)
+                .arg(result.code);
     }
     return result;
 }
@@ -151,10 +151,11 @@ Result resultOf(CURL *curl, CURLcode code, const char *errorBuffer)
         return result;
     result.aborted = code == CURLE_ABORTED_BY_CALLBACK;
     result.permanent = !result.aborted && isPermanent(code, result.code);
-    const QString detail = errorBuffer && *errorBuffer ? QString::fromUtf8(errorBuffer)
-                                                        : QString::fromUtf8(curl_easy_strerror(code));
-    result.message = result.code > 0 ? QStringLiteral("%1 (%2)").arg(detail).arg(result.code)
-                                     : detail;
+    const QString detail = errorBuffer && *errorBuffer
+                               ? QString::fromUtf8(errorBuffer)
+                               : QString::fromUtf8(curl_easy_strerror(code));
+    result.message =
+        result.code > 0 ? QStringLiteral("%1 (%2)").arg(detail).arg(result.code) : detail;
     return result;
 }
 
@@ -242,9 +243,11 @@ struct FtpSession::Handle {
     }
 };
 
-FtpSession::FtpSession(const QString &host, int port, const QString &user,
-                       const QString &password)
-    : m_host(host), m_port(port > 0 ? port : 21), m_user(user), m_password(password)
+FtpSession::FtpSession(const QString &host, int port, const QString &user, const QString &password)
+    : m_host(host),
+      m_port(port > 0 ? port : 21),
+      m_user(user),
+      m_password(password)
 {
     globalInit();
 }
@@ -263,14 +266,17 @@ QString FtpSession::urlFor(const QString &name) const
     const QString host = m_host.contains(QLatin1Char(':')) && !m_host.startsWith(QLatin1Char('['))
                              ? QLatin1Char('[') + m_host + QLatin1Char(']')
                              : m_host;
-    return QStringLiteral("ftp://%1:%2%3%4").arg(host).arg(m_port).arg(encodedPath(dir),
-                                                                       encodedPath(name));
+    return QStringLiteral("ftp://%1:%2%3%4")
+        .arg(host)
+        .arg(m_port)
+        .arg(encodedPath(dir), encodedPath(name));
 }
 
 static CURL *newFtpHandle(const QString &user, const QString &password, char *errorBuffer)
 {
     CURL *curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_USERNAME,
+                     user.isEmpty() ? "anonymous" : user.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
@@ -347,8 +353,8 @@ Result FtpSession::list(QStringList &names)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
     Result result = resultOf(curl, m_handle->run(&m_abort), m_handle->error);
     if (result.ok) {
-        for (const QString &line : QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("[\r\n]+")),
-                                                                 Qt::SkipEmptyParts)) {
+        for (const QString &line : QString::fromUtf8(text).split(
+                 QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
             // Some servers answer NLST with the folder in front of each name.
             const QString name = line.section(QLatin1Char('/'), -1);
             if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
@@ -505,7 +511,8 @@ Result httpDownload(const QString &url, const QString &localFile, const Progress
     if (result.ok) {
         QFile::remove(localFile);
         if (!QFile::rename(partial, localFile))
-            result = Result{false, 0, QStringLiteral("Can not write %1.").arg(localFile), true, false};
+            result =
+                Result{false, 0, QStringLiteral("Can not write %1.").arg(localFile), true, false};
     }
     if (!result.ok)
         QFile::remove(partial);
@@ -582,9 +589,10 @@ Result sendMail(const SmtpServer &server, const MailMessage &message,
     }
     char error[CURL_ERROR_SIZE] = {};
     CURL *curl = curl_easy_init();
-    const QString host = server.host.contains(QLatin1Char(':')) && !server.host.startsWith(QLatin1Char('['))
-                             ? QLatin1Char('[') + server.host + QLatin1Char(']')
-                             : server.host;
+    const QString host =
+        server.host.contains(QLatin1Char(':')) && !server.host.startsWith(QLatin1Char('['))
+            ? QLatin1Char('[') + server.host + QLatin1Char(']')
+            : server.host;
     const QByteArray url = QStringLiteral("smtp://%1:%2").arg(host).arg(server.port).toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
@@ -604,7 +612,8 @@ Result sendMail(const SmtpServer &server, const MailMessage &message,
     curl_slist *recipients = nullptr;
     QByteArrayList toHeader;
     for (const QString &to : message.to) {
-        for (const QString &one : to.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+        for (const QString &one :
+             to.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
             if (one.trimmed().isEmpty())
                 continue;
             recipients = curl_slist_append(recipients, angleAddress(one).constData());
@@ -614,10 +623,12 @@ Result sendMail(const SmtpServer &server, const MailMessage &message,
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
 
     curl_slist *headers = nullptr;
-    const QByteArray fromLine = "From: " + (message.fromName.isEmpty()
-                                               ? QByteArray()
-                                               : "\"" + headerText(message.fromName).replace('"', "") + "\" ")
-                                + from;
+    const QByteArray fromLine =
+        "From: "
+        + (message.fromName.isEmpty()
+               ? QByteArray()
+               : "\"" + headerText(message.fromName).replace('"', "") + "\" ")
+        + from;
     headers = curl_slist_append(headers, fromLine.constData());
     headers = curl_slist_append(headers, ("Reply-To: " + from).constData());
     headers = curl_slist_append(headers, ("To: " + toHeader.join(", ")).constData());
@@ -628,7 +639,8 @@ Result sendMail(const SmtpServer &server, const MailMessage &message,
     curl_mime *mime = curl_mime_init(curl);
     curl_mimepart *text = curl_mime_addpart(mime);
     QString body = message.body;
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bodyBytes = body.toUtf8();
     curl_mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");

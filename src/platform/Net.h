@@ -97,7 +97,7 @@ struct MailMessage {
     QString fromAddress;
     QStringList to;
     QString subject;
-    QString body;          // plain text
+    QString body;            // plain text
     QStringList attachments; // full local names
 };
 

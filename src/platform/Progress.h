@@ -24,7 +24,11 @@ public:
     // Lets the window repaint and the program stay responsive during a long job.
     virtual void breathe() {}
 
-    void step() { setPosition(position() + 1); breathe(); }
+    void step()
+    {
+        setPosition(position() + 1);
+        breathe();
+    }
     void start(const QString &status, int maximum)
     {
         setStatus(status);

@@ -25,9 +25,15 @@ Prompter *installed = nullptr;
 
 } // namespace
 
-Prompter &prompter() { return installed ? *installed : silentPrompter; }
+Prompter &prompter()
+{
+    return installed ? *installed : silentPrompter;
+}
 
-void setPrompter(Prompter *p) { installed = p; }
+void setPrompter(Prompter *p)
+{
+    installed = p;
+}
 
 QString displayText(const QString &message)
 {

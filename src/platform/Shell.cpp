@@ -83,9 +83,15 @@ ShellLauncher *installed = nullptr;
 
 } // namespace
 
-ShellLauncher &shellLauncher() { return installed ? *installed : desktopLauncher; }
+ShellLauncher &shellLauncher()
+{
+    return installed ? *installed : desktopLauncher;
+}
 
-void setShellLauncher(ShellLauncher *l) { installed = l; }
+void setShellLauncher(ShellLauncher *l)
+{
+    installed = l;
+}
 
 void openDocument(const QString &fileOrUrl, OpenedCallback done)
 {

@@ -15,7 +15,8 @@
 namespace qw {
 
 SingleInstance::SingleInstance(QString name, QString folder)
-    : name_(std::move(name)), folder_(folder.isEmpty() ? defaultFolder() : std::move(folder))
+    : name_(std::move(name)),
+      folder_(folder.isEmpty() ? defaultFolder() : std::move(folder))
 {
 }
 

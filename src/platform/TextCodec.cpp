@@ -12,10 +12,9 @@ namespace {
 
 // Characters of bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The byte for a character, or -1 when the code page has none.
 int byteFor(char16_t c)
@@ -266,13 +265,10 @@ QString StreamDecoder::decode(QByteArrayView piece)
         markLeft_ -= drop;
     }
     switch (encoding_) {
-    case Encoding::Windows1252:
-        return fromWindows1252(piece);
-    case Encoding::Utf16LeBom:
-        return (*utf16_)(piece);
+    case Encoding::Windows1252: return fromWindows1252(piece);
+    case Encoding::Utf16LeBom: return (*utf16_)(piece);
     case Encoding::Utf8:
-    case Encoding::Utf8Bom:
-        break;
+    case Encoding::Utf8Bom: break;
     }
     QString text;
     if (held_.isEmpty()) {
@@ -304,15 +300,16 @@ QString decode(const QByteArray &bytes, Encoding *found)
     case Encoding::Utf8Bom:
     case Encoding::Utf8: {
         QString text;
-        decodeUtf8(QByteArrayView(bytes).sliced(encoding == Encoding::Utf8Bom ? kUtf8Bom.size() : 0), true, text);
+        decodeUtf8(
+            QByteArrayView(bytes).sliced(encoding == Encoding::Utf8Bom ? kUtf8Bom.size() : 0), true,
+            text);
         return text;
     }
     case Encoding::Utf16LeBom: {
         QStringDecoder decoder(QStringConverter::Utf16LE);
         return decoder(bytes.mid(kUtf16LeBom.size()));
     }
-    case Encoding::Windows1252:
-        break;
+    case Encoding::Windows1252: break;
     }
     return fromWindows1252(bytes);
 }
@@ -320,16 +317,13 @@ QString decode(const QByteArray &bytes, Encoding *found)
 QByteArray encode(const QString &text, Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf8Bom:
-        return kUtf8Bom + text.toUtf8();
-    case Encoding::Utf8:
-        return text.toUtf8();
+    case Encoding::Utf8Bom: return kUtf8Bom + text.toUtf8();
+    case Encoding::Utf8: return text.toUtf8();
     case Encoding::Utf16LeBom: {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         return kUtf16LeBom + QByteArray(encoder(text));
     }
-    case Encoding::Windows1252:
-        break;
+    case Encoding::Windows1252: break;
     }
     return toWindows1252(text);
 }
@@ -401,7 +395,8 @@ bool writeLines(const QString &path, const QStringList &lines, Encoding encoding
 }
 
 LineWriter::LineWriter(const QString &path, Encoding encoding)
-    : file_(std::make_unique<QSaveFile>(path)), encoding_(encoding)
+    : file_(std::make_unique<QSaveFile>(path)),
+      encoding_(encoding)
 {
     file_->setDirectWriteFallback(true);
     opened_ = file_->open(QIODevice::WriteOnly);
@@ -422,17 +417,13 @@ void LineWriter::writeLine(const QString &line)
     const QString ended = line + QLatin1String("\r\n");
     switch (encoding_) {
     case Encoding::Utf8Bom:
-    case Encoding::Utf8:
-        buffer_ += ended.toUtf8();
-        break;
+    case Encoding::Utf8: buffer_ += ended.toUtf8(); break;
     case Encoding::Utf16LeBom: {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         buffer_ += QByteArray(encoder(ended));
         break;
     }
-    case Encoding::Windows1252:
-        buffer_ += toWindows1252(ended);
-        break;
+    case Encoding::Windows1252: buffer_ += toWindows1252(ended); break;
     }
     if (buffer_.size() >= (1 << 16))
         flush();

@@ -42,7 +42,7 @@ private:
     QByteArray start_;   // the first bytes, until a byte-order mark can be told
     QByteArray partial_; // a multi-byte sequence begun at the end of the last piece
     bool started_ = false;
-    bool broken_ = false;  // a byte that breaks the rules of UTF-8
+    bool broken_ = false; // a byte that breaks the rules of UTF-8
     bool multiByte_ = false;
     Encoding marked_ = Encoding::Windows1252; // told by a byte-order mark
     bool hasMark_ = false;

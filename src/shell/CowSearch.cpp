@@ -7,10 +7,10 @@ namespace qw {
 const QStringList &CowSearch::fieldItems()
 {
     static const QStringList items{
-        QStringLiteral("Cow ID"),       QStringLiteral("Name"),    QStringLiteral("National ID"),
-        QStringLiteral("NLIS ID"),      QStringLiteral("NLIS RF"), QStringLiteral("Stud Name"),
-        QStringLiteral("Herdbook"),     QStringLiteral("Sire Bull ID"),
-        QStringLiteral("Dam Cow ID"),   QStringLiteral("Tattoo"),  QStringLiteral("Ear Tag")};
+        QStringLiteral("Cow ID"),   QStringLiteral("Name"),         QStringLiteral("National ID"),
+        QStringLiteral("NLIS ID"),  QStringLiteral("NLIS RF"),      QStringLiteral("Stud Name"),
+        QStringLiteral("Herdbook"), QStringLiteral("Sire Bull ID"), QStringLiteral("Dam Cow ID"),
+        QStringLiteral("Tattoo"),   QStringLiteral("Ear Tag")};
     return items;
 }
 
@@ -23,9 +23,9 @@ QString CowSearch::columnOf(const QString &item)
 
 QStringList CowSearch::statement() const
 {
-    QStringList lines{QStringLiteral("SELECT * FROM Cow WHERE (%1 LIKE %2)")
-                          .arg(columnOf(field),
-                               QuoteSQL(QLatin1Char('%') + text + QLatin1Char('%')))};
+    QStringList lines{
+        QStringLiteral("SELECT * FROM Cow WHERE (%1 LIKE %2)")
+            .arg(columnOf(field), QuoteSQL(QLatin1Char('%') + text + QLatin1Char('%')))};
     if (!allHerds)
         lines << QStringLiteral("AND (Herdcode = %1)").arg(QuoteSQL(currentHerd));
     if (!includeSoldDead)

@@ -14,9 +14,9 @@ struct CowSearch {
     static QString columnOf(const QString &item);
 
     QString field = QStringLiteral("Name");
-    QString text;               // as typed (upper case)
+    QString text; // as typed (upper case)
     QString currentHerd;
-    bool allHerds = false;      // "Search All Herds"
+    bool allHerds = false;        // "Search All Herds"
     bool includeSoldDead = false; // "Include Sold && Dead"
 
     // Nothing to search while the text box is empty: the list stays closed.

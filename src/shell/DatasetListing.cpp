@@ -25,9 +25,10 @@ QString dataModuleSource(const QString &table)
 
 QStringList datasetOwners()
 {
-    return {QStringLiteral("DataModule"), QStringLiteral("Herd"),     QStringLiteral("Bull"),
-            QStringLiteral("Cow"),        QStringLiteral("Lactation"), QStringLiteral("Events"),
-            QStringLiteral("Calendar"),   QStringLiteral("Drugs"),    QStringLiteral("Data Transfer")};
+    return {
+        QStringLiteral("DataModule"), QStringLiteral("Herd"),      QStringLiteral("Bull"),
+        QStringLiteral("Cow"),        QStringLiteral("Lactation"), QStringLiteral("Events"),
+        QStringLiteral("Calendar"),   QStringLiteral("Drugs"),     QStringLiteral("Data Transfer")};
 }
 
 QString datasetEntry(const db::Dataset &dataset)

@@ -10,14 +10,15 @@ namespace qw {
 
 namespace {
 
-constexpr std::array<const char *, 6> kOperators = {" = ", " > ", " >= ", " < ", " <= ",
-                                                    " BETWEEN "};
+constexpr std::array<const char *, 6> kOperators = {
+    " = ", " > ", " >= ", " < ", " <= ", " BETWEEN "};
 
 // A text value as a literal. The value a farmer typed may already stand in quotes; those are not
 // part of it. Quotes inside it are doubled, so a name such as O'Brien filters as itself.
 QString textLiteral(QString value)
 {
-    if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('\''))
+        && value.endsWith(QLatin1Char('\'')))
         value = value.mid(1, value.size() - 2);
     return QuoteSQL(value);
 }

@@ -13,14 +13,18 @@ namespace qw {
 
 namespace {
 
-bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 bool wordAt(const QString &text, qsizetype at, QLatin1String word)
 {
     const qsizetype end = at + word.size();
-    return end <= text.size() && QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0
-        && (at == 0 || !isWordCharacter(text.at(at - 1)))
-        && (end == text.size() || !isWordCharacter(text.at(end)));
+    return end <= text.size()
+           && QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0
+           && (at == 0 || !isWordCharacter(text.at(at - 1)))
+           && (end == text.size() || !isWordCharacter(text.at(end)));
 }
 
 // Where a keyword of the statement itself stands: a whole word in any letter case outside
@@ -66,9 +70,15 @@ qsizetype topLevelOrderBy(const QString &text, qsizetype from)
 
 } // namespace
 
-QString AllAnimalsCurrentlyInHerd() { return QStringLiteral("All Animals Currently In Herd"); }
+QString AllAnimalsCurrentlyInHerd()
+{
+    return QStringLiteral("All Animals Currently In Herd");
+}
 
-QString AllAnimalsEverInHerd() { return QStringLiteral("All Animals Ever In Herd"); }
+QString AllAnimalsEverInHerd()
+{
+    return QStringLiteral("All Animals Ever In Herd");
+}
 
 QString GroupFilePath(const QString &groupName, const QString &extension)
 {
@@ -93,7 +103,10 @@ QStringList GroupFileNames()
     return names;
 }
 
-bool GroupFileTooLarge(const QString &path) { return QFileInfo(path).size() > MaxGroupFileSize; }
+bool GroupFileTooLarge(const QString &path)
+{
+    return QFileInfo(path).size() > MaxGroupFileSize;
+}
 
 QString GroupFileTooLargeMessage(const QString &path)
 {
@@ -139,7 +152,8 @@ GroupStatementParts SplitGroupStatement(const QStringList &lines)
         const qsizetype order = topLevelOrderBy(text, where);
         const qsizetype end = order >= 0 ? order : text.size();
         QString condition = text.mid(where + 5, end - where - 5);
-        condition.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        condition.replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
         parts.condition = condition.trimmed();
     }
     return parts;
@@ -183,7 +197,8 @@ QStringList GroupCowListLines(const QString &groupName, const QString &herd)
 
 QString InvalidGroupMessage(const QString &groupName)
 {
-    return groupName + QStringLiteral(" is an invalid Group.\r\rPlease modify and re-save or delete group.");
+    return groupName
+           + QStringLiteral(" is an invalid Group.\r\rPlease modify and re-save or delete group.");
 }
 
 } // namespace qw

@@ -53,8 +53,9 @@ bool WatchLactationChanges(db::Database &db)
 {
     if (allInPlace(db))
         return true;
-    QStringList sql{QStringLiteral("CREATE TABLE IF NOT EXISTS LactationChanges (NationalID TEXT PRIMARY KEY)"),
-                    QStringLiteral("DELETE FROM LactationChanges")};
+    QStringList sql{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LactationChanges (NationalID TEXT PRIMARY KEY)"),
+        QStringLiteral("DELETE FROM LactationChanges")};
     for (const auto &[name, body] : triggers) {
         sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(name))
             << QStringLiteral("CREATE TRIGGER %1 %2").arg(QLatin1String(name), QLatin1String(body));

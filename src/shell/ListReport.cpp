@@ -21,13 +21,13 @@ bool beginsWith(const QString &line, QLatin1String word)
 {
     const QString t = line.trimmed();
     return t.startsWith(word, Qt::CaseInsensitive)
-        && (t.size() == word.size() || !t.at(word.size()).isLetterOrNumber());
+           && (t.size() == word.size() || !t.at(word.size()).isLetterOrNumber());
 }
 
 QString filterText(const ListFilter &filter)
 {
     QString text = QStringLiteral("   Filter: ") + filter.field + QLatin1Char(' ')
-        + FilterOperatorCaptions().value(filter.op) + QLatin1Char(' ') + filter.start;
+                   + FilterOperatorCaptions().value(filter.op) + QLatin1Char(' ') + filter.start;
     if (!filter.end.isEmpty())
         text += QStringLiteral(" And ") + filter.end;
     return text;
@@ -91,15 +91,18 @@ QStringList LoadFilterFields(const QString &folder, const QString &reportName)
 
 const QStringList &FilterOperatorCaptions()
 {
-    static const QStringList captions{
-        QStringLiteral("Is Equal To"),    QStringLiteral("Is Greater Than"),
-        QStringLiteral("Is Greater Or Equal To"), QStringLiteral("Is Less Than"),
-        QStringLiteral("Is Less Or Equal To"),    QStringLiteral("Is Between")};
+    static const QStringList captions{QStringLiteral("Is Equal To"),
+                                      QStringLiteral("Is Greater Than"),
+                                      QStringLiteral("Is Greater Or Equal To"),
+                                      QStringLiteral("Is Less Than"),
+                                      QStringLiteral("Is Less Or Equal To"),
+                                      QStringLiteral("Is Between")};
     return captions;
 }
 
 ListReport::ListReport(QString folder, QString reportName)
-    : folder_(std::move(folder)), reportName_(std::move(reportName))
+    : folder_(std::move(folder)),
+      reportName_(std::move(reportName))
 {
 }
 
@@ -125,8 +128,8 @@ QStringList ListReport::lines(const ListParts &parts, const QString &group, bool
     }
     if (!parts.herdField.isEmpty())
         conditions << QStringLiteral("AND (%1 = %2)")
-                          .arg(parts.herdField,
-                               parts.herd.isEmpty() ? QStringLiteral("Null") : QuoteSQL(parts.herd));
+                          .arg(parts.herdField, parts.herd.isEmpty() ? QStringLiteral("Null")
+                                                                     : QuoteSQL(parts.herd));
     // Without a group the page's first condition opens the WHERE clause.
     const bool hasWhere = std::any_of(conditions.begin(), conditions.end(), [](const QString &c) {
         return beginsWith(c, QLatin1String("WHERE"));
@@ -182,7 +185,8 @@ void ListReport::print(int layout, const QStringList &lines, const QString &titl
                        const QString &group) const
 {
     if (!fillReport(lines))
-        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
+        throw DatabaseError(
+            QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
     PrintGridReport(layout, folder_, reportName_, title, subtitle(group));
 }
 
@@ -206,13 +210,14 @@ QString ListReport::subtitle(const QString &group) const
                                             QStringLiteral("Sort1"));
     const bool ascending = ReadReportSetting(folder_, reportName_, QStringLiteral("Settings"),
                                              QStringLiteral("SortOrder1"))
-        == QLatin1String("ASC");
+                           == QLatin1String("ASC");
     if (!display.trimmed().isEmpty())
-        text += (ascending ? QStringLiteral("   Display Bottom ") : QStringLiteral("   Display Top "))
+        text +=
+            (ascending ? QStringLiteral("   Display Bottom ") : QStringLiteral("   Display Top "))
             + display.trimmed() + QLatin1Char(' ') + sort1;
     else
         text += QStringLiteral("   Order: ") + sort1
-            + (ascending ? QStringLiteral(" Ascending") : QStringLiteral(" Descending"));
+                + (ascending ? QStringLiteral(" Ascending") : QStringLiteral(" Descending"));
     return text;
 }
 

@@ -101,7 +101,8 @@ public:
     // Prints the list in a layout (0 to 7): fillReport, then the report preview under the title
     // and subtitle(group). A statement that fails raises DatabaseError rather than printing what
     // an earlier list left in table Report.
-    void print(int layout, const QStringList &lines, const QString &title, const QString &group) const;
+    void print(int layout, const QStringList &lines, const QString &title,
+               const QString &group) const;
 
     // A click on a column title: the field becomes the first sort (descending as the grid's
     // marker shows), secondSort ascending the second. True when the list must run again (a top

@@ -50,7 +50,10 @@ MainServices::~MainServices()
     }
 }
 
-db::Dataset &MainServices::CurrentCow() const { return dm_.qCow; }
+db::Dataset &MainServices::CurrentCow() const
+{
+    return dm_.qCow;
+}
 
 // --- herds -----------------------------------------------------------------------------------
 
@@ -259,8 +262,8 @@ void MainServices::displayCowListReport()
     // In the order of the group's column layout; without a sort key, by cow number.
     db::Dataset &cows = dm_.qCow;
     const QString layout = group_.isEmpty() && dm_.qGroups.isOpen() && !dm_.qGroups.isEmpty()
-        ? dm_.qGroups.asString(kGroupName)
-        : group_;
+                               ? dm_.qGroups.asString(kGroupName)
+                               : group_;
     if (cows.isOpen() && !GetSortIndex(QStringLiteral("Groups"), layout).isEmpty())
         SortQuery(cows, QStringLiteral("Groups"), layout);
     ShowGroupCount();
@@ -281,9 +284,8 @@ bool MainServices::LocateCow(const QString &herdCode, const QString &searchField
                              const QString &searchId)
 {
     db::Dataset &cows = dm_.qCow;
-    const QString previousCow = cows.isOpen() && cows.hasField(searchField)
-        ? cows.asString(searchField)
-        : QString();
+    const QString previousCow =
+        cows.isOpen() && cows.hasField(searchField) ? cows.asString(searchField) : QString();
     const QString previousGroup = group_;
 
     if (herdCode != herd_) {
@@ -329,7 +331,10 @@ bool MainServices::LocateCow(const QString &herdCode, const QString &searchField
     return found;
 }
 
-bool MainServices::CowChange() { return hooks.CowChange ? hooks.CowChange() : false; }
+bool MainServices::CowChange()
+{
+    return hooks.CowChange ? hooks.CowChange() : false;
+}
 
 void MainServices::MoveCow(CowMove move, bool suspend)
 {
@@ -338,18 +343,10 @@ void MainServices::MoveCow(CowMove move, bool suspend)
         if (suspend)
             DisableControls();
         switch (move) {
-        case CowMove::First:
-            cows.first();
-            break;
-        case CowMove::Prior:
-            cows.prior();
-            break;
-        case CowMove::Next:
-            cows.next();
-            break;
-        case CowMove::Last:
-            cows.last();
-            break;
+        case CowMove::First: cows.first(); break;
+        case CowMove::Prior: cows.prior(); break;
+        case CowMove::Next: cows.next(); break;
+        case CowMove::Last: cows.last(); break;
         }
         if (suspend)
             EnableControls();
@@ -369,7 +366,7 @@ QStringList MainServices::FillReports()
     // The templates of the event reports are not reports of their own.
     reports.removeIf([](const QString &name) {
         return name.compare(QLatin1String("rptEvent"), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String("rptEventsTemplate"), Qt::CaseInsensitive) == 0;
+               || name.compare(QLatin1String("rptEventsTemplate"), Qt::CaseInsensitive) == 0;
     });
     reports.sort(Qt::CaseInsensitive);
     if (hooks.ShowEventReports)
@@ -382,8 +379,10 @@ bool MainServices::ChangeDrug(int oldId, int newId, DrugClash clash)
     if (oldId == newId)
         return true;
     const auto stocked = [this](int id) {
-        return dm_.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1").arg(id),
-                                 QStringLiteral("N"))
+        return dm_.GetSQLInteger(
+                   QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1")
+                       .arg(id),
+                   QStringLiteral("N"))
                > 0;
     };
     const bool clashes = stocked(newId);
@@ -396,15 +395,19 @@ bool MainServices::ChangeDrug(int oldId, int newId, DrugClash clash)
     const struct {
         const char *table;
         const char *column;
-    } references[] = {{"DrugStock", "ProductID"}, {"DrugReceipt", "ProductID"},
-                      {"Event", "DrugID"},        {"Cow", "WHMilkDrug"},
+    } references[] = {{"DrugStock", "ProductID"},
+                      {"DrugReceipt", "ProductID"},
+                      {"Event", "DrugID"},
+                      {"Cow", "WHMilkDrug"},
                       {"Cow", "WHMeatDrug"}};
     AtomicAction action(dm_);
     if (clashes && stocked(oldId)) {
-        dm_.RunSQL(QStringLiteral("UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) + Nz((SELECT Old.StockOnHand "
-                                  "FROM DrugStock AS Old WHERE Old.ProductID = %2),0) WHERE ProductID = %1")
-                       .arg(newId)
-                       .arg(oldId));
+        dm_.RunSQL(
+            QStringLiteral(
+                "UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) + Nz((SELECT Old.StockOnHand "
+                "FROM DrugStock AS Old WHERE Old.ProductID = %2),0) WHERE ProductID = %1")
+                .arg(newId)
+                .arg(oldId));
         dm_.RunSQL(QStringLiteral("DELETE * FROM DrugStock WHERE ProductID = %1").arg(oldId));
     }
     for (const auto &r : references) {
@@ -444,18 +447,18 @@ void MainServices::CalcVetCheck()
 void MainServices::ClosePageDatasets()
 {
     for (db::Dataset *ds :
-         {&dm_.qHerdTestAvg, &dm_.qReceipt,   &dm_.qLactation, &dm_.qTestDay,    &dm_.qLife,
-          &dm_.qPDamLact,    &dm_.qPGPDLact,  &dm_.qPGMDLact,  &dm_.qPedigree,   &dm_.qPDamLife,
-          &dm_.qPGPDLife,    &dm_.qPGMDLife,  &dm_.qBreed,     &dm_.qTeam,       &dm_.qDrugStock,
-          &dm_.qDrugReceipt, &dm_.tbDisease,  &dm_.tbVetCheck, &dm_.qStaff,      &dm_.qWHDrug,
+         {&dm_.qHerdTestAvg, &dm_.qReceipt,    &dm_.qLactation,    &dm_.qTestDay,  &dm_.qLife,
+          &dm_.qPDamLact,    &dm_.qPGPDLact,   &dm_.qPGMDLact,     &dm_.qPedigree, &dm_.qPDamLife,
+          &dm_.qPGPDLife,    &dm_.qPGMDLife,   &dm_.qBreed,        &dm_.qTeam,     &dm_.qDrugStock,
+          &dm_.qDrugReceipt, &dm_.tbDisease,   &dm_.tbVetCheck,    &dm_.qStaff,    &dm_.qWHDrug,
           &dm_.qUserStatus,  &dm_.qLiveweight, &dm_.qWeightTarget, &dm_.qEvent})
         ds->close();
 }
 
 std::array<db::Dataset *, 8> MainServices::mainDatasets() const
 {
-    return {&dm_.qHerdList, &dm_.qCow,   &dm_.qLactation,    &dm_.qTestDay,
-            &dm_.qEvent,    &dm_.qBull,  &dm_.qHerdTestAvg, &dm_.qDrugStock};
+    return {&dm_.qHerdList, &dm_.qCow,  &dm_.qLactation,   &dm_.qTestDay,
+            &dm_.qEvent,    &dm_.qBull, &dm_.qHerdTestAvg, &dm_.qDrugStock};
 }
 
 void MainServices::DisableControls()

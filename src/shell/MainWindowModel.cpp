@@ -26,7 +26,10 @@ constexpr std::array<PageNames, MainPageCount> kPages = {{
     {"Data Transfer", "btnDataTrans", "FDataTransFrame"},
 }};
 
-const PageNames &namesOf(MainPage page) { return kPages.at(std::size_t(page)); }
+const PageNames &namesOf(MainPage page)
+{
+    return kPages.at(std::size_t(page));
+}
 
 bool onTab(const PageView &view, MainPage page, const char *tab)
 {
@@ -60,10 +63,21 @@ constexpr TabTopic kTabTopics[] = {
     {MainPage::Drugs, "Withholding Report", "Withholdingreport"},
 };
 
-constexpr std::array<const char *, OptionsItemCount> kOptionsCaptions = {
-    "Help", "Diary", "Configuration", "Event Colours", "Factory Pricing", "Team", "Herds",
-    "User Status", "Vet Check", "Address Book", "Cloud Backup Settings", "e-Mail Setup",
-    "Quillowen QuickSupport", "About Quillowen", "Column Editor"};
+constexpr std::array<const char *, OptionsItemCount> kOptionsCaptions = {"Help",
+                                                                         "Diary",
+                                                                         "Configuration",
+                                                                         "Event Colours",
+                                                                         "Factory Pricing",
+                                                                         "Team",
+                                                                         "Herds",
+                                                                         "User Status",
+                                                                         "Vet Check",
+                                                                         "Address Book",
+                                                                         "Cloud Backup Settings",
+                                                                         "e-Mail Setup",
+                                                                         "Quillowen QuickSupport",
+                                                                         "About Quillowen",
+                                                                         "Column Editor"};
 
 } // namespace
 
@@ -78,8 +92,7 @@ bool CowChangeTakesCow(const PageView &view)
         return false;
     if (onTab(view, MainPage::Event, "Events"))
         return true;
-    return onTab(view, MainPage::Cow, "Liveweight")
-        && view.subTab == QLatin1String("Add Weights");
+    return onTab(view, MainPage::Cow, "Liveweight") && view.subTab == QLatin1String("Add Weights");
 }
 
 bool GroupChangeRunsCowChange(const PageView &view)
@@ -97,14 +110,10 @@ KeyAction RouteKey(const KeyStroke &stroke, const PageView &view)
     const bool entry = InEntryMode(view);
     using Key = KeyStroke::Key;
     switch (stroke.key) {
-    case Key::Enter:
-        return entry ? KeyAction::FocusNext : KeyAction::PassOn;
-    case Key::Escape:
-        return entry ? KeyAction::FocusPrevious : KeyAction::PassOn;
-    case Key::F1:
-        return entry ? KeyAction::AskForCowId : KeyAction::CowPickerByNumber;
-    case Key::F2:
-        return KeyAction::CowSearch;
+    case Key::Enter: return entry ? KeyAction::FocusNext : KeyAction::PassOn;
+    case Key::Escape: return entry ? KeyAction::FocusPrevious : KeyAction::PassOn;
+    case Key::F1: return entry ? KeyAction::AskForCowId : KeyAction::CowPickerByNumber;
+    case Key::F2: return KeyAction::CowSearch;
     case Key::Right:
         if (!stroke.ctrl)
             return KeyAction::PassOn;
@@ -113,8 +122,7 @@ KeyAction RouteKey(const KeyStroke &stroke, const PageView &view)
         if (!stroke.ctrl)
             return KeyAction::PassOn;
         return stroke.shift ? KeyAction::FirstCow : KeyAction::PriorCow;
-    case Key::Other:
-        break;
+    case Key::Other: break;
     }
     if (stroke.character == QLatin1Char('*'))
         return entry ? KeyAction::AskForCowId : KeyAction::CowPickerByNumber;
@@ -136,17 +144,14 @@ QString TypeCowIdMessage()
 QString HelpTopic(const PageView &view)
 {
     switch (view.page) {
-    case MainPage::Herd:
-        return QStringLiteral("Default_managment_groups");
-    case MainPage::DataTrans:
-        return QStringLiteral("Fileutilities_2");
+    case MainPage::Herd: return QStringLiteral("Default_managment_groups");
+    case MainPage::DataTrans: return QStringLiteral("Fileutilities_2");
     case MainPage::Bull:
         if (view.tab == QLatin1String("Bulls"))
             return view.artificialBulls ? QStringLiteral("Bulls_artificial")
                                         : QStringLiteral("Bulls_natural");
         break;
-    default:
-        break;
+    default: break;
     }
     for (const TabTopic &t : kTabTopics)
         if (t.page == view.page && view.tab == QLatin1String(t.tab))
@@ -158,33 +163,26 @@ QString HelpTopicTitle(const PageView &view)
 {
     const QString page = PageCaption(view.page);
     const bool byTab = !view.tab.isEmpty() && view.tab != page && view.page != MainPage::Herd
-        && view.page != MainPage::DataTrans;
+                       && view.page != MainPage::DataTrans;
     return byTab ? page + QStringLiteral(" - ") + view.tab : page;
 }
 
 CowNavStyle CowNavStyleFor(int mode)
 {
     switch (mode) {
-    case 1:
-        return {10, false};
-    case 2:
-        return {8, true};
-    default:
-        return {18, true};
+    case 1: return {10, false};
+    case 2: return {8, true};
+    default: return {18, true};
     }
 }
 
 std::optional<CowListLayout> CowListLayoutFor(int mode)
 {
     switch (mode) {
-    case 0:
-        return CowListLayout{true, false, 121};
-    case 1:
-        return CowListLayout{true, true, 241};
-    case 2:
-        return CowListLayout{false, true, 196};
-    default:
-        return std::nullopt;
+    case 0: return CowListLayout{true, false, 121};
+    case 1: return CowListLayout{true, true, 241};
+    case 2: return CowListLayout{false, true, 196};
+    default: return std::nullopt;
     }
 }
 
@@ -195,11 +193,20 @@ double PageScale(MainPage page, int scaleByPercent)
     return scaleByPercent / 100.0;
 }
 
-QString PageCaption(MainPage page) { return QString::fromLatin1(namesOf(page).caption); }
+QString PageCaption(MainPage page)
+{
+    return QString::fromLatin1(namesOf(page).caption);
+}
 
-QString PageButtonName(MainPage page) { return QString::fromLatin1(namesOf(page).button); }
+QString PageButtonName(MainPage page)
+{
+    return QString::fromLatin1(namesOf(page).button);
+}
 
-QString PageFrameName(MainPage page) { return QString::fromLatin1(namesOf(page).frame); }
+QString PageFrameName(MainPage page)
+{
+    return QString::fromLatin1(namesOf(page).frame);
+}
 
 QString OptionsItemCaption(OptionsItem item)
 {
@@ -222,7 +229,10 @@ QString RemoteSupportUnavailableMessage(const QString &tool)
         .arg(tool);
 }
 
-QString HelpFile() { return programFile(QStringLiteral("Help/Quillowen.html")); }
+QString HelpFile()
+{
+    return programFile(QStringLiteral("Help/Quillowen.html"));
+}
 
 QString HelpAddress(const QString &topic)
 {

@@ -51,17 +51,17 @@ struct KeyStroke {
 
 // What the main window does with a key.
 enum class KeyAction {
-    PassOn,             // the focused control gets the key
-    FocusNext,          // consumed: focus to the next control in tab order
-    FocusPrevious,      // consumed: focus to the previous control
-    AskForCowId,        // "Please type a Cow ID ..." and focus the page's Cow ID box; passed on
-    CowPickerByNumber,  // consumed: the cow picker by number, modal
-    CowSearchByName,    // consumed: the cow search by name, modal
-    CowSearch,          // consumed: the cow search titled "Cow Search", modal
-    NextCow,            // consumed: next cow
-    LastCow,            // consumed: last cow
-    PriorCow,           // consumed: previous cow
-    FirstCow,           // consumed: first cow
+    PassOn,            // the focused control gets the key
+    FocusNext,         // consumed: focus to the next control in tab order
+    FocusPrevious,     // consumed: focus to the previous control
+    AskForCowId,       // "Please type a Cow ID ..." and focus the page's Cow ID box; passed on
+    CowPickerByNumber, // consumed: the cow picker by number, modal
+    CowSearchByName,   // consumed: the cow search by name, modal
+    CowSearch,         // consumed: the cow search titled "Cow Search", modal
+    NextCow,           // consumed: next cow
+    LastCow,           // consumed: last cow
+    PriorCow,          // consumed: previous cow
+    FirstCow,          // consumed: first cow
 };
 KeyAction RouteKey(const KeyStroke &stroke, const PageView &view);
 // Whether the key stops at the main window.
@@ -103,16 +103,35 @@ QString PageFrameName(MainPage page);
 
 // Items of the "Help, Diary & Settings" menu, in menu order.
 enum class OptionsItem {
-    Help, Diary, Configuration, EventColours, FactoryPricing, Team, Herds, UserStatus, VetCheck,
-    AddressBook, CloudBackupSettings, EmailSetup, QuickSupport, About, ColumnEditor
+    Help,
+    Diary,
+    Configuration,
+    EventColours,
+    FactoryPricing,
+    Team,
+    Herds,
+    UserStatus,
+    VetCheck,
+    AddressBook,
+    CloudBackupSettings,
+    EmailSetup,
+    QuickSupport,
+    About,
+    ColumnEditor
 };
 inline constexpr int OptionsItemCount = 15;
 QString OptionsItemCaption(OptionsItem item);
 
 // The remote-support launchers beside the program. They are Windows programs: elsewhere the
 // menu items say that remote support is not available instead of failing to start them.
-inline QString TeamViewerLauncher() { return QStringLiteral("QuillowenQS.exe"); }
-inline QString AnyDeskLauncher() { return QStringLiteral("QuillowenAD.exe"); }
+inline QString TeamViewerLauncher()
+{
+    return QStringLiteral("QuillowenQS.exe");
+}
+inline QString AnyDeskLauncher()
+{
+    return QStringLiteral("QuillowenAD.exe");
+}
 bool RemoteSupportAvailable();
 // What the item of the named support tool ("TeamViewer") says where it cannot run.
 QString RemoteSupportUnavailableMessage(const QString &tool);

@@ -10,7 +10,10 @@ namespace qw {
 
 namespace {
 
-bool isBull(const QString &cowBull) { return cowBull.compare(QLatin1String("Bull"), Qt::CaseInsensitive) == 0; }
+bool isBull(const QString &cowBull)
+{
+    return cowBull.compare(QLatin1String("Bull"), Qt::CaseInsensitive) == 0;
+}
 
 // Every number of the herd's cows or natural bulls, as text.
 QSet<QString> numbersInUse(const QString &herdCode, bool bulls)
@@ -39,7 +42,8 @@ QString NextFreeNumber(const QString &herdCode, const QString &cowBull, const QS
     if (start.isEmpty()) {
         const QString column = bulls ? QStringLiteral("LastBullID") : QStringLiteral("LastCowID");
         std::unique_ptr<db::Dataset> herd = dm->NewQuery();
-        herd->setSql(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(column, QuoteSQL(herdCode)));
+        herd->setSql(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2")
+                         .arg(column, QuoteSQL(herdCode)));
         herd->open();
         const QVariant last = herd->isEmpty() ? QVariant() : herd->value(0);
         // A herd that has numbered nothing yet holds 0, which is no number to start from.

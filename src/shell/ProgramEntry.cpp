@@ -46,8 +46,9 @@ std::optional<int> refuseUnreadableSettings()
     const QString problem = ConfigFileProblem();
     if (problem.isEmpty())
         return std::nullopt;
-    prompter().error(problem + QStringLiteral("\r\rQuillowen cannot tell which farm to open. Mend "
-                                              "or replace the file, then start Quillowen again."));
+    prompter().error(problem
+                     + QStringLiteral("\r\rQuillowen cannot tell which farm to open. Mend "
+                                      "or replace the file, then start Quillowen again."));
     return 1;
 }
 

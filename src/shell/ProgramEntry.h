@@ -15,20 +15,21 @@ struct CommandLine {
     // "sxs", exactly so: a second copy may start.
     bool skipsSingleInstanceCheck() const { return firstArgument == QLatin1String("sxs"); }
     // "CHECK" in any letter case: the splash window shows the trace of the start-up steps.
-    bool showsStartupTrace() const
-    {
-        return firstArgument.toUpper() == QLatin1String("CHECK");
-    }
+    bool showsStartupTrace() const { return firstArgument.toUpper() == QLatin1String("CHECK"); }
 
     // From the whole argument list, the program's own name first.
     static CommandLine fromArguments(const QStringList &arguments);
 };
 
 // The name of the guard that keeps a second copy from starting.
-inline QString singleInstanceName() { return QStringLiteral("Quillowen"); }
+inline QString singleInstanceName()
+{
+    return QStringLiteral("Quillowen");
+}
 inline QString alreadyRunningMessage()
 {
-    return QStringLiteral("Quillowen Already Running\r\rPlease Click On Quillowen In Your Task Bar");
+    return QStringLiteral(
+        "Quillowen Already Running\r\rPlease Click On Quillowen In Your Task Bar");
 }
 
 // Takes the guard; when another copy holds it (and the command line does not say "sxs"), tells

@@ -8,7 +8,10 @@
 
 namespace qw {
 
-QString ProgramVersion() { return QStringLiteral(QW_VERSION); }
+QString ProgramVersion()
+{
+    return QStringLiteral(QW_VERSION);
+}
 
 QString AboutText()
 {

@@ -16,8 +16,9 @@ const ReportColumn *ReportDefinition::column(const QString &section) const
 QList<ReportColumn> ReportDefinition::byPosition() const
 {
     QList<ReportColumn> ordered = columns;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const ReportColumn &a, const ReportColumn &b) { return a.position < b.position; });
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
+        [](const ReportColumn &a, const ReportColumn &b) { return a.position < b.position; });
     return ordered;
 }
 

@@ -28,8 +28,8 @@ struct ReportColumn {
 
 struct ReportDefinition {
     QString sort1, sortOrder1, sort2, sortOrder2;
-    QString group; // the field a printed list is grouped by
-    QString count; // the label of the printed count line
+    QString group;               // the field a printed list is grouped by
+    QString count;               // the label of the printed count line
     QList<ReportColumn> columns; // the column sections in file order
 
     // The column section of that name (letter case ignored); nullptr when there is none.

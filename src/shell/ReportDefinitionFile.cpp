@@ -6,13 +6,15 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
-
 namespace qw {
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-bool isSettings(const QString &section) { return section.compare(kSettings, Qt::CaseInsensitive) == 0; }
+bool isSettings(const QString &section)
+{
+    return section.compare(kSettings, Qt::CaseInsensitive) == 0;
+}
 
 int integer(const IniDocument &doc, const QString &section, const QString &key, int fallback)
 {
@@ -25,7 +27,7 @@ int integer(const IniDocument &doc, const QString &section, const QString &key, 
 }
 
 QString textOf(const IniDocument &doc, const QString &section, const QString &key,
-             const QString &fallback = {})
+               const QString &fallback = {})
 {
     return doc.value(section, key).value_or(fallback);
 }
@@ -92,7 +94,8 @@ QString ReadReportSetting(const QString &folder, const QString &reportName, cons
     return IniFile(ReportDefinitionPath(folder, reportName)).readString(section, key);
 }
 
-QString FindSectionByData(const QString &folder, const QString &reportName, const QString &fieldName)
+QString FindSectionByData(const QString &folder, const QString &reportName,
+                          const QString &fieldName)
 {
     return FindSectionByData(ReadReportDefinition(folder, reportName), fieldName);
 }
@@ -130,14 +133,16 @@ GridLayout GridLayoutOf(const ReportDefinition &definition)
             layout.columns << GridColumn{c.data, c.name, c.width, c.justify, c.mask};
     }
     const QString sort1 = definition.sort1.isEmpty() ? QStringLiteral("CowID") : definition.sort1;
-    const QString order = definition.sortOrder1.isEmpty() ? QStringLiteral("ASC") : definition.sortOrder1;
+    const QString order =
+        definition.sortOrder1.isEmpty() ? QStringLiteral("ASC") : definition.sortOrder1;
     if (const ReportColumn *c = definition.column(sort1))
         layout.sortField = c->data;
     layout.sortDescending = order != QLatin1String("ASC");
     return layout;
 }
 
-void SaveGridLayout(const QString &folder, const QString &reportName, const QList<ShownColumn> &shown)
+void SaveGridLayout(const QString &folder, const QString &reportName,
+                    const QList<ShownColumn> &shown)
 {
     IniDocument doc = load(folder, reportName);
     const ReportDefinition definition = ReportDefinitionFromDocument(doc);
@@ -155,8 +160,9 @@ void SaveGridLayout(const QString &folder, const QString &reportName, const QLis
                 found = s;
         }
         if (found < 0)
-            throw InvalidInput(QStringLiteral("The report definition %1 has no column for the field %2.")
-                                   .arg(reportName, shown[c].field));
+            throw InvalidInput(
+                QStringLiteral("The report definition %1 has no column for the field %2.")
+                    .arg(reportName, shown[c].field));
         position[std::size_t(found)] = c;
         width[std::size_t(found)] = shown[c].width;
     }
@@ -225,7 +231,8 @@ void SetColumnSelected(const QString &folder, const QString &reportName, const Q
                        bool selected)
 {
     IniDocument doc = load(folder, reportName);
-    doc.setValue(section, QStringLiteral("Selected"), selected ? QStringLiteral("1") : QStringLiteral("0"));
+    doc.setValue(section, QStringLiteral("Selected"),
+                 selected ? QStringLiteral("1") : QStringLiteral("0"));
     save(doc, folder, reportName);
 }
 

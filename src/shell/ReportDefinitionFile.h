@@ -38,8 +38,10 @@ ReportDefinition ReportDefinitionFromDocument(const IniDocument &doc);
 QString ReadReportSetting(const QString &folder, const QString &reportName, const QString &section,
                           const QString &key);
 
-QString FindSectionByData(const QString &folder, const QString &reportName, const QString &fieldName);
-void SortSectionsByPosition(const QString &folder, const QString &reportName, QStringList &sections);
+QString FindSectionByData(const QString &folder, const QString &reportName,
+                          const QString &fieldName);
+void SortSectionsByPosition(const QString &folder, const QString &reportName,
+                            QStringList &sections);
 QString GetOrderSQL(const QString &folder, const QString &reportName);
 QString OrderByLine(const QString &folder, const QString &reportName);
 QString GetSortIndex(const QString &folder, const QString &reportName);

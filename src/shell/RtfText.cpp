@@ -79,8 +79,9 @@ private:
         }
         if (pos_ < in_.size() && in_.at(pos_) == QLatin1Char(' '))
             ++pos_;
-        static const QStringList skipped = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
-                                            "header", "footer", "listtable", "listoverridetable"};
+        static const QStringList skipped = {"fonttbl", "colortbl",  "stylesheet",
+                                            "info",    "pict",      "header",
+                                            "footer",  "listtable", "listoverridetable"};
         if (skipped.contains(word)) {
             state.skip = true;
             return;
@@ -102,7 +103,8 @@ private:
             text(state, QStringLiteral("&bull; "), true);
         } else if (word == QLatin1String("u")) {
             text(state, QString(QChar(ushort(number.toInt()))));
-            if (pos_ < in_.size() && in_.at(pos_) != QLatin1Char('\\') && in_.at(pos_) != QLatin1Char('{'))
+            if (pos_ < in_.size() && in_.at(pos_) != QLatin1Char('\\')
+                && in_.at(pos_) != QLatin1Char('{'))
                 ++pos_; // the stand-in character for readers without Unicode
         }
     }

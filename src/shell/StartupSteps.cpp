@@ -53,7 +53,7 @@ QString ConnectionFailedMessage()
 bool UpdateFilesWaiting()
 {
     return QFileInfo::exists(programFile(QStringLiteral("Update.SQL")))
-        || QFileInfo::exists(programFile(QStringLiteral("Update.SSQ")));
+           || QFileInfo::exists(programFile(QStringLiteral("Update.SSQ")));
 }
 
 void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
@@ -71,9 +71,10 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
         for (const Setting &s : list) {
             const QString key = QLatin1String(s.key);
             // An unreadable column gives -1; a setting that is no whole number its default.
-            *s.target = fromOptions
-                ? int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(key), key))
-                : SettingNumber(QStringLiteral("Settings"), key);
+            *s.target =
+                fromOptions
+                    ? int(dm.GetSQLInteger(QStringLiteral("SELECT %1 FROM Options").arg(key), key))
+                    : SettingNumber(QStringLiteral("Settings"), key);
             note(s.traceLine);
         }
     };
@@ -87,8 +88,8 @@ void LoadUserOptions(Tdm &dm, const std::function<void(const QString &)> &trace)
              {"RepeatNVO", &RepeatNoVisibleOestrusDays, "RepeatNVODays..OK"},
              {"PTDue", &PregTestDueDays, "PTDue..OK"}},
             false);
-    VetCheckAll = ReadConfig(QStringLiteral("Settings"), QStringLiteral("VetCheck"),
-                             QStringLiteral("N"))
+    VetCheckAll =
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("VetCheck"), QStringLiteral("N"))
         == QLatin1String("Y");
     note("VetCheck..OK");
     readAll({{"CowNavDisplay", &CowNavMode, "NavIndex..OK"},
@@ -185,30 +186,39 @@ void UpdateLactationsFromEvents(Tdm &dm)
         return;
     }
     const QString changedCows =
-        onlyChanged ? QStringLiteral(" AND (Event.NationalID IN (SELECT NationalID FROM LactationChanges))")
-                    : QString();
+        onlyChanged
+            ? QStringLiteral(" AND (Event.NationalID IN (SELECT NationalID FROM LactationChanges))")
+            : QString();
     // The calving codes as a range (every code beginning with C), which the index on the event
     // code serves; the first start on a farm reads two million events less.
     // DISTINCT: two calving events of one cow on one day (an induced calving also entered as
     // aborted) make one lactation; without it the key refused the whole statement, every cow's.
-    bool done = dm.RunSQL(QStringLiteral(
-        "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT DISTINCT Event.NationalID, "
-        "Event.EventDate, 0 FROM Event WHERE (Event.Event >= \"C\" AND Event.Event < \"D\") AND (Event.EventDate "
-        "Not In (SELECT CalvingDate FROM Lactation WHERE Lactation.NationalID = "
-        "Event.NationalID))") + changedCows);
+    bool done = dm.RunSQL(
+        QStringLiteral(
+            "INSERT INTO Lactation ( NationalID, CalvingDate, CalvingCode ) SELECT DISTINCT Event.NationalID, "
+            "Event.EventDate, 0 FROM Event WHERE (Event.Event >= \"C\" AND Event.Event < \"D\") AND (Event.EventDate "
+            "Not In (SELECT CalvingDate FROM Lactation WHERE Lactation.NationalID = "
+            "Event.NationalID))")
+        + changedCows);
     for (const auto &[code, event] : {std::pair{"1", "CI"}, std::pair{"2", "CA"}})
-        done = dm.RunSQL(QStringLiteral(
-                      "UPDATE Event INNER JOIN Lactation ON (Event.EventDate = "
-                      "Lactation.CalvingDate) AND (Event.NationalID = Lactation.NationalID) SET "
-                      "Lactation.CalvingCode = \"%1\" WHERE (Lactation.CalvingCode<>\"%1\") AND "
-                      "(Event.Event=\"%2\")")
-                      .arg(QLatin1String(code), QLatin1String(event)) + changedCows)
-            && done;
-    done = dm.RunSQL(QStringLiteral(
-        "UPDATE Event INNER JOIN Lactation ON (Event.CalvingDate = Lactation.CalvingDate) AND "
-        "(Event.NationalID = Lactation.NationalID) SET Lactation.TerminationDate = "
-        "Event.EventDate, Lactation.TerminationCode = Event.Event WHERE Lactation.TerminationDate "
-        "Is Null") + changedCows) && done;
+        done = dm.RunSQL(
+                   QStringLiteral(
+                       "UPDATE Event INNER JOIN Lactation ON (Event.EventDate = "
+                       "Lactation.CalvingDate) AND (Event.NationalID = Lactation.NationalID) SET "
+                       "Lactation.CalvingCode = \"%1\" WHERE (Lactation.CalvingCode<>\"%1\") AND "
+                       "(Event.Event=\"%2\")")
+                       .arg(QLatin1String(code), QLatin1String(event))
+                   + changedCows)
+               && done;
+    done =
+        dm.RunSQL(
+            QStringLiteral(
+                "UPDATE Event INNER JOIN Lactation ON (Event.CalvingDate = Lactation.CalvingDate) AND "
+                "(Event.NationalID = Lactation.NationalID) SET Lactation.TerminationDate = "
+                "Event.EventDate, Lactation.TerminationCode = Event.Event WHERE Lactation.TerminationDate "
+                "Is Null")
+            + changedCows)
+        && done;
     // What failed is tried again at the next start: the list is kept, or after the work for
     // every cow, the triggers are dropped so that the next start does it all again.
     if (done && dm.db.hasTable(QStringLiteral("LactationChanges")))
@@ -259,9 +269,10 @@ void UpdateHerdTestFigures(Tdm &dm,
     } catch (const InvalidInput &e) {
         // A setting the totals need cannot be used (each herd's totals stop before they change
         // anything): the tests stay unmarked, and a start after it is corrected works them out.
-        prompter().warning(QStringLiteral("The lactation totals of the farm's own tests were not worked "
-                                          "out; they will be at the next start.\r\r")
-                           + e.message());
+        prompter().warning(
+            QStringLiteral("The lactation totals of the farm's own tests were not worked "
+                           "out; they will be at the next start.\r\r")
+            + e.message());
         return;
     }
     dm.RunSQL(QStringLiteral("UPDATE TestDay SET Altered = Now() WHERE Altered Is Null"));

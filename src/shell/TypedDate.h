@@ -13,8 +13,8 @@ namespace qw {
 struct TypedDate {
     enum class Kind { Empty, Valid, Invalid };
     Kind kind = Kind::Empty;
-    QDate date;       // Valid only
-    QString message;  // Invalid only: what to tell the farmer
+    QDate date;      // Valid only
+    QString message; // Invalid only: what to tell the farmer
 
     bool empty() const { return kind == Kind::Empty; }
     bool valid() const { return kind == Kind::Valid; }

@@ -117,7 +117,8 @@ TEST_F(ExchangeWiringTest, EveryDataTransferButtonIsEnabledOnceWired)
 TEST_F(ExchangeWiringTest, CancelledEventImportsStillCloseTheirWay)
 {
     wireDataTransfer(wiring);
-    const QString intoHerd = QStringLiteral("*** Please make a backup before continuing. ***\r\rThis will import into the current herd : H1\r\r");
+    const QString intoHerd = QStringLiteral(
+        "*** Please make a backup before continuing. ***\r\rThis will import into the current herd : H1\r\r");
     const struct {
         const char *entry;
         QString question;
@@ -126,27 +127,36 @@ TEST_F(ExchangeWiringTest, CancelledEventImportsStillCloseTheirWay)
     } cases[] = {
         {"Matings/MS Excel csv File",
          QStringLiteral("Import Mating Data From csv File\r\r") + intoHerd
-             + QStringLiteral("Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : MatingDate, "
-                              "MatingSireID\r\rOptional Data Column Titles : MatingDate2, MatingSireID2,...\rup to... "
-                              "MatingDate9, MatingSireID9\r\rContinue?"),
-         "Import Matings", {}},
-        {"Matings/DIF 108 File", {}, "Import Matings", QStringLiteral("Finished Importing Matings.")},
+             + QStringLiteral(
+                 "Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : MatingDate, "
+                 "MatingSireID\r\rOptional Data Column Titles : MatingDate2, MatingSireID2,...\rup to... "
+                 "MatingDate9, MatingSireID9\r\rContinue?"),
+         "Import Matings",
+         {}},
+        {"Matings/DIF 108 File",
+         {},
+         "Import Matings",
+         QStringLiteral("Finished Importing Matings.")},
         {"Preg Test",
          QStringLiteral("Import Preg Test Data From csv File\r\r") + intoHerd
-             + QStringLiteral("Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : "
-                              "PregTestDate, ConceptionDate\r\rIf ConceptionDate is blank then cow will be Preg Tested "
-                              "EMPTY\r\rContinue?"),
-         "Import Preg Test", {}},
+             + QStringLiteral(
+                 "Mandatory Cow Identifier Columns : CowID or RFID\r\rMandatory Data Column Titles : "
+                 "PregTestDate, ConceptionDate\r\rIf ConceptionDate is blank then cow will be Preg Tested "
+                 "EMPTY\r\rContinue?"),
+         "Import Preg Test",
+         {}},
         {"Calvings",
          QStringLiteral("Import Calvings From csv File\r\r") + intoHerd
-             + QStringLiteral("Mandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\rCalvingType "
-                              "(Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\rCalfSize Default "
-                              "N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\rContinue?"),
+             + QStringLiteral(
+                 "Mandatory Column Titles :\rCowID\rCalvingDate\r\rOptional Column Titles :\rCalvingType "
+                 "(Default CN)\rCalvingSireID\rCalfSex Default M (If Calf ID Supplied F)\rCalfSize Default "
+                 "N\rCalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r\rContinue?"),
          "Import Calvings", QStringLiteral("Finished Importing Calvings.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("N"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"),
+                    QStringLiteral("N"));
         test::ScriptedPrompter prompts;
         if (!c.question.isEmpty())
             prompts.expectYesNo(c.question, Prompter::Answer::Yes);
@@ -155,14 +165,16 @@ TEST_F(ExchangeWiringTest, CancelledEventImportsStillCloseTheirWay)
             prompts.expectInformation(c.closing);
         DataTransPageHooks::importCowData(QLatin1String(c.entry));
         prompts.verify();
-        EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}), QStringLiteral("Y"));
+        EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}),
+                  QStringLiteral("Y"));
     }
     // Declining the question ends the entry with nothing done.
     WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("N"));
     test::ScriptedPrompter prompts;
     prompts.expectYesNo(cases[3].question, Prompter::Answer::No);
     DataTransPageHooks::importCowData(QStringLiteral("Calvings"));
-    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}), QStringLiteral("N"));
+    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}),
+              QStringLiteral("N"));
 }
 
 // The cow-list picker before a copy or move is titled like the menu item that opened it.
@@ -213,7 +225,9 @@ TEST_F(ExchangeWiringTest, TheDataCopyOfferSendsOnlyOnPurpose)
     };
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
     const QDir upload(exports::uploadFolder());
-    const auto archives = [&upload] { return upload.entryList({QStringLiteral("*.zip")}, QDir::Files); };
+    const auto archives = [&upload] {
+        return upload.entryList({QStringLiteral("*.zip")}, QDir::Files);
+    };
 
     bool cancelHadTheFocus = false;
     onDataCopyWindow([&](TfrmUploadToFerrowick &window) {
@@ -249,8 +263,10 @@ TEST_F(ExchangeWiringTest, TheDataCopyOfferSendsOnlyOnPurpose)
         (void)QTest::qWaitFor([&window] { return !window.isVisible(); }, 500);
     });
     DataTransPageHooks::transfer.offerDataCopy();
-    EXPECT_EQ(said, QStringLiteral("No address is set to send the copy of your data to.\n\nEnter the FTP host under "
-                                   "Help, Diary & Settings, Cloud Backup Settings."));
+    EXPECT_EQ(said,
+              QStringLiteral(
+                  "No address is set to send the copy of your data to.\n\nEnter the FTP host under "
+                  "Help, Diary & Settings, Cloud Backup Settings."));
     EXPECT_FALSE(sendOffered);
     EXPECT_TRUE(uploaded.isEmpty());
 }
@@ -270,16 +286,20 @@ TEST_F(ExchangeWiringTest, ColumnEditorCommandsReachTheReportDefinitions)
     write(withColumn, "[Settings]\r\nTitle=A\r\n[Columns]\r\nPosition=0\r\nMask=0\r\n");
     write(without, "[Settings]\r\nTitle=B\r\n[Other]\r\nPosition=0\r\n");
 
-    UpdateScripts::ColumnEditorCommand(
-        {QStringLiteral("AddMaskReports"), QStringLiteral("Columns"), QStringLiteral("Mask"), QStringLiteral("0.00")});
-    EXPECT_EQ(IniReadData(withColumn, QStringLiteral("Columns"), QStringLiteral("Mask"), {}), QStringLiteral("0.00"));
+    UpdateScripts::ColumnEditorCommand({QStringLiteral("AddMaskReports"), QStringLiteral("Columns"),
+                                        QStringLiteral("Mask"), QStringLiteral("0.00")});
+    EXPECT_EQ(IniReadData(withColumn, QStringLiteral("Columns"), QStringLiteral("Mask"), {}),
+              QStringLiteral("0.00"));
     EXPECT_FALSE(IniSectionExists(without, QStringLiteral("Columns")));
 
-    UpdateScripts::ColumnEditorCommand({QStringLiteral("AddKey"), QStringLiteral("Bbb"), QStringLiteral("Other"),
-                                        QStringLiteral("Width"), QStringLiteral("40")});
-    EXPECT_EQ(IniReadData(without, QStringLiteral("Other"), QStringLiteral("Width"), {}), QStringLiteral("40"));
+    UpdateScripts::ColumnEditorCommand({QStringLiteral("AddKey"), QStringLiteral("Bbb"),
+                                        QStringLiteral("Other"), QStringLiteral("Width"),
+                                        QStringLiteral("40")});
+    EXPECT_EQ(IniReadData(without, QStringLiteral("Other"), QStringLiteral("Width"), {}),
+              QStringLiteral("40"));
     EXPECT_ANY_THROW(UpdateScripts::ColumnEditorCommand(
-        {QStringLiteral("AddKey"), QStringLiteral("../Escape"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V")}));
+        {QStringLiteral("AddKey"), QStringLiteral("../Escape"), QStringLiteral("S"),
+         QStringLiteral("K"), QStringLiteral("V")}));
     EXPECT_FALSE(QFile::exists(QDir(DataPath).filePath(QStringLiteral("Escape.Ini"))));
 }
 

@@ -105,7 +105,8 @@ protected:
 
     // Runs check on the page in view as each of its tabs and stacked sub-pages shows, one after
     // another, with view naming it ("Cows / Liveweight / Weight Report").
-    void everyView(QWidget *area, const QString &path, const std::function<void(const QString &)> &check)
+    void everyView(QWidget *area, const QString &path,
+                   const std::function<void(const QString &)> &check)
     {
         for (auto *tabs : area->findChildren<QTabWidget *>()) {
             // Only the outermost tab widgets of this area: the inner ones are walked per tab.
@@ -127,7 +128,8 @@ protected:
             return;
         }
         for (auto *stack : area->findChildren<QStackedWidget *>()) {
-            if (!stack->isVisibleTo(main.get()) || qobject_cast<QTabWidget *>(stack->parentWidget()))
+            if (!stack->isVisibleTo(main.get())
+                || qobject_cast<QTabWidget *>(stack->parentWidget()))
                 continue;
             bool nested = false;
             for (QWidget *w = stack->parentWidget(); w && w != area; w = w->parentWidget())
@@ -139,7 +141,9 @@ protected:
                 stack->setCurrentIndex(i);
                 settle();
                 const QString name = stack->widget(i)->objectName();
-                everyView(stack->widget(i), path + QStringLiteral(" / ") + (name.isEmpty() ? QString::number(i) : name),
+                everyView(stack->widget(i),
+                          path + QStringLiteral(" / ")
+                              + (name.isEmpty() ? QString::number(i) : name),
                           check);
             }
             return;

@@ -91,7 +91,9 @@ TEST(Startup, FirstShowingRunsTheSequenceThenTheSplashTimerClosesTheSplash)
     s.farm.addCow("H1", 13, "Rose", "Dry");
     s.farm.folders().copyShippedDataFiles();
     s.farm.exec("UPDATE Groups SET Total = 99 WHERE GroupName = 'Milking Cows'");
-    const auto herdTotal = [&] { return s.farm.scalar("SELECT Total FROM Groups WHERE GroupName = 'Milking Cows'"); };
+    const auto herdTotal = [&] {
+        return s.farm.scalar("SELECT Total FROM Groups WHERE GroupName = 'Milking Cows'");
+    };
 
     s.main.show();
     EXPECT_TRUE(s.main.startup().hasRun());
@@ -129,7 +131,9 @@ TEST(Startup, EveryMessageOfTheStartShowsWithTheSplashOutOfItsWay)
     PromptsAboveSplash prompts(recorded, s.splash);
     setPrompter(&prompts);
     QStringList splashShown;
-    recorded.onShow = [&](const QString &) { splashShown << (s.splash.isVisible() ? "shown" : "hidden"); };
+    recorded.onShow = [&](const QString &) {
+        splashShown << (s.splash.isVisible() ? "shown" : "hidden");
+    };
     // An update script's error and the database version's message come during the start.
     s.farm.exec("UPDATE Options SET DBVersion = 2099");
     test::TempFolders::writeFile(s.farm.folders().programFile("Update.SQL"),

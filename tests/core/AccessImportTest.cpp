@@ -19,7 +19,8 @@ namespace {
 // Unpacks one of the gzipped sample Access files of tests/data/mdb into dir.
 QString sampleFile(const QTemporaryDir &dir, const QString &name)
 {
-    const QString source = qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
+    const QString source =
+        qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
     archive *a = archive_read_new();
     archive_read_support_filter_gzip(a);
     archive_read_support_format_raw(a);

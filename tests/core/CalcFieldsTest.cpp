@@ -10,11 +10,20 @@ namespace {
 
 const QDate Today(2024, 6, 15);
 
-double day(int y, int m, int d) { return toSerial(QDate(y, m, d)); }
-double today(int offset = 0) { return toSerial(Today) + offset; }
+double day(int y, int m, int d)
+{
+    return toSerial(QDate(y, m, d));
+}
+double today(int offset = 0)
+{
+    return toSerial(Today) + offset;
+}
 
 // An optional as text, so that a table can say "empty" and compare dates readably.
-QString shown(const std::optional<qint64> &v) { return v ? QString::number(*v) : "-"; }
+QString shown(const std::optional<qint64> &v)
+{
+    return v ? QString::number(*v) : "-";
+}
 QString shownDate(const std::optional<double> &v)
 {
     return v ? fromSerial(*v).toString("yyyy-MM-dd hh:mm") : "-";
@@ -82,8 +91,8 @@ TEST(CalcFields, CowsMatingExpectedCalvingAndDryOff)
     const Case cases[] = {
         {"mated, in milk", true, "In Milk", false, "60", "106", "2024-03-22 00:00", "15", "106",
          "2024-12-08 00:00", "176", "2024-10-09 00:00", "116"},
-        {"letter case of the status", true, "IN MILK", false, "60", "106", "2024-03-22 00:00",
-         "15", "106", "2024-12-08 00:00", "176", "2024-10-09 00:00", "116"},
+        {"letter case of the status", true, "IN MILK", false, "60", "106", "2024-03-22 00:00", "15",
+         "106", "2024-12-08 00:00", "176", "2024-10-09 00:00", "116"},
         {"mated, already dry", true, "Dry", true, "60", "106", "2024-03-22 00:00", "15", "106",
          "2024-12-08 00:00", "176", "-", "-"},
         {"mated, a heifer", true, "Heifer", false, "60", "106", "2024-03-22 00:00", "15", "106",
@@ -148,10 +157,10 @@ TEST(CalcFields, ASoldOrDeadCowHasNothing)
     in.status = "In Milk";
     in.lastReadDairy = today(-1);
     const CowFields out = cowFields(in, Today, {282, 60});
-    EXPECT_FALSE(out.ageInMonths || out.daysInMilk || out.calvingToConception
-                 || out.daysAfterMating || out.nextCycleDue || out.weeksInCalf || out.daysInCalf
-                 || out.exCalvingDate || out.exCalvingDays || out.dryOffDue || out.dryDueDays
-                 || out.daysDry || out.lastReadDairyDays || out.lastReadDraftDays);
+    EXPECT_FALSE(out.ageInMonths || out.daysInMilk || out.calvingToConception || out.daysAfterMating
+                 || out.nextCycleDue || out.weeksInCalf || out.daysInCalf || out.exCalvingDate
+                 || out.exCalvingDays || out.dryOffDue || out.dryDueDays || out.daysDry
+                 || out.lastReadDairyDays || out.lastReadDraftDays);
 }
 
 TEST(CalcFields, WithholdingEndsAtAMilking)
@@ -160,7 +169,7 @@ TEST(CalcFields, WithholdingEndsAtAMilking)
         const char *what;
         int session;
         double milkDays;
-        int freeAfter;          // days after the treatment
+        int freeAfter; // days after the treatment
         const char *milking;
     };
     const Case cases[] = {

@@ -20,7 +20,11 @@ TEST(Common, DateLiteralsAreMonthFirstWithoutLeadingZeros)
 
 TEST(Common, QuotingHelpers)
 {
-    struct Case { QString text; QChar quote; QString endQuoted, safe; };
+    struct Case {
+        QString text;
+        QChar quote;
+        QString endQuoted, safe;
+    };
     const Case cases[] = {
         {"Daisy", '"', "\"Daisy\"", "\"Daisy\""},
         {"\"Daisy", '"', "\"Daisy\"", "\"\"\"Daisy\""},
@@ -94,7 +98,8 @@ TEST(Common, LocalDatesAreReadInTheFarmersOrder)
         EXPECT_EQ(parseLocalDateTime(QString::fromUtf8(c.text)), c.expected) << c.text;
         QDate date;
         QTime time;
-        EXPECT_EQ(parseLocalDateParts(QString::fromUtf8(c.text), date, time), c.expected.isValid()) << c.text;
+        EXPECT_EQ(parseLocalDateParts(QString::fromUtf8(c.text), date, time), c.expected.isValid())
+            << c.text;
         if (c.expected.isValid()) {
             EXPECT_EQ(QDateTime(date, time), c.expected) << c.text;
         }
@@ -114,13 +119,14 @@ TEST(Common, MonthArithmetic)
     EXPECT_EQ(DaysInAMonth(2000, 2), 29);
     EXPECT_EQ(DaysInAMonth(2023, 12), 31);
 
-    struct Case { QDate from, to; float months; };
+    struct Case {
+        QDate from, to;
+        float months;
+    };
     const Case cases[] = {
         {{2023, 1, 31}, {2023, 3, 1}, 1.0f + 1.0f / 30.0f}, // the start month's days count
-        {{2023, 1, 15}, {2023, 3, 20}, 2.0f + 5.0f / 30.0f},
-        {{2024, 2, 10}, {2024, 2, 10}, 0.0f},
-        {{2023, 11, 20}, {2024, 1, 5}, 1.0f + 15.0f / 30.0f},
-        {{2024, 3, 5}, {2024, 1, 5}, -2.0f},
+        {{2023, 1, 15}, {2023, 3, 20}, 2.0f + 5.0f / 30.0f},  {{2024, 2, 10}, {2024, 2, 10}, 0.0f},
+        {{2023, 11, 20}, {2024, 1, 5}, 1.0f + 15.0f / 30.0f}, {{2024, 3, 5}, {2024, 1, 5}, -2.0f},
     };
     for (const Case &c : cases)
         EXPECT_FLOAT_EQ(MonthsBetweenDates(c.from, c.to), c.months)
@@ -130,7 +136,11 @@ TEST(Common, MonthArithmetic)
 TEST(Common, NumericKeyFilter)
 {
     const QChar swallowed;
-    struct Case { const char *text, *kind; QChar key; QChar expected; };
+    struct Case {
+        const char *text, *kind;
+        QChar key;
+        QChar expected;
+    };
     const Case cases[] = {
         {"12", "Number", '3', '3'},
         {"12", "Number", '-', '-'},

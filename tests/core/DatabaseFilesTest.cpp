@@ -148,13 +148,15 @@ TEST_F(DatabaseFilesTest, TheCheckSharedOverThreadsCoversTheWholeFile)
             db.open(makeFarm(name));
             db.exec("CREATE TABLE Spare (Note TEXT)");
             for (int i = 0; i < 200; ++i)
-                db.exec(QStringLiteral("INSERT INTO Spare VALUES ('%1')").arg(QString(300, QLatin1Char('x'))));
+                db.exec(QStringLiteral("INSERT INTO Spare VALUES ('%1')")
+                            .arg(QString(300, QLatin1Char('x'))));
             db.exec(QLatin1String(work));
         }
         return path(name);
     };
-    const QString orphans = farmWith("orphans.db", "PRAGMA writable_schema=ON; "
-                                                   "DELETE FROM sqlite_master WHERE name = 'Spare'");
+    const QString orphans =
+        farmWith("orphans.db", "PRAGMA writable_schema=ON; "
+                               "DELETE FROM sqlite_master WHERE name = 'Spare'");
     const QString freeList = farmWith("freelist.db", "SELECT 1");
     {
         QFile f(freeList);
@@ -207,10 +209,13 @@ TEST_F(DatabaseFilesTest, AnotherNameOfTheDatabaseBecomesAFileOfItsOwn)
 {
     // A backup cut off between the day's copy (a second name) and the compacted file.
     const QString live = makeFarm("Master.db");
-    ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(path("2024-06-15.db")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(),
+                     QFile::encodeName(path("2024-06-15.db")).constData()),
+              0);
     const QByteArray before = bytes(live);
     separateOtherNames(live);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat(QFile::encodeName(live).constData(), &a), 0);
     ASSERT_EQ(::stat(QFile::encodeName(path("2024-06-15.db")).constData(), &b), 0);
     EXPECT_NE(a.st_ino, b.st_ino);
@@ -300,7 +305,8 @@ TEST_F(DatabaseFilesTest, AStagedSwapIsAllOrNone)
     swap.commit();
     EXPECT_EQ(bytes(path("Master.db")), "new database");
     EXPECT_EQ(QDir(path("Groups")).entryList(QDir::Files), QStringList{"new.txt"});
-    EXPECT_EQ(QDir(path("staging")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(QDir(path("staging")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{});
 }
 
 TEST_F(DatabaseFilesTest, ASwapCutOffIsFinishedFromItsJournal)
@@ -320,8 +326,9 @@ TEST_F(DatabaseFilesTest, ASwapCutOffIsFinishedFromItsJournal)
     QFile journal(path("staging/swap.journal"));
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
     journal.write(QStringLiteral("%1\t%2\t%3\n%4\t%5\t%6\n")
-                      .arg(path("Master.db"), path("staging/Master.db"), identity(path("staging/Master.db")),
-                           path("Groups"), path("staging/Groups"), identity(path("staging/Groups")))
+                      .arg(path("Master.db"), path("staging/Master.db"),
+                           identity(path("staging/Master.db")), path("Groups"),
+                           path("staging/Groups"), identity(path("staging/Groups")))
                       .toUtf8());
     journal.close();
     exchangePaths(path("staging/Master.db"), path("Master.db"));

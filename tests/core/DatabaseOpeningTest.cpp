@@ -52,7 +52,10 @@ struct Opening {
     }
 };
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 } // namespace
 
@@ -66,16 +69,18 @@ TEST(DatabaseOpening, AStaleLogBesideAMissingOrEmptyDatabaseIsSetAsideNotReplaye
         test::RecordingPrompter prompts;
         o.tdm.OpenDatabase();
         EXPECT_EQ(o.tdm.GetRecordCount("SELECT * FROM Herd"), 0) << emptyFile;
-        const QStringList asides = QDir(o.folders.dataFile("Data")).entryList({"Master.db-*.stale-*"});
+        const QStringList asides =
+            QDir(o.folders.dataFile("Data")).entryList({"Master.db-*.stale-*"});
         EXPECT_EQ(asides.size(), 2) << asides.join(", ").toStdString();
         const QStringList said = prompts.shown;
         ASSERT_EQ(said.size(), emptyFile ? 3 : 2) << said.join(" | ").toStdString();
         EXPECT_TRUE(said.first().contains(native(o.master + "-wal")));
         EXPECT_TRUE(said.first().contains("set aside as Master.db-wal.stale-"));
         if (emptyFile) {
-            EXPECT_EQ(said.last(), QStringLiteral("The farm database %1 was empty (0 bytes): a new, "
-                                                  "empty farm database was made in its place.")
-                                       .arg(native(o.master)));
+            EXPECT_EQ(said.last(),
+                      QStringLiteral("The farm database %1 was empty (0 bytes): a new, "
+                                     "empty farm database was made in its place.")
+                          .arg(native(o.master)));
         }
     }
 }
@@ -101,7 +106,8 @@ TEST(DatabaseOpening, ADatabaseThatDoesNotOpenIsNamedWithWhatIsWrong)
         Opening o;
         QDir().mkpath(o.master);
         const QString error = o.openError();
-        EXPECT_EQ(error, QStringLiteral("%1 is a folder, not a database file.").arg(native(o.master)));
+        EXPECT_EQ(error,
+                  QStringLiteral("%1 is a folder, not a database file.").arg(native(o.master)));
     }
 }
 
@@ -114,8 +120,9 @@ TEST(DatabaseOpening, AReadOnlyDataFolderIsNamedAsSuch)
     // Root may write anywhere: the look is made as an ordinary user when the tests run as root.
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
-    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                    | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadOther | QFileDevice::ExeOther
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
@@ -150,13 +157,15 @@ TEST(DatabaseOpening, AReadOnlyDataFolderIsNamedAsSuch)
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(data,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const QString message = QString::fromUtf8(said);
     EXPECT_FALSE(message.contains("attempt to write a readonly database")) << message.toStdString();
-    EXPECT_EQ(message, QStringLiteral("The folder %1 is read-only: Quillowen must be able to write its "
-                                      "database's log beside %2.")
-                           .arg(native(data), native(o.master)));
+    EXPECT_EQ(message,
+              QStringLiteral("The folder %1 is read-only: Quillowen must be able to write its "
+                             "database's log beside %2.")
+                  .arg(native(data), native(o.master)));
 }
 
 TEST(DatabaseOpening, AFarmOfAnEarlierVersionGetsTodaysIndexesWithItsRowsKept)
@@ -170,14 +179,16 @@ TEST(DatabaseOpening, AFarmOfAnEarlierVersionGetsTodaysIndexesWithItsRowsKept)
     o.tdm.db.exec("DROP INDEX idx_Event_Event_EventDate");
     o.tdm.db.exec("CREATE INDEX idx_Event_NationalID_EventDate ON Event (NationalID, EventDate)");
     o.tdm.db.exec("DROP INDEX idx_TestDay_NationalID_CalvingDate_TestDate");
-    o.tdm.db.exec("CREATE INDEX idx_TestDay_NationalID_CalvingDate ON TestDay (NationalID, CalvingDate)");
+    o.tdm.db.exec(
+        "CREATE INDEX idx_TestDay_NationalID_CalvingDate ON TestDay (NationalID, CalvingDate)");
     o.tdm.CloseDatabase();
 
     o.tdm.OpenDatabase();
     const auto indexed = [&](const char *name) {
-        return o.tdm.GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM sqlite_master WHERE name = '%1'")
-                                       .arg(QLatin1String(name)),
-                                   QStringLiteral("N"));
+        return o.tdm.GetSQLInteger(
+            QStringLiteral("SELECT Count(*) AS N FROM sqlite_master WHERE name = '%1'")
+                .arg(QLatin1String(name)),
+            QStringLiteral("N"));
     };
     EXPECT_EQ(indexed("idx_Event_NationalID_EventDate_ID_Event"), 1);
     EXPECT_EQ(indexed("idx_Event_Event_EventDate"), 1);

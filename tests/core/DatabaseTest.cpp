@@ -13,7 +13,10 @@ using namespace qw::db;
 
 TEST(DateSerial, RoundTripsAroundTheEpoch)
 {
-    struct Case { QDateTime when; double serial; };
+    struct Case {
+        QDateTime when;
+        double serial;
+    };
     const Case cases[] = {
         {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), 0.0},
         {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), 45356.0},
@@ -91,10 +94,11 @@ TEST(Database, AWriteRefusedWhileAnotherProgramWritesNamesTheFileAndTheReason)
     other.exec("BEGIN IMMEDIATE");
     other.exec("INSERT INTO t VALUES (1)");
 
-    const QString expected = QStringLiteral("The database %1 cannot be written now: another program is "
-                                            "writing to it (another copy of Quillowen, on this or "
-                                            "another computer, or a program looking into it).")
-                                 .arg(QDir::toNativeSeparators(path));
+    const QString expected =
+        QStringLiteral("The database %1 cannot be written now: another program is "
+                       "writing to it (another copy of Quillowen, on this or "
+                       "another computer, or a program looking into it).")
+            .arg(QDir::toNativeSeparators(path));
     const std::function<void()> writes[] = {
         [&] { own.prepare("INSERT INTO t VALUES (2)").run(); },
         [&] { own.exec("INSERT INTO t VALUES (3)"); },

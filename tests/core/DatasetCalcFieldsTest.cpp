@@ -39,7 +39,10 @@ protected:
                  .arg(values));
     }
     // The cow's row made current; her detail datasets follow.
-    void choose(const QString &id) { ASSERT_TRUE(tdm.qCow.locate("NationalID", id)) << qPrintable(id); }
+    void choose(const QString &id)
+    {
+        ASSERT_TRUE(tdm.qCow.locate("NationalID", id)) << qPrintable(id);
+    }
     QString cow(const char *field) const { return tdm.qCow.value(field).toString(); }
     QString date(const db::Dataset &ds, const char *field) const
     {
@@ -150,8 +153,9 @@ TEST_F(DatasetCalcFields, LactationsOfTheCurrentCow)
 {
     addCow("LACT00001", "Status, DateOfBirth, CalvingDate",
            QStringLiteral("'In Milk', %1, %2").arg(d(2021, 1, 31), d(2024, 6, 5)));
-    addCow("TESTED001", "Status, DateOfBirth, CalvingDate, LastTestDate",
-           QStringLiteral("'In Milk', %1, %2, %3").arg(d(2021, 3, 1), d(2024, 5, 1), d(2024, 6, 1)));
+    addCow(
+        "TESTED001", "Status, DateOfBirth, CalvingDate, LastTestDate",
+        QStringLiteral("'In Milk', %1, %2, %3").arg(d(2021, 3, 1), d(2024, 5, 1), d(2024, 6, 1)));
     exec(QStringLiteral("INSERT INTO Lactation (NationalID, CalvingDate, TerminationDate) VALUES "
                         "('LACT00001', %1, NULL), ('LACT00001', %2, %3), ('TESTED001', %4, NULL)")
              .arg(d(2024, 6, 5), d(2023, 1, 1), d(2023, 11, 17), d(2024, 5, 1)));

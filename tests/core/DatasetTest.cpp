@@ -38,7 +38,11 @@ protected:
             INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk) VALUES ('N1', %3, 5000);
             INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk) VALUES ('N1', %4, 6000);
             INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk) VALUES ('N2', %4, 4000);
-        )").arg(born).arg(born + 30).arg(toSerial(QDate(2022, 8, 1))).arg(toSerial(QDate(2023, 8, 1))));
+        )")
+                    .arg(born)
+                    .arg(born + 30)
+                    .arg(toSerial(QDate(2022, 8, 1)))
+                    .arg(toSerial(QDate(2023, 8, 1))));
     }
 
     QStringList column(Dataset &ds, const QString &field)
@@ -148,20 +152,21 @@ TEST_F(DatasetTest, LocatesByOneOrSeveralFields)
     };
     const Case cases[] = {
         {"CowID", 2, {}, 3},
-        {"CowID", "4", {}, 4},                      // text key on a number
-        {"Name", "BELLA", {}, 0},                   // case counts unless asked
+        {"CowID", "4", {}, 4},    // text key on a number
+        {"Name", "BELLA", {}, 0}, // case counts unless asked
         {"Name", "BELLA", LocateOption::CaseInsensitive, 2},
         {"Name", "Da", LocateOption::PartialKey, 0},
         {"Name", "Da", LocateOption::PartialKey | LocateOption::CaseInsensitive, 1},
         {"HerdCode;CowID", QVariantList{"H2", 4}, {}, 4},
         {"HerdCode;CowID", QVariantList{"H1", 4}, {}, 0},
         {"DateOfBirth", QDate(2020, 8, 31), {}, 2},
-        {"Name", QVariant(), {}, 3},                // Null finds the row without a name
+        {"Name", QVariant(), {}, 3}, // Null finds the row without a name
     };
     for (const Case &c : cases) {
         cows.setRecNo(2);
         const bool found = cows.locate(c.fields, c.values, c.options);
-        EXPECT_EQ(found, c.expectedRecNo != 0) << c.fields << " " << c.values.toString().toStdString();
+        EXPECT_EQ(found, c.expectedRecNo != 0)
+            << c.fields << " " << c.values.toString().toStdString();
         EXPECT_EQ(cows.recNo(), c.expectedRecNo ? c.expectedRecNo : 2) << c.fields;
     }
     EXPECT_EQ(cows.lookup("CowID", 4, "Name").toString(), "Amber");
@@ -174,7 +179,8 @@ TEST_F(DatasetTest, DetailFollowsItsMasterExceptWhileControlsAreDisabled)
     Dataset cows(&db, "qCow");
     cows.setSql("SELECT * FROM Cow ORDER BY NationalID");
     Dataset lactations(&db, "qLactation");
-    lactations.setSql("SELECT * FROM Lactation WHERE NationalID = :NationalID ORDER BY CalvingDate");
+    lactations.setSql(
+        "SELECT * FROM Lactation WHERE NationalID = :NationalID ORDER BY CalvingDate");
     lactations.setMaster(&cows, QStringList{"NationalID"});
 
     cows.open();

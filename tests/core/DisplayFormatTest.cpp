@@ -13,8 +13,8 @@ TEST(DisplayFormat, NumericMasksOfTheListsAndReports)
     };
     const Case cases[] = {
         {"#0.00", 4.5, "4.50"},
-        {"#0.00", 0.125, "0.13"},       // half away from zero
-        {"#0.00", -0.004, "0.00"},      // no sign on a zero
+        {"#0.00", 0.125, "0.13"},  // half away from zero
+        {"#0.00", -0.004, "0.00"}, // no sign on a zero
         {"#0.0", -12.25, "-12.3"},
         {"###0", 1234.5, "1235"},
         {"###0", 0.4, "0"},
@@ -29,7 +29,8 @@ TEST(DisplayFormat, NumericMasksOfTheListsAndReports)
         {"", 29, "29"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(formatFloat(c.mask, c.value), QString::fromUtf8(c.text)) << c.mask << " " << c.value;
+        EXPECT_EQ(formatFloat(c.mask, c.value), QString::fromUtf8(c.text))
+            << c.mask << " " << c.value;
 }
 
 TEST(DisplayFormat, DateMasksReadMAsMinuteOnlyAfterAnHour)

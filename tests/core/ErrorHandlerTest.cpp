@@ -12,7 +12,10 @@ namespace {
 // Counts the restore hook's calls for the life of the fixture.
 class ErrorHandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override { setErrorRestoreHook([this] { ++restored; }); }
+    void SetUp() override
+    {
+        setErrorRestoreHook([this] { ++restored; });
+    }
     void TearDown() override { setErrorRestoreHook({}); }
     int restored = 0;
 };
@@ -38,9 +41,9 @@ TEST_F(ErrorHandlerTest, ShowsTheMessageThenRestoresTheWindow)
 TEST_F(ErrorHandlerTest, SwallowsTheFourSilentMessages)
 {
     ScriptedPrompter prompts; // expects nothing
-    for (const char *message : {"Floating point division by zero",
-                                "Invalid floating point operation", "ok.",
-                                "Connection Closed Gracefully."})
+    for (const char *message :
+         {"Floating point division by zero", "Invalid floating point operation", "ok.",
+          "Connection Closed Gracefully."})
         EXPECT_FALSE(runGuarded([message] { throw Error(message); })) << message;
     EXPECT_EQ(restored, 0); // the cursor and the main window are left as they are
     EXPECT_FALSE(isSwallowedErrorMessage("OK."));

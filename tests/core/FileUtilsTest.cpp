@@ -16,7 +16,10 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
 protected:
     QString path(const QString &name) const { return dir_.filePath(name); }
-    void write(const QString &name, const QString &text) { TempFolders::writeFile(path(name), text); }
+    void write(const QString &name, const QString &text)
+    {
+        TempFolders::writeFile(path(name), text);
+    }
     QString read(const QString &name) const { return TempFolders::readFile(path(name)); }
     bool exists(const QString &name) const { return QFileInfo::exists(path(name)); }
 
@@ -125,14 +128,29 @@ TEST_F(FileUtilsTest, DeleteFilesByMaskRefusesAMatchingFolder)
 
 TEST(FileMask, Wildcards)
 {
-    struct Case { const char *name, *mask; bool matches; };
+    struct Case {
+        const char *name, *mask;
+        bool matches;
+    };
     const Case cases[] = {
-        {"Master.mdb", "*.mdb", true},   {"MASTER.MDB", "master.*", true},
-        {"2024-03-05.mdb", "????" "-??" "-??.mdb", true},
-        {"2024-3-05.mdb", "????" "-??" "-??.mdb", false},
-        {"noext", "*.*", true},          {"a.b.c", "*.c", true},
-        {"abc", "a*b*c", true},          {"acb", "a*b*c", false},
-        {"Groups.zip", "*s.zip", true},  {"Groups.zip2", "*.zip", false},
+        {"Master.mdb", "*.mdb", true},
+        {"MASTER.MDB", "master.*", true},
+        {"2024-03-05.mdb",
+         "????"
+         "-??"
+         "-??.mdb",
+         true},
+        {"2024-3-05.mdb",
+         "????"
+         "-??"
+         "-??.mdb",
+         false},
+        {"noext", "*.*", true},
+        {"a.b.c", "*.c", true},
+        {"abc", "a*b*c", true},
+        {"acb", "a*b*c", false},
+        {"Groups.zip", "*s.zip", true},
+        {"Groups.zip2", "*.zip", false},
         {"[x].txt", "[x].txt", true},
     };
     for (const Case &c : cases)
@@ -168,11 +186,13 @@ TEST_F(FileUtilsTest, ReadOnlyFlag)
 TEST_F(FileUtilsTest, ResolvePathFindsEachPartWhateverItsCase)
 {
     write("Settings/Sub/Pedigree.SQL", "x");
-    struct Case { const char *relative, *expected; };
+    struct Case {
+        const char *relative, *expected;
+    };
     const Case cases[] = {
         {"settings\\SUB\\pedigree.sql", "Settings/Sub/Pedigree.SQL"},
         {"Settings/Sub/Pedigree.SQL", "Settings/Sub/Pedigree.SQL"},
-        {"SETTINGS\\New.txt", "Settings/New.txt"},          // a new file in a found folder
+        {"SETTINGS\\New.txt", "Settings/New.txt"}, // a new file in a found folder
         {"settings\\Missing\\Sub\\x.txt", "Settings/Missing/Sub/x.txt"},
         {"settings\\\\sub\\", "Settings/Sub"},
     };

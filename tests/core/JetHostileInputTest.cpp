@@ -15,7 +15,10 @@ using namespace qw::db;
 
 namespace {
 
-QString repeated(const QString &part, int times) { return part.repeated(times); }
+QString repeated(const QString &part, int times)
+{
+    return part.repeated(times);
+}
 
 class JetHostileInput : public ::testing::Test {
 protected:
@@ -61,14 +64,16 @@ TEST_F(JetHostileInput, AnAliasThatNamesItsOwnColumnMeansTheColumn)
     EXPECT_EQ(rows("SELECT DISTINCT CowID, CowID AS CowID FROM Cow").toStdString(), "7|7");
     EXPECT_EQ(rows("SELECT D D, D+D FROM Cow").toStdString(), "3|6");
     // each part of a union has its own aliases: D of the second part is the column
-    EXPECT_EQ(rows("SELECT 1 AS x, 2 AS D, 3 AS z FROM Cow UNION ALL SELECT D, 5, 6 FROM Cow").toStdString(),
+    EXPECT_EQ(rows("SELECT 1 AS x, 2 AS D, 3 AS z FROM Cow UNION ALL SELECT D, 5, 6 FROM Cow")
+                  .toStdString(),
               "1|2|3;3|5|6");
 }
 
 TEST_F(JetHostileInput, WholeNumberDivisionCannotOverflow)
 {
     EXPECT_TRUE(errorOf("SELECT (-9223372036854775807 - 1) \\ -1 AS n").contains("Overflow"));
-    EXPECT_EQ(rows("SELECT (-9223372036854775807 - 1) Mod -1, 7 \\ -1, -7 Mod -1, 7 Mod -2").toStdString(),
+    EXPECT_EQ(rows("SELECT (-9223372036854775807 - 1) Mod -1, 7 \\ -1, -7 Mod -1, 7 Mod -2")
+                  .toStdString(),
               "0|-7|0|1");
     // a number beyond the whole numbers cannot be made one
     EXPECT_TRUE(errorOf("SELECT 1e30 \\ 3").contains("Overflow"));
@@ -100,7 +105,8 @@ TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
             EXPECT_TRUE(e.message().contains("nested more than 1000 levels deep"))
                 << e.message().left(200).toStdString();
             // The message shows the beginning of the statement, not all of it.
-            EXPECT_TRUE(e.message().contains(c.sql.left(200) + "...")) << e.message().left(400).toStdString();
+            EXPECT_TRUE(e.message().contains(c.sql.left(200) + "..."))
+                << e.message().left(400).toStdString();
             EXPECT_LT(e.message().size(), 400);
         }
     }
@@ -181,11 +187,13 @@ TEST_F(JetHostileInput, AliasesBuiltOnAliasesAreRefusedBeforeTheyMultiplyTheStat
 
 TEST_F(JetHostileInput, TextFunctionsSayWhatIsWrongWithTheirArguments)
 {
-    for (const char *sql : {"SELECT Left('abc', -5)", "SELECT Right('abc', -1)", "SELECT Mid('abc', 0)",
-                            "SELECT Mid('abc', 1, -1)", "SELECT Left(Null, -5)"}) {
+    for (const char *sql :
+         {"SELECT Left('abc', -5)", "SELECT Right('abc', -1)", "SELECT Mid('abc', 0)",
+          "SELECT Mid('abc', 1, -1)", "SELECT Left(Null, -5)"}) {
         SCOPED_TRACE(sql);
         const QString message = errorOf(QString::fromLatin1(sql));
-        EXPECT_TRUE(message.contains("Invalid procedure call or argument")) << message.toStdString();
+        EXPECT_TRUE(message.contains("Invalid procedure call or argument"))
+            << message.toStdString();
     }
     EXPECT_TRUE(errorOf("SELECT Left('abc', Null)").contains("Invalid use of Null"));
     // a text longer than SQLite can hold is refused, not allocated
@@ -198,9 +206,11 @@ TEST_F(JetHostileInput, TextFunctionsWorkOnWholeCharacters)
 {
     // U+1F404 (cow) and U+1D11E (clef) are two UTF-16 units each
     jet::exec(db, QStringLiteral("UPDATE Cow SET Name = 'a\U0001F404b\U0001D11Ec'"));
-    EXPECT_EQ(rows("SELECT Len(Name), Left(Name, 2), Right(Name, 2), Mid(Name, 2, 1), Mid(Name, 4) FROM Cow")
-                  .toStdString(),
-              "5|a\U0001F404|\U0001D11Ec|\U0001F404|\U0001D11Ec");
+    EXPECT_EQ(
+        rows(
+            "SELECT Len(Name), Left(Name, 2), Right(Name, 2), Mid(Name, 2, 1), Mid(Name, 4) FROM Cow")
+            .toStdString(),
+        "5|a\U0001F404|\U0001D11Ec|\U0001F404|\U0001D11Ec");
     EXPECT_EQ(rows("SELECT InStr(Name, 'b'), InStr(3, Name, 'c'), InStrRev(Name, '\U0001F404'), "
                    "InStrRev(Name, 'b', 2) FROM Cow")
                   .toStdString(),
@@ -209,22 +219,28 @@ TEST_F(JetHostileInput, TextFunctionsWorkOnWholeCharacters)
                    "Replace(Name, 'b', '-', 3) FROM Cow")
                   .toStdString(),
               "c\U0001D11Eb\U0001F404a|128004|\U0001F404\U0001F404|-\U0001D11Ec");
-    EXPECT_EQ(rows("SELECT Name LIKE 'a?b?c', Name LIKE 'a[\U0001F404]b*' FROM Cow").toStdString(), "-1|-1");
+    EXPECT_EQ(rows("SELECT Name LIKE 'a?b?c', Name LIKE 'a[\U0001F404]b*' FROM Cow").toStdString(),
+              "-1|-1");
 }
 
 TEST_F(JetHostileInput, DateFunctionsRefuseCountsBeyondEveryDate)
 {
-    for (const char *sql : {"SELECT DateAdd('m', 144444444444444444444444444444444444444444, #1/31/2024#)",
-                            "SELECT DateAdd('yyyy', 9e15, #1/31/2024#)", "SELECT DateAdd('s', -9e18, #1/31/2024#)",
-                            "SELECT DateSerial(9e18, 1, 1)", "SELECT DateSerial(2024, 9e18, 1)",
-                            "SELECT TimeSerial(9e18, 0, 0)", "SELECT Year(1e300)", "SELECT Weekday(-1e300)"}) {
+    for (const char *sql :
+         {"SELECT DateAdd('m', 144444444444444444444444444444444444444444, #1/31/2024#)",
+          "SELECT DateAdd('yyyy', 9e15, #1/31/2024#)", "SELECT DateAdd('s', -9e18, #1/31/2024#)",
+          "SELECT DateSerial(9e18, 1, 1)", "SELECT DateSerial(2024, 9e18, 1)",
+          "SELECT TimeSerial(9e18, 0, 0)", "SELECT Year(1e300)", "SELECT Weekday(-1e300)"}) {
         SCOPED_TRACE(sql);
-        EXPECT_TRUE(errorOf(QString::fromLatin1(sql)).contains("Invalid procedure call or argument"))
+        EXPECT_TRUE(
+            errorOf(QString::fromLatin1(sql)).contains("Invalid procedure call or argument"))
             << errorOf(QString::fromLatin1(sql)).toStdString();
     }
-    EXPECT_EQ(rows("SELECT Year(DateAdd('m', 13, #1/31/2024#)), Hour(TimeSerial(25, 0, 0))").toStdString(), "2025|1");
+    EXPECT_EQ(rows("SELECT Year(DateAdd('m', 13, #1/31/2024#)), Hour(TimeSerial(25, 0, 0))")
+                  .toStdString(),
+              "2025|1");
     // a number past the largest has no digits to format
-    EXPECT_FALSE(rows("SELECT Format(1e308 * 10, '0.00E+00'), Format(1e308 * 10, '#,##0.00')").isEmpty());
+    EXPECT_FALSE(
+        rows("SELECT Format(1e308 * 10, '0.00E+00'), Format(1e308 * 10, '#,##0.00')").isEmpty());
 }
 
 TEST_F(JetHostileInput, AddingPastTheWholeNumbersGivesARealNumber)

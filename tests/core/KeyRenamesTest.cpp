@@ -72,14 +72,22 @@ TEST(KeyRenames, ACowsLocalIdBecomesHerOfficialIdEverywhere)
         const char *where;
         int rows;
     } expected[] = {
-        {"Cow WHERE NationalID = %1", 1},           {"Cow WHERE DamNationalID = %1", 1},
-        {"Cow WHERE DonorNationalID = %1", 1},      {"Bull WHERE DamNationalID = %1", 1},
-        {"Event WHERE NationalID = %1", 1},         {"Event WHERE CalfNationalID = %1", 1},
-        {"Event WHERE DonorNationalID = %1", 1},    {"Pedigree WHERE NationalID = %1", 1},
-        {"Workability WHERE NationalID = %1", 1},   {"ABV WHERE NationalID = %1", 1},
-        {"InBreed WHERE CNationalID = %1", 1},      {"Classification WHERE NationalID = %1", 1},
-        {"Defects WHERE NationalID = %1", 1},       {"Lactation WHERE NationalID = %1", 1},
-        {"TestDay WHERE NationalID = %1", 1},       {"LiveWeight WHERE NationalID = %1", 1},
+        {"Cow WHERE NationalID = %1", 1},
+        {"Cow WHERE DamNationalID = %1", 1},
+        {"Cow WHERE DonorNationalID = %1", 1},
+        {"Bull WHERE DamNationalID = %1", 1},
+        {"Event WHERE NationalID = %1", 1},
+        {"Event WHERE CalfNationalID = %1", 1},
+        {"Event WHERE DonorNationalID = %1", 1},
+        {"Pedigree WHERE NationalID = %1", 1},
+        {"Workability WHERE NationalID = %1", 1},
+        {"ABV WHERE NationalID = %1", 1},
+        {"InBreed WHERE CNationalID = %1", 1},
+        {"Classification WHERE NationalID = %1", 1},
+        {"Defects WHERE NationalID = %1", 1},
+        {"Lactation WHERE NationalID = %1", 1},
+        {"TestDay WHERE NationalID = %1", 1},
+        {"LiveWeight WHERE NationalID = %1", 1},
         {"PreferredSires WHERE NationalID = %1", 1},
     };
     for (const auto &e : expected) {
@@ -132,19 +140,24 @@ TEST(KeyRenames, ABullsIdsFollowHimHisTeamRowKeepsHisNationalIdButTakesHisCode)
     ASSERT_TRUE(ChangeBullNationalID(farm.dm(), "SIRE1", "NZSIRE"));
     ASSERT_TRUE(ChangeBullNationalID(farm.dm(), "BCALF", "NZCALF"));
     EXPECT_EQ(farm.count("SELECT Count(*) FROM Bull WHERE SireNationalID = 'NZSIRE' AND "
-                         "MGSNationalID = 'NZSIRE'"), 1);
-    EXPECT_EQ(farm.scalar("SELECT SireNationalID FROM Cow WHERE NationalID = 'DAUGHTER'"), "NZSIRE");
+                         "MGSNationalID = 'NZSIRE'"),
+              1);
+    EXPECT_EQ(farm.scalar("SELECT SireNationalID FROM Cow WHERE NationalID = 'DAUGHTER'"),
+              "NZSIRE");
     EXPECT_EQ(farm.count("SELECT Count(*) FROM Event WHERE SireNationalID = 'NZSIRE' AND "
-                         "CalfNationalID2 = 'NZCALF'"), 1);
+                         "CalfNationalID2 = 'NZCALF'"),
+              1);
     EXPECT_EQ(farm.scalar("SELECT BNationalID FROM InBreed"), "NZSIRE");
     EXPECT_EQ(farm.scalar("SELECT SireNationalID1 FROM PreferredSires"), "NZSIRE");
     EXPECT_EQ(farm.scalar("SELECT NationalID FROM Team"), "SIRE1");
 
     ASSERT_TRUE(ChangeBullID(farm.dm(), "SB1", "SB9"));
     EXPECT_EQ(farm.scalar("SELECT SireBullID & '/' & LastMatingSireID FROM Cow WHERE "
-                          "NationalID = 'DAUGHTER'"), "SB9/SB9");
-    EXPECT_EQ(farm.scalar("SELECT SireID FROM Event WHERE Event = 'CN' AND NationalID = '#0000012'"),
-              "SB9");
+                          "NationalID = 'DAUGHTER'"),
+              "SB9/SB9");
+    EXPECT_EQ(
+        farm.scalar("SELECT SireID FROM Event WHERE Event = 'CN' AND NationalID = '#0000012'"),
+        "SB9");
     EXPECT_EQ(farm.scalar("SELECT IBullID FROM InBreed"), "SB9");
     EXPECT_EQ(farm.scalar("SELECT SireBullID2 FROM PreferredSires"), "SB9");
     EXPECT_EQ(farm.scalar("SELECT BullID FROM Team"), "SB9");

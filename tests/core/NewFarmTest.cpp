@@ -113,16 +113,21 @@ TEST(NewFarm, HoldsTheReferenceRows)
     const struct {
         const char *code;
         int number;
-    } codes[] = {{"CN", 1}, {"CA", 1}, {"D1", 2}, {"D5", 2}, {"F", 3},  {"H", 4},
-                 {"MA", 5}, {"MA2", 5}, {"ME", 5}, {"PI", 6}, {"PR", 6}, {"SD", 7},
-                 {"TM", 8}, {"TUP", 8}, {"TUR", 8}, {"XD", 9}, {"LC", 10}, {"LT", 10},
-                 {"VN", 11}, {"VO", 11}, {"VR", 11}};
+    } codes[] = {{"CN", 1},  {"CA", 1}, {"D1", 2},  {"D5", 2},  {"F", 3},   {"H", 4},   {"MA", 5},
+                 {"MA2", 5}, {"ME", 5}, {"PI", 6},  {"PR", 6},  {"SD", 7},  {"TM", 8},  {"TUP", 8},
+                 {"TUR", 8}, {"XD", 9}, {"LC", 10}, {"LT", 10}, {"VN", 11}, {"VO", 11}, {"VR", 11}};
     for (const auto &c : codes)
-        EXPECT_EQ(scalar(db, QString("SELECT EventNumber FROM EventCodes WHERE Code = '%1'")
-                                 .arg(c.code)).toInt(), c.number) << c.code;
+        EXPECT_EQ(
+            scalar(db, QString("SELECT EventNumber FROM EventCodes WHERE Code = '%1'").arg(c.code))
+                .toInt(),
+            c.number)
+            << c.code;
     // Sales are 7 and deaths 9, whatever the code.
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM EventCodes WHERE (Code LIKE 'S%' AND EventNumber <> 7)"
-                         " OR (Code LIKE 'X%' AND EventNumber <> 9)").toInt(), 0);
+    EXPECT_EQ(scalar(db,
+                     "SELECT count(*) FROM EventCodes WHERE (Code LIKE 'S%' AND EventNumber <> 7)"
+                     " OR (Code LIKE 'X%' AND EventNumber <> 9)")
+                  .toInt(),
+              0);
     // An incomplete code is not in the table, so event entry finds 0 for it.
     EXPECT_FALSE(scalar(db, "SELECT EventNumber FROM EventCodes WHERE Code = 'T'").isValid());
 
@@ -137,11 +142,20 @@ TEST(NewFarm, HoldsTheReferenceRows)
     EXPECT_EQ(column(db, "SELECT VetCheck FROM VetCheck WHERE Fixed = -1 ORDER BY VetCheck"),
               QStringList({"Aborted", "Assisted Calving", "No Visible Oestrus", "Preg Test Due",
                            "Prolapse", "RFM", "Unchecked"}));
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM Breed WHERE Breed IN ('FFFF','JJJJ','BBBB','UUUU','XXXX')").toInt(), 5);
-    EXPECT_EQ(scalar(db, "SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'").toInt(), -1);
+    EXPECT_EQ(
+        scalar(db, "SELECT count(*) FROM Breed WHERE Breed IN ('FFFF','JJJJ','BBBB','UUUU','XXXX')")
+            .toInt(),
+        5);
+    EXPECT_EQ(
+        scalar(db, "SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'")
+            .toInt(),
+        -1);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM DataTrans WHERE CentreName IN ('Quillowen Backup',"
-                         "'Ferrowick','GMS','Jersey Australia')").toInt(), 4);
-    EXPECT_EQ(scalar(db, "SELECT Holstein FROM LiveweightTarget WHERE AgeInMonths = 24").toInt(), 540);
+                         "'Ferrowick','GMS','Jersey Australia')")
+                  .toInt(),
+              4);
+    EXPECT_EQ(scalar(db, "SELECT Holstein FROM LiveweightTarget WHERE AgeInMonths = 24").toInt(),
+              540);
 }
 
 // The builder gives a condition to the field whose FieldName follows its opening bracket; a
@@ -192,8 +206,9 @@ TEST(NewFarm, ColumnsBehaveAsJetColumnsDid)
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM Cow WHERE HerdCode = 'h1'").toInt(), 1);
     // A lactation that exists already is refused: the rebuilds add only missing ones.
     db.exec("INSERT INTO Lactation (NationalID, CalvingDate) VALUES ('AB1234567', 45000)");
-    EXPECT_THROW(db.exec("INSERT INTO Lactation (NationalID, CalvingDate) VALUES ('AB1234567', 45000)"),
-                 DatabaseError);
+    EXPECT_THROW(
+        db.exec("INSERT INTO Lactation (NationalID, CalvingDate) VALUES ('AB1234567', 45000)"),
+        DatabaseError);
     // Rows added without an ID number themselves.
     db.exec("INSERT INTO Diary (DiaryDate, DiaryLine, DiaryText) VALUES (45000, 1, 'RAIN')");
     db.exec("INSERT INTO DiaryImages VALUES (45000, 3)");

@@ -55,8 +55,10 @@ TEST_F(OutsideFilesTest, AFileOverTheLimitIsRefusedByItsSizeBeforeItIsRead)
         ADD_FAILURE() << "the file was opened";
     } catch (const InvalidInput &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("huge.103"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("holds 513 MB"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("holds 513 MB")))
+            << e.message().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 1000);
 
@@ -82,7 +84,9 @@ TEST_F(OutsideFilesTest, LinesComeAsTheWholeFileGivesThem)
         "a\r\n\r\nb\nc\rd",
         "a\n\n",
         "Caf\xE9\r\n",
-        "\xEF\xBB\xBF" "Zo\xC3\xAB\r\n\xC5\x81" "ada",
+        "\xEF\xBB\xBF"
+        "Zo\xC3\xAB\r\n\xC5\x81"
+        "ada",
         QByteArray::fromHex("fffe4f000d000a004b00"),
         crLfSplit,
         utf8Split,
@@ -93,7 +97,8 @@ TEST_F(OutsideFilesTest, LinesComeAsTheWholeFileGivesThem)
         ASSERT_TRUE(text::readLines(path, whole));
         EXPECT_EQ(lines(path), whole) << bytes.left(40).toHex().constData();
         if (!bytes.startsWith("\xFF\xFE")) { // counted on the bytes: a guide only for UTF-16
-            EXPECT_EQ(OutsideText(path).lineCount(), whole.size()) << bytes.left(40).toHex().constData();
+            EXPECT_EQ(OutsideText(path).lineCount(), whole.size())
+                << bytes.left(40).toHex().constData();
         }
     }
 }
@@ -102,7 +107,8 @@ TEST_F(OutsideFilesTest, LinesComeAsTheWholeFileGivesThem)
 // the limit; the rest of the line is never held.
 TEST_F(OutsideFilesTest, ALineOverItsLimitIsRefusedWhereItIs)
 {
-    const QString path = write("long.dif", "abc\r\n" + QByteArray(10, 'x') + "\r\n" + QByteArray(11, 'y') + "\r\n");
+    const QString path =
+        write("long.dif", "abc\r\n" + QByteArray(10, 'x') + "\r\n" + QByteArray(11, 'y') + "\r\n");
     OutsideLines file(path, 10);
     QString line;
     ASSERT_TRUE(file.next(line));
@@ -114,7 +120,8 @@ TEST_F(OutsideFilesTest, ALineOverItsLimitIsRefusedWhereItIs)
     } catch (const LineTooLong &e) {
         EXPECT_EQ(e.line(), 3);
         EXPECT_EQ(e.limit(), 10);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("long.dif cannot be read: its line 3 is longer than 10 characters")))
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("long.dif cannot be read: its line 3 is longer than 10 characters")))
             << e.message().toStdString();
     }
 
@@ -143,8 +150,10 @@ TEST_F(OutsideFilesTest, SameContentsAreComparedByTheirBytes)
 
 TEST_F(OutsideFilesTest, AScriptIsReadWholeWithinItsLimit)
 {
-    const QString path = write("script.sql", "\xEF\xBB\xBF" "UPDATE Cow SET Name = 'Zo\xC3\xAB'\r\n");
-    EXPECT_EQ(ReadOutsideText(path, 100), QString::fromUtf8("UPDATE Cow SET Name = 'Zo\u00eb'\r\n"));
+    const QString path = write("script.sql", "\xEF\xBB\xBF"
+                                             "UPDATE Cow SET Name = 'Zo\xC3\xAB'\r\n");
+    EXPECT_EQ(ReadOutsideText(path, 100),
+              QString::fromUtf8("UPDATE Cow SET Name = 'Zo\u00eb'\r\n"));
     EXPECT_THROW(ReadOutsideText(path, 10), InvalidInput);
 }
 

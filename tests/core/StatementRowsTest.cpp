@@ -28,9 +28,10 @@ struct StatementRows : ::testing::Test {
 // in order.
 TEST_F(StatementRows, BindsInOrderAndLeavesQuestionMarksInLiterals)
 {
-    const QList<QVariantList> rows =
-        rowsOf(db, "SELECT BullID, Qty FROM Bull WHERE (Name = \"Who?\" OR Name = ?) AND Qty >= ? ORDER BY BullID",
-               {"O'Brien", 3});
+    const QList<QVariantList> rows = rowsOf(
+        db,
+        "SELECT BullID, Qty FROM Bull WHERE (Name = \"Who?\" OR Name = ?) AND Qty >= ? ORDER BY BullID",
+        {"O'Brien", 3});
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0), (QVariantList{"B1", 3}));
     EXPECT_EQ(rows.at(1), (QVariantList{"B2", 5}));
@@ -42,10 +43,10 @@ TEST_F(StatementRows, NamesARepeatedColumnAsADatasetDoes)
 {
     const QList<QVariantMap> rows = namedRowsOf(db, "SELECT Name, * FROM Bull WHERE Qty = ?", {5});
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.first(),
-              (QVariantMap{{"Name", "O'Brien"}, {"BullID", "B2"}, {"Name_1", "O'Brien"}, {"Qty", 5}}));
-    EXPECT_EQ(firstNamedRowOf(db, "SELECT Name, * FROM Bull WHERE Qty = ?", {5}),
-              rows.first());
+    EXPECT_EQ(
+        rows.first(),
+        (QVariantMap{{"Name", "O'Brien"}, {"BullID", "B2"}, {"Name_1", "O'Brien"}, {"Qty", 5}}));
+    EXPECT_EQ(firstNamedRowOf(db, "SELECT Name, * FROM Bull WHERE Qty = ?", {5}), rows.first());
     EXPECT_TRUE(firstNamedRowOf(db, "SELECT * FROM Bull WHERE Qty > 5").isEmpty());
 }
 

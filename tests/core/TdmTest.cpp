@@ -24,7 +24,6 @@ protected:
     {
         tdm.SetDB(folders.dataFile("Data/Master.db"));
         tdm.OpenDatabase(); // a new farm database
-
     }
 
     void TearDown() override { CowNavMode = 0; }
@@ -48,15 +47,11 @@ TEST(TdmDataLocation, CutsOnlyATrailingDataFolder)
         bool cut;
     };
     const Case cases[] = {
-        {"C:\\Farm\\Data", "C:\\Farm", true},
-        {"/srv/farm/Data", "/srv/farm", true},
-        {"/srv/farm/DATA", "/srv/farm", true},
-        {"/srv/farm/data/", "/srv/farm", true},
-        {"/srv/MyData", "/srv/MyData", false},     // a name ending in the letters Data stays
-        {"C:\\FarmData", "C:\\FarmData", false},
-        {"/srv/farm", "/srv/farm", false},
-        {"/srv/farm/", "/srv/farm", false},
-        {"Data", "Data", false},
+        {"C:\\Farm\\Data", "C:\\Farm", true},    {"/srv/farm/Data", "/srv/farm", true},
+        {"/srv/farm/DATA", "/srv/farm", true},   {"/srv/farm/data/", "/srv/farm", true},
+        {"/srv/MyData", "/srv/MyData", false}, // a name ending in the letters Data stays
+        {"C:\\FarmData", "C:\\FarmData", false}, {"/srv/farm", "/srv/farm", false},
+        {"/srv/farm/", "/srv/farm", false},      {"Data", "Data", false},
     };
     for (const Case &c : cases) {
         bool cut = !c.cut;
@@ -127,7 +122,8 @@ TEST(TdmConnection, OpensANewFarmAndClosesEverything)
 
 TEST_F(TdmTest, GetSQLHelpersGiveTheirDefaults)
 {
-    exec("INSERT INTO Cow (NationalID, CowID, Name, DateOfBirth) VALUES ('N1', 7, 'Daisy', 45356.5)");
+    exec(
+        "INSERT INTO Cow (NationalID, CowID, Name, DateOfBirth) VALUES ('N1', 7, 'Daisy', 45356.5)");
     exec("INSERT INTO Cow (NationalID) VALUES ('N2')");
     struct Case {
         const char *sql;
@@ -142,9 +138,9 @@ TEST_F(TdmTest, GetSQLHelpersGiveTheirDefaults)
          45356.5},
         {"SELECT * FROM Cow WHERE NationalID = 'N1'", "Twin", 0, "False", 0},
         {"SELECT * FROM Cow WHERE NationalID = 'N1'", "Name", -1, "Daisy", 0},
-        {"SELECT * FROM Cow WHERE NationalID = 'N2'", "CowID", 0, "", 0},     // Null field
-        {"SELECT * FROM Cow WHERE NationalID = 'none'", "CowID", -1, "", 0},  // no row
-        {"SELECT * FROM NoSuchTable", "CowID", -1, "", 0},                    // failing query
+        {"SELECT * FROM Cow WHERE NationalID = 'N2'", "CowID", 0, "", 0},    // Null field
+        {"SELECT * FROM Cow WHERE NationalID = 'none'", "CowID", -1, "", 0}, // no row
+        {"SELECT * FROM NoSuchTable", "CowID", -1, "", 0},                   // failing query
         {"SELECT * FROM Cow", "NoSuchField", -1, "", 0},
     };
     for (const Case &c : cases) {
@@ -188,7 +184,8 @@ TEST_F(TdmTest, RunFileSQLByLineSkipsCommentsAndReportsChecks)
 {
     exec("INSERT INTO Herd (HerdCode) VALUES ('H1')");
     const QString script = folders.programFile("Settings/Tidy.SQL");
-    test::TempFolders::writeFile(script,
+    test::TempFolders::writeFile(
+        script,
         "-/Tidying the herd\r\n"
         "   \r\n"
         "/ a comment that would fail if it ran\r\n"
@@ -214,15 +211,16 @@ TEST_F(TdmTest, RunFileSQLByLineSkipsCommentsAndReportsChecks)
 
     // A run that finds nothing leaves the older results in place.
     exec("DELETE FROM Cow");
-    test::TempFolders::writeFile(script,
-        "/! Cows without herd!/ SELECT CowID, Name FROM Cow WHERE HerdCode Is Null\r\n");
+    test::TempFolders::writeFile(
+        script, "/! Cows without herd!/ SELECT CowID, Name FROM Cow WHERE HerdCode Is Null\r\n");
     tdm.RunFileSQLByLine(script, true, "On the import window");
     EXPECT_EQ(test::TempFolders::readFile(errors), "Cows without herd\r\nCowID\r\n2\r\n");
     EXPECT_EQ(import.status(), "On the import window");
     EXPECT_EQ(import.maximum(), 0);
 
     // A check that cannot run ends the run with its error; the progress window goes away.
-    test::TempFolders::writeFile(script,
+    test::TempFolders::writeFile(
+        script,
         "/! Broken!/ SELECT * FROM NoSuchTable\r\nINSERT INTO Cow (NationalID) VALUES ('N9')\r\n");
     EXPECT_THROW(tdm.RunFileSQLByLine(script, false, "Tidying"), DatabaseError);
     EXPECT_FALSE(general.visible());
@@ -246,25 +244,29 @@ TEST_F(TdmTest, RunFileSQLRunsTheWholeFileAsOneStatement)
 
 TEST_F(TdmTest, DeleteCowTakesHerRowsEverywhereAndNothingElse)
 {
-    const char *const tables[] = {"Lactation", "TestDay", "Event", "ABV", "Classification",
-                                  "Defects", "Pedigree", "Workability", "LiveWeight", "Cow"};
+    const char *const tables[] = {"Lactation",      "TestDay", "Event",    "ABV",
+                                  "Classification", "Defects", "Pedigree", "Workability",
+                                  "LiveWeight",     "Cow"};
     for (const char *id : {"N1", "N2"}) {
         for (const char *t : tables) {
             const QString table = QString::fromLatin1(t);
             const QString extra = table == "Lactation" ? ", CalvingDate"
                                   : table == "TestDay" ? ", TestDate"
-                                  : table == "Defects" ? ", DefectID" : "";
+                                  : table == "Defects" ? ", DefectID"
+                                                       : "";
             exec(QStringLiteral("INSERT INTO %1 (NationalID%2) VALUES ('%3'%4)")
                      .arg(table, extra, id, extra.isEmpty() ? "" : ", 1"));
         }
-        exec(QStringLiteral("INSERT INTO InBreed (CNationalID, BNationalID) VALUES ('%1', 'B')").arg(id));
+        exec(QStringLiteral("INSERT INTO InBreed (CNationalID, BNationalID) VALUES ('%1', 'B')")
+                 .arg(id));
     }
     exec("DROP TABLE Workability"); // an older farm without it loses the rest all the same
     tdm.DeleteCow("N1");
     for (const char *t : tables) {
         if (QString::fromLatin1(t) == "Workability")
             continue;
-        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(NationalID) FROM %1").arg(t)), "N2") << t;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(NationalID) FROM %1").arg(t)), "N2")
+            << t;
     }
     EXPECT_EQ(scalar("SELECT group_concat(CNationalID) FROM InBreed"), "N2");
     EXPECT_FALSE(tdm.db.inTransaction());
@@ -348,8 +350,11 @@ TEST_F(TdmTest, TableAndFieldQuestions)
     EXPECT_FALSE(tdm.TestSQLField("Cows", "CowID"));
 
     const QString uuid = Tdm::GenerateUUID();
-    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
-                    .match(uuid).hasMatch()) << uuid.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$")
+            .match(uuid)
+            .hasMatch())
+        << uuid.toStdString();
     EXPECT_NE(uuid, Tdm::GenerateUUID());
 
     auto query = tdm.NewQuery();
@@ -436,8 +441,9 @@ TEST_F(TdmTest, SharedDatasetsFollowTheCurrentCow)
 
 TEST_F(TdmTest, TheHerdListFiltersTheCowsToTheCurrentHerd)
 {
-    exec("INSERT INTO Herd (HerdCode, Name, Hidden) VALUES ('H1', 'Home', 0), ('H2', 'Run-off', 0), "
-         "('H3', 'Old', -1), ('O''B', 'Quoted', 0)");
+    exec(
+        "INSERT INTO Herd (HerdCode, Name, Hidden) VALUES ('H1', 'Home', 0), ('H2', 'Run-off', 0), "
+        "('H3', 'Old', -1), ('O''B', 'Quoted', 0)");
     exec("INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N1', 'H1', 1), ('N2', 'H2', 2), "
          "('N3', 'h2', 3), ('N4', 'O''B', 4)");
     tdm.qCow.open();
@@ -476,8 +482,9 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
     exec("INSERT INTO Lactation (NationalID, CalvingDate, TotalMilk, TotalFatKg, TotalProteinKg, "
          "StandardMilk, PIFat, PIProtein) VALUES ('N1', 45000, 6000, 270, 210, 0, 105, 110), "
          "('N1', 45400, 4000, 180, 140, NULL, NULL, NULL)");
-    exec("INSERT INTO Team (BullID, Stock, Used, Type, DisplayName) VALUES ('B1', 10, 2.5, 'A', 'Bob'), "
-         "('B2', 4, NULL, 'N', 'Ned')");
+    exec(
+        "INSERT INTO Team (BullID, Stock, Used, Type, DisplayName) VALUES ('B1', 10, 2.5, 'A', 'Bob'), "
+        "('B2', 4, NULL, 'N', 'Ned')");
     exec("INSERT INTO FactoryPrice (BandID, DateFrom, DateTo, Fat, Protein, Volume) VALUES "
          "(1, 45000, 45100, 6.5, 12, 0.04), (1, 44900, 45100, 1, 1, 1)"); // overlapping, older
     exec("INSERT INTO FactoryReceipt (ReceiptDate, BandID, Milk, FatPercent, ProteinPercent, Cows, "
@@ -515,9 +522,11 @@ TEST_F(TdmTest, DerivedColumnsOfTheSharedDatasets)
 
     // The pages' grids show dates in the program's short date, whatever mask they carry.
     EXPECT_EQ(tdm.qReceipt.displayText(0, tdm.qReceipt.fieldIndex("ReceiptDate")), "4/05/2023");
-    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/2024");
+    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")),
+              "18/04/2024");
     tdm.qLactation.setDisplayFormat("CalvingDate", "d/mm/yyyy");
-    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")), "18/04/2024");
+    EXPECT_EQ(tdm.qLactation.displayText(0, tdm.qLactation.fieldIndex("CalvingDate")),
+              "18/04/2024");
 }
 
 } // namespace

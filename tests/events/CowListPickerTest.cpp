@@ -22,8 +22,8 @@ protected:
         farm.folders().copyShippedDataFiles();
         picker.title = "Group Event";
         picker.groupsChanged = [this] { ++groupsChanged; };
-        picker.FormShow({"All Animals Currently In Herd", "Heifers"}, "All Animals Currently In Herd",
-                        "1234567");
+        picker.FormShow({"All Animals Currently In Herd", "Heifers"},
+                        "All Animals Currently In Herd", "1234567");
     }
     QList<int> numbers(db::Dataset &set)
     {
@@ -59,10 +59,10 @@ TEST_F(CowListPickerTest, CowsMoveBetweenTheListsAndStayListedUntilCleared)
     picker.AddCow();
     EXPECT_EQ(listed(), QList<int>({2}));
     EXPECT_EQ(numbers(picker.available()), QList<int>({1, 3, 4, 5}));
-    EXPECT_EQ(picker.available().asInteger("CowID"), 3);   // the cow that followed
+    EXPECT_EQ(picker.available().asInteger("CowID"), 3); // the cow that followed
     picker.available().last();
     picker.AddCow();
-    EXPECT_EQ(picker.available().asInteger("CowID"), 4);   // the one before the last
+    EXPECT_EQ(picker.available().asInteger("CowID"), 4); // the one before the last
     EXPECT_EQ(picker.CowCount(), 2);
     EXPECT_EQ(picker.btnOKClick(), CowListPicker::Entry::Group);
 
@@ -81,8 +81,8 @@ TEST_F(CowListPickerTest, CowsMoveBetweenTheListsAndStayListedUntilCleared)
     EXPECT_EQ(again.available().recordCount(), 0);
     again.btnClearClick();
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(again.btnOKClick(), CowListPicker::Entry::Unchanged);   // "Transfer Cows"
-    EXPECT_EQ(picker.btnOKClick(), CowListPicker::Entry::Group);      // not reopened yet
+    EXPECT_EQ(again.btnOKClick(), CowListPicker::Entry::Unchanged); // "Transfer Cows"
+    EXPECT_EQ(picker.btnOKClick(), CowListPicker::Entry::Group);    // not reopened yet
     picker.ChangeGroup("All Animals Currently In Herd");
     EXPECT_EQ(picker.btnOKClick(), CowListPicker::Entry::Single);
 }
@@ -99,8 +99,9 @@ TEST_F(CowListPickerTest, AGroupKeepsItsConditionsWhenItsOrderIsDropped)
 TEST_F(CowListPickerTest, AGroupOfOrConditionsOffersOnlyTheHerdsCows)
 {
     farm.addCow({.herdCode = "7654321", .cowId = 2});
-    writeFile("Groups/Either.txt", {"SELECT Cow.*", "FROM Cow,Options",
-                                    "WHERE (Cow.CowID = 2) OR (Cow.CowID = 3)", "ORDER BY Cow.CowID"});
+    writeFile("Groups/Either.txt",
+              {"SELECT Cow.*", "FROM Cow,Options", "WHERE (Cow.CowID = 2) OR (Cow.CowID = 3)",
+               "ORDER BY Cow.CowID"});
     picker.ChangeGroup("Either");
     EXPECT_EQ(numbers(picker.available()), QList<int>({2, 3}));
 }
@@ -124,9 +125,11 @@ TEST_F(CowListPickerTest, TypedCowNumbers)
     EXPECT_EQ(picker.edtAddCowKeyPress(QString::number(heifers.first())), T::SelectText);
 
     // A cow of the herd outside the group only after Yes.
-    prompts.expectYesNo("Cow 4 not in selected group.\r\rDo you wish to add her anyway?", Prompter::Answer::No);
+    prompts.expectYesNo("Cow 4 not in selected group.\r\rDo you wish to add her anyway?",
+                        Prompter::Answer::No);
     EXPECT_EQ(picker.edtAddCowKeyPress("4"), T::SelectText);
-    prompts.expectYesNo("Cow 4 not in selected group.\r\rDo you wish to add her anyway?", Prompter::Answer::Yes);
+    prompts.expectYesNo("Cow 4 not in selected group.\r\rDo you wish to add her anyway?",
+                        Prompter::Answer::Yes);
     EXPECT_EQ(picker.edtAddCowKeyPress("4"), T::Added);
     EXPECT_EQ(listed(), QList<int>({heifers.first(), 4}));
 }
@@ -134,10 +137,14 @@ TEST_F(CowListPickerTest, TypedCowNumbers)
 TEST_F(CowListPickerTest, ImportedListsAddTheirCowsAndLeaveTheFileAlone)
 {
     picker.available().first();
-    picker.AddCow();   // cow 1 listed already
+    picker.AddCow(); // cow 1 listed already
     // A plain list of numbers without a title.
     const QString plain = writeFile("cows.txt", {"1", "3", "77"});
-    const QByteArray original = [&] { QFile f(plain); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray original = [&] {
+        QFile f(plain);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     picker.ImportCowList(plain);
     EXPECT_EQ(listed(), QList<int>({1, 3}));
     QFile file(plain);
@@ -146,7 +153,8 @@ TEST_F(CowListPickerTest, ImportedListsAddTheirCowsAndLeaveTheFileAlone)
     EXPECT_FALSE(dm->TableExists("CSVIn"));
 
     // The program's own grid export, read through its ID column.
-    picker.ImportCowList(writeFile("export.csv", {"Quillowen Excel Export", "ID,Name", "4,Daisy", "3,Hazel"}));
+    picker.ImportCowList(
+        writeFile("export.csv", {"Quillowen Excel Export", "ID,Name", "4,Daisy", "3,Hazel"}));
     EXPECT_EQ(listed(), QList<int>({1, 3, 4}));
 
     // NLIS tags.
@@ -168,7 +176,8 @@ TEST_F(CowListPickerTest, AListOverTheLimitIsRefusedByItsSize)
     RecordingPrompter prompts;
     picker.ImportCowList(path);
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].contains("huge.csv is too large to read")) << prompts.shown[0].toStdString();
+    EXPECT_TRUE(prompts.shown[0].contains("huge.csv is too large to read"))
+        << prompts.shown[0].toStdString();
     EXPECT_TRUE(prompts.shown[0].contains("at most 512 MB"));
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_FALSE(dm->TableExists("CSVIn"));
@@ -187,14 +196,17 @@ TEST_F(CowListPickerTest, SaveAsGroupWritesTheFileLayoutAndRowTogether)
     // A name too long for the group list is told in words, before anything is written.
     const QString tooLong(51, QLatin1Char('G'));
     prompts.expectInput("Enter New Group Name", tooLong);
-    prompts.expectError("The group name is too long.\r\rA group name can have at most 50 characters; "
-                        "this one has 51.");
+    prompts.expectError(
+        "The group name is too long.\r\rA group name can have at most 50 characters; "
+        "this one has 51.");
     EXPECT_FALSE(picker.SaveAsGroup1Click());
     EXPECT_FALSE(QFile::exists(GroupFilePath(tooLong)));
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Groups WHERE GroupName = '" + tooLong + "'").toInt(), 0);
+    EXPECT_EQ(
+        farm.scalar("SELECT Count(*) FROM Groups WHERE GroupName = '" + tooLong + "'").toInt(), 0);
     for (const char *bad : {"../escape", "a\\b", "x:y", ".hidden", "what?"}) {
         prompts.expectInput("Enter New Group Name", QString(bad));
-        prompts.expectError("Group names may not hold \\ / : * ? \" < > | or begin with \".\".\r\rPlease Try Again");
+        prompts.expectError(
+            "Group names may not hold \\ / : * ? \" < > | or begin with \".\".\r\rPlease Try Again");
         EXPECT_FALSE(picker.SaveAsGroup1Click()) << bad;
     }
     EXPECT_FALSE(QFile::exists(farm.folders().dataFolder() + "/escape.txt"));

@@ -58,8 +58,8 @@ TEST_F(EventCalving, TwinsAddAHeiferAsACowAndABullAsABull)
     EXPECT_EQ(heifer["AIET"], "A");
     EXPECT_EQ(heifer["Twin"].toInt(), -1);
     // Her pedigree is built; the bull calf's waits for the next rebuild.
-    const QList<QVariantMap> pedigree = farm.rows(
-        "SELECT * FROM Pedigree WHERE NationalID = '" + heifer["NationalID"].toString() + "'");
+    const QList<QVariantMap> pedigree = farm.rows("SELECT * FROM Pedigree WHERE NationalID = '"
+                                                  + heifer["NationalID"].toString() + "'");
     ASSERT_EQ(pedigree.size(), 1);
     EXPECT_EQ(pedigree[0]["3NationalID"], sample.dry);
     EXPECT_EQ(heifer["DamCowID"].toInt(), 5);
@@ -211,7 +211,7 @@ TEST_F(EventCalving, TheBullCalfAdvancesTheCowNumbersWithSequenceID)
 {
     WriteConfig("Settings", "SequenceID", "Y");
     calveDryCow("CN", "M", "L");
-    EXPECT_TRUE(entry().enabled(F::CalfId));   // no bull numbered yet: no proposal
+    EXPECT_TRUE(entry().enabled(F::CalfId)); // no bull numbered yet: no proposal
     EXPECT_TRUE(entry().text(F::CalfId).isEmpty());
     set(F::CalfId, "12");
     dialogs.calves = {calfNamed("Bruno")};
@@ -228,7 +228,7 @@ TEST_F(EventCalving, CancellingTheFirstCalfRecordsNoCalvingButTheReminderStillCo
     calveDryCow("CN", "F", "L");
     dialogs.calves = {calfCancelled()};
     page.SaveClicked();
-    EXPECT_EQ(eventsOf(5, "CN").size(), 1);   // her calving of last year only
+    EXPECT_EQ(eventsOf(5, "CN").size(), 1); // her calving of last year only
     EXPECT_TRUE(cowNo(8).isEmpty());
     EXPECT_EQ(farm.cow(sample.dry)["Status"], "Dry");
     EXPECT_EQ(farm.cow(sample.dry)["VetCheck"], "Unchecked");
@@ -237,15 +237,18 @@ TEST_F(EventCalving, CancellingTheFirstCalfRecordsNoCalvingButTheReminderStillCo
 TEST_F(EventCalving, APickedServiceIsTheConception)
 {
     const QDate mated = today().addDays(-290);
-    farm.addEvent({.nationalId = sample.dry, .date = mated, .code = "MN", .sireId = "FARMBULL",
+    farm.addEvent({.nationalId = sample.dry,
+                   .date = mated,
+                   .code = "MN",
+                   .sireId = "FARMBULL",
                    .sireNationalId = sample.farmBull});
     enterCow(5);
     prompts.expectInformation("No Last Mating For This Cow");
     enterCode("CN");
-    entry().conceptionDate = mated;           // as the calving picker leaves it
+    entry().conceptionDate = mated; // as the calving picker leaves it
     entry().eventCode = "MN";
     set(F::Sire, "FARMBULL");
-    set(F::Fate, "S");                        // a bobby calf: no number, no question
+    set(F::Fate, "S"); // a bobby calf: no number, no question
     page.SaveClicked();
     const QList<QVariantMap> calvings = eventsOf(5, "CN");
     ASSERT_EQ(calvings.size(), 2);
@@ -253,7 +256,7 @@ TEST_F(EventCalving, APickedServiceIsTheConception)
     EXPECT_EQ(SmallFarm::dateOf(calvings[1]["ConceptionDate"]), mated);
     EXPECT_EQ(calvings[1]["SireID"], "FARMBULL");
     EXPECT_TRUE(calvings[1]["CalfID"].isNull());
-    EXPECT_EQ(eventsOf(5, "MN").size(), 1);   // no service assumed
+    EXPECT_EQ(eventsOf(5, "MN").size(), 1); // no service assumed
     EXPECT_FALSE(entry().conceptionDate.isValid());
 }
 
@@ -262,12 +265,13 @@ TEST_F(EventCalving, AnAbortionOfACowInMilkContinuesOrEndsHerLactation)
 {
     // Yes: the lactation goes on; the abortion is recorded, her service cleared.
     enterCow(4);
-    enterCode("CA");                          // far from her expected calving: the picker
+    enterCode("CA"); // far from her expected calving: the picker
     EXPECT_EQ(dialogs.calvingRequests.size(), 1);
     set(F::Sire, "AIBULL");
     set(F::Fate, "S");
-    prompts.expectYesNoCancel("Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
-                              Prompter::Answer::Yes);
+    prompts.expectYesNoCancel(
+        "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
+        Prompter::Answer::Yes);
     page.SaveClicked();
     QVariantMap cow = farm.cow(sample.inMilk);
     EXPECT_EQ(eventsOf(4, "A").size(), 1);
@@ -281,14 +285,16 @@ TEST_F(EventCalving, AnAbortionOfACowInMilkContinuesOrEndsHerLactation)
     set(F::Event, "CA");
     set(F::Sire, "AIBULL");
     set(F::Fate, "D");
-    prompts.expectYesNoCancel("Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
-                              Prompter::Answer::Cancel);
+    prompts.expectYesNoCancel(
+        "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
+        Prompter::Answer::Cancel);
     page.SaveClicked();
     EXPECT_EQ(farm.events(sample.inMilk).size(), 3u);
 
     // No: dried off the day before, and a new lactation begins.
-    prompts.expectYesNoCancel("Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
-                              Prompter::Answer::No);
+    prompts.expectYesNoCancel(
+        "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
+        Prompter::Answer::No);
     enterCow(4);
     set(F::Event, "CA");
     set(F::Sire, "AIBULL");
@@ -315,8 +321,9 @@ TEST_F(EventCalving, AnAbortedCowDriedOffKeepsHerReminderWhenTheCalvingStops)
     set(F::Sire, "AIBULL");
     set(F::Fate, "L");
     set(F::CalfId, "012");
-    prompts.expectYesNoCancel("Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
-                              Prompter::Answer::No);
+    prompts.expectYesNoCancel(
+        "Aborted In Milk Cow\r\rYes : Continue current lactation.\rNo  : Begin new lactation",
+        Prompter::Answer::No);
     prompts.expectInformation("Calf ID MUST Be A Number Between 1 && 999999, Calf ID Can NOT "
                               "Start With 0");
     page.SaveClicked();
@@ -329,8 +336,8 @@ TEST_F(EventCalving, AnAbortedCowDriedOffKeepsHerReminderWhenTheCalvingStops)
 
 TEST_F(EventCalving, ChecksOfTheCowAndTheCalfNumbers)
 {
-    const QString young = farm.addCow({.cowId = 21, .status = "Heifer",
-                                        .dateOfBirth = today().addMonths(-19).addDays(-3)});
+    const QString young = farm.addCow(
+        {.cowId = 21, .status = "Heifer", .dateOfBirth = today().addMonths(-19).addDays(-3)});
     dm->qCow.refresh();
     enterCow(21);
     prompts.expectInformation("No Last Mating For This Cow");

@@ -16,14 +16,18 @@ protected:
     // Cow 4's calving given a heifer calf (8) and a bull calf (9), conceived to the AI bull.
     void calvingWithTwins()
     {
-        calfHeifer = farm.addCow({.cowId = 8, .status = "Calf", .dateOfBirth = today().addDays(-80),
+        calfHeifer = farm.addCow({.cowId = 8,
+                                  .status = "Calf",
+                                  .dateOfBirth = today().addDays(-80),
                                   .more = {{"SireNationalID", sample.aiBull}}});
-        calfBull = farm.addBull({.bullId = "9", .name = "Twin", .more = {{"SireNationalID", sample.aiBull}}});
+        calfBull = farm.addBull(
+            {.bullId = "9", .name = "Twin", .more = {{"SireNationalID", sample.aiBull}}});
         conception = today().addDays(-80 - 283);
-        dm->RunSQL(QString("UPDATE Event SET CalfID = '8', CalfNationalID = '%1', CalfID2 = '9', "
-                           "CalfNationalID2 = '%2', CalfSex = 'FM', ConceptionDate = #%3# WHERE ID = %4")
-                       .arg(calfHeifer, calfBull, conception.toString("M/d/yyyy"))
-                       .arg(idOfEvent(sample.inMilk, "CN")));
+        dm->RunSQL(
+            QString("UPDATE Event SET CalfID = '8', CalfNationalID = '%1', CalfID2 = '9', "
+                    "CalfNationalID2 = '%2', CalfSex = 'FM', ConceptionDate = #%3# WHERE ID = %4")
+                .arg(calfHeifer, calfBull, conception.toString("M/d/yyyy"))
+                .arg(idOfEvent(sample.inMilk, "CN")));
     }
 
     EventCorrections corrections{host};
@@ -70,8 +74,12 @@ TEST_F(EventCorrectionsTest, TheServiceOfACalfIsPickedFromTheList)
 {
     calvingWithTwins();
     const qint64 calving = idOfEvent(sample.inMilk, "CN");
-    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-400), .code = "MN",
-                   .sireId = "FARMBULL", .sireNationalId = sample.farmBull, .notes = "Ferdinand"});
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = today().addDays(-400),
+                   .code = "MN",
+                   .sireId = "FARMBULL",
+                   .sireNationalId = sample.farmBull,
+                   .notes = "Ferdinand"});
     farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-350), .code = "PI"});
 
     prompts.expectYesNo("Would you like to correct the mating for Calf 8", Prompter::Answer::Yes);
@@ -82,10 +90,12 @@ TEST_F(EventCorrectionsTest, TheServiceOfACalfIsPickedFromTheList)
     EXPECT_FALSE(corrections.MatingClicked(idOfEvent(sample.inMilk, "PI")));
     EXPECT_EQ(corrections.MatingCorrectionEventID, calving);
 
-    prompts.expectYesNo("Are you sure you wish to change the Sire details for Calf 8 to FARMBULL\r\r"
-                        " This will change all related information",
-                        Prompter::Answer::Yes);
-    prompts.expectInformation("Mating changed to FARMBULL on " + LocalDateStr(today().addDays(-400)));
+    prompts.expectYesNo(
+        "Are you sure you wish to change the Sire details for Calf 8 to FARMBULL\r\r"
+        " This will change all related information",
+        Prompter::Answer::Yes);
+    prompts.expectInformation("Mating changed to FARMBULL on "
+                              + LocalDateStr(today().addDays(-400)));
     EXPECT_TRUE(corrections.MatingClicked(idOfEvent(sample.inMilk, "MN")));
     EXPECT_EQ(corrections.MatingCorrectionEventID, 0);
     const QVariantMap changed = eventsOf(sample.inMilk, "CN").first();
@@ -97,7 +107,8 @@ TEST_F(EventCorrectionsTest, TheServiceOfACalfIsPickedFromTheList)
     EXPECT_EQ(farm.cow(calfHeifer)["SireNationalID"], sample.farmBull);
     EXPECT_EQ(farm.rows("SELECT SireNationalID FROM Bull WHERE BullID = '9'")[0]["SireNationalID"],
               sample.farmBull);
-    EXPECT_EQ(farm.rows("SELECT * FROM Pedigree WHERE NationalID = '" + calfHeifer + "'").size(), 1);
+    EXPECT_EQ(farm.rows("SELECT * FROM Pedigree WHERE NationalID = '" + calfHeifer + "'").size(),
+              1);
 
     // A calving without a calf number: the error, nothing pending.
     farm.addEvent({.nationalId = sample.dry, .date = today(), .code = "CN"});
@@ -114,11 +125,20 @@ TEST_F(EventCorrectionsTest, TheSireOfBothCalvesIsCorrectedWithTheTestsAndTheSer
     calvingWithTwins();
     const qint64 calving = idOfEvent(sample.inMilk, "CN");
     // Her service and pregnancy test of that conception, and another cow's service that day.
-    farm.addEvent({.nationalId = sample.inMilk, .date = conception, .code = "MA", .sireId = "AIBULL",
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = conception,
+                   .code = "MA",
+                   .sireId = "AIBULL",
                    .sireNationalId = sample.aiBull});
-    farm.addEvent({.nationalId = sample.inMilk, .date = conception.addDays(45), .code = "PI",
-                   .sireId = "AIBULL", .conceptionDate = conception});
-    farm.addEvent({.nationalId = sample.dry, .date = conception, .code = "MA", .sireId = "AIBULL",
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = conception.addDays(45),
+                   .code = "PI",
+                   .sireId = "AIBULL",
+                   .conceptionDate = conception});
+    farm.addEvent({.nationalId = sample.dry,
+                   .date = conception,
+                   .code = "MA",
+                   .sireId = "AIBULL",
                    .sireNationalId = sample.aiBull});
 
     prompts.expectYesNo("Would you like to change the Sire for Calf 8", Prompter::Answer::Yes);

@@ -34,7 +34,8 @@ protected:
     QString question(const QDate &date, const QString &code)
     {
         const QString description =
-            farm.scalar("SELECT Description FROM EventCodes WHERE Code = '" + code + "'").toString();
+            farm.scalar("SELECT Description FROM EventCodes WHERE Code = '" + code + "'")
+                .toString();
         return "Delete : " + LocalDateStr(date) + " " + description + "\r\rAre You Sure?";
     }
 };
@@ -83,7 +84,9 @@ TEST_F(EventDeletionTest, ATwinCalvingIsUndoneWithBothCalvesAndTheHerdNumbers)
     EXPECT_EQ(after["DryOffDate"], before["DryOffDate"]);
     EXPECT_EQ(after["Status"], "Dry");
     EXPECT_TRUE(eventsOf(sample.dry, "CE").isEmpty());
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(), 2);
+    EXPECT_EQ(
+        farm.scalar("SELECT Count(*) FROM Event WHERE NationalID = '" + sample.dry + "'").toInt(),
+        2);
 }
 
 // Deleting a calving gives the herd's numbers back exactly what its calves changed: the value each
@@ -130,8 +133,12 @@ TEST_F(EventDeletionTest, ACalvingGivesBackOnlyWhatItsCalvesDidToTheHerdsNumbers
     EXPECT_EQ(lastCowId(), 7);
 
     // A later calf moved the number on: it stays.
-    farm.addCow({.cowId = 30, .status = "Dry", .dateOfBirth = today().addYears(-5),
-                 .calvingDate = today().addDays(-400), .calvingCode = "N", .dryOffDate = today().addDays(-60)});
+    farm.addCow({.cowId = 30,
+                 .status = "Dry",
+                 .dateOfBirth = today().addYears(-5),
+                 .calvingDate = today().addDays(-400),
+                 .calvingCode = "N",
+                 .dryOffDate = today().addDays(-60)});
     dm->qCow.refresh();
     calving = calve(5, "F", {});
     ASSERT_EQ(cowNo(8)["Name"], "Calf");
@@ -167,7 +174,9 @@ TEST_F(EventDeletionTest, AnAssumedServiceThatATestNamesStays)
     const QDate assumed = today().addDays(-283);
     ASSERT_EQ(eventsOf(sample.dry, "MA").size(), 1);
     // A pregnancy test recorded later against that service keeps it.
-    farm.addEvent({.nationalId = sample.dry, .date = assumed.addDays(42), .code = "PI",
+    farm.addEvent({.nationalId = sample.dry,
+                   .date = assumed.addDays(42),
+                   .code = "PI",
                    .more = {{"ConceptionDate", toSerial(assumed)}}});
     prompts.expectYesNo(question(today(), "CN"), Prompter::Answer::Yes);
     prompts.expectInformation("Last Mating Set To : \r\r" + LocalDateStr(assumed)
@@ -205,7 +214,8 @@ protected:
         return dumpTables(dm->db, tables, {"Altered"});
     }
     // Records with record(), deletes the event of that cow and code, all questions answered Yes.
-    void roundTrip(const std::function<void()> &record, const QString &nationalId, const QString &code)
+    void roundTrip(const std::function<void()> &record, const QString &nationalId,
+                   const QString &code)
     {
         const QString before = herdDump();
         {
@@ -219,7 +229,8 @@ protected:
         EXPECT_TRUE(after == before) << linesApart(before, after).toStdString();
         for (const char *kept : {"EventBatchDraw", "CalvingCounter"})
             if (dm->db.hasTable(kept)) {
-                EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM ") + kept).toInt(), 0) << kept;
+                EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Count(*) FROM ") + kept).toInt(), 0)
+                    << kept;
             }
     }
 };
@@ -229,60 +240,77 @@ TEST_F(EventRoundTripTest, ATwinCalving)
     dm->RunSQL("UPDATE Herd SET LastBullID = 396");
     farm.addBull({.bullId = "396", .natural = true, .herdCode = "1234567"});
     dm->qHerdList.refresh();
-    roundTrip([&] {
-        enterCow(5);
-        enterCode("CE");
-        set(F::Sire, "AIBULL");
-        leave(F::Sire, F::Sex);
-        set(F::Sex, "FM");
-        leave(F::Sex, F::Fate);
-        set(F::Fate, "LL");
-        leave(F::Fate, F::Size);
-        dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
-        page.SaveClicked();
-    }, sample.dry, "CE");
+    roundTrip(
+        [&] {
+            enterCow(5);
+            enterCode("CE");
+            set(F::Sire, "AIBULL");
+            leave(F::Sire, F::Sex);
+            set(F::Sex, "FM");
+            leave(F::Sex, F::Fate);
+            set(F::Fate, "LL");
+            leave(F::Fate, F::Size);
+            dialogs.calves = {calfNamed("Bella"), calfNamed("Bruno")};
+            page.SaveClicked();
+        },
+        sample.dry, "CE");
 }
 
 TEST_F(EventRoundTripTest, ATreatmentDrawnFromTwoBatches)
 {
-    roundTrip([&] {
-        enterCow(4);
-        enterCode("TI");
-        set(F::Drug, "1001");
-        leave(F::Drug, F::DrugAmount);
-        set(F::DrugAmount, "15");
-        leave(F::DrugAmount, F::TreatedBy);
-        page.SaveClicked();
-        // All of the older batch and the rest from the newer one.
-        EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'").toDouble(), 0);
-        EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'").toDouble(), 15);
-    }, sample.inMilk, "TI");
+    roundTrip(
+        [&] {
+            enterCow(4);
+            enterCode("TI");
+            set(F::Drug, "1001");
+            leave(F::Drug, F::DrugAmount);
+            set(F::DrugAmount, "15");
+            leave(F::DrugAmount, F::TreatedBy);
+            page.SaveClicked();
+            // All of the older batch and the rest from the newer one.
+            EXPECT_DOUBLE_EQ(
+                farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'")
+                    .toDouble(),
+                0);
+            EXPECT_DOUBLE_EQ(
+                farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'")
+                    .toDouble(),
+                15);
+        },
+        sample.inMilk, "TI");
 }
 
 TEST_F(EventRoundTripTest, AMatingWithAStraw)
 {
-    roundTrip([&] {
-        enterCow(3);
-        enterCode("MA");
-        set(F::Sire, "AIBULL");
-        page.SaveClicked();
-        EXPECT_DOUBLE_EQ(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble(), 1);
-    }, sample.heifer, "MA");
+    roundTrip(
+        [&] {
+            enterCow(3);
+            enterCode("MA");
+            set(F::Sire, "AIBULL");
+            page.SaveClicked();
+            EXPECT_DOUBLE_EQ(
+                farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble(), 1);
+        },
+        sample.heifer, "MA");
 }
 
 TEST_F(EventRoundTripTest, ASale)
 {
-    roundTrip([&] {
-        enterCow(4);
-        enterCode("SD");
-        page.SaveClicked();
-    }, sample.inMilk, "SD");
+    roundTrip(
+        [&] {
+            enterCow(4);
+            enterCode("SD");
+            page.SaveClicked();
+        },
+        sample.inMilk, "SD");
 }
 
 TEST_F(EventDeletionTest, ADeletionThatFailsPartWayLeavesEverythingAsItWas)
 {
     const QString calf = farm.addCow({.cowId = 8, .status = "Calf", .dateOfBirth = today()});
-    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-1), .code = "CN",
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = today().addDays(-1),
+                   .code = "CN",
                    .more = {{"CalfID", "8"}, {"CalfNationalID", calf}, {"CalfSex", "F"}}});
     dm->RunSQL("UPDATE Cow SET CalvingDate = Date()-1, LastMatingDate = Null WHERE NationalID = '"
                + sample.inMilk + "'");
@@ -309,10 +337,13 @@ TEST_F(EventDeletionTest, RefusalsLeaveTheEventAndTheCow)
     farm.addHerd({.herdCode = "7654321"});
     farm.addCow({.herdCode = "7654321", .cowId = 4});
     dm->RunSQL("UPDATE Cow SET HerdCode = '2222222' WHERE NationalID = '" + sample.inMilk + "'");
-    farm.addEvent({.nationalId = sample.inMilk, .date = today(), .code = "LT",
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = today(),
+                   .code = "LT",
                    .more = {{"TransferFrom", "7654321"}, {"TransferTo", "2222222"}}});
     prompts.expectYesNo(question(today(), "LT"), Prompter::Answer::Yes);
-    prompts.expectWarning("Can not delete transfer.\r\rA cow with the same number exists in previous herd.");
+    prompts.expectWarning(
+        "Can not delete transfer.\r\rA cow with the same number exists in previous herd.");
     EXPECT_FALSE(EventDeletion().btnDeleteClick(idOfEvent(sample.inMilk, "LT")));
     EXPECT_EQ(eventsOf(sample.inMilk, "LT").size(), 1);
 
@@ -341,8 +372,11 @@ TEST_F(EventDeletionTest, ArtificialServicesGiveTheirStrawsBack)
     };
     for (const Case &c : {Case{"MA", 1}, Case{"MA2", 0.5}, Case{"MS", 1}, Case{"MN", 0}}) {
         dm->RunSQL("UPDATE Team SET Used = 5 WHERE BullID = 'AIBULL'");
-        farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-2), .code = c.code,
-                       .sireId = "AIBULL", .sireNationalId = sample.aiBull});
+        farm.addEvent({.nationalId = sample.inMilk,
+                       .date = today().addDays(-2),
+                       .code = c.code,
+                       .sireId = "AIBULL",
+                       .sireNationalId = sample.aiBull});
         deleteEvent(idOfEvent(sample.inMilk, c.code), question(today().addDays(-2), c.code),
                     {lastMatingSetTo(today().addDays(-20), "Artie")});
         EXPECT_DOUBLE_EQ(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble(),
@@ -356,8 +390,10 @@ TEST_F(EventDeletionTest, ArtificialServicesGiveTheirStrawsBack)
 TEST_F(EventDeletionTest, ARecheckIsPassedOverWhenTheServiceAfterItIsDeleted)
 {
     farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-5), .code = "PR"});
-    const qint64 mating = farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-2),
-                                         .code = "MN", .sireId = "AIBULL",
+    const qint64 mating = farm.addEvent({.nationalId = sample.inMilk,
+                                         .date = today().addDays(-2),
+                                         .code = "MN",
+                                         .sireId = "AIBULL",
                                          .sireNationalId = sample.aiBull});
     dm->RunSQL("UPDATE Cow SET LastMatingDate = " + SQLDate(today().addDays(-2))
                + ", Matings = 2 WHERE NationalID = '" + sample.inMilk + "'");
@@ -373,20 +409,31 @@ TEST_F(EventDeletionTest, ATreatmentGoesBackToItsBatchAndTheOtherTreatmentSetsTh
     // Two treatments: the newest set her withholding, the older one still runs.
     const QDate older = today().addDays(-2);
     for (const QDate &day : {older, today()})
-        farm.addEvent({.nationalId = sample.inMilk, .date = day, .code = "TM",
-                       .more = {{"DrugID", 1001}, {"DrugAmount", 2.0}, {"Batch", "B-NEW"},
-                                {"Expiry", "06/2026"}, {"DrugSession", 1}}});
+        farm.addEvent({.nationalId = sample.inMilk,
+                       .date = day,
+                       .code = "TM",
+                       .more = {{"DrugID", 1001},
+                                {"DrugAmount", 2.0},
+                                {"Batch", "B-NEW"},
+                                {"Expiry", "06/2026"},
+                                {"DrugSession", 1}}});
     dm->RunSQL("UPDATE Cow SET WHMilk = Date(), WHMilkDrug = 1001, WHMeat = Date(), "
-               "WHMeatDrug = 1001, DrugSession = 1 WHERE NationalID = '" + sample.inMilk + "'");
+               "WHMeatDrug = 1001, DrugSession = 1 WHERE NationalID = '"
+               + sample.inMilk + "'");
     dm->RunSQL("UPDATE DrugReceipt SET QuantityAvailable = 16 WHERE Batch = 'B-NEW'");
     dm->RunSQL("UPDATE DrugStock SET StockOnHand = 26 WHERE ProductID = 1001");
 
     const QList<QVariantMap> treatments = eventsOf(sample.inMilk, "TM");
     deleteEvent(treatments.last()["ID"].toLongLong(), question(today(), "TM"));
 
-    EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'").toDouble(), 18);
-    EXPECT_DOUBLE_EQ(farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'").toDouble(), 10);
-    EXPECT_DOUBLE_EQ(farm.scalar("SELECT StockOnHand FROM DrugStock WHERE ProductID = 1001").toDouble(), 28);
+    EXPECT_DOUBLE_EQ(
+        farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-NEW'").toDouble(),
+        18);
+    EXPECT_DOUBLE_EQ(
+        farm.scalar("SELECT QuantityAvailable FROM DrugReceipt WHERE Batch = 'B-OLD'").toDouble(),
+        10);
+    EXPECT_DOUBLE_EQ(
+        farm.scalar("SELECT StockOnHand FROM DrugStock WHERE ProductID = 1001").toDouble(), 28);
     const QVariantMap cow = farm.cow(sample.inMilk);
     EXPECT_EQ(SmallFarm::dateOf(cow["WHMilk"]), older);
     EXPECT_EQ(SmallFarm::dateOf(cow["WHMeat"]), older);
@@ -397,7 +444,8 @@ TEST_F(EventDeletionTest, ATreatmentGoesBackToItsBatchAndTheOtherTreatmentSetsTh
 TEST_F(EventDeletionTest, SaleDeathTransferAndConditionAreReversed)
 {
     // Sold while in milk: dried off by the sale, back in milk without a dry-off.
-    dm->RunSQL("UPDATE Cow SET DryOffDate = TerminationDate WHERE NationalID = '" + sample.sold + "'");
+    dm->RunSQL("UPDATE Cow SET DryOffDate = TerminationDate WHERE NationalID = '" + sample.sold
+               + "'");
     deleteEvent(idOfEvent(sample.sold, "SB"), question(today().addDays(-40), "SB"));
     QVariantMap cow = farm.cow(sample.sold);
     EXPECT_EQ(cow["Status"], "In Milk");
@@ -412,8 +460,11 @@ TEST_F(EventDeletionTest, SaleDeathTransferAndConditionAreReversed)
     // A transfer goes back only while she is still where it took her.
     farm.addHerd({.herdCode = "7654321"});
     for (const char *now : {"7654321", "1111111"}) {
-        dm->RunSQL(QString("UPDATE Cow SET HerdCode = '%1' WHERE NationalID = '%2'").arg(now, sample.heifer));
-        farm.addEvent({.nationalId = sample.heifer, .date = today(), .code = "LT",
+        dm->RunSQL(QString("UPDATE Cow SET HerdCode = '%1' WHERE NationalID = '%2'")
+                       .arg(now, sample.heifer));
+        farm.addEvent({.nationalId = sample.heifer,
+                       .date = today(),
+                       .code = "LT",
                        .more = {{"TransferFrom", "1234567"}, {"TransferTo", "7654321"}}});
         deleteEvent(idOfEvent(sample.heifer, "LT"), question(today(), "LT"));
         EXPECT_EQ(farm.cow(sample.heifer)["HerdCode"], QString(now) == "7654321" ? "1234567" : now);
@@ -421,9 +472,13 @@ TEST_F(EventDeletionTest, SaleDeathTransferAndConditionAreReversed)
     }
 
     // The newest condition score goes, the one before comes back; then none.
-    farm.addEvent({.nationalId = sample.yearling, .date = today().addDays(-30), .code = "LC",
+    farm.addEvent({.nationalId = sample.yearling,
+                   .date = today().addDays(-30),
+                   .code = "LC",
                    .more = {{"Condition", 4.5}}});
-    farm.addEvent({.nationalId = sample.yearling, .date = today(), .code = "LC",
+    farm.addEvent({.nationalId = sample.yearling,
+                   .date = today(),
+                   .code = "LC",
                    .more = {{"Condition", 5.0}}});
     dm->RunSQL("UPDATE Cow SET ConditionDate = Date(), ConditionScore = 5 WHERE NationalID = '"
                + sample.yearling + "'");

@@ -16,14 +16,15 @@ TEST(EventCodeTree, FindsACodeByItsLettersAndLevels)
 {
     EventCodeTree tree;
     tree.LoadLines({"C - Calving", "\tN - Normal", "\tA - Aborted", "T - Treatment", "\tU - Uterus",
-                    "\t\tP - Prolapse", "\tM - Mastitis", "M - Mating", "\tA - AI", "\t\t2 - Split"});
+                    "\t\tP - Prolapse", "\tM - Mastitis", "M - Mating", "\tA - AI",
+                    "\t\t2 - Split"});
     EXPECT_EQ(tree.CodeOf(tree.FindCodeNode("TUP")), "TUP");
     EXPECT_EQ(tree.CodeOf(tree.FindCodeNode("CN")), "CN");
     EXPECT_EQ(tree.CodeOf(tree.FindCodeNode("MA2")), "MA2");
     // "A" under "M", not the "A" under "C" that comes first.
     EXPECT_EQ(tree.CodeOf(tree.FindCodeNode("MA")), "MA");
     EXPECT_EQ(tree.FindCodeNode("CX"), -1);
-    EXPECT_EQ(tree.FindCodeNode("N"), -1);   // N is no root
+    EXPECT_EQ(tree.FindCodeNode("N"), -1); // N is no root
     EXPECT_EQ(tree.FindCodeNode(""), -1);
 }
 
@@ -91,7 +92,7 @@ TEST(EventEntry, SetEntryFieldsSwitchesEachGroup)
 
     entry.setText(F::Sire, "AIBULL");
     entry.SetEntryFields(FieldFlag::Sire | FieldFlag::Weeks);
-    EXPECT_EQ(entry.text(F::Sire), "AIBULL");       // switched on again: kept
+    EXPECT_EQ(entry.text(F::Sire), "AIBULL"); // switched on again: kept
     EXPECT_TRUE(entry.visible(F::Weeks));
     EXPECT_FALSE(entry.enabled(F::Sex));
     EXPECT_TRUE(entry.text(F::Sex).isEmpty());
@@ -103,8 +104,8 @@ TEST(EventEntry, SetEntryFieldsSwitchesEachGroup)
     EXPECT_TRUE(entry.text(F::MatingDate).isEmpty());
 
     entry.SetEntryFields(FieldFlag::Drug);
-    EXPECT_TRUE(entry.text(F::Weeks).isEmpty());    // hidden: emptied
-    EXPECT_TRUE(entry.text(F::Sire).isEmpty());     // switched off: emptied
+    EXPECT_TRUE(entry.text(F::Weeks).isEmpty()); // hidden: emptied
+    EXPECT_TRUE(entry.text(F::Sire).isEmpty());  // switched off: emptied
     EXPECT_TRUE(entry.enabled(F::Drug));
     EXPECT_TRUE(entry.visible(F::DrugMeasure));
     EXPECT_TRUE(entry.visible(F::Session));
@@ -141,7 +142,7 @@ TEST_F(EventSetup, TypedCodesSelectTheTreeAndGroupEntryDropsACodeItsTreeLacks)
     page.CowDetailsONOFF(false);
     EXPECT_FALSE(entry().singleCow());
     EXPECT_TRUE(entry().text(F::CowId).isEmpty());
-    EXPECT_TRUE(entry().text(F::Event).isEmpty());   // no calving in the group tree
+    EXPECT_TRUE(entry().text(F::Event).isEmpty()); // no calving in the group tree
     EXPECT_EQ(page.tree().FindCodeNode("C"), -1);
     EXPECT_GE(page.tree().FindCodeNode("TM"), 0);
     page.CowDetailsONOFF(true);
@@ -174,15 +175,13 @@ TEST_F(EventSetup, EachBoxTakesTheKeysItsValueAllows)
         EntryField field;
         const char *text;
         char key;
-        char becomes;   // 0: refused
+        char becomes; // 0: refused
     };
     const Case cases[] = {
-        {F::CowId, "4", '2', '2'},        {F::CowId, "4", 'a', 0},
-        {F::DrugAmount, "1", '.', '.'},   {F::DrugAmount, "1", 'x', 0},
-        {F::CalfId, "1", '7', '7'},       {F::CalfId2, "", '-', 0},
-        {F::Weeks, "", 'w', 0},           {F::Weeks, "6", '.', '.'},
-        {F::Weeks, "6.5", '.', 0},        {F::Condition, "4", '.', '.'},
-        {F::Condition, "4", 'x', 0},      {F::Notes, "ONE", ',', 0},
+        {F::CowId, "4", '2', '2'},     {F::CowId, "4", 'a', 0},     {F::DrugAmount, "1", '.', '.'},
+        {F::DrugAmount, "1", 'x', 0},  {F::CalfId, "1", '7', '7'},  {F::CalfId2, "", '-', 0},
+        {F::Weeks, "", 'w', 0},        {F::Weeks, "6", '.', '.'},   {F::Weeks, "6.5", '.', 0},
+        {F::Condition, "4", '.', '.'}, {F::Condition, "4", 'x', 0}, {F::Notes, "ONE", ',', 0},
         {F::Notes, "ONE", ';', ';'},
     };
     for (const Case &c : cases) {
@@ -228,9 +227,13 @@ TEST_F(EventSetup, CalvingSetUpChecksTheCowEntered)
 TEST_F(EventSetup, CalvingNearTheExpectedDateTakesTheLastService)
 {
     const QDate mated = today().addDays(-283 + 10);
-    farm.addCow({.cowId = 20, .status = "Dry", .dateOfBirth = today().addYears(-5),
-                 .calvingDate = today().addDays(-400), .dryOffDate = today().addDays(-50),
-                 .lastMatingDate = mated, .lastMatingSireId = "AIBULL",
+    farm.addCow({.cowId = 20,
+                 .status = "Dry",
+                 .dateOfBirth = today().addYears(-5),
+                 .calvingDate = today().addDays(-400),
+                 .dryOffDate = today().addDays(-50),
+                 .lastMatingDate = mated,
+                 .lastMatingSireId = "AIBULL",
                  .lastMatingSireName = "Artie"});
     dm->qCow.refresh();
     enterCow(20);
@@ -242,8 +245,8 @@ TEST_F(EventSetup, CalvingNearTheExpectedDateTakesTheLastService)
 
     // Twelve days off: the farmer picks the service.
     page.DateEdited(today().addDays(-2));
-    dialogs.calvingPick = PickedMating{.event = "MN", .eventDate = mated.addDays(-21),
-                                       .displayName = "FARMBULL"};
+    dialogs.calvingPick =
+        PickedMating{.event = "MN", .eventDate = mated.addDays(-21), .displayName = "FARMBULL"};
     enterCode("CE");
     ASSERT_EQ(dialogs.calvingRequests.size(), 1);
     EXPECT_EQ(dialogs.calvingRequests[0].expectedCalving, today().addDays(10));
@@ -259,10 +262,15 @@ TEST_F(EventSetup, CalvingSetUpKeepsNothingOfAnEarlierCowsService)
     // A cow that calves on time to an implanted embryo: the service comes from her.
     farm.addCow({.cowId = 30, .name = "Donna"});
     const QDate implanted = today().addDays(-283 + 3);
-    farm.addCow({.cowId = 20, .status = "Dry", .dateOfBirth = today().addYears(-5),
-                 .calvingDate = today().addDays(-400), .dryOffDate = today().addDays(-50),
-                 .lastMatingDate = implanted, .lastMatingSireId = "AIBULL",
-                 .lastMatingSireName = "Artie", .donorNationalId = idOf(30)});
+    farm.addCow({.cowId = 20,
+                 .status = "Dry",
+                 .dateOfBirth = today().addYears(-5),
+                 .calvingDate = today().addDays(-400),
+                 .dryOffDate = today().addDays(-50),
+                 .lastMatingDate = implanted,
+                 .lastMatingSireId = "AIBULL",
+                 .lastMatingSireName = "Artie",
+                 .donorNationalId = idOf(30)});
     dm->RunSQL("UPDATE Cow SET DonorID = 30 WHERE CowID = 20");
     dm->qCow.refresh();
     enterCow(20);
@@ -342,9 +350,12 @@ TEST_F(EventSetup, TheLastEntryOfTheSameCodeComesBack)
 TEST_F(EventSetup, PregnancyTestSetUps)
 {
     enterCow(4);
-    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = today().addDays(-20),
-                                        .displayName = "AIBULL", .sireName = "Artie",
-                                        .staffId = "JB", .weeksInCalf = 3};
+    dialogs.pregTestPick = PickedMating{.event = "MA",
+                                        .eventDate = today().addDays(-20),
+                                        .displayName = "AIBULL",
+                                        .sireName = "Artie",
+                                        .staffId = "JB",
+                                        .weeksInCalf = 3};
     enterCode("PI");
     ASSERT_EQ(dialogs.pregTestRequests.size(), 1);
     EXPECT_EQ(dialogs.pregTestRequests[0].nationalId, sample.inMilk);

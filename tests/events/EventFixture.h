@@ -117,7 +117,8 @@ protected:
         RepeatNoVisibleOestrusDays = 25;
         PregTestDueDays = 42;
         dm->setGaugeProgress(&gauge);
-        dm->qCow.setSql(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
+        dm->qCow.setSql(
+            QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
         dm->qCow.open();
         page.SetDefaults();
     }
@@ -146,7 +147,10 @@ protected:
         page.FieldExited(F::Event, F::Other);
     }
     void set(EntryField field, const QString &value) { entry().setText(field, value); }
-    void leave(EntryField field, EntryField towards = F::Other) { page.FieldExited(field, towards); }
+    void leave(EntryField field, EntryField towards = F::Other)
+    {
+        page.FieldExited(field, towards);
+    }
     // Cows by number into table List, and group entry switched on.
     void listCows(const QList<int> &cowIds)
     {
@@ -158,9 +162,10 @@ protected:
     }
     QString idOf(int cowId)
     {
-        return farm.scalar(QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = '1234567' "
-                                          "AND CowID = %1 ORDER BY TerminationDate")
-                               .arg(cowId))
+        return farm
+            .scalar(QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = '1234567' "
+                                   "AND CowID = %1 ORDER BY TerminationDate")
+                        .arg(cowId))
             .toString();
     }
     QVariantMap cowNo(int cowId) { return farm.cow(idOf(cowId)); }

@@ -108,7 +108,7 @@ TEST_F(EntryFieldHelpers, WeeksInCalfWorkOutTheMatingDate)
 {
     page.DateEdited(QDate(2023, 3, 1));
     enterCow(4);
-    enterCode("PI");               // the picker is closed: weeks asked for
+    enterCode("PI"); // the picker is closed: weeks asked for
     set(F::Sire, "AIBULL");
     leave(F::Sire, F::Notes);
     set(F::Weeks, "6");

@@ -11,7 +11,7 @@ using EventProcessingTest = EventPageTest;
 TEST_F(EventProcessingTest, PregnancyTestInCalfByWeeks)
 {
     enterCow(4);
-    enterCode("PI");                         // no joining picked
+    enterCode("PI"); // no joining picked
     set(F::Sire, "AIBULL");
     leave(F::Sire, F::Notes);
     set(F::Weeks, "6");
@@ -51,12 +51,18 @@ TEST_F(EventProcessingTest, PartWeeksInCalfAreRoundedToAWholeDay)
 
 TEST_F(EventProcessingTest, PregnancyTestInCalfToAPickedJoining)
 {
-    farm.addEvent({.nationalId = sample.inMilk, .date = today().addDays(-20), .code = "MA",
-                   .sireId = "AIBULL", .more = {{"StaffID", "JB"}}});
+    farm.addEvent({.nationalId = sample.inMilk,
+                   .date = today().addDays(-20),
+                   .code = "MA",
+                   .sireId = "AIBULL",
+                   .more = {{"StaffID", "JB"}}});
     enterCow(4);
-    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = today().addDays(-41),
-                                        .displayName = "AIBULL", .sireName = "Artie",
-                                        .staffId = "JB", .weeksInCalf = 6};
+    dialogs.pregTestPick = PickedMating{.event = "MA",
+                                        .eventDate = today().addDays(-41),
+                                        .displayName = "AIBULL",
+                                        .sireName = "Artie",
+                                        .staffId = "JB",
+                                        .weeksInCalf = 6};
     enterCode("PI");
     page.SaveClicked();
     const QList<QVariantMap> tests = eventsOf(4, "PI");
@@ -91,11 +97,17 @@ TEST_F(EventProcessingTest, EmptyAndConfirmTests)
     // A cow joined to a sire whose name holds a quote.
     const QString bull = farm.addBull({.bullId = "OKELLY", .name = "O'Kelly's Pride"});
     farm.addTeam({.bullId = "OKELLY", .nationalId = bull, .name = "O'Kelly's Pride"});
-    const QString cowId = farm.addCow({.cowId = 22, .status = "Dry", .lastMatingDate = today().addDays(-60),
+    const QString cowId = farm.addCow({.cowId = 22,
+                                       .status = "Dry",
+                                       .lastMatingDate = today().addDays(-60),
                                        .lastMatingSireId = "OKELLY",
                                        .lastMatingSireName = "O'Kelly's Pride"});
-    farm.addEvent({.nationalId = cowId, .date = today().addDays(-60), .code = "MA",
-                   .sireId = "OKELLY", .sireNationalId = bull, .more = {{"StaffID", "TECH"}}});
+    farm.addEvent({.nationalId = cowId,
+                   .date = today().addDays(-60),
+                   .code = "MA",
+                   .sireId = "OKELLY",
+                   .sireNationalId = bull,
+                   .more = {{"StaffID", "TECH"}}});
     dm->qCow.refresh();
     enterCow(22);
     enterCode("PC");
@@ -120,30 +132,34 @@ TEST_F(EventProcessingTest, EachMatingCode)
     struct Case {
         const char *code;
         const char *sire;
-        const char *question;         // asked, and answered as below
+        const char *question; // asked, and answered as below
         Prompter::Answer answer;
         bool recorded;
-        double strawsUsed;            // of the AI bull
+        double strawsUsed; // of the AI bull
     };
     const Case cases[] = {
         {"MA", "AIBULL", nullptr, Prompter::Answer::Yes, true, 1},
         {"MA3", "AIBULL", nullptr, Prompter::Answer::Yes, true, 1.0 / 3},
         {"MS", "AIBULL", nullptr, Prompter::Answer::Yes, true, 1},
         {"MN", "FARMBULL", nullptr, Prompter::Answer::Yes, true, 0},
-        {"MA", "FARMBULL", "You have selected MA Mating Artificial using Natural bull: FARMBULL\r\rProceed?",
+        {"MA", "FARMBULL",
+         "You have selected MA Mating Artificial using Natural bull: FARMBULL\r\rProceed?",
          Prompter::Answer::Yes, true, 0},
-        {"MS", "FARMBULL", "You have selected MS Mating Sexed using Natural bull: FARMBULL\r\rProceed?",
+        {"MS", "FARMBULL",
+         "You have selected MS Mating Sexed using Natural bull: FARMBULL\r\rProceed?",
          Prompter::Answer::No, false, 0},
-        {"MN", "AIBULL", "You have selected MN Mating Natural using Artificial bull: AIBULL\r\rProceed?",
+        {"MN", "AIBULL",
+         "You have selected MN Mating Natural using Artificial bull: AIBULL\r\rProceed?",
          Prompter::Answer::No, false, 0},
     };
     int cowId = 40;
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.code, c.sire).toStdString());
-        const QString id = farm.addCow({.cowId = ++cowId, .status = "Heifer",
-                                        .dateOfBirth = today().addMonths(-16)});
+        const QString id = farm.addCow(
+            {.cowId = ++cowId, .status = "Heifer", .dateOfBirth = today().addMonths(-16)});
         dm->qCow.refresh();
-        const double usedBefore = farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble();
+        const double usedBefore =
+            farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble();
         enterCow(cowId);
         enterCode(c.code);
         set(F::Sire, c.sire);
@@ -163,7 +179,8 @@ TEST_F(EventProcessingTest, EachMatingCode)
         } else {
             EXPECT_TRUE(cow["LastMatingDate"].isNull());
         }
-        EXPECT_NEAR(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble() - usedBefore,
+        EXPECT_NEAR(farm.scalar("SELECT Used FROM Team WHERE BullID = 'AIBULL'").toDouble()
+                        - usedBefore,
                     c.strawsUsed, 1e-9);
     }
 }
@@ -173,17 +190,20 @@ TEST_F(EventProcessingTest, ServingACowConfirmedInCalfIsQuestioned)
     dm->RunSQL("UPDATE Cow SET ConfirmPreg = True WHERE CowID = 4");
     enterCow(4);
     enterCode("H");
-    prompts.expectYesNo("Cow 4 has been Pregnancy Tested in calf to an earlier joining.\r\rProceed?",
-                        Prompter::Answer::No);
+    prompts.expectYesNo(
+        "Cow 4 has been Pregnancy Tested in calf to an earlier joining.\r\rProceed?",
+        Prompter::Answer::No);
     page.SaveClicked();
     EXPECT_TRUE(eventsOf(4, "H").isEmpty());
 
     enterCode("MN");
     set(F::Sire, "AIBULL");
-    prompts.expectYesNo("You have selected MN Mating Natural using Artificial bull: AIBULL\r\rProceed?",
-                        Prompter::Answer::Yes);
-    prompts.expectYesNo("Cow 4 has been Pregnancy Tested in calf to an earlier joining.\r\rProceed?",
-                        Prompter::Answer::Yes);
+    prompts.expectYesNo(
+        "You have selected MN Mating Natural using Artificial bull: AIBULL\r\rProceed?",
+        Prompter::Answer::Yes);
+    prompts.expectYesNo(
+        "Cow 4 has been Pregnancy Tested in calf to an earlier joining.\r\rProceed?",
+        Prompter::Answer::Yes);
     page.SaveClicked();
     EXPECT_EQ(eventsOf(4, "MN").size(), 1);
     EXPECT_EQ(farm.cow(sample.inMilk)["ConfirmPreg"].toInt(), 0);
@@ -199,7 +219,7 @@ TEST_F(EventProcessingTest, FlushAndHeat)
     EXPECT_TRUE(farm.cow(sample.inMilk)["LastMatingSireID"].isNull());
 
     enterCode("H");
-    EXPECT_EQ(entry().text(F::Notes), "");   // another code: the notes do not come back
+    EXPECT_EQ(entry().text(F::Notes), ""); // another code: the notes do not come back
     page.SaveClicked();
     const QVariantMap cow = farm.cow(sample.inMilk);
     EXPECT_EQ(SmallFarm::dateOf(cow["LastMatingDate"]), today());
@@ -325,7 +345,8 @@ TEST_F(EventProcessingTest, ConditionScoreAndTransfer)
     enterCow(4);
     enterCode("LT");
     set(F::TransferHerd, "7654321");
-    prompts.expectWarning("Can not transfer cow 4\r\rA cow with the same number already exists in selected herd.");
+    prompts.expectWarning(
+        "Can not transfer cow 4\r\rA cow with the same number already exists in selected herd.");
     page.SaveClicked();
     EXPECT_EQ(farm.cow(sample.inMilk)["HerdCode"], "1234567");
 

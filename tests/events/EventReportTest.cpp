@@ -19,7 +19,10 @@ protected:
     {
         farm.folders().copyShippedDataFiles();
         reports.items = EventReportItems();
-        reports.fillReports = [this] { ++refills; return QStringList(); };
+        reports.fillReports = [this] {
+            ++refills;
+            return QStringList();
+        };
         reports.showReport = [this] { ++shown; };
     }
     QString item(const QString &code) const
@@ -51,7 +54,10 @@ protected:
             query.filter.ticked.insert(item(code));
         return query;
     }
-    QString reportFile(const QString &name) { return EventReports::ReportFile(name.section('.', 0, 0), name.section('.', 1)); }
+    QString reportFile(const QString &name)
+    {
+        return EventReports::ReportFile(name.section('.', 0, 0), name.section('.', 1));
+    }
 
     EventReports reports;
     int refills = 0;
@@ -67,7 +73,8 @@ TEST_F(EventReportTest, TheCowListShowsTheTickedFamiliesWithMovesSalesAndDeaths)
     EXPECT_EQ(BuildEventFamilyFilter(heat), "(LEFT(Event.Event,1) IN (\"H\",\"L\",\"S\",\"X\"))");
     EventFamilies calving{};
     calving[0] = true;
-    EXPECT_EQ(BuildEventFamilyFilter(calving), "(LEFT(Event.Event,1) IN (\"C\",\"A\",\"L\",\"S\",\"X\"))");
+    EXPECT_EQ(BuildEventFamilyFilter(calving),
+              "(LEFT(Event.Event,1) IN (\"C\",\"A\",\"L\",\"S\",\"X\"))");
 
     farm.addEvent({.nationalId = sample.sold, .date = today().addDays(-60), .code = "H"});
     const auto codes = [&](const EventFamilies &families) {
@@ -102,7 +109,8 @@ TEST_F(EventReportTest, TheReportListsTheTickedCodesThroughItsFilters)
     EXPECT_EQ(report(ticked({"CN"})), QStringList({"4:CN", "5:CN"}));
 
     // Treatments: "All Drugs" lists every one with a drug whatever drug is chosen.
-    farm.addEvent({.nationalId = sample.inMilk, .date = today(), .code = "TM", .more = {{"DrugID", 1001}}});
+    farm.addEvent(
+        {.nationalId = sample.inMilk, .date = today(), .code = "TM", .more = {{"DrugID", 1001}}});
     farm.addEvent({.nationalId = sample.dry, .date = today(), .code = "TM"});
     EventReportQuery drugs = ticked({"TM"});
     drugs.filter.drugId = 999;
@@ -111,8 +119,10 @@ TEST_F(EventReportTest, TheReportListsTheTickedCodesThroughItsFilters)
     EXPECT_EQ(report(drugs), QStringList({"4:TM"}));
 
     // Calf sex "F" lists twins "FM" too.
-    dm->RunSQL("UPDATE Event SET CalfSex = 'FM', CalfFate = 'LD' WHERE NationalID = '" + sample.inMilk + "' AND Event = 'CN'");
-    dm->RunSQL("UPDATE Event SET CalfSex = 'M', CalfFate = 'L' WHERE NationalID = '" + sample.dry + "' AND Event = 'CN'");
+    dm->RunSQL("UPDATE Event SET CalfSex = 'FM', CalfFate = 'LD' WHERE NationalID = '"
+               + sample.inMilk + "' AND Event = 'CN'");
+    dm->RunSQL("UPDATE Event SET CalfSex = 'M', CalfFate = 'L' WHERE NationalID = '" + sample.dry
+               + "' AND Event = 'CN'");
     EventReportQuery calves = ticked({"CN"});
     calves.filter.calfSex = 1;
     EXPECT_EQ(report(calves), QStringList({"4:CN"}));
@@ -138,7 +148,8 @@ TEST_F(EventReportTest, TheReportListsTheTickedCodesThroughItsFilters)
     const QList<QVariantMap> printed = farm.rows("SELECT * FROM Report WHERE Event = 'MA'");
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0]["DaysInCalf"].toInt(), 20);
-    EXPECT_EQ(SmallFarm::dateOf(printed[0]["ExCalvingDate"]), today().addDays(-20 + farm.scalar("SELECT Gestation FROM Options").toInt()));
+    EXPECT_EQ(SmallFarm::dateOf(printed[0]["ExCalvingDate"]),
+              today().addDays(-20 + farm.scalar("SELECT Gestation FROM Options").toInt()));
 }
 
 TEST_F(EventReportTest, TheFilterFileKeepsEveryChoice)
@@ -182,10 +193,11 @@ TEST_F(EventReportTest, ReportsAreMadeRenamedAndDeletedByTheirTwoFiles)
     const QStringList refused{"Calvings", "rptEvent", "RPTEVENTSTEMPLATE", "../Up", ".x", "a|b"};
     for (const QString &name : refused) {
         prompts.expectInput("Enter New Report Name", name);
-        prompts.expectError(name == "Calvings" ? "Report 'Calvings' Already Exists."
-                            : name.startsWith("rpt", Qt::CaseInsensitive)
-                                ? "'" + name + "' is kept for the program's own use.\r\rPlease Try Again"
-                                : "Report names may not hold \\ / : * ? \" < > | or begin with \".\".\r\rPlease Try Again");
+        prompts.expectError(
+            name == "Calvings" ? "Report 'Calvings' Already Exists."
+            : name.startsWith("rpt", Qt::CaseInsensitive)
+                ? "'" + name + "' is kept for the program's own use.\r\rPlease Try Again"
+                : "Report names may not hold \\ / : * ? \" < > | or begin with \".\".\r\rPlease Try Again");
         reports.SaveReportAs();
     }
     EXPECT_EQ(reports.reportName, "Calvings");
@@ -200,7 +212,8 @@ TEST_F(EventReportTest, ReportsAreMadeRenamedAndDeletedByTheirTwoFiles)
 
     // Delete removes exactly the pair.
     TempFolders::writeFile(farm.folders().dataFolder() + "/Reports/Calvings 2024.txt", "notes");
-    prompts.expectYesNo("Are you sure you wish to delete the report\r\r'Calvings 2024'?", Prompter::Answer::Yes);
+    prompts.expectYesNo("Are you sure you wish to delete the report\r\r'Calvings 2024'?",
+                        Prompter::Answer::Yes);
     reports.Delete();
     EXPECT_TRUE(reports.reportName.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(reportFile("Calvings 2024.Ini")));
@@ -215,14 +228,18 @@ TEST_F(EventReportTest, ChangesAreKeptOrDroppedWhenLeaving)
     // A saved report without its columns file gets the template's, with a message.
     WriteReportFilter(farm.folders().dataFolder() + "/Reports/Heats.rpt", reports.items,
                       EventReportFilter{.ticked = {item("H")}});
-    prompts.expectInformation("Due to an Quillowen version change the display columns for this report will need to be set again.");
+    prompts.expectInformation(
+        "Due to an Quillowen version change the display columns for this report will need to be set again.");
     reports.ChooseReport("Heats");
     EXPECT_TRUE(SameTextFiles(reportFile("Heats.Ini"), reportFile("rptEventsTemplate.Ini")));
     EXPECT_TRUE(reports.columnsTabShown);
     EXPECT_EQ(reports.filter.ticked, QSet<QString>({item("H")}));
 
     // Unchanged: nothing asked.
-    reports.askReportChanged = [](const QString &, bool) { ADD_FAILURE(); return 2; };
+    reports.askReportChanged = [](const QString &, bool) {
+        ADD_FAILURE();
+        return 2;
+    };
     reports.ReportChanged();
 
     // One more event ticked, then Discard Changes: the saved ticks come back.

@@ -26,22 +26,44 @@ TEST_F(EventValidationTest, EachCheckNamesTheBoxToCorrect)
     };
     const Case cases[] = {
         {"no code, no cow", [this] { set(F::CowId, ""); }, "No Event Selected", F::Event},
-        {"no cow", [this] { set(F::CowId, ""); set(F::Event, "H"); }, "No Cow Selected", F::CowId},
+        {"no cow",
+         [this] {
+             set(F::CowId, "");
+             set(F::Event, "H");
+         },
+         "No Cow Selected", F::CowId},
         {"drug without amount",
-         [&] { withCow("TO"); entry().SetEntryFields(FieldFlag::Drug); set(F::Drug, "1001"); },
+         [&] {
+             withCow("TO");
+             entry().SetEntryFields(FieldFlag::Drug);
+             set(F::Drug, "1001");
+         },
          "No drug amount selected", F::DrugAmount},
         {"PI without sire",
-         [&] { withCow("PI"); entry().SetEntryFields(FieldFlag::Sire); },
+         [&] {
+             withCow("PI");
+             entry().SetEntryFields(FieldFlag::Sire);
+         },
          "No Sire Selected", F::Sire},
         {"mating without sire", [&] { withCow("MN"); }, "No Sire Selected", F::Sire},
         {"weeks left blank",
-         [&] { withCow("PI"); entry().SetEntryFields(FieldFlag::Sire | FieldFlag::Weeks); set(F::Sire, "AIBULL"); },
+         [&] {
+             withCow("PI");
+             entry().SetEntryFields(FieldFlag::Sire | FieldFlag::Weeks);
+             set(F::Sire, "AIBULL");
+         },
          "Weeks In Calf Can Not Be Left Blank", F::Weeks},
         {"no transfer herd",
-         [&] { withCow("LT"); entry().SetEntryFields(FieldFlag::TransferHerd); },
+         [&] {
+             withCow("LT");
+             entry().SetEntryFields(FieldFlag::TransferHerd);
+         },
          "No Herd Selected", F::TransferHerd},
         {"no vet-check reason",
-         [&] { withCow("VN"); entry().SetEntryFields(FieldFlag::VetCheck); },
+         [&] {
+             withCow("VN");
+             entry().SetEntryFields(FieldFlag::VetCheck);
+         },
          "No Vet Check Reason Selected", F::VetCheck},
     };
     for (const Case &c : cases) {
@@ -60,7 +82,7 @@ TEST_F(EventValidationTest, ACowTypedButNotFoundIsNotReplacedByTheCurrentCow)
 {
     enterCow(4);
     enterCode("H");
-    set(F::CowId, "77");        // typed, then Save pressed straight away
+    set(F::CowId, "77"); // typed, then Save pressed straight away
     prompts.expectError("Cow Not Found");
     page.SaveClicked();
     EXPECT_EQ(view.focused, F::CowId);
@@ -107,8 +129,10 @@ TEST_F(EventValidationTest, ACalvingWithoutSireKeepsItsCalfDetails)
 TEST_F(EventValidationTest, APregnancyTestNeedsAJoiningEachTime)
 {
     enterCow(4);
-    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = today().addDays(-20),
-                                        .displayName = "AIBULL", .sireName = "Artie",
+    dialogs.pregTestPick = PickedMating{.event = "MA",
+                                        .eventDate = today().addDays(-20),
+                                        .displayName = "AIBULL",
+                                        .sireName = "Artie",
                                         .weeksInCalf = 3};
     enterCode("PI");
     page.SaveClicked();
@@ -133,7 +157,7 @@ TEST_F(EventValidationTest, EmbryoDonorIsAskedForUntilChosenWithARecoveryDate)
 {
     farm.addCow({.cowId = 30, .name = "Donna"});
     enterCow(4);
-    enterCode("ME");            // the donor dialog is cancelled
+    enterCode("ME"); // the donor dialog is cancelled
     set(F::Sire, "AIBULL");
     page.donor().recovery = QDate();
     prompts.expectInformation("No Embryo Donor Selected");

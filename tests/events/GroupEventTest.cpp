@@ -16,9 +16,21 @@ public:
     void information(const QString &text) override { shown << text; }
     void warning(const QString &text) override { shown << text; }
     void error(const QString &text) override { shown << text; }
-    Answer yesNo(Risk, const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoCancel(Risk, const QString &text) override { shown << text; return Answer::Yes; }
-    Answer yesNoNoToAll(Risk, const QString &text) override { shown << text; return Answer::Yes; }
+    Answer yesNo(Risk, const QString &text) override
+    {
+        shown << text;
+        return Answer::Yes;
+    }
+    Answer yesNoCancel(Risk, const QString &text) override
+    {
+        shown << text;
+        return Answer::Yes;
+    }
+    Answer yesNoNoToAll(Risk, const QString &text) override
+    {
+        shown << text;
+        return Answer::Yes;
+    }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override
     {
         return std::nullopt;
@@ -75,7 +87,8 @@ TEST_F(GroupEvent, CowsThatFailTheirChecksAreSkippedAndTheOthersRecorded)
     listCows({3, 2});
     enterCode("LT");
     set(F::TransferHerd, "7654321");
-    prompts.expectWarning("Can not transfer cow 3\r\rA cow with the same number already exists in selected herd.");
+    prompts.expectWarning(
+        "Can not transfer cow 3\r\rA cow with the same number already exists in selected herd.");
     page.SaveClicked();
     EXPECT_EQ(farm.cow(sample.heifer)["HerdCode"], "1234567");
     EXPECT_EQ(farm.cow(sample.yearling)["HerdCode"], "7654321");
@@ -86,15 +99,22 @@ TEST_F(GroupEvent, APregnancyTestToAPickedJoiningConfirmsEveryCow)
 {
     const QDate joined = today().addDays(-20);
     dm->RunSQL(QStringLiteral("UPDATE Cow SET LastMatingDate = %1, LastMatingSireID = 'AIBULL' "
-                              "WHERE CowID = 3").arg(SQLDate(joined)));
-    farm.addEvent({.nationalId = sample.heifer, .date = joined, .code = "MA", .sireId = "AIBULL",
+                              "WHERE CowID = 3")
+                   .arg(SQLDate(joined)));
+    farm.addEvent({.nationalId = sample.heifer,
+                   .date = joined,
+                   .code = "MA",
+                   .sireId = "AIBULL",
                    .sireNationalId = sample.aiBull});
     listCows({3, 4});
-    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = joined, .displayName = "AIBULL",
-                                        .sireName = "Artie", .weeksInCalf = 3};
+    dialogs.pregTestPick = PickedMating{.event = "MA",
+                                        .eventDate = joined,
+                                        .displayName = "AIBULL",
+                                        .sireName = "Artie",
+                                        .weeksInCalf = 3};
     enterCode("PI");
     ASSERT_EQ(dialogs.pregTestRequests.size(), 1);
-    EXPECT_TRUE(dialogs.pregTestRequests[0].nationalId.isEmpty());   // the listed cows' joinings
+    EXPECT_TRUE(dialogs.pregTestRequests[0].nationalId.isEmpty()); // the listed cows' joinings
     page.SaveClicked();
     for (int cowId : {3, 4}) {
         SCOPED_TRACE(cowId);
@@ -115,11 +135,14 @@ TEST_F(GroupEvent, AJoiningUsedBeforeAFailingCowIsNotUsedAgain)
 {
     const QDate joined = today().addDays(-20);
     listCows({3, 4});
-    dialogs.pregTestPick = PickedMating{.event = "MA", .eventDate = joined, .displayName = "AIBULL",
-                                        .sireName = "Artie", .weeksInCalf = 3};
+    dialogs.pregTestPick = PickedMating{.event = "MA",
+                                        .eventDate = joined,
+                                        .displayName = "AIBULL",
+                                        .sireName = "Artie",
+                                        .weeksInCalf = 3};
     enterCode("PI");
-    auto failure = farm.failOn("INSERT", "Event",
-                               QStringLiteral("NEW.NationalID = '%1'").arg(sample.inMilk));
+    auto failure =
+        farm.failOn("INSERT", "Event", QStringLiteral("NEW.NationalID = '%1'").arg(sample.inMilk));
     const QStringList shown = saveKeepingMessages(page, prompts);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(eventsOf(3, "PI").size(), 1);
@@ -139,7 +162,8 @@ TEST_F(GroupEvent, APregnancyTestByWeeksServesEveryCow)
     page.SaveClicked();
     for (int cowId : {3, 5}) {
         SCOPED_TRACE(cowId);
-        EXPECT_EQ(SmallFarm::dateOf(eventsOf(cowId, "MA").value(0)["EventDate"]), today().addDays(-35));
+        EXPECT_EQ(SmallFarm::dateOf(eventsOf(cowId, "MA").value(0)["EventDate"]),
+                  today().addDays(-35));
         EXPECT_EQ(SmallFarm::dateOf(eventsOf(cowId, "PI").value(0)["ConceptionDate"]),
                   today().addDays(-35));
         EXPECT_EQ(cowNo(cowId)["ConfirmPreg"].toInt(), -1);
@@ -203,13 +227,12 @@ TEST_F(GroupEvent, AFailingCowIsLeftAsSheWasAndTheSaveEndsThere)
     set(F::TransferHerd, "7654321");
     WriteConfig("Settings", "RecalcGroups", "N");
     // Cow 3's move is written, its record refused without a word: the move is undone too.
-    auto failure = farm.failOn("INSERT", "Event",
-                               QStringLiteral("NEW.NationalID = '%1'").arg(sample.heifer));
+    auto failure =
+        farm.failOn("INSERT", "Event", QStringLiteral("NEW.NationalID = '%1'").arg(sample.heifer));
     const QStringList shown = saveKeepingMessages(page, prompts);
 
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("An Error Has Occurred.\r\rError: "))
-        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith("An Error Has Occurred.\r\rError: ")) << shown[0].toStdString();
     EXPECT_EQ(farm.cow(sample.yearling)["HerdCode"], "7654321");
     EXPECT_EQ(eventsOf(sample.yearling, "LT").size(), 1);
     EXPECT_EQ(farm.cow(sample.heifer)["HerdCode"], "1234567");

@@ -31,31 +31,37 @@ TEST_F(MatingPickerLists, PregnancyTestListsTheServicesOfOneGestation)
     const QDate test(2023, 6, 1);
     farm.setToday(test);
     for (const QDate &served : {QDate(2022, 8, 21), QDate(2022, 8, 22), QDate(2023, 4, 20)})
-        farm.addEvent({.nationalId = sample.dry, .date = served, .code = "MA", .sireId = "AIBULL",
+        farm.addEvent({.nationalId = sample.dry,
+                       .date = served,
+                       .code = "MA",
+                       .sireId = "AIBULL",
                        .sireNationalId = sample.aiBull});
     // A sire no longer in the team is not offered.
-    farm.addEvent({.nationalId = sample.dry, .date = QDate(2023, 5, 1), .code = "MN",
-                   .sireId = "GONE"});
+    farm.addEvent(
+        {.nationalId = sample.dry, .date = QDate(2023, 5, 1), .code = "MN", .sireId = "GONE"});
     MatingPickRequest request{.nationalId = sample.dry, .eventDate = test};
     auto rows = open(PregTestMatingsSql(request, 283),
                      [&](db::Dataset &d) { BindPregTestMatingFields(d, test, 283); });
     ASSERT_EQ(rows->recordCount(), 2);
     rows->first();
-    EXPECT_EQ(rows->asDate("EventDate"), QDate(2023, 4, 20));   // newest first
+    EXPECT_EQ(rows->asDate("EventDate"), QDate(2023, 4, 20)); // newest first
     const PickedMating picked = PickedMatingOf(*rows);
     EXPECT_EQ(picked.displayName, "AIBULL");
     EXPECT_EQ(picked.sireName, "Artie");
     EXPECT_EQ(picked.weeksInCalf, 6);
     EXPECT_EQ(rows->asDate("ExCalvingDate"), QDate(2024, 1, 28));
     rows->last();
-    EXPECT_EQ(rows->asDate("EventDate"), QDate(2022, 8, 22));   // 283 days before, not 284
+    EXPECT_EQ(rows->asDate("EventDate"), QDate(2022, 8, 22)); // 283 days before, not 284
 }
 
 TEST_F(MatingPickerLists, AGroupListsTheJoiningsOfItsCowsOnce)
 {
     const QDate joined = today().addDays(-30);
     for (const QString &cow : {sample.inMilk, sample.dry})
-        farm.addEvent({.nationalId = cow, .date = joined, .code = "MA", .sireId = "AIBULL",
+        farm.addEvent({.nationalId = cow,
+                       .date = joined,
+                       .code = "MA",
+                       .sireId = "AIBULL",
                        .sireNationalId = sample.aiBull});
     listCows({4, 5});
     auto rows = open(PregTestMatingsSql({.eventDate = today()}, 283),
@@ -72,9 +78,14 @@ TEST_F(MatingPickerLists, CalvingListsTheServicesThatMayHaveLedToIt)
     const QDate calved = today();
     // Expected to calve 2 days before, 95 days before, and 5 days after.
     for (int daysBack : {283 + 2, 283 + 95, 283 - 5})
-        farm.addEvent({.nationalId = sample.dry, .date = calved.addDays(-daysBack), .code = "MA",
-                       .sireId = "AIBULL", .sireNationalId = sample.aiBull});
-    MatingPickRequest request{.nationalId = sample.dry, .eventDate = calved, .code = "CN",
+        farm.addEvent({.nationalId = sample.dry,
+                       .date = calved.addDays(-daysBack),
+                       .code = "MA",
+                       .sireId = "AIBULL",
+                       .sireNationalId = sample.aiBull});
+    MatingPickRequest request{.nationalId = sample.dry,
+                              .eventDate = calved,
+                              .code = "CN",
                               .expectedCalving = calved.addDays(5)};
     EXPECT_EQ(CalvingPickerMessage(request),
               "Cow Has Calved 5 Days Earlier Than Expected Calving Date");
@@ -106,8 +117,11 @@ TEST_F(CalfDetails, StudDetailsFromTheDamsStudOrTheDefaults)
 {
     dm->RunSQL("INSERT INTO Stud (Herdcode, Breed, Name, Stud, Tattoo) VALUES "
                "('1234567', 'HXHX', 'Glen Stud', 'GLEN', 'GL')");
-    CalfDetailsForm calf{.calfId = "31", .breed = "HXHX", .name = "Bella",
-                         .damStudName = "GLENVIEW DOT", .sexLetter = "F"};
+    CalfDetailsForm calf{.calfId = "31",
+                         .breed = "HXHX",
+                         .name = "Bella",
+                         .damStudName = "GLENVIEW DOT",
+                         .sexLetter = "F"};
     EXPECT_EQ(ActivateCalf(calf), CalfFocus::Name);
     EXPECT_EQ(LeaveCalfName(calf), CalfFocus::None);
     EXPECT_EQ(calf.studName, "GLEN Bella");

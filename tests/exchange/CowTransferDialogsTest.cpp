@@ -21,7 +21,8 @@ namespace {
 TEST(CowTransferDialogsTest, TheCopyBoxesFollowEachOther)
 {
     SmallFarm farm;
-    farm.data().RunSQL("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Buyer', 'buyer@example.com')");
+    farm.data().RunSQL(
+        "INSERT INTO DataTrans (CentreName, EMail) VALUES ('Buyer', 'buyer@example.com')");
     farm.data().RunSQL("INSERT INTO DataTrans (CentreName) VALUES ('No Mail')");
     TfrmCowCopy copy(farm.data(), "1234567", {});
     EXPECT_EQ(copy.windowTitle(), "Copy Cows To Another Quillowen");

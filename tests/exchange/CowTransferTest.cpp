@@ -30,8 +30,8 @@ using Answer = Prompter::Answer;
 
 namespace {
 
-const QString kDeleteQuestion =
-    QStringLiteral("All data for the selected cows will now be deleted.\r\rDo you wish to continue with delete?");
+const QString kDeleteQuestion = QStringLiteral(
+    "All data for the selected cows will now be deleted.\r\rDo you wish to continue with delete?");
 
 // The rows of a table for some animals, each as "column=value" text in column order with the
 // given columns left out, sorted: two farms with the same rows give the same list.
@@ -42,7 +42,8 @@ QStringList rowsFor(SmallFarm &farm, const QString &table, const QStringList &id
     for (const QString &id : ids)
         quoted << QStringLiteral("'%1'").arg(id);
     QStringList out;
-    const QString key = table == QLatin1String("Herd") ? QStringLiteral("HerdCode") : QStringLiteral("NationalID");
+    const QString key =
+        table == QLatin1String("Herd") ? QStringLiteral("HerdCode") : QStringLiteral("NationalID");
     for (const QVariantMap &row : farm.rows(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
                                                 .arg(table, key, quoted.join(QLatin1Char(','))))) {
         QStringList fields;
@@ -52,7 +53,8 @@ QStringList rowsFor(SmallFarm &farm, const QString &table, const QStringList &id
             // The files carry reals to two decimals.
             const bool real = it.value().typeId() == QMetaType::Double;
             fields << it.key() + QLatin1Char('=')
-                    + (real ? QString::number(it.value().toDouble(), 'f', 2) : it.value().toString());
+                          + (real ? QString::number(it.value().toDouble(), 'f', 2)
+                                  : it.value().toString());
         }
         out << fields.join(QLatin1Char('|'));
     }
@@ -100,7 +102,8 @@ protected:
     QString out(const QString &name) const { return outside_.filePath(name); }
 
     // Exports the listed cows of the farm to a file through the copy or move.
-    bool save(Tdm &data, CowTransferExport::Mode mode, const QString &zip, const CopyOptions &options = {})
+    bool save(Tdm &data, CowTransferExport::Mode mode, const QString &zip,
+              const CopyOptions &options = {})
     {
         CowTransferExport exporter(data, mode, gauge, compressing);
         exporter.options = options;
@@ -110,7 +113,8 @@ protected:
             prompts.expectYesNo(kDeleteQuestion, Answer::No);
         return exporter.SendToQuillowen(false, {}, {}, {});
     }
-    bool import(Tdm &data, const QString &zip, const std::function<void(LevelChoices &)> &untick = {})
+    bool import(Tdm &data, const QString &zip,
+                const std::function<void(LevelChoices &)> &untick = {})
     {
         CowTransferImport importer(data, gauge, compressing);
         if (!importer.SelectFile(zip))
@@ -134,33 +138,46 @@ TEST_F(CowTransferTest, CopiedCowsArriveInAnotherFarmWithEveryRow)
     const QString zip = out(QStringLiteral("transfer.zip"));
     QStringList cows, dams, grandDams, herds;
     QMap<QString, QStringList> before;
-    const QStringList tables = {"Cow", "Event", "Lactation", "TestDay", "ABV", "Classification", "Defects", "Workability"};
+    const QStringList tables = {"Cow", "Event",          "Lactation", "TestDay",
+                                "ABV", "Classification", "Defects",   "Workability"};
     {
         SmallFarm a;
         farmgen::FarmSpec shape;
         shape.milkingCows = 120;
         shape.years = 4;
         farmgen::generateFarm(a.data().db, shape);
-        cows = column(a, QStringLiteral("SELECT TOP 15 C.NationalID FROM (Cow AS C INNER JOIN Cow AS D ON C.DamNationalID = D.NationalID) "
-                                        "INNER JOIN Cow AS G ON D.DamNationalID = G.NationalID WHERE C.Status = 'In Milk' ORDER BY C.NationalID"));
+        cows = column(
+            a,
+            QStringLiteral(
+                "SELECT TOP 15 C.NationalID FROM (Cow AS C INNER JOIN Cow AS D ON C.DamNationalID = D.NationalID) "
+                "INNER JOIN Cow AS G ON D.DamNationalID = G.NationalID WHERE C.Status = 'In Milk' ORDER BY C.NationalID"));
         ASSERT_EQ(cows.size(), 15);
         listCows(a.data(), cows);
         CopyOptions all{TableOptions::all(), true, TableOptions::all(), true, TableOptions::all()};
         ASSERT_TRUE(save(a.data(), CowTransferExport::Mode::Copy, zip, all));
 
-        dams = column(a, QStringLiteral("SELECT DISTINCT DamNationalID FROM Cow WHERE NationalID IN (SELECT NationalID FROM List) "
-                                        "AND DamNationalID NOT IN (SELECT NationalID FROM List)"));
-        grandDams = column(a, QStringLiteral("SELECT DISTINCT DamNationalID FROM Cow WHERE NationalID IN ('%1') AND DamNationalID IS NOT NULL")
-                                  .arg(dams.join(QStringLiteral("','"))));
+        dams = column(
+            a,
+            QStringLiteral(
+                "SELECT DISTINCT DamNationalID FROM Cow WHERE NationalID IN (SELECT NationalID FROM List) "
+                "AND DamNationalID NOT IN (SELECT NationalID FROM List)"));
+        grandDams = column(
+            a,
+            QStringLiteral(
+                "SELECT DISTINCT DamNationalID FROM Cow WHERE NationalID IN ('%1') AND DamNationalID IS NOT NULL")
+                .arg(dams.join(QStringLiteral("','"))));
         grandDams.erase(std::remove_if(grandDams.begin(), grandDams.end(),
-                                       [&](const QString &id) { return cows.contains(id) || dams.contains(id); }),
+                                       [&](const QString &id) {
+                                           return cows.contains(id) || dams.contains(id);
+                                       }),
                         grandDams.end());
         ASSERT_FALSE(grandDams.isEmpty());
         const QStringList everyone = cows + dams + grandDams;
         for (const QString &table : tables)
             before[table] = rowsFor(a, table, everyone, {"ID", "Altered"});
-        herds = column(a, QStringLiteral("SELECT DISTINCT HerdCode FROM Cow WHERE NationalID IN ('%1')")
-                              .arg(everyone.join(QStringLiteral("','"))));
+        herds =
+            column(a, QStringLiteral("SELECT DISTINCT HerdCode FROM Cow WHERE NationalID IN ('%1')")
+                          .arg(everyone.join(QStringLiteral("','"))));
         before["Herd"] = rowsFor(a, "Herd", herds);
         EXPECT_FALSE(a.data().TableExists(QStringLiteral("Dam")));
         EXPECT_FALSE(a.data().TableExists(QStringLiteral("GrandDam")));
@@ -170,18 +187,22 @@ TEST_F(CowTransferTest, CopiedCowsArriveInAnotherFarmWithEveryRow)
     QStringList entries;
     for (const archive::Entry &e : archive::listEntries(zip))
         entries << e.name;
-    for (const char *name : {"cowCow.csv", "cowHerd.csv", "cowEvent.csv", "cowTestDay.csv", "damLactation.csv", "gdmCow.csv"})
+    for (const char *name : {"cowCow.csv", "cowHerd.csv", "cowEvent.csv", "cowTestDay.csv",
+                             "damLactation.csv", "gdmCow.csv"})
         EXPECT_TRUE(entries.contains(QLatin1String(name))) << name;
 
     SmallFarm b;
     b.addHerd({.herdCode = QStringLiteral("9999999"), .name = QStringLiteral("Other")});
     b.addCow({.nationalId = QStringLiteral("LOCAL1"), .herdCode = QStringLiteral("9999999")});
-    b.addEvent({.nationalId = QStringLiteral("LOCAL1"), .date = QDate(2024, 1, 1), .code = QStringLiteral("HT")});
+    b.addEvent({.nationalId = QStringLiteral("LOCAL1"),
+                .date = QDate(2024, 1, 1),
+                .code = QStringLiteral("HT")});
     ASSERT_TRUE(import(b.data(), zip));
 
     const QStringList everyone = cows + dams + grandDams;
     for (const QString &table : tables)
-        EXPECT_EQ(rowsFor(b, table, everyone, {"ID", "Altered"}), before[table]) << table.toStdString();
+        EXPECT_EQ(rowsFor(b, table, everyone, {"ID", "Altered"}), before[table])
+            << table.toStdString();
     EXPECT_EQ(rowsFor(b, "Herd", herds), before["Herd"]);
     EXPECT_EQ(b.scalar("SELECT Name FROM Herd WHERE HerdCode = '9999999'").toString(), "Other");
     // Only the cows themselves are marked changed now; the farm's own rows stay.
@@ -198,9 +219,18 @@ TEST_F(CowTransferTest, DamsAndGrandDamsAreFoundThroughTheirDaughters)
     SmallFarm a;
     a.addHerd();
     a.addCow({.nationalId = "GRAN", .cowId = 1, .dateOfBirth = QDate(2015, 1, 1)});
-    a.addCow({.nationalId = "MUM", .cowId = 2, .dateOfBirth = QDate(2018, 1, 1), .more = {{"DamNationalID", "GRAN"}}});
-    a.addCow({.nationalId = "KID", .cowId = 3, .dateOfBirth = QDate(2021, 1, 1), .more = {{"DamNationalID", "MUM"}}});
-    a.addCow({.nationalId = "SIS", .cowId = 4, .dateOfBirth = QDate(2021, 2, 1), .more = {{"DamNationalID", "KID"}}});
+    a.addCow({.nationalId = "MUM",
+              .cowId = 2,
+              .dateOfBirth = QDate(2018, 1, 1),
+              .more = {{"DamNationalID", "GRAN"}}});
+    a.addCow({.nationalId = "KID",
+              .cowId = 3,
+              .dateOfBirth = QDate(2021, 1, 1),
+              .more = {{"DamNationalID", "MUM"}}});
+    a.addCow({.nationalId = "SIS",
+              .cowId = 4,
+              .dateOfBirth = QDate(2021, 2, 1),
+              .more = {{"DamNationalID", "KID"}}});
     a.addCow({.nationalId = "ORPHAN", .cowId = 5, .more = {{"DamNationalID", "UNKNOWN"}}});
     listCows(a.data(), {"KID", "SIS", "ORPHAN"});
 
@@ -216,7 +246,8 @@ TEST_F(CowTransferTest, DamsAndGrandDamsAreFoundThroughTheirDaughters)
 
     SmallFarm b;
     ASSERT_TRUE(import(b.data(), zip));
-    EXPECT_EQ(column(b, "SELECT NationalID FROM Cow ORDER BY NationalID"), (QStringList{"GRAN", "KID", "ORPHAN", "SIS"}));
+    EXPECT_EQ(column(b, "SELECT NationalID FROM Cow ORDER BY NationalID"),
+              (QStringList{"GRAN", "KID", "ORPHAN", "SIS"}));
 }
 
 // A move deletes its cows only when the archive is written and, when sent, the send went; the
@@ -241,7 +272,8 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         a.addCow({.nationalId = "GOES", .cowId = 1});
         a.addCow({.nationalId = "STAYS", .cowId = 2});
         a.addEvent({.nationalId = "GOES", .date = QDate(2024, 1, 1), .code = "HT"});
-        a.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('GOES', #1/2/2024#, 500)");
+        a.data().RunSQL(
+            "INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('GOES', #1/2/2024#, 500)");
         listCows(a.data(), {"GOES"});
         WriteConfig("Settings", "RecalcGroups", "N");
         CowTransferExport mover(a.data(), CowTransferExport::Mode::Move, gauge, compressing);
@@ -253,11 +285,12 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
         if (!c.sendWorks)
             prompts.expectWarning("The cows could not be sent, so they have not been deleted.");
         QList<SendRequest> sent;
-        const bool closed = mover.SendToQuillowen(c.byMail, "Buyer", "1234567", [&](const SendRequest &r) {
-            sent << r;
-            EXPECT_TRUE(QFile::exists(r.attachment));
-            return c.sendWorks;
-        });
+        const bool closed =
+            mover.SendToQuillowen(c.byMail, "Buyer", "1234567", [&](const SendRequest &r) {
+                sent << r;
+                EXPECT_TRUE(QFile::exists(r.attachment));
+                return c.sendWorks;
+            });
         EXPECT_TRUE(closed) << c.what;
         EXPECT_EQ(a.cow("GOES").isEmpty(), c.deleted) << c.what;
         EXPECT_EQ(a.events("GOES").isEmpty(), c.deleted) << c.what;
@@ -272,7 +305,8 @@ TEST_F(CowTransferTest, AMoveDeletesTheCowsOnlyOnceTheyHaveSafelyLeft)
             EXPECT_EQ(sent[0].attachment, CowTransferExport::uploadArchive());
         }
         QStringList entries;
-        for (const archive::Entry &e : archive::listEntries(c.byMail ? CowTransferExport::uploadArchive() : zip))
+        for (const archive::Entry &e :
+             archive::listEntries(c.byMail ? CowTransferExport::uploadArchive() : zip))
             entries << e.name;
         EXPECT_TRUE(entries.contains("cowLiveWeight.csv")) << c.what;
         QFile::remove(zip);
@@ -300,26 +334,35 @@ TEST_F(CowTransferTest, AMovedCowsWeighingsArriveWithPreviousWeights)
         SmallFarm a;
         a.addHerd();
         a.addCow({.nationalId = "GOES", .cowId = 1, .dateOfBirth = QDate(2020, 1, 1)});
-        for (const char *weighing : {"#1/2/2024#, 500", "#3/1/2024#, 520", "#3/1/2024#, 520", "#6/1/2024#, 540"})
-            a.data().RunSQL(QStringLiteral("INSERT INTO LiveWeight (NationalID, WeightDate, Weight, PrevWeight) "
-                                           "VALUES ('GOES', %1, 999)").arg(QLatin1String(weighing)));
+        for (const char *weighing :
+             {"#1/2/2024#, 500", "#3/1/2024#, 520", "#3/1/2024#, 520", "#6/1/2024#, 540"})
+            a.data().RunSQL(
+                QStringLiteral(
+                    "INSERT INTO LiveWeight (NationalID, WeightDate, Weight, PrevWeight) "
+                    "VALUES ('GOES', %1, 999)")
+                    .arg(QLatin1String(weighing)));
         listCows(a.data(), {"GOES"});
         ASSERT_TRUE(save(a.data(), CowTransferExport::Mode::Move, zip));
     }
     SmallFarm b;
     b.addHerd();
     b.addCow({.nationalId = "MINE", .cowId = 2});
-    b.data().RunSQL("INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('MINE', #1/1/2023#, 300)");
+    b.data().RunSQL(
+        "INSERT INTO LiveWeight (NationalID, WeightDate, Weight) VALUES ('MINE', #1/1/2023#, 300)");
     ASSERT_TRUE(import(b.data(), zip));
 
     QStringList weighings;
-    for (const QVariantMap &row : b.rows("SELECT * FROM LiveWeight WHERE NationalID = 'GOES' ORDER BY WeightDate")) {
+    for (const QVariantMap &row :
+         b.rows("SELECT * FROM LiveWeight WHERE NationalID = 'GOES' ORDER BY WeightDate")) {
         weighings << QStringLiteral("%1 %2 prev %3 %4")
-                         .arg(SmallFarm::dateOf(row["WeightDate"]).toString("d/M/yy"), row["Weight"].toString(),
-                              row["PrevWeight"].toString(), SmallFarm::dateOf(row["PrevDate"]).toString("d/M/yy"));
-        EXPECT_DOUBLE_EQ(row["AgeInMonths"].toDouble(), SmallFarm::dateOf(row["WeightDate"]).month() + 47);
+                         .arg(SmallFarm::dateOf(row["WeightDate"]).toString("d/M/yy"),
+                              row["Weight"].toString(), row["PrevWeight"].toString(),
+                              SmallFarm::dateOf(row["PrevDate"]).toString("d/M/yy"));
+        EXPECT_DOUBLE_EQ(row["AgeInMonths"].toDouble(),
+                         SmallFarm::dateOf(row["WeightDate"]).month() + 47);
     }
-    EXPECT_EQ(weighings, (QStringList{"2/1/24 500 prev  ", "1/3/24 520 prev 500 2/1/24", "1/6/24 540 prev 520 1/3/24"}));
+    EXPECT_EQ(weighings, (QStringList{"2/1/24 500 prev  ", "1/3/24 520 prev 500 2/1/24",
+                                      "1/6/24 540 prev 520 1/3/24"}));
     EXPECT_EQ(b.scalar("SELECT Count(DISTINCT ID) FROM LiveWeight").toInt(), 4);
 }
 
@@ -332,9 +375,11 @@ TEST_F(CowTransferTest, TheImportReplacesWhatItBringsAgain)
     {
         SmallFarm a;
         a.addHerd({.name = "Sender", .lastCowId = 40});
-        a.addCow({.nationalId = "NEWID", .cowId = 7, .name = "Daisy", .dateOfBirth = QDate(2020, 8, 1)});
+        a.addCow(
+            {.nationalId = "NEWID", .cowId = 7, .name = "Daisy", .dateOfBirth = QDate(2020, 8, 1)});
         a.addEvent({.nationalId = "NEWID", .date = QDate(2024, 3, 1), .code = "HT"});
-        a.data().RunSQL("INSERT INTO Lactation (NationalID, CalvingDate, LactationNo, TotalMilk) VALUES ('NEWID', #8/1/2022#, 1, 6000)");
+        a.data().RunSQL(
+            "INSERT INTO Lactation (NationalID, CalvingDate, LactationNo, TotalMilk) VALUES ('NEWID', #8/1/2022#, 1, 6000)");
         listCows(a.data(), {"NEWID"});
         CopyOptions cowTables;
         cowTables.cows = TableOptions::all();
@@ -346,7 +391,8 @@ TEST_F(CowTransferTest, TheImportReplacesWhatItBringsAgain)
     b.addCow({.nationalId = "NEWID", .herdCode = "7654321", .cowId = 9});
     b.addEvent({.nationalId = "OLDID", .date = QDate(2023, 1, 1), .code = "HT"});
     b.addCow({.nationalId = "OTHER", .cowId = 8});
-    b.data().RunSQL("INSERT INTO Lactation (NationalID, CalvingDate, LactationNo, CalvingCode) VALUES ('OTHER', #8/1/2022#, 1, 'X')");
+    b.data().RunSQL(
+        "INSERT INTO Lactation (NationalID, CalvingDate, LactationNo, CalvingCode) VALUES ('OTHER', #8/1/2022#, 1, 'X')");
     b.addEvent({.nationalId = "OTHER", .date = QDate(2023, 1, 1), .code = "HT"});
     ASSERT_TRUE(import(b.data(), zip));
 
@@ -370,18 +416,37 @@ TEST_F(CowTransferTest, TheImportReplacesWhatItBringsAgain)
 TEST_F(CowTransferTest, AHostileOrDamagedArchiveChangesNothing)
 {
     const QByteArray herd = "\"HerdCode\",\"Name\"\r\n\"1234567\",\"Sender\"\r\n";
-    const QByteArray cow = "\"NationalID\",\"HerdCode\",\"CowID\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",5,\"01/02/2020\"\r\n";
+    const QByteArray cow =
+        "\"NationalID\",\"HerdCode\",\"CowID\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",5,\"01/02/2020\"\r\n";
     const struct {
         const char *what;
         QList<QPair<QByteArray, QByteArray>> entries;
         bool selects;
         QString message;
     } cases[] = {
-        {"a name that climbs out", {{"cowHerd.csv", herd}, {"cowCow.csv", cow}, {"../cowEvent.csv", "x"}}, false, {}},
-        {"a script", {{"cowHerd.csv", herd}, {"cowCow.csv", cow}, {"Update.SQL", "DELETE FROM Cow"}}, false, {}},
-        {"a cut-off file", {{"cowHerd.csv", herd}, {"cowCow.csv", cow + "\"IN2\",\"1234567\""}}, true, "Error in cowCow.csv"},
-        {"a date that is none", {{"cowHerd.csv", herd}, {"cowCow.csv", "\"NationalID\",\"HerdCode\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",\"banana\"\r\n"}}, true, "Error in cowCow.csv"},
-        {"an unknown column", {{"cowHerd.csv", "\"HerdCode\",\"Name]) ; DROP TABLE Cow; --\"\r\n\"1\",\"x\"\r\n"}, {"cowCow.csv", cow}}, true, "Error in cowHerd.csv"},
+        {"a name that climbs out",
+         {{"cowHerd.csv", herd}, {"cowCow.csv", cow}, {"../cowEvent.csv", "x"}},
+         false,
+         {}},
+        {"a script",
+         {{"cowHerd.csv", herd}, {"cowCow.csv", cow}, {"Update.SQL", "DELETE FROM Cow"}},
+         false,
+         {}},
+        {"a cut-off file",
+         {{"cowHerd.csv", herd}, {"cowCow.csv", cow + "\"IN2\",\"1234567\""}},
+         true,
+         "Error in cowCow.csv"},
+        {"a date that is none",
+         {{"cowHerd.csv", herd},
+          {"cowCow.csv",
+           "\"NationalID\",\"HerdCode\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",\"banana\"\r\n"}},
+         true,
+         "Error in cowCow.csv"},
+        {"an unknown column",
+         {{"cowHerd.csv", "\"HerdCode\",\"Name]) ; DROP TABLE Cow; --\"\r\n\"1\",\"x\"\r\n"},
+          {"cowCow.csv", cow}},
+         true,
+         "Error in cowHerd.csv"},
     };
     for (const auto &c : cases) {
         SmallFarm b;
@@ -416,9 +481,11 @@ TEST_F(CowTransferTest, AHostileOrDamagedArchiveChangesNothing)
 TEST_F(CowTransferTest, ATransferFileOverTheLimitsChangesNothing)
 {
     const QByteArray herd = "\"HerdCode\",\"Name\"\r\n\"1234567\",\"Sender\"\r\n";
-    const QByteArray cow = "\"NationalID\",\"HerdCode\",\"CowID\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",5,\"01/02/2020\"\r\n";
-    const QByteArray events = "\"NationalID\",\"EventDate\",\"Event\",\"Notes\"\r\n\"IN1\",\"01/03/2024\",\"HT\",\""
-                              + QByteArray(csv::kLongestRecord, 'x') + "\"\r\n";
+    const QByteArray cow =
+        "\"NationalID\",\"HerdCode\",\"CowID\",\"DateOfBirth\"\r\n\"IN1\",\"1234567\",5,\"01/02/2020\"\r\n";
+    const QByteArray events =
+        "\"NationalID\",\"EventDate\",\"Event\",\"Notes\"\r\n\"IN1\",\"01/03/2024\",\"HT\",\""
+        + QByteArray(csv::kLongestRecord, 'x') + "\"\r\n";
     SmallFarm b;
     b.addHerd({.name = "Mine"});
     b.addCow({.nationalId = "IN1", .cowId = 5, .name = "Kept"});
@@ -431,8 +498,9 @@ TEST_F(CowTransferTest, ATransferFileOverTheLimitsChangesNothing)
         ASSERT_TRUE(importer.SelectFile(zip));
         EXPECT_FALSE(importer.TransferIn());
         ASSERT_EQ(prompts.shown.size(), 1);
-        EXPECT_TRUE(prompts.shown[0].contains("cowEvent.csv cannot be read: the record on its line 2 is longer than "
-                                              "1,048,576 characters."))
+        EXPECT_TRUE(prompts.shown[0].contains(
+            "cowEvent.csv cannot be read: the record on its line 2 is longer than "
+            "1,048,576 characters."))
             << prompts.shown[0].toStdString();
     }
     EXPECT_EQ(dumpTables(b.data().db), before);
@@ -446,7 +514,8 @@ TEST_F(CowTransferTest, ATransferFileOverTheLimitsChangesNothing)
         importer.ImportFile(huge, "Event", false);
         ADD_FAILURE() << "the file was read";
     } catch (const InvalidInput &e) {
-        EXPECT_TRUE(e.message().contains("cowEvent.csv is too large to read")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("cowEvent.csv is too large to read"))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("at most 512 MB")) << e.message().toStdString();
     }
     EXPECT_EQ(dumpTables(b.data().db), before);
@@ -459,7 +528,8 @@ TEST_F(CowTransferTest, TheImportOffersWhatTheArchiveHolds)
     SmallFarm a;
     a.addHerd();
     a.addCow({.nationalId = "C1"});
-    a.data().RunSQL("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, Milk) VALUES ('C1', #8/1/2023#, #9/1/2023#, 20)");
+    a.data().RunSQL(
+        "INSERT INTO TestDay (NationalID, CalvingDate, TestDate, Milk) VALUES ('C1', #8/1/2023#, #9/1/2023#, 20)");
     listCows(a.data(), {"C1"});
     CopyOptions testDaysOnly;
     testDaysOnly.cows.testDays = true;

@@ -29,9 +29,19 @@ public:
         f.write(text::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         return path;
     }
-    QString importPath(const QString &name) { return programPath(QStringLiteral("Import/") + name); }
-    ImportContext context() { return ImportContext{dm, prompts, progress, QStringLiteral("1234567"), [this] { ++resets; }}; }
-    QString lastMessage() const { return prompts.shown.isEmpty() ? QString() : prompts.shown.last(); }
+    QString importPath(const QString &name)
+    {
+        return programPath(QStringLiteral("Import/") + name);
+    }
+    ImportContext context()
+    {
+        return ImportContext{dm, prompts, progress, QStringLiteral("1234567"),
+                             [this] { ++resets; }};
+    }
+    QString lastMessage() const
+    {
+        return prompts.shown.isEmpty() ? QString() : prompts.shown.last();
+    }
     QVariant scalar(const QString &sql) const { return farm.scalar(sql); }
     static QString ending(const QString &copy, const QString &file)
     {

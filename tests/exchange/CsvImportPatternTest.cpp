@@ -17,20 +17,22 @@ class CsvImportPatternTest : public CsvImportFixture, public ::testing::Test {
 protected:
     QString calvings()
     {
-        return writeCsv(QStringLiteral("Calvings.csv"),
-                        {"CowID,CalvingDate,CalvingSireID,CalfID,CalfID2,Notes",
-                         "3,1/07/2024,AIBULL,501,,\"first, easy\"",
-                         "5,2/07/2024,,502,503,",
-                         "2,3/07/2024,FARMBULL,,,,,", // empty cells past the titles, as a spreadsheet pads
-                         "99,1/07/2024,,,,",         // no such cow
-                         "1,31/02/2024,,,,",         // no such day
-                         "4,1/07/2024,NOBULL,,,",    // no such bull
-                         "X7,1/07/2024,,,,"});
+        return writeCsv(
+            QStringLiteral("Calvings.csv"),
+            {"CowID,CalvingDate,CalvingSireID,CalfID,CalfID2,Notes",
+             "3,1/07/2024,AIBULL,501,,\"first, easy\"", "5,2/07/2024,,502,503,",
+             "2,3/07/2024,FARMBULL,,,,,", // empty cells past the titles, as a spreadsheet pads
+             "99,1/07/2024,,,,",          // no such cow
+             "1,31/02/2024,,,,",          // no such day
+             "4,1/07/2024,NOBULL,,,",     // no such bull
+             "X7,1/07/2024,,,,"});
     }
     QList<QVariantMap> calvingsOf(const QString &id)
     {
-        return farm.rows(QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = 'C' "
-                                        "AND EventDate > #6/15/2024# ORDER BY EventDate").arg(id));
+        return farm.rows(
+            QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = 'C' "
+                           "AND EventDate > #6/15/2024# ORDER BY EventDate")
+                .arg(id));
     }
 };
 
@@ -39,19 +41,29 @@ TEST_F(CsvImportPatternTest, CalvingsTakeTheGoodRowsAndExplainTheRest)
     const QString file = calvings();
     ASSERT_TRUE(ImportCalvingsCSV(context(), file));
 
-    EXPECT_EQ(lastMessage(), QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = 7\r"
-                                            "Total Accepted Calvings's = 3\r\rUnmatched or Invalid Cows = 2\r\r")
-                                 + ending(QStringLiteral("Calvings - Original.csv"), QStringLiteral("Calvings.csv")));
+    EXPECT_EQ(
+        lastMessage(),
+        QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = 7\r"
+                       "Total Accepted Calvings's = 3\r\rUnmatched or Invalid Cows = 2\r\r")
+            + ending(QStringLiteral("Calvings - Original.csv"), QStringLiteral("Calvings.csv")));
     EXPECT_EQ(comments(QStringLiteral("Calvings.csv")),
-              (QStringList{"", "", "", "Unmatched Cow", "Invalid Calving Date", "Unmatched Calving Sire",
-                           "Invalid Cow ID"}));
+              (QStringList{"", "", "", "Unmatched Cow", "Invalid Calving Date",
+                           "Unmatched Calving Sire", "Invalid Cow ID"}));
     // The farmer's file is kept as it was; the file itself now holds the comments.
-    EXPECT_TRUE(TempFolders::readFile(importPath("Calvings - Original.csv")).contains("\"first, easy\""));
-    EXPECT_EQ(readLines(file).first(),
-              "CowID,CalvingDate,CalvingType,CalvingSireID,CalfSex,CalfSize,CalfFate,CalfID,CalfID2,Comment");
+    EXPECT_TRUE(
+        TempFolders::readFile(importPath("Calvings - Original.csv")).contains("\"first, easy\""));
+    EXPECT_EQ(
+        readLines(file).first(),
+        "CowID,CalvingDate,CalvingType,CalvingSireID,CalfSex,CalfSize,CalfFate,CalfID,CalfID2,Comment");
 
     // Calf defaults: one calf a live heifer, two calves both, none a stillborn bull.
-    struct Case { QString cow; QString sire; QString sex; QString fate; QVariant calf; };
+    struct Case {
+        QString cow;
+        QString sire;
+        QString sex;
+        QString fate;
+        QVariant calf;
+    };
     const QList<Case> cases{{sample.heifer, "AIBULL", "F", "L", 501},
                             {sample.dry, "UNKNOWN", "FF", "LL", 502},
                             {sample.yearling, "FARMBULL", "M", "S", QVariant()}};
@@ -86,7 +98,8 @@ TEST_F(CsvImportPatternTest, ASecondImportReplacesTheCalvingsAndKeepsTheFirstOri
     writeCsv("Calvings.csv", {"CowID,CalvingDate", "4,9/07/2024"});
     ASSERT_TRUE(ImportCalvingsCSV(context(), file));
     EXPECT_EQ(TempFolders::readFile(importPath("Calvings - Original.csv")), original);
-    EXPECT_TRUE(TempFolders::readFile(importPath("Calvings - Original (2).csv")).contains("9/07/2024"));
+    EXPECT_TRUE(
+        TempFolders::readFile(importPath("Calvings - Original (2).csv")).contains("9/07/2024"));
     EXPECT_TRUE(lastMessage().endsWith(ending("Calvings - Original (2).csv", "Calvings.csv")));
 }
 
@@ -95,11 +108,13 @@ TEST_F(CsvImportPatternTest, AMissingColumnShowsTheStructureAndChangesNothing)
     const QString file = writeCsv("Calvings.csv", {"CowID,Date", "3,1/07/2024"});
     const QString before = TempFolders::readFile(file);
     EXPECT_FALSE(ImportCalvingsCSV(context(), file));
-    EXPECT_EQ(prompts.shown, QStringList{
-        "Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
-        "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
-        "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
-        "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\rPlease check your file and try again."});
+    EXPECT_EQ(
+        prompts.shown,
+        QStringList{
+            "Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
+            "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
+            "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
+            "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\rPlease check your file and try again."});
     EXPECT_FALSE(dm.TableExists("CSVIn"));
     EXPECT_EQ(TempFolders::readFile(file), before);
     EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Original.csv")));
@@ -129,7 +144,8 @@ TEST_F(CsvImportPatternTest, EachImportAsksForItsOwnColumns)
     };
     for (const Case &c : cases) {
         const QStringList titles = QString(c.titles).split(',');
-        const QString file = writeCsv("Columns.csv", {titles.join(','), QStringList(titles.size(), "9").join(',')});
+        const QString file =
+            writeCsv("Columns.csv", {titles.join(','), QStringList(titles.size(), "9").join(',')});
         prompts.shown.clear();
         EXPECT_EQ(c.import(context(), file), !c.refused) << c.titles;
         ASSERT_EQ(prompts.shown.size(), 1) << c.titles;
@@ -173,11 +189,14 @@ TEST_F(CsvImportPatternTest, RowsThatCannotBeReadStopTheImportWithTheirReason)
     };
     // A line longer than any record is refused where it stands, never held whole.
     const QList<Case> cases{
-        {"a 10 MB line", {"CowID,CalvingDate", "3,1/07/2024", huge + ",1/07/2024"},
+        {"a 10 MB line",
+         {"CowID,CalvingDate", "3,1/07/2024", huge + ",1/07/2024"},
          "Calvings.csv cannot be read: the record on its line 3 is longer than 1,048,576 characters."},
-        {"a 10 MB value in quotes", {"CowID,CalvingDate,Notes", "3,1/07/2024,\"" + huge + "\""},
+        {"a 10 MB value in quotes",
+         {"CowID,CalvingDate,Notes", "3,1/07/2024,\"" + huge + "\""},
          "Calvings.csv cannot be read: the record on its line 2 is longer than 1,048,576 characters."},
-        {"more values than titles", {"CowID,CalvingDate", "3,1/07/2024,x", "5,2/07/2024,,y", "2,3/07/2024"},
+        {"more values than titles",
+         {"CowID,CalvingDate", "3,1/07/2024,x", "5,2/07/2024,,y", "2,3/07/2024"},
          "\r\r2 rows of Calvings.csv cannot be read"},
     };
     const QString before = dumpTables(dm.db);
@@ -192,7 +211,8 @@ TEST_F(CsvImportPatternTest, RowsThatCannotBeReadStopTheImportWithTheirReason)
         const QByteArray bytes = bytesOf(file);
         EXPECT_FALSE(ImportCalvingsCSV(context(), file));
         ASSERT_EQ(prompts.shown.size(), 1);
-        EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\r"))
+        EXPECT_TRUE(
+            prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\r"))
             << prompts.shown[0].toStdString();
         EXPECT_TRUE(prompts.shown[0].contains(c.reason)) << prompts.shown[0].toStdString();
         EXPECT_EQ(dumpTables(dm.db), before);
@@ -215,7 +235,8 @@ TEST_F(CsvImportPatternTest, AFileOverTheLimitIsRefusedByItsSize)
     const QString before = dumpTables(dm.db);
     EXPECT_FALSE(ImportCalvingsCSV(context(), file));
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\rThe file "))
+    EXPECT_TRUE(
+        prompts.shown[0].startsWith("The import was stopped and nothing was changed.\r\rThe file "))
         << prompts.shown[0].toStdString();
     EXPECT_TRUE(prompts.shown[0].contains("Calvings.csv is too large to read"));
     EXPECT_TRUE(prompts.shown[0].contains("at most 512 MB"));
@@ -237,9 +258,11 @@ TEST_F(CsvImportPatternTest, AMissingFileNeverImportsAnEarlierFilesRows)
 // spreadsheets separate columns with semicolons.
 TEST_F(CsvImportPatternTest, PaddedTitlesImportAndSemicolonsAreExplained)
 {
-    const QString padded = writeCsv("Calvings.csv", {"CowID,CalvingDate,CalfID,,,,", "3,1/07/2024,501,,,,", "5,2/07/2024,,,,,"});
+    const QString padded = writeCsv("Calvings.csv", {"CowID,CalvingDate,CalfID,,,,",
+                                                     "3,1/07/2024,501,,,,", "5,2/07/2024,,,,,"});
     ASSERT_TRUE(ImportCalvingsCSV(context(), padded));
-    EXPECT_TRUE(lastMessage().startsWith("Finished Importing Calvings.\r\rTotal Calvings In File = 2\rTotal Accepted Calvings's = 2"))
+    EXPECT_TRUE(lastMessage().startsWith(
+        "Finished Importing Calvings.\r\rTotal Calvings In File = 2\rTotal Accepted Calvings's = 2"))
         << lastMessage().toStdString();
     EXPECT_EQ(calvingsOf(sample.heifer).size(), 1);
 
@@ -247,8 +270,9 @@ TEST_F(CsvImportPatternTest, PaddedTitlesImportAndSemicolonsAreExplained)
     const QString semicolons = writeCsv("Semicolons.csv", {"CowID;CalvingDate", "3;1/07/2024"});
     EXPECT_FALSE(ImportCalvingsCSV(context(), semicolons));
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown[0].startsWith("The columns of this file are separated by semicolons; they must be separated "
-                                            "by commas.\r\rPlease check file structure."))
+    EXPECT_TRUE(prompts.shown[0].startsWith(
+        "The columns of this file are separated by semicolons; they must be separated "
+        "by commas.\r\rPlease check file structure."))
         << prompts.shown[0].toStdString();
 }
 
@@ -272,8 +296,10 @@ TEST_F(CsvImportPatternTest, ARewriteAKillKeptFromItsPlaceIsFinishedAtTheNextSta
     EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Rewritten.tmp")));
     EXPECT_FALSE(dm.TableExists("PendingWork"));
 
-    TempFolders::writeFile(importPath("Calvings - Rewritten.tmp"), "CowID,Comment\r\n3,left from an undone import\r\n");
-    ASSERT_TRUE(ImportCalvingsCSV(context(), writeCsv("Calvings.csv", {"CowID,CalvingDate", "4,9/07/2024,"})));
+    TempFolders::writeFile(importPath("Calvings - Rewritten.tmp"),
+                           "CowID,Comment\r\n3,left from an undone import\r\n");
+    ASSERT_TRUE(ImportCalvingsCSV(context(),
+                                  writeCsv("Calvings.csv", {"CowID,CalvingDate", "4,9/07/2024,"})));
     EXPECT_EQ(comments("Calvings.csv"), QStringList{""});
     EXPECT_FALSE(QFileInfo::exists(importPath("Calvings - Rewritten.tmp")));
 }

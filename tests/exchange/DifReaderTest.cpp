@@ -22,8 +22,9 @@ class DifReaderTest : public ::testing::Test, public DifFixture {
 protected:
     ReadCount read103(const QStringList &lines)
     {
-        return ImportFile(dm, writeLines(QStringLiteral("in.103"), lines), QStringLiteral("IDIF103"),
-                          QStringLiteral("103"), QStringLiteral("Reading Lactation Data"), true);
+        return ImportFile(dm, writeLines(QStringLiteral("in.103"), lines),
+                          QStringLiteral("IDIF103"), QStringLiteral("103"),
+                          QStringLiteral("Reading Lactation Data"), true);
     }
     int rowCount(const QString &table)
     {
@@ -58,26 +59,35 @@ TEST_F(DifReaderTest, TextKeepsDoubleQuotesAndLosesApostrophes)
     farm.addHerd();
     ImportFile(dm,
                writeLines(QStringLiteral("in.102"),
-                          {line102({.cowId = 1, .nationalId = QStringLiteral("N1")}, {}, QStringLiteral("O'BRIEN")),
-                           line102({.cowId = 2, .nationalId = QStringLiteral("N2")}, {}, QStringLiteral("Big \"Red\""))}),
+                          {line102({.cowId = 1, .nationalId = QStringLiteral("N1")}, {},
+                                   QStringLiteral("O'BRIEN")),
+                           line102({.cowId = 2, .nationalId = QStringLiteral("N2")}, {},
+                                   QStringLiteral("Big \"Red\""))}),
                QStringLiteral("IDIF102"), QStringLiteral("102"), {}, true);
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 1")).toString(), QStringLiteral("OBRIEN"));
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 2")).toString(), QStringLiteral("Big \"Red\""));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 1")).toString(),
+              QStringLiteral("OBRIEN"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Name FROM 102 WHERE CowID = 2")).toString(),
+              QStringLiteral("Big \"Red\""));
 }
 
 TEST_F(DifReaderTest, BadLinesAreSkippedAndBadValuesStopTheWholeFile)
 {
-    const QString good = line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
-    QString notANumber = line103({.cowId = 2, .nationalId = QStringLiteral("N2")}, QStringLiteral("20240301"));
+    const QString good =
+        line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
+    QString notANumber =
+        line103({.cowId = 2, .nationalId = QStringLiteral("N2")}, QStringLiteral("20240301"));
     notANumber.replace(10, 6, QStringLiteral("    x2"));
-    const ReadCount count = read103({good, notANumber, good, QStringLiteral("  "), QStringLiteral("10")});
+    const ReadCount count =
+        read103({good, notANumber, good, QStringLiteral("  "), QStringLiteral("10")});
     EXPECT_EQ(count.lines, 3);
     EXPECT_EQ(count.inserted, 1); // the repeated line meets the table's key
     EXPECT_EQ(count.skipped, 2);
 
     // A date that is not one (eight zeros) stops the file; what it read before goes with it.
-    const QString badDate = line103({.cowId = 3, .nationalId = QStringLiteral("N3")}, QStringLiteral("00000000"));
-    const QString second = line103({.cowId = 4, .nationalId = QStringLiteral("N4")}, QStringLiteral("20240301"));
+    const QString badDate =
+        line103({.cowId = 3, .nationalId = QStringLiteral("N3")}, QStringLiteral("00000000"));
+    const QString second =
+        line103({.cowId = 4, .nationalId = QStringLiteral("N4")}, QStringLiteral("20240301"));
     try {
         read103({second, badDate});
         FAIL() << "a bad date was read";
@@ -104,8 +114,9 @@ TEST_F(DifReaderTest, FilesWithoutRecordsAndHostileBytesAreRefusedCleanly)
     f.write(QByteArray(10 * 1024 * 1024, 'x'));
     f.close();
     // Its last line is over 10 MB long: no record file, refused before the table is made.
-    EXPECT_THROW(ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true),
-                 InvalidInput);
+    EXPECT_THROW(
+        ImportFile(dm, f.fileName(), QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true),
+        InvalidInput);
     EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
     EXPECT_THROW(ImportFile(dm, programPath(QStringLiteral("none.103")), QStringLiteral("IDIF103"),
                             QStringLiteral("103"), {}, true),
@@ -116,7 +127,8 @@ TEST_F(DifReaderTest, FilesWithoutRecordsAndHostileBytesAreRefusedCleanly)
 // earlier split is deleted.
 TEST_F(DifReaderTest, AFileThatIsNoRecordFileIsRefusedWithItsReasonAndChangesNothing)
 {
-    const QString good = line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
+    const QString good =
+        line103({.cowId = 1, .nationalId = QStringLiteral("N1")}, QStringLiteral("20240301"));
     const QString huge = QStringLiteral("103") + QString(10 * 1024 * 1024, QLatin1Char('7'));
     struct Case {
         const char *name;
@@ -125,9 +137,18 @@ TEST_F(DifReaderTest, AFileThatIsNoRecordFileIsRefusedWithItsReasonAndChangesNot
         bool splits;    // SplitDIF takes the file
     };
     const QList<Case> cases{
-        {"a type that climbs out", {QStringLiteral("../x") + good.mid(4), good}, QStringLiteral("first line"), true},
-        {"a 10 MB line first", {huge, good}, QStringLiteral("line 1 is longer than 10,000 characters"), false},
-        {"a 10 MB line after records", {good, QStringLiteral("  "), huge}, QStringLiteral("line 3 is longer"), false},
+        {"a type that climbs out",
+         {QStringLiteral("../x") + good.mid(4), good},
+         QStringLiteral("first line"),
+         true},
+        {"a 10 MB line first",
+         {huge, good},
+         QStringLiteral("line 1 is longer than 10,000 characters"),
+         false},
+        {"a 10 MB line after records",
+         {good, QStringLiteral("  "), huge},
+         QStringLiteral("line 3 is longer"),
+         false},
     };
     const QString folder = farm.folders().programFolder();
     for (const Case &c : cases) {
@@ -137,7 +158,8 @@ TEST_F(DifReaderTest, AFileThatIsNoRecordFileIsRefusedWithItsReasonAndChangesNot
             ImportFile(dm, file, QStringLiteral("IDIF103"), QStringLiteral("103"), {}, true);
             ADD_FAILURE() << "the file was read";
         } catch (const InvalidInput &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("in.103 is not a record file"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("in.103 is not a record file")))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
         }
         EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
@@ -159,12 +181,14 @@ TEST_F(DifReaderTest, SplitFilesKeepCharactersWindows1252Lacks)
     const QString source = programPath(QStringLiteral("utf8.dif"));
     QFile f(source);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xEF\xBB\xBF" "102 Zo\xC3\xAB\r\n102 \xC5\x81\x61\x64\x61 \xE2\x82\xAC\r\n103 first\r\n");
+    f.write("\xEF\xBB\xBF"
+            "102 Zo\xC3\xAB\r\n102 \xC5\x81\x61\x64\x61 \xE2\x82\xAC\r\n103 first\r\n");
     f.close();
     SplitDIF(source, farm.folders().programFolder());
     QStringList lines;
     ASSERT_TRUE(text::readLines(programPath(QStringLiteral("DIF.102")), lines));
-    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("102 Zo\u00eb"), QString::fromUtf8("102 \u0141ada \u20ac")}));
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("102 Zo\u00eb"),
+                                  QString::fromUtf8("102 \u0141ada \u20ac")}));
     // A type whose lines fit stays in Windows-1252.
     QFile split(programPath(QStringLiteral("DIF.103")));
     ASSERT_TRUE(split.open(QIODevice::ReadOnly));
@@ -186,10 +210,13 @@ TEST_F(DifReaderTest, SplitFilesReadBackToTheLinesOfTheWholeFile)
     const QList<Case> cases{
         // "JOSÃ©": its own bytes are UTF-8 for "JOSé", but the 103 line's lone byte makes the
         // whole file Windows-1252.
-        {"a name that looks like UTF-8", QByteArray("102 JOS\xC3\xA9\r\n103 caf\xE9\r\n"), QStringLiteral("DIF.102")},
+        {"a name that looks like UTF-8", QByteArray("102 JOS\xC3\xA9\r\n103 caf\xE9\r\n"),
+         QStringLiteral("DIF.102")},
         // The fuzz target's finding: "0DR", three bytes of a character, a line end and a byte.
-        {"bytes like a character", QByteArray::fromHex("304452efbbbb0abb"), QStringLiteral("DIF.0DR")},
-        {"UTF-8 throughout", QByteArray("102 Zo\xC3\xAB\r\n103 \xC3\x83\xC2\xA9\r\n"), QStringLiteral("DIF.103")},
+        {"bytes like a character", QByteArray::fromHex("304452efbbbb0abb"),
+         QStringLiteral("DIF.0DR")},
+        {"UTF-8 throughout", QByteArray("102 Zo\xC3\xAB\r\n103 \xC3\x83\xC2\xA9\r\n"),
+         QStringLiteral("DIF.103")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +227,8 @@ TEST_F(DifReaderTest, SplitFilesReadBackToTheLinesOfTheWholeFile)
         f.close();
         QStringList expected;
         ASSERT_TRUE(text::readLines(source, expected));
-        expected.removeIf([](const QString &line) { return !isRecordLine(line) || !isRecordType(line.left(3)); });
+        expected.removeIf(
+            [](const QString &line) { return !isRecordLine(line) || !isRecordType(line.left(3)); });
         QStringList found;
         for (const QString &part : SplitDIF(source, folder)) {
             RecordLines lines(part);
@@ -211,7 +239,8 @@ TEST_F(DifReaderTest, SplitFilesReadBackToTheLinesOfTheWholeFile)
             }
             QFile written(part);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(written.readAll().startsWith("\xEF\xBB\xBF"), QFileInfo(part).fileName() == c.marked)
+            EXPECT_EQ(written.readAll().startsWith("\xEF\xBB\xBF"),
+                      QFileInfo(part).fileName() == c.marked)
                 << part.toStdString();
         }
         std::sort(expected.begin(), expected.end());
@@ -230,7 +259,8 @@ TEST_F(DifReaderTest, ALargeCombinedFileIsSplitThroughSortedRuns)
     for (int i = 0; i < 330000; ++i) {
         seed = seed * 1103515245u + 12345u;
         const char *types[] = {"104", "103", "10A", "10a", "102"};
-        QString line = QLatin1String(types[(seed >> 16) % 5]) + QStringLiteral(" %1 ").arg((seed >> 8) % 5000, 6, 10, QLatin1Char('0'))
+        QString line = QLatin1String(types[(seed >> 16) % 5])
+                       + QStringLiteral(" %1 ").arg((seed >> 8) % 5000, 6, 10, QLatin1Char('0'))
                        + QString(40, QLatin1Char('a' + char(seed % 3))) + QString::number(i);
         if (i % 7 == 0)
             line.replace(4, 6, QStringLiteral("SAME  ")); // equal but for their tail
@@ -250,14 +280,16 @@ TEST_F(DifReaderTest, ALargeCombinedFileIsSplitThroughSortedRuns)
     writeLines(QStringLiteral("DIF-runs-killed/0"), {QStringLiteral("x")});
     writeLines(QStringLiteral("DIF-part-killed.tmp"), {QStringLiteral("x")});
     const QStringList written = SplitDIF(source, folder);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     QStringList split;
     for (const QString &part : written)
         split += readLines(part);
     EXPECT_EQ(written.size(), 4); // 10A and 10a are one type
     EXPECT_EQ(split, lines);
-    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("DIF-*")}), QStringList()); // no runs or parts left behind
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("DIF-*")}),
+              QStringList()); // no runs or parts left behind
 }
 
 // A record file larger than the program reads is refused by its size, naming the file and the
@@ -278,8 +310,10 @@ TEST_F(DifReaderTest, ARecordFileOverTheLimitIsRefusedByItsSize)
                 SplitDIF(huge, farm.folders().programFolder());
             ADD_FAILURE() << "the file was read";
         } catch (const InvalidInput &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("huge.103"))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("huge.103")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("at most 512 MB")))
+                << e.message().toStdString();
         }
     }
     EXPECT_FALSE(dm.TableExists(QStringLiteral("103")));
@@ -288,16 +322,19 @@ TEST_F(DifReaderTest, ARecordFileOverTheLimitIsRefusedByItsSize)
 
 TEST_F(DifReaderTest, MadeUpBullIdsComeFromTheLocalBullId)
 {
-    writeDef(QStringLiteral("ITestBull"),
-             {QStringLiteral("[Records]"), QStringLiteral("01=NationalID,String,4,9,0,BullNationalID"),
-              QStringLiteral("02=BullID,String,13,12,0,BullNaturalBullID"),
-              QStringLiteral("03=LocalBullID,String,25,15"), QStringLiteral("04=Name,String,40,10")});
-    dm.RunSQL(QStringLiteral("CREATE TABLE [105] (NationalID TEXT(9), BullID TEXT(12), LocalBullID TEXT(15), Name TEXT(40))"));
+    writeDef(
+        QStringLiteral("ITestBull"),
+        {QStringLiteral("[Records]"), QStringLiteral("01=NationalID,String,4,9,0,BullNationalID"),
+         QStringLiteral("02=BullID,String,13,12,0,BullNaturalBullID"),
+         QStringLiteral("03=LocalBullID,String,25,15"), QStringLiteral("04=Name,String,40,10")});
+    dm.RunSQL(QStringLiteral(
+        "CREATE TABLE [105] (NationalID TEXT(9), BullID TEXT(12), LocalBullID TEXT(15), Name TEXT(40))"));
     const QString blank(21, QLatin1Char(' '));
     const ReadCount count = ImportFile(
         dm,
         writeLines(QStringLiteral("in.105"),
-                   {QStringLiteral("105") + blank + left(QStringLiteral("NB0001234"), 15) + QStringLiteral("Bully"),
+                   {QStringLiteral("105") + blank + left(QStringLiteral("NB0001234"), 15)
+                        + QStringLiteral("Bully"),
                     QStringLiteral("105") + blank + left({}, 15) + QStringLiteral("Nobody")}),
         QStringLiteral("ITestBull"), QStringLiteral("105"), {}, false);
     EXPECT_EQ(count.inserted, 1);
@@ -305,7 +342,8 @@ TEST_F(DifReaderTest, MadeUpBullIdsComeFromTheLocalBullId)
     const QList<QVariantMap> rows = farm.rows(QStringLiteral("SELECT * FROM 105"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().value(QStringLiteral("BullID")).toString(), QStringLiteral("1234"));
-    EXPECT_EQ(rows.first().value(QStringLiteral("NationalID")).toString(), QStringLiteral("#00001234"));
+    EXPECT_EQ(rows.first().value(QStringLiteral("NationalID")).toString(),
+              QStringLiteral("#00001234"));
 }
 
 TEST_F(DifReaderTest, SplittingSortsLinesIntoOneFilePerType)
@@ -313,13 +351,14 @@ TEST_F(DifReaderTest, SplittingSortsLinesIntoOneFilePerType)
     const QString folder = farm.folders().programFolder();
     writeLines(QStringLiteral("DIF.999"), {QStringLiteral("999 old")});
     // The combined file may itself be one of the old split files.
-    const QString source = writeLines(QStringLiteral("DIF.103"),
-                                      {QStringLiteral("103 second"), QStringLiteral("102 cow"),
-                                       QStringLiteral("103 first"), QStringLiteral("../x"),
-                                       QStringLiteral("")});
+    const QString source =
+        writeLines(QStringLiteral("DIF.103"),
+                   {QStringLiteral("103 second"), QStringLiteral("102 cow"),
+                    QStringLiteral("103 first"), QStringLiteral("../x"), QStringLiteral("")});
     const QStringList written = SplitDIF(source, folder);
     EXPECT_EQ(written.size(), 2);
-    EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.102"))), QStringList{QStringLiteral("102 cow")});
+    EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.102"))),
+              QStringList{QStringLiteral("102 cow")});
     EXPECT_EQ(readLines(programPath(QStringLiteral("DIF.103"))),
               (QStringList{QStringLiteral("103 first"), QStringLiteral("103 second")}));
     EXPECT_FALSE(QFile::exists(programPath(QStringLiteral("DIF.999"))));
@@ -330,7 +369,8 @@ TEST_F(DifReaderTest, SplittingSortsLinesIntoOneFilePerType)
 
 TEST_F(DifReaderTest, CleanPcfKeepsOneTypeOrDeletesTheFile)
 {
-    const QString path = writeLines(QStringLiteral("x.pcf"), {QStringLiteral("101 a"), QStringLiteral("102 b")});
+    const QString path =
+        writeLines(QStringLiteral("x.pcf"), {QStringLiteral("101 a"), QStringLiteral("102 b")});
     CleanPCF(path, QStringLiteral("102"));
     EXPECT_EQ(readLines(path), QStringList{QStringLiteral("102 b")});
     CleanPCF(path, QStringLiteral("104"));

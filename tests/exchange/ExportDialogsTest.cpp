@@ -55,7 +55,8 @@ TEST_F(ExportDialogsTest, MailingTicksZipAndAsksForARecipient)
     EXPECT_TRUE(dialog.ckbZip->isChecked());
     EXPECT_EQ(dialog.btnSave->text(), QStringLiteral("&Send"));
     dialog.saveOrSend();
-    EXPECT_EQ(prompter.shown.value(0), QStringLiteral("Send by e-Mail selected, Please select a recipient."));
+    EXPECT_EQ(prompter.shown.value(0),
+              QStringLiteral("Send by e-Mail selected, Please select a recipient."));
 }
 
 // The herd's files go to the breeding company only on purpose: Enter on the window just opened
@@ -83,15 +84,23 @@ TEST_F(ExportDialogsTest, EnterOnTheCorrectiveMatingWindowSendsNothing)
 
 TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)
 {
-    dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Centre', 'c@test.example')"));
+    dm.RunSQL(QStringLiteral(
+        "INSERT INTO DataTrans (CentreName, EMail) VALUES ('Centre', 'c@test.example')"));
     const auto addAdviser = [this] {
-        dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, EMail) VALUES ('Adviser', 'a@test.example')"));
+        dm.RunSQL(QStringLiteral(
+            "INSERT INTO DataTrans (CentreName, EMail) VALUES ('Adviser', 'a@test.example')"));
     };
     TfrmDIFExport dif(dm, QStringLiteral("1234567"));
     TfrmInCalfExport inCalf(dm, QStringLiteral("1234567"));
-    struct Case { QCheckBox *mail; QComboBox *to; QPushButton *book; std::function<void()> *open; };
-    for (const Case &c : {Case{dif.ckbEMail, dif.cmbTo, dif.btnAddressBook, &dif.openAddressBook},
-                          Case{inCalf.ckbEMail, inCalf.cmbTo, inCalf.btnAddressBook, &inCalf.openAddressBook}}) {
+    struct Case {
+        QCheckBox *mail;
+        QComboBox *to;
+        QPushButton *book;
+        std::function<void()> *open;
+    };
+    for (const Case &c :
+         {Case{dif.ckbEMail, dif.cmbTo, dif.btnAddressBook, &dif.openAddressBook},
+          Case{inCalf.ckbEMail, inCalf.cmbTo, inCalf.btnAddressBook, &inCalf.openAddressBook}}) {
         c.mail->setChecked(true);
         EXPECT_TRUE(c.book->isEnabled());
         c.to->setCurrentText(QStringLiteral("Centre"));
@@ -100,7 +109,8 @@ TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)
         QStringList offered;
         for (int i = 0; i < c.to->count(); ++i)
             offered << c.to->itemText(i);
-        EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("Adviser"), QStringLiteral("Centre")}));
+        EXPECT_EQ(offered,
+                  (QStringList{QString(), QStringLiteral("Adviser"), QStringLiteral("Centre")}));
         EXPECT_EQ(c.to->currentText(), QStringLiteral("Centre")) << "the choice stays";
         c.mail->setChecked(false);
         EXPECT_FALSE(c.book->isEnabled());
@@ -111,7 +121,8 @@ TEST_F(ExportDialogsTest, TheAddressBookButtonOffersTheEntriesAddedThere)
 TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
 {
     farm.addCow({.cowId = 4, .calvingDate = QDate(2024, 6, 1)});
-    dm.RunSQL(QStringLiteral("SELECT NationalID, CowID, CalvingDate, TerminationDate, TerminationCode INTO Upload FROM Cow"));
+    dm.RunSQL(QStringLiteral(
+        "SELECT NationalID, CowID, CalvingDate, TerminationDate, TerminationCode INTO Upload FROM Cow"));
     TfrmDataList list(dm, QStringLiteral("1234567"));
     list.SetGridColumns(QStringLiteral("UploadColumns"), QStringLiteral("Grid"));
     list.DisplayUpload(farm.clock().now());
@@ -122,15 +133,22 @@ TEST_F(ExportDialogsTest, TheUploadListShowsTheRowsToSend)
     const QFontMetrics titles = list.dbgList->horizontalHeader()->fontMetrics();
     for (int c = 0; c < list.dbgList->columnCount(); ++c) {
         const QString title = list.dbgList->horizontalHeaderItem(c)->text();
-        EXPECT_GT(list.dbgList->columnWidth(c), titles.horizontalAdvance(title)) << qPrintable(title) << " is cut";
+        EXPECT_GT(list.dbgList->columnWidth(c), titles.horizontalAdvance(title))
+            << qPrintable(title) << " is cut";
     }
     EXPECT_FALSE(list.imgTop->pixmap().isNull()) << "the heading's picture ships";
 }
 
 TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
 {
-    StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"), QStringLiteral("HILL"),
-                 QStringLiteral("FFFF"), QString(), {}};
+    StudRow stud{0,
+                 QStringLiteral("1234567"),
+                 QStringLiteral("M7"),
+                 QStringLiteral("Pat"),
+                 QStringLiteral("HILL"),
+                 QStringLiteral("FFFF"),
+                 QString(),
+                 {}};
     TfrmAddEditStud editor(dm, stud);
     // The breed and herd boxes show each code with its name and keep the code.
     EXPECT_EQ(editor.cmbBreed->currentText(), QStringLiteral("FFFF  Friesian"));
@@ -145,9 +163,16 @@ TEST_F(ExportDialogsTest, AStudsLastRegistrationIsTypedDayFirst)
 
 TEST_F(ExportDialogsTest, AStudsLastRegistrationIsSavedAsTyped)
 {
-    const StudRow stud{0, QStringLiteral("1234567"), QStringLiteral("M7"), QStringLiteral("Pat"),
-                       QStringLiteral("HILL"), QStringLiteral("FFFF"), QString(), QDateTime(QDate(2024, 3, 31), QTime())};
-    expectDateSaves("stud's last registration", {QString(), std::nullopt, QStringLiteral("No Date Entered.")},
+    const StudRow stud{0,
+                       QStringLiteral("1234567"),
+                       QStringLiteral("M7"),
+                       QStringLiteral("Pat"),
+                       QStringLiteral("HILL"),
+                       QStringLiteral("FFFF"),
+                       QString(),
+                       QDateTime(QDate(2024, 3, 31), QTime())};
+    expectDateSaves("stud's last registration",
+                    {QString(), std::nullopt, QStringLiteral("No Date Entered.")},
                     [&](const QString &typed, SaveBy by) -> std::optional<QDate> {
                         TfrmAddEditStud editor(dm, stud);
                         QPushButton *save = nullptr;

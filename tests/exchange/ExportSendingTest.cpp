@@ -64,7 +64,9 @@ protected:
         farm.addEvent({.nationalId = cow, .date = QDate(2024, 5, 2), .code = QStringLiteral("CN")});
         TransferWindowHooks hooks;
         hooks.addListLine = [this](const QString &line) { log << line; };
-        hooks.editMessage = [](const QString &, const QString &text) { return std::optional<QString>(text); };
+        hooks.editMessage = [](const QString &, const QString &text) {
+            return std::optional<QString>(text);
+        };
         transfer.setHooks(hooks);
         sendExportsThrough(transfer);
     }
@@ -76,9 +78,11 @@ protected:
     void centreByFtp(int port)
     {
         dm.RunSQL(QStringLiteral("DELETE FROM DataTrans WHERE CentreName = 'Centre'"));
-        dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, Method, UserName, UserPassword, Host, Port, "
-                                 "UploadDir) VALUES ('Centre', 'F', 'farmer', 'secret', '127.0.0.1', %1, '/In')")
-                      .arg(port));
+        dm.RunSQL(
+            QStringLiteral(
+                "INSERT INTO DataTrans (CentreName, Method, UserName, UserPassword, Host, Port, "
+                "UploadDir) VALUES ('Centre', 'F', 'farmer', 'secret', '127.0.0.1', %1, '/In')")
+                .arg(port));
     }
     double lastSend() { return farm.scalar(QStringLiteral("SELECT LastDPC FROM Herd")).toDouble(); }
 
@@ -91,7 +95,8 @@ TEST_F(ExportSendingTest, ACentreUploadArrivesOnTheCentresFtpServer)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("In"));
-    LocalServer ftp = LocalServer::ftp(root.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
+    LocalServer ftp =
+        LocalServer::ftp(root.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
     ASSERT_TRUE(ftp.running());
     centreByFtp(ftp.port());
     RecordingPrompter prompter;
@@ -102,7 +107,8 @@ TEST_F(ExportSendingTest, ACentreUploadArrivesOnTheCentresFtpServer)
     const QByteArray arrived = readBytes(root.filePath(QStringLiteral("In/1234567.zip")));
     EXPECT_FALSE(arrived.isEmpty());
     EXPECT_EQ(arrived, readBytes(sent));
-    EXPECT_EQ(QDir(root.filePath(QStringLiteral("In"))).entryList(QDir::Files), QStringList{QStringLiteral("1234567.zip")});
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("In"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("1234567.zip")});
     EXPECT_EQ(fromSerial(lastSend()), built);
 }
 
@@ -115,7 +121,8 @@ TEST_F(ExportSendingTest, AFailedSendKeepsTheLastSendAndTheTablesForAnotherTry)
     const double before = lastSend();
     {
         ScriptedPrompter prompts;
-        prompts.expectError(QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
+        prompts.expectError(
+            QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
         EXPECT_FALSE(CentreUpload(dm, herd, built, {}, prompter));
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Upload Failed.")));
@@ -125,7 +132,8 @@ TEST_F(ExportSendingTest, AFailedSendKeepsTheLastSendAndTheTablesForAnotherTry)
 
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("In"));
-    LocalServer ftp = LocalServer::ftp(root.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
+    LocalServer ftp =
+        LocalServer::ftp(root.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
     ASSERT_TRUE(ftp.running());
     centreByFtp(ftp.port());
     EXPECT_TRUE(CentreUpload(dm, herd, built, {}, prompter));
@@ -139,13 +147,16 @@ TEST_F(ExportSendingTest, TheDataCopyGoesThroughTheTransferWindow)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath(QStringLiteral("Incoming"));
-    LocalServer ftp = LocalServer::ftp(root.path(), QStringLiteral("quillowen"), QStringLiteral("quillowen"));
+    LocalServer ftp =
+        LocalServer::ftp(root.path(), QStringLiteral("quillowen"), QStringLiteral("quillowen"));
     ASSERT_TRUE(ftp.running());
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QString::number(ftp.port()));
     QStringList window;
     TransferWindowHooks hooks;
-    hooks.show = [&](bool showAbort) { window << (showAbort ? QStringLiteral("shown with Abort") : QStringLiteral("shown")); };
+    hooks.show = [&](bool showAbort) {
+        window << (showAbort ? QStringLiteral("shown with Abort") : QStringLiteral("shown"));
+    };
     hooks.hide = [&] { window << QStringLiteral("hidden"); };
     hooks.addListLine = [this](const QString &line) { log << line; };
     transfer.setHooks(hooks);

@@ -48,8 +48,16 @@ public:
         HerdTestImport import(dm, services);
         return import.ImportHT(file);
     }
-    static QString noTestDays() { return QStringLiteral("No test day file (104) found.\n\nTest day data will not be updated."); }
-    static QString noAverages() { return QStringLiteral("No herd test average file (107) found.\n\nHerd test averages will not be updated."); }
+    static QString noTestDays()
+    {
+        return QStringLiteral(
+            "No test day file (104) found.\n\nTest day data will not be updated.");
+    }
+    static QString noAverages()
+    {
+        return QStringLiteral(
+            "No herd test average file (107) found.\n\nHerd test averages will not be updated.");
+    }
 
     HerdTestServices services;
     QStringList renamedIds;

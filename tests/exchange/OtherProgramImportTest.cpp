@@ -28,7 +28,8 @@ namespace {
 // Unpacks one of the gzipped sample Access files of tests/data/mdb as path.
 void unpackSample(const QString &name, const QString &path)
 {
-    const QString source = qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
+    const QString source =
+        qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/" + name + ".gz";
     archive *a = archive_read_new();
     archive_read_support_filter_gzip(a);
     archive_read_support_format_raw(a);
@@ -70,44 +71,50 @@ protected:
     }
     QString mistro(const QStringList &more = {})
     {
-        return otherDatabase("Mistro.mdb", QStringList{
-            "CREATE TABLE Cows (NationalID TEXT(9), HerdNo TEXT(7), CowNo LONG, CowName TEXT(16), DOB DATETIME, "
-            "Breed TEXT(4), SireCode TEXT(12), DamNationalID TEXT(9), ExitDate DATETIME, ExitCode TEXT(2))",
-            "CREATE TABLE Bulls (NationalID TEXT(9), BullCode TEXT(12), BullName TEXT(40), Breed TEXT(4), Natural YESNO)",
-            "CREATE TABLE Matings (NationalID TEXT(9), MatingDate DATETIME, BullCode TEXT(12), Method TEXT(3))",
-            "CREATE TABLE PregTests (NationalID TEXT(9), TestDate DATETIME, Result TEXT(3))",
-            "CREATE TABLE Lactations (NationalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2), "
-            "Milk LONG, Fat LONG, Protein LONG)",
-            "INSERT INTO Bulls VALUES ('AI0000001', 'AIBULL', 'Artie', 'HF', 0)",
-            "INSERT INTO Cows VALUES ('MIS000001', 'MHERD', 11, 'ROSE', #3/1/2019#, 'HF', 'AIBULL', Null, Null, Null)",
-            "INSERT INTO Cows VALUES ('MIS000002', 'MHERD', 12, 'IVY''S', #3/1/2019#, 'HF', Null, Null, Null, Null)",
-            "INSERT INTO Lactations VALUES ('MIS000001', #8/1/2023#, Null, Null, 6000, 250, 200)",
-            "INSERT INTO Lactations VALUES ('MIS000002', #8/1/2023#, Null, Null, 5000, 220, 180)",
-            "INSERT INTO Matings VALUES ('MIS000001', #12/8/2023#, 'AIBULL', 'AI')",
-            "INSERT INTO PregTests VALUES ('MIS000001', #3/1/2024#, 'W12')",
-            "INSERT INTO PregTests VALUES ('MIS000002', #3/1/2024#, 'W12')"} + more);
+        return otherDatabase(
+            "Mistro.mdb",
+            QStringList{
+                "CREATE TABLE Cows (NationalID TEXT(9), HerdNo TEXT(7), CowNo LONG, CowName TEXT(16), DOB DATETIME, "
+                "Breed TEXT(4), SireCode TEXT(12), DamNationalID TEXT(9), ExitDate DATETIME, ExitCode TEXT(2))",
+                "CREATE TABLE Bulls (NationalID TEXT(9), BullCode TEXT(12), BullName TEXT(40), Breed TEXT(4), Natural YESNO)",
+                "CREATE TABLE Matings (NationalID TEXT(9), MatingDate DATETIME, BullCode TEXT(12), Method TEXT(3))",
+                "CREATE TABLE PregTests (NationalID TEXT(9), TestDate DATETIME, Result TEXT(3))",
+                "CREATE TABLE Lactations (NationalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2), "
+                "Milk LONG, Fat LONG, Protein LONG)",
+                "INSERT INTO Bulls VALUES ('AI0000001', 'AIBULL', 'Artie', 'HF', 0)",
+                "INSERT INTO Cows VALUES ('MIS000001', 'MHERD', 11, 'ROSE', #3/1/2019#, 'HF', 'AIBULL', Null, Null, Null)",
+                "INSERT INTO Cows VALUES ('MIS000002', 'MHERD', 12, 'IVY''S', #3/1/2019#, 'HF', Null, Null, Null, Null)",
+                "INSERT INTO Lactations VALUES ('MIS000001', #8/1/2023#, Null, Null, 6000, 250, 200)",
+                "INSERT INTO Lactations VALUES ('MIS000002', #8/1/2023#, Null, Null, 5000, 220, 180)",
+                "INSERT INTO Matings VALUES ('MIS000001', #12/8/2023#, 'AIBULL', 'AI')",
+                "INSERT INTO PregTests VALUES ('MIS000001', #3/1/2024#, 'W12')",
+                "INSERT INTO PregTests VALUES ('MIS000002', #3/1/2024#, 'W12')"}
+                + more);
     }
-    ImportContext context() { return ImportContext{dm, prompts, progress, {}, [this] { ++resets; }}; }
+    ImportContext context()
+    {
+        return ImportContext{dm, prompts, progress, {}, [this] { ++resets; }};
+    }
     // The conversion, with the program's internal backup counted.
     std::unique_ptr<OtherProgramImport> converter(std::function<void()> endProgram = {})
     {
         auto import = std::make_unique<OtherProgramImport>(context(), std::move(endProgram));
-        import->internalBackup = [this, backup = import->internalBackup] {
-            ++backups;
-            backup();
-        };
-        return import;
-    }
-    QList<QVariantMap> events(const QString &id, const QString &letter)
-    {
-        return farm.rows(QStringLiteral("SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = '%2' ORDER BY EventDate")
-                             .arg(id, letter));
-    }
+        import->internalBackup = [ this, backup = import->internalBackup ] { ++backups;
+        backup();
+    };
+    return import;
+} QList<QVariantMap> events(const QString &id, const QString &letter)
+{
+    return farm.rows(
+        QStringLiteral(
+            "SELECT * FROM Event WHERE NationalID = '%1' AND Left(Event,1) = '%2' ORDER BY EventDate")
+            .arg(id, letter));
+}
 
-    RecordingPrompter prompts;
-    SilentProgress progress;
-    int resets = 0, ends = 0, backups = 0;
-};
+RecordingPrompter prompts;
+SilentProgress progress;
+int resets = 0, ends = 0, backups = 0;
+}; // namespace
 
 TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
 {
@@ -141,16 +148,21 @@ TEST_F(OtherProgramImportTest, MistroPregnancyTestsFindTheirMatingOrGetOne)
     EXPECT_EQ(backups, 1);
     db::Database copy;
     copy.open(QFileInfo(dm.DatabaseFile()).dir().filePath(datedCopyName(clock().today())), false);
-    db::Statement old = db::jet::prepare(copy, "SELECT Count(*) FROM Cow WHERE NationalID = 'OLD000001'");
+    db::Statement old =
+        db::jet::prepare(copy, "SELECT Count(*) FROM Cow WHERE NationalID = 'OLD000001'");
     ASSERT_TRUE(old.step());
     EXPECT_EQ(old.value(0).toInt(), 1);
 }
 
 TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConceptionDate)
 {
-    ASSERT_TRUE(converter()->ImportMistro(mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
+    ASSERT_TRUE(converter()->ImportMistro(
+        mistro({"INSERT INTO PregTests VALUES ('MIS000001', #4/1/2024#, 'P')"})));
     EXPECT_EQ(prompts.shown, QStringList{"MIS000001 No Data"});
-    EXPECT_TRUE(farm.scalar("SELECT ConceptionDate FROM Event WHERE NationalID = 'MIS000001' AND EventDate = #4/1/2024#").isNull());
+    EXPECT_TRUE(
+        farm.scalar(
+                "SELECT ConceptionDate FROM Event WHERE NationalID = 'MIS000001' AND EventDate = #4/1/2024#")
+            .isNull());
 }
 
 // A file that holds no database the conversion can read is refused with what is wrong with it,
@@ -222,14 +234,16 @@ TEST_F(OtherProgramImportTest, AFileThatCannotBeReachedIsAFailureToConnect)
 TEST_F(OtherProgramImportTest, AnotherKindOfAccessFileLeavesTheFarmAsItWas)
 {
     const QString before = dumpTables(dm.db);
-    for (const char *sample : {"V1997-test.mdb", "V2000-test.mdb", "V2003-test.mdb", "password-V2000_with-password.mdb"}) {
+    for (const char *sample : {"V1997-test.mdb", "V2000-test.mdb", "V2003-test.mdb",
+                               "password-V2000_with-password.mdb"}) {
         const QString access = programPath(sample);
         unpackSample(QLatin1String(sample), access);
         for (const bool smartHerd : {false, true}) {
             SCOPED_TRACE(std::string(sample) + (smartHerd ? " as SmartHerd" : " as Mistro"));
             prompts.shown.clear();
             const auto import = converter();
-            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(access) : import->ImportMistro(access));
+            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(access)
+                                   : import->ImportMistro(access));
             ASSERT_FALSE(prompts.shown.isEmpty());
             const QString told = prompts.shown.last();
             EXPECT_EQ(prompts.shown.size(), 1);
@@ -245,10 +259,13 @@ TEST_F(OtherProgramImportTest, AnotherKindOfAccessFileLeavesTheFarmAsItWas)
 
 TEST_F(OtherProgramImportTest, ADatabaseWithoutAColumnTheConversionReadsIsRefusedByName)
 {
-    const QString path = mistro({"ALTER TABLE Lactations DROP COLUMN DryCode", "ALTER TABLE Bulls DROP COLUMN Natural"});
+    const QString path = mistro(
+        {"ALTER TABLE Lactations DROP COLUMN DryCode", "ALTER TABLE Bulls DROP COLUMN Natural"});
     EXPECT_FALSE(converter()->ImportMistro(path));
-    EXPECT_EQ(prompts.shown, QStringList{"Mistro.mdb is not a Mistro Farm database: it has no\r\rcolumn Bulls.Natural\r"
-                                         "column Lactations.DryCode\r\rNothing was changed."});
+    EXPECT_EQ(
+        prompts.shown,
+        QStringList{"Mistro.mdb is not a Mistro Farm database: it has no\r\rcolumn Bulls.Natural\r"
+                    "column Lactations.DryCode\r\rNothing was changed."});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     EXPECT_EQ(backups, 0);
 }
@@ -259,10 +276,12 @@ TEST_F(OtherProgramImportTest, ACellCountSettingThatCannotBeUsedStopsItBeforeThe
 {
     ConfigDeleteKey(QStringLiteral("Settings"), QStringLiteral("LowCC"));
     EXPECT_FALSE(converter()->ImportMistro(mistro()));
-    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("The import was stopped and nothing was changed.\r\rThe setting "
-                                                        "LowCC is missing from %1; the cows' cell-count indicators need "
-                                                        "it. Correct it in the configuration window.")
-                                             .arg(QDir::toNativeSeparators(configFilePath()))});
+    EXPECT_EQ(
+        prompts.shown,
+        QStringList{QStringLiteral("The import was stopped and nothing was changed.\r\rThe setting "
+                                   "LowCC is missing from %1; the cows' cell-count indicators need "
+                                   "it. Correct it in the configuration window.")
+                        .arg(QDir::toNativeSeparators(configFilePath()))});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     EXPECT_TRUE(farm.cow("MIS000001").isEmpty());
     EXPECT_EQ(backups, 0);
@@ -276,13 +295,17 @@ TEST_F(OtherProgramImportTest, AStatementThatFailsUndoesTheConversionAfterTheBac
     const QString script = programPath("Settings/Mistro.SQL");
     QStringList lines;
     ASSERT_TRUE(text::readLines(script, lines));
-    lines.insert(lines.indexOf("&Importing Cows,qwCow,Cow") + 1, "SELECT NoSuchColumn INTO qwBroken FROM Cows");
+    lines.insert(lines.indexOf("&Importing Cows,qwCow,Cow") + 1,
+                 "SELECT NoSuchColumn INTO qwBroken FROM Cows");
     writeLines("Settings/Mistro.SQL", lines);
     const int failing = int(lines.indexOf("SELECT NoSuchColumn INTO qwBroken FROM Cows")) + 1;
     EXPECT_FALSE(converter()->ImportMistro(mistro()));
-    EXPECT_EQ(prompts.shown, QStringList{"The import was stopped and nothing was changed.\r\rAn error has occurred while "
-                                         "converting Mistro data.  Please contact Quillowen Support for assistance.\r\r"
-                                         "Failed SQL Line : " + QString::number(failing)});
+    EXPECT_EQ(prompts.shown,
+              QStringList{
+                  "The import was stopped and nothing was changed.\r\rAn error has occurred while "
+                  "converting Mistro data.  Please contact Quillowen Support for assistance.\r\r"
+                  "Failed SQL Line : "
+                  + QString::number(failing)});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     EXPECT_TRUE(farm.cow("MIS000001").isEmpty());
     EXPECT_EQ(backups, 1);
@@ -292,15 +315,16 @@ TEST_F(OtherProgramImportTest, AStatementThatFailsUndoesTheConversionAfterTheBac
 
 TEST_F(OtherProgramImportTest, SmartHerdMakesCalvingsAndDryOffsOnceAndEndsTheProgram)
 {
-    const QString path = otherDatabase("SmartHerd.mdb", {
-        "CREATE TABLE Animal (AnimalID TEXT(9), Herd TEXT(7), Number LONG, Name TEXT(16), BirthDate DATETIME, Breed TEXT(4), "
-        "SireCode TEXT(12), DamID TEXT(9), LeftDate DATETIME, LeftReason TEXT(2))",
-        "CREATE TABLE Sire (SireID TEXT(9), Code TEXT(12), Name TEXT(40), Breed TEXT(4))",
-        "CREATE TABLE Service (AnimalID TEXT(9), ServiceDate DATETIME, SireCode TEXT(12))",
-        "CREATE TABLE Lactation (AnimalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2))",
-        "INSERT INTO Animal VALUES ('SH0000001', 'SHERD', 5, 'DOT', #3/1/2018#, 'JE', Null, Null, Null, Null)",
-        "INSERT INTO Lactation VALUES ('SH0000001', #7/1/2022#, #5/1/2023#, 'DP')",
-        "INSERT INTO Lactation VALUES ('SH0000001', #7/3/2023#, Null, Null)"});
+    const QString path = otherDatabase(
+        "SmartHerd.mdb",
+        {"CREATE TABLE Animal (AnimalID TEXT(9), Herd TEXT(7), Number LONG, Name TEXT(16), BirthDate DATETIME, Breed TEXT(4), "
+         "SireCode TEXT(12), DamID TEXT(9), LeftDate DATETIME, LeftReason TEXT(2))",
+         "CREATE TABLE Sire (SireID TEXT(9), Code TEXT(12), Name TEXT(40), Breed TEXT(4))",
+         "CREATE TABLE Service (AnimalID TEXT(9), ServiceDate DATETIME, SireCode TEXT(12))",
+         "CREATE TABLE Lactation (AnimalID TEXT(9), CalvingDate DATETIME, DryDate DATETIME, DryCode TEXT(2))",
+         "INSERT INTO Animal VALUES ('SH0000001', 'SHERD', 5, 'DOT', #3/1/2018#, 'JE', Null, Null, Null, Null)",
+         "INSERT INTO Lactation VALUES ('SH0000001', #7/1/2022#, #5/1/2023#, 'DP')",
+         "INSERT INTO Lactation VALUES ('SH0000001', #7/3/2023#, Null, Null)"});
     ASSERT_TRUE(converter([this] { ++ends; })->ImportSmartHerd(path));
     EXPECT_EQ(prompts.shown.last(), "Finished importing SmartHerd data, Please restart Quillowen.");
     EXPECT_EQ(ends, 1);
@@ -321,10 +345,13 @@ TEST_F(OtherProgramImportTest, SmartHerdMakesCalvingsAndDryOffsOnceAndEndsThePro
 
 TEST(IsNumberTest, OnlyDigits)
 {
-    const struct { const char *text; bool number; } cases[] = {{"", true}, {"0123", true}, {"12a", false}, {"-1", false}, {"1.5", false}};
+    const struct {
+        const char *text;
+        bool number;
+    } cases[] = {{"", true}, {"0123", true}, {"12a", false}, {"-1", false}, {"1.5", false}};
     for (const auto &c : cases)
         EXPECT_EQ(OtherProgramImport::IsNumber(QString::fromLatin1(c.text)), c.number) << c.text;
 }
 
-} // namespace
+} // namespace qw::test
 } // namespace qw::test

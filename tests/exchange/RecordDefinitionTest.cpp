@@ -57,22 +57,25 @@ TEST_F(RecordDefinitionTest, MissingOrBrokenDefinitionsAreErrorsThatNameTheFile)
         return QString();
     };
     EXPECT_TRUE(message(QStringLiteral("INothing")).contains(QStringLiteral("INothing.Ini")));
-    writeDef(QStringLiteral("INoRecords"), {QStringLiteral("[CreateTable]"), QStringLiteral("SQL=CREATE TABLE x (a LONG)")});
+    writeDef(QStringLiteral("INoRecords"),
+             {QStringLiteral("[CreateTable]"), QStringLiteral("SQL=CREATE TABLE x (a LONG)")});
     EXPECT_TRUE(message(QStringLiteral("INoRecords")).contains(QStringLiteral("INoRecords.Ini")));
-    writeDef(QStringLiteral("IBadWidth"), {QStringLiteral("[Records]"), QStringLiteral("01=CowID,Number,4,six")});
+    writeDef(QStringLiteral("IBadWidth"),
+             {QStringLiteral("[Records]"), QStringLiteral("01=CowID,Number,4,six")});
     EXPECT_TRUE(message(QStringLiteral("IBadWidth")).contains(QStringLiteral("six")));
     EXPECT_FALSE(message(QStringLiteral("../Settings/x")).isEmpty());
 }
 
 TEST_F(RecordDefinitionTest, SectionsAreReadRawAndKeysCutAtTheFirstEquals)
 {
-    writeDef(QStringLiteral("ETest"),
-             {QStringLiteral("[records]"), QStringLiteral("01=CowID,Number,1,6"),
-              QStringLiteral("[CreateTable]"), QStringLiteral("sql=CREATE TABLE [T] (Name TEXT(10))"),
-              QStringLiteral("[InsertData]"), QStringLiteral("1=INSERT INTO T (Name) SELECT \"a=b\""),
-              QStringLiteral("Second=INSERT INTO T (Name) VALUES ('x')"),
-              QStringLiteral("[ClearNationalCodes]"), QStringLiteral("1=UPDATE T SET Name = Null"),
-              QStringLiteral("[Gauge]"), QStringLiteral("Title=\"Building\"")});
+    writeDef(
+        QStringLiteral("ETest"),
+        {QStringLiteral("[records]"), QStringLiteral("01=CowID,Number,1,6"),
+         QStringLiteral("[CreateTable]"), QStringLiteral("sql=CREATE TABLE [T] (Name TEXT(10))"),
+         QStringLiteral("[InsertData]"), QStringLiteral("1=INSERT INTO T (Name) SELECT \"a=b\""),
+         QStringLiteral("Second=INSERT INTO T (Name) VALUES ('x')"),
+         QStringLiteral("[ClearNationalCodes]"), QStringLiteral("1=UPDATE T SET Name = Null"),
+         QStringLiteral("[Gauge]"), QStringLiteral("Title=\"Building\"")});
     const RecordDefinition def = GetImportDef(QStringLiteral("ETest"));
     EXPECT_EQ(def.createTableSql, QStringLiteral("CREATE TABLE [T] (Name TEXT(10))"));
     EXPECT_EQ(def.insertData, (QStringList{QStringLiteral("INSERT INTO T (Name) SELECT \"a=b\""),
@@ -112,13 +115,15 @@ TEST_F(RecordDefinitionTest, EveryShippedDefinitionLoadsAndItsSqlTranslates)
         }
         for (QString statement : def.insertData + def.clearNationalCodes) {
             statement.replace(QStringLiteral("&Herdcode&"), QStringLiteral("'1234567'"));
-            EXPECT_TRUE(dm.RunSQL(statement)) << file.toStdString() << ": " << statement.toStdString();
+            EXPECT_TRUE(dm.RunSQL(statement))
+                << file.toStdString() << ": " << statement.toStdString();
         }
         // Every field is a column of the table it makes (a permanent table takes the fields it
         // has; a data-only definition holds rows instead).
         for (const FieldDef &f : def.fields) {
             if (!permanent && f.dataType >= String && f.dataType <= Float) {
-                EXPECT_TRUE(dm.TestSQLField(QLatin1Char('[') + table + QLatin1Char(']'), f.recordName))
+                EXPECT_TRUE(
+                    dm.TestSQLField(QLatin1Char('[') + table + QLatin1Char(']'), f.recordName))
                     << file.toStdString() << " " << f.recordName.toStdString();
             }
         }

@@ -45,7 +45,8 @@ protected:
     {
         struct archive *a = archive_write_new();
         archive_write_set_format_zip(a);
-        ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path(zip)).constData()), ARCHIVE_OK);
+        ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path(zip)).constData()),
+                  ARCHIVE_OK);
         for (const auto &[name, content] : entries) {
             struct archive_entry *e = archive_entry_new();
             archive_entry_set_pathname(e, name.constData());
@@ -112,7 +113,8 @@ TEST_F(ArchiveTest, AFailedWriteLeavesTheOldArchive)
     writeZip(path("a.zip"), QStringList{write("one.txt", "1")});
     EXPECT_THROW(writeZip(path("a.zip"), QStringList{path("missing.txt")}), ArchiveError);
     EXPECT_EQ(names(listEntries(path("a.zip"))), QStringList{"one.txt"});
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.zip", "one.txt"}));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.zip", "one.txt"}));
 }
 
 TEST_F(ArchiveTest, EntriesInFoldersLandInTheTargetFolderByName)
@@ -131,7 +133,9 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedWholeBeforeAnythingIsWritten)
         QByteArray link;
     } cases[] = {
         {"a name that climbs out", {{"good.txt", "g"}, {"../evil.txt", "e"}}, {}},
-        {"a name that climbs out with backslashes", {{"good.txt", "g"}, {"a\\..\\..\\evil.txt", "e"}}, {}},
+        {"a name that climbs out with backslashes",
+         {{"good.txt", "g"}, {"a\\..\\..\\evil.txt", "e"}},
+         {}},
         {"an absolute path", {{"good.txt", "g"}, {"/tmp/evil.txt", "e"}}, {}},
         {"a drive letter", {{"good.txt", "g"}, {"C:\\evil.txt", "e"}}, {}},
         {"a link", {{"good.txt", "g"}}, "link.txt"},

@@ -49,22 +49,24 @@ TEST_F(IniFileTest, ReadsValuesByWindowsRules)
              "[Other]\r\n"
              "Dup=other section\r\n");
     const IniFile ini(path());
-    struct Case { const char *section, *key, *expected; };
+    struct Case {
+        const char *section, *key, *expected;
+    };
     const Case cases[] = {
         {"Settings", "DataLocation", "C:\\Farm\\Data"},
         {"SETTINGS", "datalocation", "C:\\Farm\\Data"}, // names ignore letter case
-        {"Settings", "List", "a,b;c=d \"e\" 'f'"},     // values raw, ';' starts no comment
-        {"Settings", "Padded", "spaced out"},            // blanks around trimmed
-        {"Settings", "Double", "quoted value"},          // one pair stripped
+        {"Settings", "List", "a,b;c=d \"e\" 'f'"},      // values raw, ';' starts no comment
+        {"Settings", "Padded", "spaced out"},           // blanks around trimmed
+        {"Settings", "Double", "quoted value"},         // one pair stripped
         {"Settings", "Single", "single"},
         {"Settings", "Mismatched", "\"left only"},
-        {"Settings", "Inner", "a\" and \"b"},            // the outer pair only
+        {"Settings", "Inner", "a\" and \"b"}, // the outer pair only
         {"Settings", "TwoPairs", "\"x\""},
         {"Settings", "Lone", "\""},
         {"Settings", "Empty", ""},
-        {"Settings", "Dup", "first"},                    // the first value wins
+        {"Settings", "Dup", "first"}, // the first value wins
         {"Other", "Dup", "other section"},
-        {"Settings", "Hidden", "<default>"},             // a comment is no key
+        {"Settings", "Hidden", "<default>"}, // a comment is no key
         {"Settings", "NoEquals", "<default>"},
         {"Missing", "Dup", "<default>"},
     };
@@ -87,7 +89,10 @@ TEST_F(IniFileTest, NumbersAndFlagsFallBackToTheDefault)
 {
     writeRaw("[S]\r\nA=42\r\nB= -7 \r\nC=12abc\r\nD=\r\nE=3.5\r\nF=0\r\nG=Y\r\n");
     const IniFile ini(path());
-    struct Case { const char *key; int expected; };
+    struct Case {
+        const char *key;
+        int expected;
+    };
     const Case cases[] = {{"A", 42}, {"B", -7}, {"C", 99}, {"D", 99},
                           {"E", 99}, {"F", 0},  {"G", 99}, {"Missing", 99}};
     for (const Case &c : cases)

@@ -67,7 +67,8 @@ TEST(ScriptedPrompter, EnterGivesTheAnswerTheBoxStartsOnForItsRisk)
     EXPECT_EQ(prompter().yesNo(Risk::Destructive, "Delete?"), Prompter::Answer::No);
     EXPECT_EQ(prompter().yesNo(Risk::Harmless, "Go on?"), Prompter::Answer::Yes);
     EXPECT_EQ(prompter().yesCancel(Risk::Destructive, "Clear all?"), Prompter::Answer::Cancel);
-    EXPECT_EQ(prompter().yesNoCancel(Risk::Destructive, "Delete the row?"), Prompter::Answer::Cancel);
+    EXPECT_EQ(prompter().yesNoCancel(Risk::Destructive, "Delete the row?"),
+              Prompter::Answer::Cancel);
     EXPECT_EQ(prompter().yesNoNoToAll(Risk::Destructive, "Replace?"), Prompter::Answer::No);
     EXPECT_EQ(prompts.riskOf("Delete?"), Risk::Destructive);
     EXPECT_EQ(prompts.riskOf("Go on?"), Risk::Harmless);
@@ -80,8 +81,10 @@ TEST(ScriptedPrompter, FailsAQuestionAskedWithTheWrongRisk)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedPrompter prompts;
-            prompts.expectYesNo("Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy", Prompter::Answer::No);
-            prompter().yesNo(Risk::Harmless, "Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy");
+            prompts.expectYesNo("Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy",
+                                Prompter::Answer::No);
+            prompter().yesNo(Risk::Harmless,
+                             "Are You Sure You Wish To Delete This Cow?\r\r5 - Daisy");
         },
         "asked as harmless");
     EXPECT_NONFATAL_FAILURE(

@@ -37,7 +37,8 @@ QString childReport(QProcess &child)
         out += child.readAllStandardOutput();
     }
     const int at = out.indexOf("guard:");
-    return at < 0 ? QString() : QString::fromLatin1(out.mid(at + 6, out.indexOf('\n', at) - at - 6));
+    return at < 0 ? QString()
+                  : QString::fromLatin1(out.mid(at + 6, out.indexOf('\n', at) - at - 6));
 }
 
 } // namespace

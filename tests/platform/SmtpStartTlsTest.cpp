@@ -19,9 +19,10 @@ protected:
     {
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1")});
@@ -29,13 +30,11 @@ protected:
     }
 
     QString file(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
-    int received() const
-    {
-        return int(QDir(file("box/new")).entryList(QDir::Files).size());
-    }
+    int received() const { return int(QDir(file("box/new")).entryList(QDir::Files).size()); }
     net::Result send(const QString &trustedCAFile)
     {
-        net::SmtpServer server = net::SmtpServer::parse(QStringLiteral("127.0.0.1:%1").arg(smtp->port()));
+        net::SmtpServer server =
+            net::SmtpServer::parse(QStringLiteral("127.0.0.1:%1").arg(smtp->port()));
         server.trustedCAFile = trustedCAFile;
         net::MailMessage message;
         message.fromName = QStringLiteral("Jo Farmer");
@@ -54,7 +53,8 @@ protected:
         ASSERT_TRUE(attachment.open(QIODevice::WriteOnly));
         attachment.write("101 record\r\n");
         attachment.close();
-        smtp = std::make_unique<LocalServer>(LocalServer::smtp(file("box"), file("cert.pem"), file("key.pem")));
+        smtp = std::make_unique<LocalServer>(
+            LocalServer::smtp(file("box"), file("cert.pem"), file("key.pem")));
         ASSERT_TRUE(smtp->running());
     }
 
@@ -67,7 +67,8 @@ TEST_F(SmtpStartTlsTest, UpgradesAndDeliversWhenTheCertificateIsTrusted)
     const net::Result sent = send(file("cert.pem"));
     EXPECT_TRUE(sent.ok) << sent.message.toStdString();
     ASSERT_EQ(received(), 1);
-    QFile mail(QDir(file("box/new")).filePath(QDir(file("box/new")).entryList(QDir::Files).first()));
+    QFile mail(
+        QDir(file("box/new")).filePath(QDir(file("box/new")).entryList(QDir::Files).first()));
     ASSERT_TRUE(mail.open(QIODevice::ReadOnly));
     const QByteArray text = mail.readAll();
     EXPECT_TRUE(text.contains("Subject: Herd Test Files"));

@@ -72,13 +72,23 @@ TEST(TextCodec, Utf8WithoutAMarkIsToldByItsBytes)
         QString text;
         Encoding encoding;
     } cases[] = {
-        {"UTF-8 name", QByteArray("\xC3\x91" "and\xC3\xBA,3551"), QString::fromUtf8("\u00D1and\u00FA,3551"), Encoding::Utf8},
-        {"four-byte sequence", QByteArray("\xF0\x9F\x90\x84"), QString::fromUtf8("\U0001F404"), Encoding::Utf8},
+        {"UTF-8 name",
+         QByteArray("\xC3\x91"
+                    "and\xC3\xBA,3551"),
+         QString::fromUtf8("\u00D1and\u00FA,3551"), Encoding::Utf8},
+        {"four-byte sequence", QByteArray("\xF0\x9F\x90\x84"), QString::fromUtf8("\U0001F404"),
+         Encoding::Utf8},
         {"plain ASCII", QByteArray("Daisy,12"), QStringLiteral("Daisy,12"), Encoding::Windows1252},
-        {"Windows-1252 accents", QByteArray("\xD1" "and\xFA"), QString::fromUtf8("\u00D1and\u00FA"), Encoding::Windows1252},
-        {"a lead byte at the end", QByteArray("abc\xC3"), QString::fromUtf8("abc\u00C3"), Encoding::Windows1252},
-        {"an overlong form", QByteArray("\xC0\xAF"), QString::fromUtf8("\u00C0\u00AF"), Encoding::Windows1252},
-        {"a surrogate", QByteArray("\xED\xA0\x80"), QString::fromUtf8("\u00ED\u00A0\u20AC"), Encoding::Windows1252},
+        {"Windows-1252 accents",
+         QByteArray("\xD1"
+                    "and\xFA"),
+         QString::fromUtf8("\u00D1and\u00FA"), Encoding::Windows1252},
+        {"a lead byte at the end", QByteArray("abc\xC3"), QString::fromUtf8("abc\u00C3"),
+         Encoding::Windows1252},
+        {"an overlong form", QByteArray("\xC0\xAF"), QString::fromUtf8("\u00C0\u00AF"),
+         Encoding::Windows1252},
+        {"a surrogate", QByteArray("\xED\xA0\x80"), QString::fromUtf8("\u00ED\u00A0\u20AC"),
+         Encoding::Windows1252},
     };
     for (const auto &c : cases) {
         Encoding found;
@@ -86,7 +96,8 @@ TEST(TextCodec, Utf8WithoutAMarkIsToldByItsBytes)
         EXPECT_EQ(found, c.encoding) << c.what;
     }
     // Written back as it came: no mark is added.
-    EXPECT_EQ(encode(QString::fromUtf8("\u00D1a"), Encoding::Utf8), QByteArray("\xC3\x91" "a"));
+    EXPECT_EQ(encode(QString::fromUtf8("\u00D1a"), Encoding::Utf8), QByteArray("\xC3\x91"
+                                                                               "a"));
 }
 
 // Outside files are read a piece at a time: told and decoded in pieces of any size, a file gives
@@ -99,11 +110,16 @@ TEST(TextCodec, TextReadInPiecesIsTheTextReadWhole)
         QByteArray("\xEF"),
         QByteArray("\xEF\xBB"),
         QByteArray("\xFF\xFE"),
-        QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x90\x84z"),
-        QByteArray("\xEF\xBB\xBF" "\xEF\xBB\xBF" "a\xC3\xE2\x82" "b\xED\xA0\x80\xF4\x90\x80\x80\xC3"),
+        QByteArray("\xEF\xBB\xBF"
+                   "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x90\x84z"),
+        QByteArray("\xEF\xBB\xBF"
+                   "\xEF\xBB\xBF"
+                   "a\xC3\xE2\x82"
+                   "b\xED\xA0\x80\xF4\x90\x80\x80\xC3"),
         // UTF-16: a pair, half a pair, an odd byte at the end.
         QByteArray::fromHex("fffe4f004b003dd804dc00d8410041"),
-        QByteArray("J\xC3\xA9r\xC3\xB4me,\xE2\x82\xAC" "5\r\n"),
+        QByteArray("J\xC3\xA9r\xC3\xB4me,\xE2\x82\xAC"
+                   "5\r\n"),
         QByteArray("JOS\xC3\xA9\r\n103 \xBB\n"),
         QByteArray("0DR\xEF\xBB\xBB\n\xBB"),
     };
@@ -114,7 +130,10 @@ TEST(TextCodec, TextReadInPiecesIsTheTextReadWhole)
         for (int n = int(seed % 40); n > 0; --n) {
             seed = seed * 1103515245u + 12345u;
             const unsigned r = (seed >> 16) % 8;
-            bytes.append(char(r < 3 ? 'A' : r < 5 ? 0x80 + (seed >> 8) % 64 : r < 6 ? 0xC2 + (seed >> 4) % 51 : (seed >> 8) % 256));
+            bytes.append(char(r < 3   ? 'A'
+                              : r < 5 ? 0x80 + (seed >> 8) % 64
+                              : r < 6 ? 0xC2 + (seed >> 4) % 51
+                                      : (seed >> 8) % 256));
         }
         files << bytes;
     }
@@ -125,17 +144,22 @@ TEST(TextCodec, TextReadInPiecesIsTheTextReadWhole)
             EncodingScanner scanner;
             for (qsizetype at = 0; at < bytes.size(); at += size)
                 scanner.feed(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
-            ASSERT_EQ(scanner.found(), whole) << bytes.toHex().constData() << " in pieces of " << size;
+            ASSERT_EQ(scanner.found(), whole)
+                << bytes.toHex().constData() << " in pieces of " << size;
             StreamDecoder decoder(whole);
             QString pieces;
             for (qsizetype at = 0; at < bytes.size(); at += size)
-                pieces += decoder.decode(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+                pieces += decoder.decode(
+                    QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
             pieces += decoder.finish();
             ASSERT_EQ(pieces, text) << bytes.toHex().constData() << " in pieces of " << size;
         }
     }
     // Each ill-formed part of UTF-8 after a mark is one replacement character.
-    EXPECT_EQ(decode(QByteArray("\xEF\xBB\xBF" "a\xE2\x82" "b\xC3")), QString::fromUtf8("a\uFFFDb\uFFFD"));
+    EXPECT_EQ(decode(QByteArray("\xEF\xBB\xBF"
+                                "a\xE2\x82"
+                                "b\xC3")),
+              QString::fromUtf8("a\uFFFDb\uFFFD"));
 }
 
 TEST(TextCodec, LinesAreWrittenOneAtATimeAndReplaceTheFileAtCommit)

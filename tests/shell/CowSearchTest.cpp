@@ -15,7 +15,8 @@ protected:
         for (int id : {1203, 12, 112, 5})
             farm.addCow({.cowId = id, .name = QStringLiteral("O'KEEFE %1").arg(id)});
         farm.addCow({.cowId = 312, .status = QStringLiteral("Sold")});
-        farm.addCow({.herdCode = QStringLiteral("7654321"), .cowId = 120,
+        farm.addCow({.herdCode = QStringLiteral("7654321"),
+                     .cowId = 120,
                      .more = {{QStringLiteral("Tattoo"), QStringLiteral("T12")}}});
     }
     QStringList found(const CowSearch &search)
@@ -38,8 +39,8 @@ TEST_F(CowSearchTest, APartialNumberFindsTheHerdsCurrentCowsInNumberOrder)
     search.field = QStringLiteral("Cow ID");
     EXPECT_FALSE(search.searches());
     search.text = QStringLiteral("12");
-    EXPECT_EQ(found(search), (QStringList{QStringLiteral("12"), QStringLiteral("112"),
-                                          QStringLiteral("1203")}));
+    EXPECT_EQ(found(search),
+              (QStringList{QStringLiteral("12"), QStringLiteral("112"), QStringLiteral("1203")}));
     search.includeSoldDead = true;
     EXPECT_EQ(found(search).size(), 4);
     search.allHerds = true;

@@ -44,7 +44,6 @@ TEST(DatasetListing, APageNamesItsTablesDataSource)
     const DatasetListing listing = listDatasets({&report, nullptr, &events, &scratch});
     EXPECT_TRUE(listing.open.isEmpty());
     EXPECT_EQ(listing.closed, QStringList({"qEventReport ", "tbEvents dsEvents", "tbScratch "}));
-    EXPECT_EQ(datasetOwners(),
-              QStringList({"DataModule", "Herd", "Bull", "Cow", "Lactation", "Events", "Calendar",
-                           "Drugs", "Data Transfer"}));
+    EXPECT_EQ(datasetOwners(), QStringList({"DataModule", "Herd", "Bull", "Cow", "Lactation",
+                                            "Events", "Calendar", "Drugs", "Data Transfer"}));
 }

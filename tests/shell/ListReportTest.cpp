@@ -60,7 +60,9 @@ protected:
         farm.addCow({.cowId = 1, .name = "Bess", .calvingDate = QDate(2024, 2, 1)});
         farm.addCow({.cowId = 2, .name = "Daisy", .calvingDate = QDate(2024, 3, 1)});
         farm.addCow({.cowId = 3, .name = "Clover", .calvingDate = QDate(2024, 4, 1)});
-        farm.addCow({.cowId = 4, .name = "Gone", .terminationDate = QDate(2024, 1, 5),
+        farm.addCow({.cowId = 4,
+                     .name = "Gone",
+                     .terminationDate = QDate(2024, 1, 5),
                      .terminationCode = "S"});
         farm.addCow({.herdCode = "7654321", .cowId = 5, .name = "Elsewhere"});
     }
@@ -108,10 +110,11 @@ TEST(DisplayTop, OpeningWordsOfTheStatement)
 
 TEST_F(ListReportTest, FilterFieldsAreTheColumnSectionsSorted)
 {
-    EXPECT_EQ(LoadFilterFields("Reports", "rptCows"), QStringList({"Calving Date", "Cow ID", "Name"}));
+    EXPECT_EQ(LoadFilterFields("Reports", "rptCows"),
+              QStringList({"Calving Date", "Cow ID", "Name"}));
     EXPECT_EQ(FilterOperatorCaptions(),
-              QStringList({"Is Equal To", "Is Greater Than", "Is Greater Or Equal To", "Is Less Than",
-                           "Is Less Or Equal To", "Is Between"}));
+              QStringList({"Is Equal To", "Is Greater Than", "Is Greater Or Equal To",
+                           "Is Less Than", "Is Less Or Equal To", "Is Between"}));
 }
 
 TEST_F(ListReportTest, LinesForShowingAndForPrinting)
@@ -124,10 +127,11 @@ TEST_F(ListReportTest, LinesForShowingAndForPrinting)
     parts.conditions = {"AND (Cow.CowID > 0)"};
 
     const QStringList shown = list.lines(parts, group, false);
-    EXPECT_EQ(shown, QStringList({"SELECT", "Cow.CowID, Cow.Name, Cow.CalvingDate", "FROM Cow, Options",
-                                  GroupSQL(group), "AND (Cow.CowID > 0)",
-                                  FilterSQL("Reports", "rptCows", "Cow ID", FilterBetween, "1", "3"),
-                                  "AND (HerdCode = '1234567')"}));
+    EXPECT_EQ(shown,
+              QStringList({"SELECT", "Cow.CowID, Cow.Name, Cow.CalvingDate", "FROM Cow, Options",
+                           GroupSQL(group), "AND (Cow.CowID > 0)",
+                           FilterSQL("Reports", "rptCows", "Cow ID", FilterBetween, "1", "3"),
+                           "AND (HerdCode = '1234567')"}));
 
     list.display = "10%";
     const QStringList printed = list.lines(parts, group, true);
@@ -168,10 +172,11 @@ TEST_F(ListReportTest, OpenShowsTheGroupsCowsOfTheHerdInTheDefinitionsOrder)
 TEST_F(ListReportTest, AGroupOfOrConditionsStaysInTheHerdAndWithinThePagesConditions)
 {
     // Written by hand: the editor never joins two conditions with OR.
-    TempFolders::writeFile(farm.folders().dataFile("Groups/Either.txt"),
-                           "SELECT Cow.*\r\nFROM Cow,Options\r\n"
-                           "WHERE (Cow.Name = 'Elsewhere') OR (Cow.Name = 'Bess') OR (Cow.Name = 'Daisy')\r\n"
-                           "ORDER BY Cow.CowID\r\n");
+    TempFolders::writeFile(
+        farm.folders().dataFile("Groups/Either.txt"),
+        "SELECT Cow.*\r\nFROM Cow,Options\r\n"
+        "WHERE (Cow.Name = 'Elsewhere') OR (Cow.Name = 'Bess') OR (Cow.Name = 'Daisy')\r\n"
+        "ORDER BY Cow.CowID\r\n");
     ListParts parts = cowParts();
     parts.conditions = {"AND (Cow.CowID > 1)"};
     list.open(cows, list.lines(parts, "Either", false));
@@ -188,7 +193,8 @@ TEST_F(ListReportTest, AListThatCannotBeMadeIsEmptiedAndSaidSoInWords)
         list.open(cows, list.lines(broken, AllAnimalsCurrentlyInHerd(), false));
         ADD_FAILURE() << "the list opened";
     } catch (const DatabaseError &e) {
-        EXPECT_TRUE(e.message().startsWith("The list could not be made.")) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().startsWith("The list could not be made."))
+            << qPrintable(e.message());
         EXPECT_FALSE(e.message().contains("SELECT")) << qPrintable(e.message());
     }
     EXPECT_FALSE(cows.isOpen());

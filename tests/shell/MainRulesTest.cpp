@@ -67,10 +67,10 @@ TEST(FilterSQL, BuildsOneClauseByTheColumnsDataType)
     const Case cases[] = {
         {"Cow ID", 5, "10", "20", "AND (Cow.CowID BETWEEN 10 AND 20)"},
         {"Cow ID", 0, "7", "", "AND (Cow.CowID = 7)"},
-        {"Cow ID", 1, "7", "9", "AND (Cow.CowID > 7)"},           // an end only for BETWEEN
-        {"Cow ID", 5, "10", "", "AND (Cow.CowID BETWEEN 10)"},    // as asked: the list says why
+        {"Cow ID", 1, "7", "9", "AND (Cow.CowID > 7)"},        // an end only for BETWEEN
+        {"Cow ID", 5, "10", "", "AND (Cow.CowID BETWEEN 10)"}, // as asked: the list says why
         {"Name", 2, "Daisy", "", "AND (Cow.Name >= 'Daisy')"},
-        {"Name", 0, "'Daisy'", "", "AND (Cow.Name = 'Daisy')"},   // quotes typed are not doubled
+        {"Name", 0, "'Daisy'", "", "AND (Cow.Name = 'Daisy')"}, // quotes typed are not doubled
         {"Name", 0, "O'Brien", "", "AND (Cow.Name = 'O''Brien')"},
         {"Calving Date", 3, "5/03/2024", "", "AND (Cow.CalvingDate < #3/5/2024#)"},
         {"Calving Date", 5, "1/2/2024", "31/3/2024",
@@ -83,7 +83,8 @@ TEST(FilterSQL, BuildsOneClauseByTheColumnsDataType)
             << c.column << " " << c.op << " " << c.start;
 
     // A report of a group named with an apostrophe reads its own definition.
-    EXPECT_EQ(FilterSQL("Groups", "Tom's Cows", "Name", 0, "Bella", ""), "AND (Cow.Name = 'Bella')");
+    EXPECT_EQ(FilterSQL("Groups", "Tom's Cows", "Name", 0, "Bella", ""),
+              "AND (Cow.Name = 'Bella')");
     // Values that would break the statement are refused with a message.
     EXPECT_THROW(FilterSQL("Reports", "rptCows", "Cow ID", 0, "7) OR (1=1", ""), InvalidInput);
     EXPECT_THROW(FilterSQL("Reports", "rptCows", "Calving Date", 0, "31/2/2024", ""), InvalidInput);
@@ -150,8 +151,10 @@ TEST(MainWindowRules, CowChangeFillsOnlyAnEnabledEntryPage)
     EXPECT_TRUE(GroupChangeRunsCowChange({MainPage::Event, "Events", "", false, true}));
     EXPECT_FALSE(GroupChangeRunsCowChange({MainPage::Event, "Event Report", "", false, true}));
     EXPECT_TRUE(GroupChangeRunsCowChange({MainPage::Cow, "Cow Details", "", false, true}));
-    EXPECT_TRUE(GroupChangeRunsCowChange({MainPage::Cow, "Liveweight", "Add Weights", false, true}));
-    EXPECT_FALSE(GroupChangeRunsCowChange({MainPage::Cow, "Liveweight", "Weight Report", false, true}));
+    EXPECT_TRUE(
+        GroupChangeRunsCowChange({MainPage::Cow, "Liveweight", "Add Weights", false, true}));
+    EXPECT_FALSE(
+        GroupChangeRunsCowChange({MainPage::Cow, "Liveweight", "Weight Report", false, true}));
     EXPECT_FALSE(GroupChangeRunsCowChange({MainPage::Lact, "Lactation", "", false, true}));
 }
 
@@ -171,10 +174,13 @@ TEST(MainWindowRules, HelpTopicFollowsThePageAndItsTab)
         {pageOn(MainPage::Bull, "Preferred Sires"), "", "Bulls - Preferred Sires"},
         {pageOn(MainPage::Cow, "Liveweight"), "Liveweight", "Cows - Liveweight"},
         {pageOn(MainPage::Lact, "Lactation"), "Lactation2", "Lactation"},
-        {pageOn(MainPage::Lact, "Season End Report"), "Endofseasonreport", "Lactation - Season End Report"},
+        {pageOn(MainPage::Lact, "Season End Report"), "Endofseasonreport",
+         "Lactation - Season End Report"},
         {pageOn(MainPage::Event, "Event Report"), "Eventreports", "Events - Event Report"},
-        {pageOn(MainPage::Calendar, "Reproduction Stats"), "", "Calendar & Statistics - Reproduction Stats"},
-        {pageOn(MainPage::Drugs, "Withholding Report"), "Withholdingreport", "Drugs - Withholding Report"},
+        {pageOn(MainPage::Calendar, "Reproduction Stats"), "",
+         "Calendar & Statistics - Reproduction Stats"},
+        {pageOn(MainPage::Drugs, "Withholding Report"), "Withholdingreport",
+         "Drugs - Withholding Report"},
         {pageOn(MainPage::DataTrans, "anything"), "Fileutilities_2", "Data Transfer"},
     };
     for (const Case &c : cases) {
@@ -201,7 +207,9 @@ TEST(MainWindowRules, EveryHelpTopicHasASectionThatSaysHowToUseThePage)
         {MainPage::Herd, {"Group List"}},
         {MainPage::Bull, {"Bulls", "Bull Team"}},
         {MainPage::Cow, {"Cow Details", "Pedigree", "Liveweight", "Classification"}},
-        {MainPage::Lact, {"Production Report", "Lactation", "Test Day Averages", "Factory Receipts", "Season End Report"}},
+        {MainPage::Lact,
+         {"Production Report", "Lactation", "Test Day Averages", "Factory Receipts",
+          "Season End Report"}},
         {MainPage::Event, {"Events", "Event Report"}},
         {MainPage::Calendar, {"Calendar", "Herd Stats", "Fertility"}},
         {MainPage::Drugs, {"Drug Stocks", "Withholding Report"}},

@@ -31,7 +31,8 @@ protected:
         farm.addCow("H1", 1, "Daisy", "In Milk");
         farm.addCow("H1", 2, "Bella", "In Milk");
         farm.addCow("H1", 3, "Clover", "Dry");
-        farm.addCow("H1", 4, "Sold One", "Sold", {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
+        farm.addCow("H1", 4, "Sold One", "Sold",
+                    {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
         farm.addCow("H2", 7, "Away", "In Milk");
         services.OpenHerdList();
         services.FillGroup();
@@ -134,9 +135,9 @@ TEST_F(MainServicesTest, LocateCowEndsTheSuspensionItsCallerBegan)
     EXPECT_TRUE(cows().controlsDisabled());
     EXPECT_TRUE(farm.dm().qDrugStock.controlsDisabled());
     services.LocateCow("H1", "CowID", "2");
-    for (const db::Dataset *ds : {&farm.dm().qHerdList, &farm.dm().qCow, &farm.dm().qLactation,
-                                  &farm.dm().qTestDay, &farm.dm().qEvent, &farm.dm().qBull,
-                                  &farm.dm().qHerdTestAvg, &farm.dm().qDrugStock})
+    for (const db::Dataset *ds :
+         {&farm.dm().qHerdList, &farm.dm().qCow, &farm.dm().qLactation, &farm.dm().qTestDay,
+          &farm.dm().qEvent, &farm.dm().qBull, &farm.dm().qHerdTestAvg, &farm.dm().qDrugStock})
         EXPECT_FALSE(ds->controlsDisabled()) << ds->name().toStdString();
 }
 
@@ -179,7 +180,8 @@ TEST_F(MainServicesTest, AGroupThatDoesNotOpenIsReportedAsInvalid)
     farm.writeGroup("Broken", {"SELECT Cow.*", "FROM Cow,Options", "ORDER BY Cow.CowID"});
     services.FillGroup();
     test::ScriptedPrompter prompts;
-    prompts.expectError("Broken is an invalid Group.\r\rPlease modify and re-save or delete group.");
+    prompts.expectError(
+        "Broken is an invalid Group.\r\rPlease modify and re-save or delete group.");
     services.GroupSelected("Broken");
     EXPECT_FALSE(cows().isOpen());
     EXPECT_EQ(services.GroupCount(), 0);
@@ -231,9 +233,13 @@ TEST_F(MainServicesTest, FillGroupKeepsTheGroupsInStepWithTheFiles)
         const QString name = groups.textOf(row, groups.fieldIndex("GroupName"));
         EXPECT_EQ(name, expected.at(row));
         EXPECT_EQ(groups.value(row, groups.fieldIndex("GroupOrder")).toInt(), row + 1);
-        EXPECT_EQ(groups.value(row, groups.fieldIndex("Total")).toInt(), name == "Dry Cows" ? 12 : 0) << qPrintable(name);
+        EXPECT_EQ(groups.value(row, groups.fieldIndex("Total")).toInt(),
+                  name == "Dry Cows" ? 12 : 0)
+            << qPrintable(name);
     }
-    EXPECT_EQ(farm.scalar("SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'"), "-1");
+    EXPECT_EQ(
+        farm.scalar("SELECT Protected FROM Groups WHERE GroupName = 'All Animals Ever In Herd'"),
+        "-1");
     // The selected group stays selected, and the new one can be chosen.
     EXPECT_EQ(services.CurrentGroup(), AllAnimalsCurrentlyInHerd());
     services.GroupSelected("Tom's Heifers");
@@ -249,7 +255,10 @@ TEST_F(MainServicesTest, SetGroupOrderCloseGapsInTheStoredOrder)
     EXPECT_EQ(services.GroupItems().at(0), "Sold And Dead");
     EXPECT_EQ(farm.scalar("SELECT Max(GroupOrder) FROM Groups"),
               QString::number(services.GroupItems().size()));
-    EXPECT_EQ(farm.scalar("SELECT GroupOrder FROM Groups WHERE GroupName = 'All Animals Currently In Herd'"), "2");
+    EXPECT_EQ(
+        farm.scalar(
+            "SELECT GroupOrder FROM Groups WHERE GroupName = 'All Animals Currently In Herd'"),
+        "2");
 }
 
 TEST_F(MainServicesTest, SetGroupSelectsTheStartupGroupWhenItExists)
@@ -294,9 +303,10 @@ TEST(GroupSQL, KeepsTheConditionLinesOnlyBracketedWhole)
 TEST(GroupCowList, AddsTheHerdToTheWholeConditionAndDropsTheOrder)
 {
     test::TempFolders folders;
-    test::TempFolders::writeFile(folders.dataFile("Groups/Dry Cows.txt"),
-                                 "SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status IN ('Dry'))\r\n"
-                                 "order by Cow.Name\r\n");
+    test::TempFolders::writeFile(
+        folders.dataFile("Groups/Dry Cows.txt"),
+        "SELECT Cow.*\r\nFROM Cow,Options\r\nWHERE (Cow.Status IN ('Dry'))\r\n"
+        "order by Cow.Name\r\n");
     EXPECT_EQ(GroupCowListLines("Dry Cows", "O'Neil"),
               QStringList({"SELECT Cow.*", "FROM Cow,Options", "WHERE ((Cow.Status IN ('Dry')))",
                            "AND (HerdCode = 'O''Neil')"}));
@@ -370,9 +380,10 @@ TEST_F(MainServicesTest, AGroupFileTooLargeToBeAGroupIsRefusedByNameAndNotRead)
 
 TEST_F(MainServicesTest, FillReportsListsTheSavedEventReportsWithoutTheTemplates)
 {
-    for (const char *file : {"rptEvent.rpt", "rptEventsTemplate.RPT", "Mastitis.rpt",
-                             "calvings.RPT", "Calvings.Ini"})
-        test::TempFolders::writeFile(farm.folders().dataFile(QStringLiteral("Reports/") + file), "");
+    for (const char *file :
+         {"rptEvent.rpt", "rptEventsTemplate.RPT", "Mastitis.rpt", "calvings.RPT", "Calvings.Ini"})
+        test::TempFolders::writeFile(farm.folders().dataFile(QStringLiteral("Reports/") + file),
+                                     "");
     QStringList shown;
     services.hooks.ShowEventReports = [&](const QStringList &reports) { shown = reports; };
     EXPECT_EQ(services.FillReports(), QStringList({"calvings", "Mastitis"}));
@@ -388,14 +399,16 @@ TEST_F(MainServicesTest, ChangeDrugReKeysTheDrugEverywhere)
     farm.exec("INSERT INTO DrugStock (ProductID, ShortName) VALUES (99905, 'Twin A')");
     farm.exec("INSERT INTO DrugStock (ProductID, ShortName) VALUES (51159, 'National')");
     farm.exec("INSERT INTO DrugReceipt (ProductID, Quantity) VALUES (99900, 10)");
-    farm.exec("INSERT INTO Event (NationalID, EventDate, Event, DrugID) VALUES ('H1-1', 45000, 'T', 99900)");
+    farm.exec(
+        "INSERT INTO Event (NationalID, EventDate, Event, DrugID) VALUES ('H1-1', 45000, 'T', 99900)");
     farm.exec("UPDATE Cow SET WHMilkDrug = 99900, WHMeatDrug = 99900 WHERE CowID = 1");
 
     services.ChangeDrug(99900, 36700);
     EXPECT_EQ(farm.scalar("SELECT ShortName FROM DrugStock WHERE ProductID = 36700"), "Own Drug");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugReceipt WHERE ProductID = 36700"), "1");
     EXPECT_EQ(farm.scalar("SELECT DrugID FROM Event"), "36700");
-    EXPECT_EQ(farm.scalar("SELECT WHMilkDrug & '/' & WHMeatDrug FROM Cow WHERE CowID = 1"), "36700/36700");
+    EXPECT_EQ(farm.scalar("SELECT WHMilkDrug & '/' & WHMeatDrug FROM Cow WHERE CowID = 1"),
+              "36700/36700");
 
     // Onto a number another stocked drug has: refused, nothing moves.
     test::ScriptedPrompter prompts;

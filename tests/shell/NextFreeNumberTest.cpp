@@ -23,7 +23,7 @@ TEST(NextFreeNumber, FirstFreeCowOrBullNumberOfTheHerd)
     farm.addCow({.herdCode = "7654321", .cowId = 102});
     for (const char *bull : {"99", "100", "1000"})
         farm.addBull({.bullId = bull, .natural = true, .herdCode = "1234567"});
-    farm.addBull({.bullId = "101"});   // an AI bull holds no farm number
+    farm.addBull({.bullId = "101"}); // an AI bull holds no farm number
 
     EXPECT_EQ(NextFreeNumber("1234567", "Cow", ""), "102");
     EXPECT_EQ(NextFreeNumber("1234567", "Cow", "103"), "105");

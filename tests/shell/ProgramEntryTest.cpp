@@ -15,7 +15,10 @@ using qw::test::ScriptedPrompter;
 
 TEST(ProgramEntry, OnlyTheFirstArgumentCounts)
 {
-    struct Case { QStringList arguments; bool skips, traces; };
+    struct Case {
+        QStringList arguments;
+        bool skips, traces;
+    };
     const Case cases[] = {
         {{"quillowen"}, false, false},
         {{"quillowen", "sxs"}, true, false},
@@ -28,7 +31,8 @@ TEST(ProgramEntry, OnlyTheFirstArgumentCounts)
     };
     for (const Case &c : cases) {
         const CommandLine commandLine = CommandLine::fromArguments(c.arguments);
-        EXPECT_EQ(commandLine.skipsSingleInstanceCheck(), c.skips) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(commandLine.skipsSingleInstanceCheck(), c.skips)
+            << c.arguments.join(' ').toStdString();
         EXPECT_EQ(commandLine.showsStartupTrace(), c.traces) << c.arguments.join(' ').toStdString();
     }
 }
@@ -92,11 +96,18 @@ TEST(ProgramEntry, ASettingsFileThatCannotBeReadIsNamedAndTheProgramEnds)
         QString says;       // empty: the file is good
     } cases[] = {
         {"a folder", {}, where + " is a folder, not a file."},
-        {"binary data", QByteArray("\x7f" "ELF\0\0\x01\x02 garbage", 16), where + " is not a settings file: it holds binary data."},
+        {"binary data",
+         QByteArray("\x7f"
+                    "ELF\0\0\x01\x02 garbage",
+                    16),
+         where + " is not a settings file: it holds binary data."},
         {"text that is no setting", "[Settings]\r\nDataLocation C:\\Farm\r\n",
          where + " is damaged: its line 2 is not a setting (\"DataLocation C:\\Farm\")."},
-        {"keys before any section", "DataLocation=/farm\r\n", where + " is damaged: its line 1 is not a setting (\"DataLocation=/farm\")."},
-        {"a good file", "; mine\r\n\r\n[Settings]\r\nDataLocation=/farm\r\n[FTP]\r\nHost=x=y\r\n", {}},
+        {"keys before any section", "DataLocation=/farm\r\n",
+         where + " is damaged: its line 1 is not a setting (\"DataLocation=/farm\")."},
+        {"a good file",
+         "; mine\r\n\r\n[Settings]\r\nDataLocation=/farm\r\n[FTP]\r\nHost=x=y\r\n",
+         {}},
         {"an empty file", "", {}},
     };
     for (const auto &c : cases) {
@@ -107,13 +118,15 @@ TEST(ProgramEntry, ASettingsFileThatCannotBeReadIsNamedAndTheProgramEnds)
         } else {
             writeBytes(c.content);
         }
-        EXPECT_EQ(ConfigFileProblem(), c.says.isEmpty() ? QString() : "The settings file " + c.says);
+        EXPECT_EQ(ConfigFileProblem(),
+                  c.says.isEmpty() ? QString() : "The settings file " + c.says);
         ScriptedPrompter prompts;
         if (!c.says.isEmpty())
             prompts.expectError("The settings file " + c.says
                                 + "\r\rQuillowen cannot tell which farm to open. Mend or replace "
                                   "the file, then start Quillowen again.");
-        EXPECT_EQ(refuseUnreadableSettings(), c.says.isEmpty() ? std::nullopt : std::optional<int>(1));
+        EXPECT_EQ(refuseUnreadableSettings(),
+                  c.says.isEmpty() ? std::nullopt : std::optional<int>(1));
     }
     QFile::remove(config);
     EXPECT_EQ(ConfigFileProblem(), QString()); // a first start makes it

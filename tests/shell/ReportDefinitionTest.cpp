@@ -66,7 +66,8 @@ TEST_F(ReportDefinitionFixture, ReadsTheColumnsAndSortKeys)
     QStringList titles;
     for (const GridColumn &c : layout.columns)
         titles << c.title;
-    EXPECT_EQ(titles, (QStringList{"Cow ID", "Date", "Name"})); // positions 0, 1, 2; unselected left out
+    EXPECT_EQ(titles,
+              (QStringList{"Cow ID", "Date", "Name"})); // positions 0, 1, 2; unselected left out
     EXPECT_EQ(layout.sortField, "EventDate");
     EXPECT_TRUE(layout.sortDescending);
 
@@ -86,10 +87,13 @@ TEST_F(ReportDefinitionFixture, ReadsTheColumnsAndSortKeys)
 
 TEST_F(ReportDefinitionFixture, SortKeysThatGiveNoOrder)
 {
-    struct Case { const char *sort1, *order1, *sort2, *orderSql, *line; bool descending; };
+    struct Case {
+        const char *sort1, *order1, *sort2, *orderSql, *line;
+        bool descending;
+    };
     const Case cases[] = {
-        {"", "ASC", "Cow ID", "", "", false},           // Sort2 alone is never used
-        {"Nowhere", "ASC", "Cow ID", "", "", false},    // a missing column sorts nothing
+        {"", "ASC", "Cow ID", "", "", false},        // Sort2 alone is never used
+        {"Nowhere", "ASC", "Cow ID", "", "", false}, // a missing column sorts nothing
         {"Name", "asc", "", "Cow.Name asc", "ORDER BY Cow.Name asc", true}, // only "ASC" is upward
         {"Name", "", "", "Cow.Name", "ORDER BY Cow.Name", false},
     };
@@ -99,7 +103,8 @@ TEST_F(ReportDefinitionFixture, SortKeysThatGiveNoOrder)
         set("Settings", "Sort2", c.sort2);
         EXPECT_EQ(GetOrderSQL("Reports", "rptEvent"), c.orderSql) << c.sort1;
         EXPECT_EQ(OrderByLine("Reports", "rptEvent"), c.line) << c.sort1;
-        EXPECT_EQ(GridLayoutOf(ReadReportDefinition("Reports", "rptEvent")).sortDescending, c.descending)
+        EXPECT_EQ(GridLayoutOf(ReadReportDefinition("Reports", "rptEvent")).sortDescending,
+                  c.descending)
             << c.sort1 << " " << c.order1;
     }
     // Without any Sort1 the grid's marker looks for a section named CowID.
@@ -142,7 +147,8 @@ TEST_F(ReportDefinitionFixture, SaveGridLayoutNumbersShownColumnsFirstThenTheRes
 
     // A grid column no section carries: the file is left exactly as it was.
     const QByteArray before = bytesOf(path);
-    EXPECT_THROW(SaveGridLayout("Reports", "rptEvent", {{"Name", 90}, {"Unknown", 40}}), InvalidInput);
+    EXPECT_THROW(SaveGridLayout("Reports", "rptEvent", {{"Name", 90}, {"Unknown", 40}}),
+                 InvalidInput);
     EXPECT_EQ(bytesOf(path), before);
 }
 
@@ -172,9 +178,8 @@ TEST_F(ReportDefinitionFixture, SortQueryOrdersTheListsRows)
     db.exec("INSERT INTO Cow VALUES (3, 'Bess', 100), (1, 'Daisy', 300), (2, 'Bess', 200)");
     db::Dataset cows(&db, "qCow");
     cows.setSql(QStringList{"SELECT CowID, Name, Born", "FROM Cow", "ORDER BY CowID"});
-    cows.setCalcFields({{"Age", "INTEGER"}}, [](db::CalcRow &row) {
-        row.set("Age", 1000 - row.asInteger("Born"));
-    });
+    cows.setCalcFields({{"Age", "INTEGER"}},
+                       [](db::CalcRow &row) { row.set("Age", 1000 - row.asInteger("Born")); });
     cows.open();
     const auto ids = [&cows]() {
         QList<int> out;
@@ -208,4 +213,3 @@ TEST_F(ReportDefinitionFixture, SortQueryOrdersTheListsRows)
     EXPECT_NO_THROW(SortQuery(cows, "Reports", "rptEvent"));
     EXPECT_EQ(ids(), (QList<int>{3, 2, 1}));
 }
-

@@ -38,7 +38,8 @@ ReportDefinition threeColumns()
 const ReportHeading kHeading{"Production Report", "All cows", "H1 - Green Acres",
                              "Kaponga - Ph: 06 555 1234", QDate(2024, 3, 5)};
 
-double leftInColumn(const ReportItem &it, const ReportTemplate &t, double columnWidth, int column = 0)
+double leftInColumn(const ReportItem &it, const ReportTemplate &t, double columnWidth,
+                    int column = 0)
 {
     return it.rect.left() - t.margins.left() - column * columnWidth;
 }
@@ -54,7 +55,10 @@ TEST(ReportLayout, ColumnsGoLeftToRightByPositionWithTheirTitles)
     const ReportPage &page = doc.pages[0];
     const double w = doc.pageSize.width() - t.margins.left() - t.margins.right();
 
-    struct Expect { const char *name, *text; double left, width; };
+    struct Expect {
+        const char *name, *text;
+        double left, width;
+    };
     const Expect titles[] = {
         {"frt0", "Cow ID", 2, 60}, {"frt1", "Litres", 64, 60}, {"frt2", "Name", 126, 120}};
     for (const Expect &e : titles) {
@@ -87,7 +91,8 @@ TEST(ReportLayout, JustifyAndMasksShapeTheCells)
     d.columns[2].justify = 3;
     d.columns[2].mask = "#,##0.00";
     d.columns[0].justify = 0; // keeps the template's alignment
-    const ReportDocument doc = layOutGridReport(shippedTemplate("frStandard"), d, cows(1200), 1, kHeading);
+    const ReportDocument doc =
+        layOutGridReport(shippedTemplate("frStandard"), d, cows(1200), 1, kHeading);
     const QList<ReportItem> litres = itemsNamed(doc.pages.last(), "frd1");
     ASSERT_FALSE(litres.isEmpty());
     EXPECT_EQ(litres.last().text, "1,209.00");
@@ -100,23 +105,32 @@ TEST(ReportLayout, RowsFlowDownNewspaperColumnsThenOntoNewPages)
     const ReportTemplate t = shippedTemplate("frStandard");
     // Rows that fit one column of a portrait page under the titles.
     const double body = t.pageSize.height() - t.margins.top() - t.margins.bottom()
-        - t.pageHeader.height - t.pageFooter.height - t.columnHeader.height;
+                        - t.pageHeader.height - t.pageFooter.height - t.columnHeader.height;
     const int perColumn = int(body / t.masterData.height);
     ASSERT_EQ(perColumn, 53);
 
-    struct Case { int layout, rows, pages; };
+    struct Case {
+        int layout, rows, pages;
+    };
     const Case cases[] = {
-        {0, perColumn, 1}, {0, perColumn + 1, 2}, {2, 2 * perColumn, 1}, {2, 2 * perColumn + 1, 2},
-        {6, 4 * perColumn, 1}, {6, 8 * perColumn + 1, 3}, {0, 0, 1},
+        {0, perColumn, 1},
+        {0, perColumn + 1, 2},
+        {2, 2 * perColumn, 1},
+        {2, 2 * perColumn + 1, 2},
+        {6, 4 * perColumn, 1},
+        {6, 8 * perColumn + 1, 3},
+        {0, 0, 1},
     };
     for (const Case &c : cases) {
-        const ReportDocument doc = layOutGridReport(t, threeColumns(), cows(c.rows), c.layout, kHeading);
+        const ReportDocument doc =
+            layOutGridReport(t, threeColumns(), cows(c.rows), c.layout, kHeading);
         EXPECT_EQ(doc.pages.size(), c.pages) << "layout " << c.layout << ", " << c.rows << " rows";
     }
 
     // In two columns the row after a full column starts the second column at the top, under
     // its own column titles.
-    const ReportDocument doc = layOutGridReport(t, threeColumns(), cows(perColumn + 1), 2, kHeading);
+    const ReportDocument doc =
+        layOutGridReport(t, threeColumns(), cows(perColumn + 1), 2, kHeading);
     const double columnWidth = (t.pageSize.width() - t.margins.left() - t.margins.right()) / 2;
     const QList<ReportItem> ids = itemsNamed(doc.pages[0], "frd0");
     ASSERT_EQ(ids.size(), perColumn + 1);
@@ -125,7 +139,8 @@ TEST(ReportLayout, RowsFlowDownNewspaperColumnsThenOntoNewPages)
     EXPECT_DOUBLE_EQ(ids[perColumn].rect.top(), ids[0].rect.top());
     EXPECT_EQ(itemsNamed(doc.pages[0], "frt0").size(), 2);
 
-    const ReportDocument four = layOutGridReport(t, threeColumns(), cows(8 * perColumn + 1), 6, kHeading);
+    const ReportDocument four =
+        layOutGridReport(t, threeColumns(), cows(8 * perColumn + 1), 6, kHeading);
     EXPECT_EQ(itemsNamed(four.pages[1], "pageNumber").value(0).text, "Page 2 of 3");
     EXPECT_EQ(itemsNamed(four.pages[2], "frd0").size(), 1);
 }
@@ -160,9 +175,10 @@ TEST(ReportLayout, GroupHeadersStartAgainWhenTheGroupFieldChanges)
     EXPECT_GT(herds[1].rect.top(), ids[1].rect.top());
 
     // A group header at the foot of a column moves on with its first row.
-    const int perColumn = int((t.pageSize.height() - t.margins.top() - t.margins.bottom()
-                               - t.pageHeader.height - t.pageFooter.height - t.columnHeader.height
-                               - t.groupHeader.height) / t.masterData.height);
+    const int perColumn =
+        int((t.pageSize.height() - t.margins.top() - t.margins.bottom() - t.pageHeader.height
+             - t.pageFooter.height - t.columnHeader.height - t.groupHeader.height)
+            / t.masterData.height);
     ReportData data = cows(perColumn + 1, 1);
     data.rows.last()[3] = QStringLiteral("H9");
     const ReportDocument two = layOutGridReport(t, d, data, 0, kHeading);
@@ -261,7 +277,8 @@ TEST(ReportLayout, ColumnsWidenToTheirTitlesValuesAndSummariesAsFarAsThereIsRoom
     for (int kind = 0; kind < 4; ++kind)
         for (int c = 0; c < 3; ++c)
             for (const ReportItem &it : itemsNamed(last, prefixes[kind] + QString::number(c)))
-                EXPECT_GE(it.rect.width(), textWidth(fonts[kind], it.text)) << qPrintable(it.name + " " + it.text);
+                EXPECT_GE(it.rect.width(), textWidth(fonts[kind], it.text))
+                    << qPrintable(it.name + " " + it.text);
     // The columns still stand side by side.
     const QRectF cowId = itemsNamed(last, "frt0").value(0).rect;
     const QRectF litres = itemsNamed(last, "frt1").value(0).rect;
@@ -291,7 +308,8 @@ ReportDefinition milkingCowsWithAges()
     ReportDefinition d = ReportDefinitionFromDocument(IniDocument::load(
         QDir(reportsResourceDir()).filePath(QStringLiteral("../Groups/Milking Cows.ini"))));
     for (ReportColumn &c : d.columns)
-        if (c.section == QLatin1String("Date Of Birth") || c.section == QLatin1String("Age In Months"))
+        if (c.section == QLatin1String("Date Of Birth")
+            || c.section == QLatin1String("Age In Months"))
             c.selected = true;
     return d;
 }
@@ -302,7 +320,7 @@ ReportData milkingCows(const ReportDefinition &d, int count)
     ReportData data;
     for (const ReportColumn &c : d.columns) {
         data.fields << c.data;
-        data.kinds << (c.dataType == QLatin1String("Date") ? FieldKind::Date
+        data.kinds << (c.dataType == QLatin1String("Date")     ? FieldKind::Date
                        : c.dataType == QLatin1String("Number") ? FieldKind::Whole
                                                                : FieldKind::Text);
     }
@@ -316,7 +334,8 @@ ReportData milkingCows(const ReportDefinition &d, int count)
             else if (field == QLatin1String("Sample"))
                 row << r + 1;
             else if (data.kinds[f] == FieldKind::Whole)
-                row << (field == QLatin1String("LastCellCount") ? 1000 + 97 * r : 1 + 13 * r % 4000);
+                row << (field == QLatin1String("LastCellCount") ? 1000 + 97 * r
+                                                                : 1 + 13 * r % 4000);
             else if (field == QLatin1String("Name") || field == QLatin1String("SireName"))
                 row << QStringLiteral("%1 %2").arg(words[r % words.size()]).arg(r + 1);
             else if (field == QLatin1String("Status"))
@@ -332,13 +351,17 @@ ReportData milkingCows(const ReportDefinition &d, int count)
 // Every text inside its box, every box inside its own newspaper column.
 void expectNothingCut(const ReportTemplate &t, const ReportDocument &doc, int columns)
 {
-    const double columnWidth = (doc.pageSize.width() - t.margins.left() - t.margins.right()) / columns;
+    const double columnWidth =
+        (doc.pageSize.width() - t.margins.left() - t.margins.right()) / columns;
     for (const ReportPage &page : doc.pages) {
         EXPECT_EQ(cutTexts(doc, page), "");
         for (const ReportItem &it : page.items) {
             // The title lines and the footer span the page; the rest belongs to a column.
-            if (!QRegularExpression(QStringLiteral("^(fr[a-z]+\\d+|mCount|mCountLabel)$")).match(it.name).hasMatch()) {
-                EXPECT_LE(it.rect.right(), doc.pageSize.width() - t.margins.right() + 1e-6) << it.name.toStdString();
+            if (!QRegularExpression(QStringLiteral("^(fr[a-z]+\\d+|mCount|mCountLabel)$"))
+                     .match(it.name)
+                     .hasMatch()) {
+                EXPECT_LE(it.rect.right(), doc.pageSize.width() - t.margins.right() + 1e-6)
+                    << it.name.toStdString();
                 continue;
             }
             const double left = it.rect.left() - t.margins.left();
@@ -385,10 +408,14 @@ TEST(ReportLayout, NoTitleOrValueIsCutInAnyLayout)
         for (const ReportColumn &c : d.byPosition()) {
             if (!c.selected)
                 continue;
-            EXPECT_GE(itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i)).value(0).rect.width(), c.width)
+            EXPECT_GE(
+                itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i)).value(0).rect.width(),
+                c.width)
                 << c.name.toStdString();
-            const ReportItem value = itemsNamed(doc.pages[0], QStringLiteral("frd%1").arg(i++)).value(0);
-            EXPECT_EQ(doc.fonts.at(value.font), t.font(t.masterData.object("frd#")->font)) << c.name.toStdString();
+            const ReportItem value =
+                itemsNamed(doc.pages[0], QStringLiteral("frd%1").arg(i++)).value(0);
+            EXPECT_EQ(doc.fonts.at(value.font), t.font(t.masterData.object("frd#")->font))
+                << c.name.toStdString();
         }
     }
 }
@@ -409,7 +436,9 @@ TEST(ReportLayout, ALayoutWiderThanThePagePrintsEveryTitleAndValueWhole)
         expectNothingCut(t, doc, printLayouts()[std::size_t(layout)].columns);
         QStringList titles;
         for (int i = 0; i < 18; ++i)
-            titles << itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i)).value(0).text.replace('\n', ' ');
+            titles << itemsNamed(doc.pages[0], QStringLiteral("frt%1").arg(i))
+                          .value(0)
+                          .text.replace('\n', ' ');
         EXPECT_TRUE(titles.contains("Date Of Birth") && titles.contains("Age In Months")
                     && titles.contains("Preg Confirmed") && titles.contains("Last Cell Count"))
             << titles.join(", ").toStdString();
@@ -420,7 +449,8 @@ TEST(ReportLayout, ALayoutWiderThanThePagePrintsEveryTitleAndValueWhole)
     const ReportPage &page = landscape.pages[0];
     ReportItem dateOfBirth;
     for (const ReportItem &it : page.items)
-        if (it.name.startsWith(QLatin1String("frt")) && it.text.startsWith(QLatin1String("Date Of")))
+        if (it.name.startsWith(QLatin1String("frt"))
+            && it.text.startsWith(QLatin1String("Date Of")))
             dateOfBirth = it;
     EXPECT_EQ(dateOfBirth.text, "Date Of\nBirth");
     EXPECT_TRUE(dateOfBirth.wrapped);
@@ -446,7 +476,8 @@ TEST(ReportLayout, ALayoutWiderThanThePagePrintsEveryTitleAndValueWhole)
 TEST(ReportLayout, AllowedLayoutsFollowTheDefinitionsWidth)
 {
     ReportDefinition d;
-    d.columns = {column("A", 0, "A", 200), column("B", 1, "B", 194), column("C", 2, "C", 500, false)};
+    d.columns = {column("A", 0, "A", 200), column("B", 1, "B", 194),
+                 column("C", 2, "C", 500, false)};
     EXPECT_EQ(GetReportWidth(d), 400);
     const std::array<bool, 8> allowed = layoutsAllowed(GetReportWidth(d));
     EXPECT_EQ(allowed, (std::array<bool, 8>{true, true, false, true, false, false, false, false}));

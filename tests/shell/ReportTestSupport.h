@@ -14,7 +14,8 @@ inline QString reportsResourceDir()
 {
     QString root = qEnvironmentVariable("QW_RESOURCES_DIR");
     if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources"));
+        root =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources"));
     return QDir(root).filePath(QStringLiteral("Reports"));
 }
 
@@ -40,7 +41,7 @@ inline qw::ReportColumn column(const QString &section, int position, const QStri
 // The items of a page whose template object name starts with prefix followed by a digit (or
 // equals it when exact).
 inline QList<qw::report::ReportItem> itemsNamed(const qw::report::ReportPage &page,
-                                               const QString &name)
+                                                const QString &name)
 {
     QList<qw::report::ReportItem> out;
     for (const qw::report::ReportItem &it : page.items) {
@@ -53,7 +54,8 @@ inline QList<qw::report::ReportItem> itemsNamed(const qw::report::ReportPage &pa
 // The texts of a laid-out page that would be cut: a line wider than its box in the font it
 // prints in, or a wrapped text whose lines are higher than its box. Each as "name: text", one
 // after the other; empty when every text fits.
-inline std::string cutTexts(const qw::report::ReportDocument &doc, const qw::report::ReportPage &page)
+inline std::string cutTexts(const qw::report::ReportDocument &doc,
+                            const qw::report::ReportPage &page)
 {
     using qw::report::ReportItem;
     QStringList cut;
@@ -61,7 +63,8 @@ inline std::string cutTexts(const qw::report::ReportDocument &doc, const qw::rep
         if (it.kind != ReportItem::Kind::Text || it.text.isEmpty())
             continue;
         const qw::report::ReportFont &font = doc.fonts.at(it.font);
-        const QStringList lines = it.wrapped ? it.text.split(QLatin1Char('\n')) : QStringList{it.text};
+        const QStringList lines =
+            it.wrapped ? it.text.split(QLatin1Char('\n')) : QStringList{it.text};
         bool fits = lines.size() * qw::report::lineHeight(font) <= it.rect.height() + 0.5;
         for (const QString &line : lines)
             fits = fits && qw::report::textWidth(font, line) <= it.rect.width();

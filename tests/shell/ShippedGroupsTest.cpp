@@ -15,7 +15,10 @@ using namespace qw;
 
 namespace {
 
-QString shippedGroups() { return qEnvironmentVariable("QW_RESOURCES_DIR") + "/Groups"; }
+QString shippedGroups()
+{
+    return qEnvironmentVariable("QW_RESOURCES_DIR") + "/Groups";
+}
 
 QStringList shippedGroupNames()
 {
@@ -36,11 +39,15 @@ protected:
         farm.addHerd("H2");
         const double calved = 45400, mated = 45450;
         farm.addCow("H1", 1, "Fresh", "In Milk", {{"CalvingDate", calved}});
-        farm.addCow("H1", 2, "Mated", "In Milk",
-                    {{"CalvingDate", calved}, {"LastMatingDate", mated}, {"LastMatingSireID", "B1"}});
+        farm.addCow(
+            "H1", 2, "Mated", "In Milk",
+            {{"CalvingDate", calved}, {"LastMatingDate", mated}, {"LastMatingSireID", "B1"}});
         farm.addCow("H1", 3, "In Calf", "Dry",
-                    {{"CalvingDate", calved - 300}, {"DryOffDate", calved - 60},
-                     {"LastMatingDate", calved - 200}, {"LastMatingSireID", "B1"}, {"ConfirmPreg", -1}});
+                    {{"CalvingDate", calved - 300},
+                     {"DryOffDate", calved - 60},
+                     {"LastMatingDate", calved - 200},
+                     {"LastMatingSireID", "B1"},
+                     {"ConfirmPreg", -1}});
         farm.addCow("H1", 4, "Heifer", "Heifer");
         farm.addCow("H1", 5, "Yearling", "Yearling");
         farm.addCow("H1", 6, "Calf", "Calf");
@@ -48,8 +55,9 @@ protected:
                     {{"CalvingDate", calved}, {"VetCheck", "Unchecked"}, {"UserStatus", "CULL"}});
         farm.addCow("H1", 8, "Keep Empty", "In Milk",
                     {{"CalvingDate", calved}, {"UserStatus", "Do Not Join"}});
-        farm.addCow("H1", 9, "Gone", "Sold",
-                    {{"TerminationDate", calved + 10}, {"TerminationCode", "S"}, {"UserStatus", "CULL"}});
+        farm.addCow(
+            "H1", 9, "Gone", "Sold",
+            {{"TerminationDate", calved + 10}, {"TerminationCode", "S"}, {"UserStatus", "CULL"}});
         farm.addCow("H2", 10, "Elsewhere", "In Milk", {{"CalvingDate", calved}});
     }
 
@@ -136,9 +144,9 @@ TEST_F(ShippedGroupsTest, ConditionsAreOnesTheGroupEditorReadsBack)
 TEST_F(ShippedGroupsTest, ColumnLayoutsMatchTheCowList)
 {
     // Calculated fields of the cow list that the printed list computes too.
-    const QSet<QString> calculated = {"AgeInMonths", "DaysInMilk", "CalvingToConception",
+    const QSet<QString> calculated = {"AgeInMonths",  "DaysInMilk",    "CalvingToConception",
                                       "NextCycleDue", "ExCalvingDate", "WeeksInCalf",
-                                      "DaysInCalf", "DryOffDue", "Sample"};
+                                      "DaysInCalf",   "DryOffDue",     "Sample"};
     QStringList layouts = shippedGroupNames();
     layouts << "Default";
     for (const QString &group : layouts) {
@@ -159,13 +167,14 @@ TEST_F(ShippedGroupsTest, ColumnLayoutsMatchTheCowList)
             positions << ini.readInteger(section, "Position", -1);
             selected += ini.readInteger(section, "Selected", 0);
             const QString data = ini.readString(section, "Data");
-            EXPECT_TRUE(calculated.contains(data)
-                        || farm.dm().TestSQLField("Cow", "Cow." + data))
+            EXPECT_TRUE(calculated.contains(data) || farm.dm().TestSQLField("Cow", "Cow." + data))
                 << group.toStdString() << ": " << data.toStdString();
             const QString order = ini.readString(section, "OrderSQL");
-            EXPECT_NO_THROW(db::jet::prepare(farm.dm().db, "SELECT Cow.* FROM Cow, Options ORDER BY " + order))
+            EXPECT_NO_THROW(
+                db::jet::prepare(farm.dm().db, "SELECT Cow.* FROM Cow, Options ORDER BY " + order))
                 << order.toStdString();
-            EXPECT_TRUE(QStringList({"String", "Number", "Date"}).contains(ini.readString(section, "DataType")));
+            EXPECT_TRUE(QStringList({"String", "Number", "Date"})
+                            .contains(ini.readString(section, "DataType")));
         }
         std::sort(positions.begin(), positions.end());
         for (int i = 0; i < positions.size(); ++i)

@@ -45,10 +45,11 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
     // The lists the program prints in one layout of its choosing; the others in those their
     // Print drop-downs enable.
     const QMap<QString, int> fixedLayout{
-        {"rptInbreed", 2},    {"rptWorkability", 0}, {"rptBullsTeam", 0}, {"rptTestDayAvg", 0},
-        {"rptFactoryReceipt", 0}, {"rptDrugStock", 0}, {"rptDiary", 0},   {"rptHerdStats", 0},
-        {"rptReproSire", 0},  {"rptReproTech", 0},  {"FERegColumns", 1}, {"UploadColumns", 4}};
-    const ReportHeading heading{"Title", "Subtitle", "H1 - Farm", "Town - Ph: 1", QDate(2024, 3, 5)};
+        {"rptInbreed", 2},        {"rptWorkability", 0}, {"rptBullsTeam", 0}, {"rptTestDayAvg", 0},
+        {"rptFactoryReceipt", 0}, {"rptDrugStock", 0},   {"rptDiary", 0},     {"rptHerdStats", 0},
+        {"rptReproSire", 0},      {"rptReproTech", 0},   {"FERegColumns", 1}, {"UploadColumns", 4}};
+    const ReportHeading heading{"Title", "Subtitle", "H1 - Farm", "Town - Ph: 1",
+                                QDate(2024, 3, 5)};
     int printed = 0;
     for (const char *folder : {"Reports", "Groups"}) {
         const QStringList files = QDir(dataFile(QString::fromLatin1(folder)))
@@ -56,7 +57,8 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
         for (const QString &file : files) {
             const QString name = file.left(file.size() - 4);
             SCOPED_TRACE((QString::fromLatin1(folder) + '/' + name).toStdString());
-            const ReportDefinition definition = ReadReportDefinition(QString::fromLatin1(folder), name);
+            const ReportDefinition definition =
+                ReadReportDefinition(QString::fromLatin1(folder), name);
             const std::array<bool, 8> allowed = layoutsAllowed(GetReportWidth(definition));
             QList<int> layouts;
             if (fixedLayout.contains(name)) {
@@ -72,12 +74,14 @@ TEST(ShippedReports, EveryDefinitionPrintsItsSummaryAndFitsItsPaper)
                 shippedTemplate(definition.group.isEmpty() ? "frStandard" : "frGroups");
             const ReportData data = everyField(definition);
             for (int layout : layouts) {
-                const ReportDocument doc = layOutGridReport(tmpl, definition, data, layout, heading);
+                const ReportDocument doc =
+                    layOutGridReport(tmpl, definition, data, layout, heading);
                 const double right = doc.pageSize.width() - tmpl.margins.right() + 0.5;
                 for (const ReportPage &page : doc.pages) {
                     EXPECT_EQ(cutTexts(doc, page), "") << "layout " << layout;
                     for (const ReportItem &item : page.items) {
-                        EXPECT_FALSE(item.text.contains(QLatin1String("<rds.")) || item.text.startsWith('['))
+                        EXPECT_FALSE(item.text.contains(QLatin1String("<rds."))
+                                     || item.text.startsWith('['))
                             << "layout " << layout << ": " << item.name.toStdString() << " prints "
                             << item.text.toStdString();
                         EXPECT_LE(item.rect.right(), right)
@@ -102,14 +106,15 @@ TEST(ShippedReports, FixedLayoutListsFitTheirLayout)
         int layout;
     } lists[] = {{"rptInbreed", 2}, {"rptWorkability", 0}, {"rptBullsTeam", 0}};
     for (const auto &l : lists) {
-        const int width = GetReportWidth(ReadReportDefinition("Reports", QString::fromLatin1(l.report)));
+        const int width =
+            GetReportWidth(ReadReportDefinition("Reports", QString::fromLatin1(l.report)));
         EXPECT_TRUE(layoutsAllowed(width)[std::size_t(l.layout)]) << l.report << " " << width;
         EXPECT_EQ(FittingLayout(l.layout, width), l.layout) << l.report;
     }
     // A list too wide for the layout asked prints in one with room for it.
-    EXPECT_EQ(FittingLayout(4, 397), 0);  // 3 columns: 2, then 1 of the same orientation
+    EXPECT_EQ(FittingLayout(4, 397), 0); // 3 columns: 2, then 1 of the same orientation
     EXPECT_EQ(FittingLayout(2, 500), 0);
-    EXPECT_EQ(FittingLayout(0, 900), 1);  // then landscape
+    EXPECT_EQ(FittingLayout(0, 900), 1); // then landscape
     EXPECT_EQ(FittingLayout(3, 600), 1);
     EXPECT_EQ(FittingLayout(6, 100), 6);
 }

@@ -18,9 +18,9 @@ TEST(StartupSequence, EachStepShowsItsStatusThenWorksOnce)
     sequence.addStep("Opening Database", [&] { log << "herds"; });
     sequence.run();
     sequence.run();
-    EXPECT_EQ(log, QStringList({"status Verifying Database Connection", "open",
-                                "trace Gestation..OK", "status Opening Database", "herds",
-                                "timer enabled"}));
+    EXPECT_EQ(log,
+              QStringList({"status Verifying Database Connection", "open", "trace Gestation..OK",
+                           "status Opening Database", "herds", "timer enabled"}));
     EXPECT_EQ(sequence.statuses(),
               QStringList({"Verifying Database Connection", "", "Opening Database"}));
 }
@@ -30,7 +30,8 @@ TEST(StartupSequence, AFailingStepEndsTheSequenceBeforeTheTimer)
     StartupSequence sequence;
     bool finished = false, later = false;
     sequence.onFinished = [&] { finished = true; };
-    sequence.addStep("Checking User Options", [] { throw Error("'x' is not a valid integer value"); });
+    sequence.addStep("Checking User Options",
+                     [] { throw Error("'x' is not a valid integer value"); });
     sequence.addStep("Populating Groups", [&] { later = true; });
     EXPECT_THROW(sequence.run(), Error);
     EXPECT_FALSE(later);
@@ -48,9 +49,18 @@ TEST(StartupWindows, CreatesInOrderAndDestroysInReverse)
         QString name_;
     };
     StartupWindows windows;
-    windows.add("dm", [&]() -> QObject * { log << "create dm"; return nullptr; });
-    windows.add("frmMain", [&] { log << "create frmMain"; return new Noted(log, "frmMain"); });
-    windows.add("frmGauge", [&] { log << "create frmGauge"; return new Noted(log, "frmGauge"); });
+    windows.add("dm", [&]() -> QObject * {
+        log << "create dm";
+        return nullptr;
+    });
+    windows.add("frmMain", [&] {
+        log << "create frmMain";
+        return new Noted(log, "frmMain");
+    });
+    windows.add("frmGauge", [&] {
+        log << "create frmGauge";
+        return new Noted(log, "frmGauge");
+    });
     EXPECT_EQ(windows.names(), QStringList({"dm", "frmMain", "frmGauge"}));
     windows.createAll();
     EXPECT_EQ(windows.created(), windows.names());

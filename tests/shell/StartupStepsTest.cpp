@@ -74,7 +74,8 @@ TEST_F(StartupStepsTest, AReadOnlyFarmIsNamedAndNeverTakenForADamagedOne)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray live = bytes(master);
-    ASSERT_TRUE(QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
     bool ran = false;
     const QString said = test::asOrdinaryUser(
         {farm.folders().dataFolder(), QFileInfo(farm.folders().dataFolder()).absolutePath(), data},
@@ -87,9 +88,11 @@ TEST_F(StartupStepsTest, AReadOnlyFarmIsNamedAndNeverTakenForADamagedOne)
         &ran);
     QFile::setPermissions(master, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(said, QString::number(int(ConnectionCheck::Outcome::Unavailable)) + "|"
-                        + QStringLiteral("The database %1 is a read-only file: Quillowen must be able "
-                                         "to write to it.").arg(QDir::toNativeSeparators(master)));
+    EXPECT_EQ(said,
+              QString::number(int(ConnectionCheck::Outcome::Unavailable)) + "|"
+                  + QStringLiteral("The database %1 is a read-only file: Quillowen must be able "
+                                   "to write to it.")
+                        .arg(QDir::toNativeSeparators(master)));
     EXPECT_EQ(bytes(master), live);
     EXPECT_FALSE(QFile::exists(data + "/Master_Damaged.bak"));
 }
@@ -145,23 +148,26 @@ TEST_F(StartupStepsTest, AFarmAnotherProgramIsWritingToIsNamedWithinSeconds)
 TEST_F(StartupStepsTest, SettingsThatAreNoWholeNumbersAreNamedTogether)
 {
     EXPECT_EQ(NumericSettingsProblems(), QString());
-    test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
-                                 "[Settings]\r\nNVO=\r\nPTDue= 35 \r\nHeiferAge=abc\r\nBackupUses=5x\r\n"
-                                 "StartupHerd=H1\r\n[Layout]\r\nNVO=x\r\n");
-    EXPECT_EQ(NumericSettingsProblems(),
-              QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
-                             "defaults for them:\r\rHeiferAge=abc\rBackupUses=5x\r\rCorrect them in "
-                             "the configuration window.")
-                  .arg(QDir::toNativeSeparators(farm.folders().programFile("Config.Ini"))));
+    test::TempFolders::writeFile(
+        farm.folders().programFile("Config.Ini"),
+        "[Settings]\r\nNVO=\r\nPTDue= 35 \r\nHeiferAge=abc\r\nBackupUses=5x\r\n"
+        "StartupHerd=H1\r\n[Layout]\r\nNVO=x\r\n");
+    EXPECT_EQ(
+        NumericSettingsProblems(),
+        QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its "
+                       "defaults for them:\r\rHeiferAge=abc\rBackupUses=5x\r\rCorrect them in "
+                       "the configuration window.")
+            .arg(QDir::toNativeSeparators(farm.folders().programFile("Config.Ini"))));
 }
 
 TEST_F(StartupStepsTest, UserOptionsComeFromTheOptionsTableAndTheSettings)
 {
     farm.exec("UPDATE Options SET Gestation = 280, DaysDry = 56, DaysLead = 20");
-    test::TempFolders::writeFile(farm.folders().programFile("Config.Ini"),
-                                 "[Settings]\r\nNVO=40\r\nRepeatNVO=21\r\nPTDue=35\r\nVetCheck=Y\r\n"
-                                 "CowNavDisplay=1\r\nHerdbookDisplay=2\r\nEventCowSelect=1\r\n"
-                                 "YearlingAge=8\r\nHeiferAge=abc\r\n");
+    test::TempFolders::writeFile(
+        farm.folders().programFile("Config.Ini"),
+        "[Settings]\r\nNVO=40\r\nRepeatNVO=21\r\nPTDue=35\r\nVetCheck=Y\r\n"
+        "CowNavDisplay=1\r\nHerdbookDisplay=2\r\nEventCowSelect=1\r\n"
+        "YearlingAge=8\r\nHeiferAge=abc\r\n");
     QStringList trace;
     InternetState = "Connected";
     LoadUserOptions(farm.dm(), [&](const QString &line) { trace << line; });
@@ -229,17 +235,23 @@ TEST_F(StartupStepsTest, LactationsFollowTheCalvingEventsAndTheCowsInMilk)
     farm.addCow("H1", 4, "Dried", "Dry", {{"CalvingDate", 45300}, {"DryOffDate", 45500}});
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-1', 45400, 'CI')");
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-2', 45000, 'CA')");
-    farm.exec("INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES ('H1-2', 45000, '0')");
-    farm.exec("INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
+    farm.exec(
+        "INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES ('H1-2', 45000, '0')");
+    farm.exec(
+        "INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
 
     UpdateLactationsFromEvents(farm.dm());
     EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-1'"), "1");
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'H1-2' AND "
-                          "CalvingCode = '2' AND TerminationDate = 45200 AND TerminationCode = 'D1'"),
-              "1");
+    EXPECT_EQ(
+        farm.scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'H1-2' AND "
+                    "CalvingCode = '2' AND TerminationDate = 45200 AND TerminationCode = 'D1'"),
+        "1");
 
     UpdateLactationsFromCows(farm.dm());
-    EXPECT_EQ(farm.scalar("SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-3' AND CalvingDate = 45300"), "0");
+    EXPECT_EQ(
+        farm.scalar(
+            "SELECT CalvingCode FROM Lactation WHERE NationalID = 'H1-3' AND CalvingDate = 45300"),
+        "0");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation WHERE NationalID = 'H1-4'"), "0");
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Lactation"), "3");
     // Run again, nothing is added twice.
@@ -258,10 +270,13 @@ TEST_F(StartupStepsTest, LactationsFollowOnlyTheChangesSinceTheLastStartWithTheS
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-2', 45000, 'CN')");
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-3', 45000, 'CN')");
     const auto lactations = [&] {
-        return farm.scalar("SELECT Count(*) & '/' & Sum(CalvingDate) & '/' & Max(NationalID & CalvingCode & "
-                           "Nz(TerminationDate, 0) & Nz(TerminationCode, '-')) FROM Lactation")
-               + " " + farm.scalar("SELECT Max(NationalID & CalvingDate & CalvingCode & Nz(TerminationCode, '-')) "
-                                   "FROM Lactation WHERE NationalID = 'H1-1'");
+        return farm.scalar(
+                   "SELECT Count(*) & '/' & Sum(CalvingDate) & '/' & Max(NationalID & CalvingCode & "
+                   "Nz(TerminationDate, 0) & Nz(TerminationCode, '-')) FROM Lactation")
+               + " "
+               + farm.scalar(
+                   "SELECT Max(NationalID & CalvingDate & CalvingCode & Nz(TerminationCode, '-')) "
+                   "FROM Lactation WHERE NationalID = 'H1-1'");
     };
     const auto changedCows = [&] { return farm.scalar("SELECT Count(*) FROM LactationChanges"); };
 
@@ -282,9 +297,10 @@ TEST_F(StartupStepsTest, LactationsFollowOnlyTheChangesSinceTheLastStartWithTheS
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-4', 45100, 'H')");
     farm.exec("UPDATE Lactation SET TotalMilk = 5000 WHERE NationalID = 'H1-2'");
     EXPECT_EQ(changedCows(), "0");
-    farm.exec("DELETE FROM Event WHERE NationalID = 'H1-1' AND Event = 'CA'");     // back to induced
+    farm.exec("DELETE FROM Event WHERE NationalID = 'H1-1' AND Event = 'CA'"); // back to induced
     farm.exec("INSERT INTO Event (NationalID, EventDate, Event) VALUES ('H1-4', 45300, 'CN')");
-    farm.exec("INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
+    farm.exec(
+        "INSERT INTO Event (NationalID, EventDate, Event, CalvingDate) VALUES ('H1-2', 45200, 'D1', 45000)");
     farm.exec("DELETE FROM Lactation WHERE NationalID = 'H1-3'");
     EXPECT_EQ(changedCows(), "4");
 
@@ -308,9 +324,12 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
     farm.addCow("H1", 1, "A", "In Milk", {{"CalvingDate", 45300}});
     farm.addCow("H2", 2, "B", "In Milk", {{"CalvingDate", 45300}});
     // Tests imported from the farm's own testing arrive without the time they were processed.
-    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
-    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45380, True, Null)");
-    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H2-2', 45300, 45350, True, 45351)");
+    farm.exec(
+        "INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
+    farm.exec(
+        "INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45380, True, Null)");
+    farm.exec(
+        "INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H2-2', 45300, 45350, True, 45351)");
 
     UpdateHerdTestFigures(farm.dm(), {});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "2");
@@ -319,7 +338,9 @@ TEST_F(StartupStepsTest, FarmTestsAreMarkedOnlyOnceTheirTotalsAreCalculated)
     UpdateHerdTestFigures(farm.dm(), [&](const QString &herd) { herds << herd; });
     EXPECT_EQ(herds, QStringList{"H1"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "0");
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"), "1");
+    EXPECT_EQ(
+        farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = 'H2-2' AND Altered = 45351"),
+        "1");
 }
 
 // A cell-count threshold the totals cannot use: the start goes on with a warning that names it,
@@ -328,18 +349,23 @@ TEST_F(StartupStepsTest, FarmTestsWaitForSettingsTheirTotalsCanUse)
 {
     farm.addHerd("H1");
     farm.addCow("H1", 1, "A", "In Milk", {{"CalvingDate", 45300}});
-    farm.exec("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
+    farm.exec(
+        "INSERT INTO TestDay (NationalID, CalvingDate, TestDate, FarmTest, Altered) VALUES ('H1-1', 45300, 45350, True, Null)");
     farm.exec("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('H1', 45350)");
     WriteConfig("Settings", "LowCC", "lots");
     WriteConfig("Settings", "HighCC", "400");
-    const auto totals = [&](const QString &herd) { maintenance::CalcLactTotalsLastTest(farm.dm(), herd); };
+    const auto totals = [&](const QString &herd) {
+        maintenance::CalcLactTotalsLastTest(farm.dm(), herd);
+    };
     {
         test::ScriptedPrompter prompts;
-        prompts.expectWarning(QStringLiteral("The lactation totals of the farm's own tests were not worked out; they "
-                                             "will be at the next start.\r\rThe setting LowCC in %1 is \"lots\", not a "
-                                             "whole number; the cows' cell-count indicators need it. Correct it in "
-                                             "the configuration window.")
-                                  .arg(QDir::toNativeSeparators(configFilePath())));
+        prompts.expectWarning(
+            QStringLiteral(
+                "The lactation totals of the farm's own tests were not worked out; they "
+                "will be at the next start.\r\rThe setting LowCC in %1 is \"lots\", not a "
+                "whole number; the cows' cell-count indicators need it. Correct it in "
+                "the configuration window.")
+                .arg(QDir::toNativeSeparators(configFilePath())));
         UpdateHerdTestFigures(farm.dm(), totals);
     }
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE Altered Is Null"), "1");
@@ -353,7 +379,8 @@ TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
 {
     db::Database &database = farm.dm().db;
     const auto plan = [&](const char *jetSql) {
-        db::Statement explain = database.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + db::jet::translate(QLatin1String(jetSql)));
+        db::Statement explain = database.prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                 + db::jet::translate(QLatin1String(jetSql)));
         QString detail;
         while (explain.step())
             detail += explain.value(3).toString() + QLatin1Char(' ');
@@ -382,7 +409,8 @@ TEST_F(StartupStepsTest, EachStartReadsOnlyTheRowsItMayChange)
     };
     const auto checkPlans = [&] {
         for (const auto &start : starts)
-            EXPECT_NE(plan(start.statement).find(start.index), std::string::npos) << plan(start.statement);
+            EXPECT_NE(plan(start.statement).find(start.index), std::string::npos)
+                << plan(start.statement);
     };
     checkPlans();
 

@@ -14,11 +14,19 @@ TEST(TypedDate, DayFirstWithOrWithoutSeparators)
         QDate date;
     };
     const Case cases[] = {
-        {"20/07/24", {2024, 7, 20}},  {"20/7/24", {2024, 7, 20}},   {"200724", {2024, 7, 20}},
-        {"20/07/2024", {2024, 7, 20}}, {"20072024", {2024, 7, 20}}, {"20-7-24", {2024, 7, 20}},
-        {" 20.7.24 ", {2024, 7, 20}},  {"1/6/23", {2023, 6, 1}},    {"20/7", {2024, 7, 20}},
+        {"20/07/24", {2024, 7, 20}},
+        {"20/7/24", {2024, 7, 20}},
+        {"200724", {2024, 7, 20}},
+        {"20/07/2024", {2024, 7, 20}},
+        {"20072024", {2024, 7, 20}},
+        {"20-7-24", {2024, 7, 20}},
+        {" 20.7.24 ", {2024, 7, 20}},
+        {"1/6/23", {2023, 6, 1}},
+        {"20/7", {2024, 7, 20}},
         // Two-digit years: up to 19 years ahead, else the century before.
-        {"1/1/43", {2043, 1, 1}},      {"1/1/44", {1944, 1, 1}},     {"29/2/24", {2024, 2, 29}},
+        {"1/1/43", {2043, 1, 1}},
+        {"1/1/44", {1944, 1, 1}},
+        {"29/2/24", {2024, 2, 29}},
     };
     for (const Case &c : cases) {
         const TypedDate typed = ParseTypedDate(c.typed, today);
@@ -38,8 +46,9 @@ TEST(TypedDate, EmptyAndImpossibleDates)
         EXPECT_EQ(typed.kind, TypedDate::Kind::Invalid) << wrong;
         EXPECT_FALSE(typed.message.isEmpty());
     }
-    EXPECT_EQ(ParseTypedDate("31/02/24", today).message,
-              "'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    EXPECT_EQ(
+        ParseTypedDate("31/02/24", today).message,
+        "'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace qw::test {
 // Watches the model for as long as it lives.
 inline void checkModel(QAbstractItemModel *model)
 {
-    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                 model);
 }
 
 // Watches the dataset models of the widget's grids, as they are now; the number watched.

@@ -73,9 +73,7 @@ inline void typeDateAndSave(DateEntry *box, QAbstractButton *save, const QString
             QTest::qWait(5);
     };
     switch (by) {
-    case SaveBy::Mouse:
-        QTest::mouseClick(save, Qt::LeftButton);
-        break;
+    case SaveBy::Mouse: QTest::mouseClick(save, Qt::LeftButton); break;
     case SaveBy::Enter:
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
@@ -83,16 +81,15 @@ inline void typeDateAndSave(DateEntry *box, QAbstractButton *save, const QString
         if (QWidget *focused = QApplication::focusWidget(); focused && save->isVisible())
             accessKeyPressed(focused);
         break;
-    case SaveBy::AltS:
-        accessKeyPressed(box);
-        break;
+    case SaveBy::AltS: accessKeyPressed(box); break;
     }
     QApplication::processEvents();
 }
 
 inline QString notADate(const QString &typed)
 {
-    return QStringLiteral("'%1' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.")
+    return QStringLiteral(
+               "'%1' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.")
         .arg(typed);
 }
 
@@ -126,16 +123,18 @@ inline std::optional<QDate> savedDate(const QVariant &value)
 // saves, and gives back the date saved, nullopt for none) and checks the outcome: the typed date
 // saved without a word, or nothing saved and only the refusal shown. Questions are answered Yes.
 // ways: the ways of saving the page or dialog offers (all three unless given).
-inline void expectDateSaves(const char *what, const DateSaveCase &emptied,
-                            const std::function<std::optional<QDate>(const QString &, SaveBy)> &save,
-                            const std::vector<SaveBy> &ways = {std::begin(AllSaves), std::end(AllSaves)})
+inline void
+expectDateSaves(const char *what, const DateSaveCase &emptied,
+                const std::function<std::optional<QDate>(const QString &, SaveBy)> &save,
+                const std::vector<SaveBy> &ways = {std::begin(AllSaves), std::end(AllSaves)})
 {
     for (const DateSaveCase &c : DateSaveCases(emptied)) {
         for (SaveBy by : ways) {
             RecordingPrompter prompts(Prompter::Answer::Yes);
             const std::optional<QDate> saved = save(c.typed, by);
-            const std::string where = std::string(what) + ": '" + c.typed.toStdString() + "' saved by "
-                + saveByName(by) + "; shown: " + prompts.shown.join(QStringLiteral(" | ")).toStdString();
+            const std::string where =
+                std::string(what) + ": '" + c.typed.toStdString() + "' saved by " + saveByName(by)
+                + "; shown: " + prompts.shown.join(QStringLiteral(" | ")).toStdString();
             EXPECT_EQ(saved, c.saved) << where;
             if (c.saved) {
                 EXPECT_TRUE(prompts.shown.isEmpty()) << where;

@@ -82,7 +82,8 @@ LocalServer::LocalServer(const QStringList &arguments, int port) : port_(port)
 }
 
 LocalServer::LocalServer(LocalServer &&other) noexcept
-    : pid_(std::exchange(other.pid_, 0)), port_(other.port_)
+    : pid_(std::exchange(other.pid_, 0)),
+      port_(other.port_)
 {
 }
 
@@ -118,24 +119,25 @@ LocalServer LocalServer::ftp(const QString &folder, const QString &user, const Q
     const int port = freePort();
     if (bytesPerSecond <= 0)
         return LocalServer({QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-                            QStringLiteral("-d"), folder, QStringLiteral("-w"), QStringLiteral("-u"), user,
-                            QStringLiteral("-P"), password},
+                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                            QString::number(port), QStringLiteral("-d"), folder,
+                            QStringLiteral("-w"), QStringLiteral("-u"), user, QStringLiteral("-P"),
+                            password},
                            port);
-    static const QString throttled = QStringLiteral(
-        "import sys\n"
-        "from pyftpdlib.authorizers import DummyAuthorizer\n"
-        "from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler\n"
-        "from pyftpdlib.servers import FTPServer\n"
-        "a = DummyAuthorizer()\n"
-        "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
-        "ThrottledDTPHandler.read_limit = int(sys.argv[5])\n"
-        "ThrottledDTPHandler.write_limit = int(sys.argv[5])\n"
-        "FTPHandler.authorizer = a\n"
-        "FTPHandler.dtp_handler = ThrottledDTPHandler\n"
-        "FTPServer(('127.0.0.1', int(sys.argv[4])), FTPHandler).serve_forever()\n");
-    return LocalServer({QStringLiteral("-c"), throttled, folder, user, password, QString::number(port),
-                        QString::number(bytesPerSecond)},
+    static const QString throttled =
+        QStringLiteral("import sys\n"
+                       "from pyftpdlib.authorizers import DummyAuthorizer\n"
+                       "from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler\n"
+                       "from pyftpdlib.servers import FTPServer\n"
+                       "a = DummyAuthorizer()\n"
+                       "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
+                       "ThrottledDTPHandler.read_limit = int(sys.argv[5])\n"
+                       "ThrottledDTPHandler.write_limit = int(sys.argv[5])\n"
+                       "FTPHandler.authorizer = a\n"
+                       "FTPHandler.dtp_handler = ThrottledDTPHandler\n"
+                       "FTPServer(('127.0.0.1', int(sys.argv[4])), FTPHandler).serve_forever()\n");
+    return LocalServer({QStringLiteral("-c"), throttled, folder, user, password,
+                        QString::number(port), QString::number(bytesPerSecond)},
                        port);
 }
 
@@ -146,7 +148,8 @@ LocalServer LocalServer::smtp(const QString &mailDir, const QString &tlsCertific
     QStringList arguments{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),
                           QStringLiteral("-l"), QStringLiteral("127.0.0.1:%1").arg(port)};
     if (!tlsCertificate.isEmpty())
-        arguments << QStringLiteral("--tlscert") << tlsCertificate << QStringLiteral("--tlskey") << tlsKey;
+        arguments << QStringLiteral("--tlscert") << tlsCertificate << QStringLiteral("--tlskey")
+                  << tlsKey;
     arguments << QStringLiteral("-c") << QStringLiteral("aiosmtpd.handlers.Mailbox") << mailDir;
     return LocalServer(arguments, port);
 }
@@ -160,8 +163,8 @@ LocalServer LocalServer::http(const QString &folder)
                        port);
 }
 
-LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user, const QString &password,
-                                   FtpFault fault)
+LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user,
+                                   const QString &password, FtpFault fault)
 {
     const int port = freePort();
     static const QString script = QStringLiteral(
@@ -186,11 +189,13 @@ LocalServer LocalServer::faultyFtp(const QString &folder, const QString &user, c
         "a.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')\n"
         "Faulty.authorizer = a\n"
         "FTPServer(('127.0.0.1', int(sys.argv[4])), Faulty).serve_forever()\n");
-    const QString faultName = fault == FtpFault::ShortSize           ? QStringLiteral("short-size")
-                              : fault == FtpFault::NoCompletionReply ? QStringLiteral("no-completion")
-                                                                     : QStringLiteral("never-confirms");
-    return LocalServer({QStringLiteral("-c"), script, folder, user, password, QString::number(port), faultName},
-                       port);
+    const QString faultName = fault == FtpFault::ShortSize ? QStringLiteral("short-size")
+                              : fault == FtpFault::NoCompletionReply
+                                  ? QStringLiteral("no-completion")
+                                  : QStringLiteral("never-confirms");
+    return LocalServer(
+        {QStringLiteral("-c"), script, folder, user, password, QString::number(port), faultName},
+        port);
 }
 
 LocalServer LocalServer::refusingSmtp(const QString &reply)

@@ -35,8 +35,8 @@ public:
         NoCompletionReply, // every file is sent whole, but the transfer ends "426" instead of "226"
         NeverConfirms,     // every file is sent or taken whole, but no reply ends the transfer
     };
-    static LocalServer faultyFtp(const QString &folder, const QString &user, const QString &password,
-                                 FtpFault fault);
+    static LocalServer faultyFtp(const QString &folder, const QString &user,
+                                 const QString &password, FtpFault fault);
     // An SMTP server refusing every recipient with reply (such as "550 5.1.1 No such user here").
     static LocalServer refusingSmtp(const QString &reply);
 

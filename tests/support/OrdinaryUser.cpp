@@ -7,7 +7,8 @@
 
 namespace qw::test {
 
-QString asOrdinaryUser(const QStringList &openFolders, const std::function<QString()> &work, bool *ok)
+QString asOrdinaryUser(const QStringList &openFolders, const std::function<QString()> &work,
+                       bool *ok)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {

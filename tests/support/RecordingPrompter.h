@@ -15,7 +15,9 @@ namespace qw::test {
 class RecordingPrompter final : public Prompter {
 public:
     explicit RecordingPrompter(Answer answer = Answer::No, QString fileName = {})
-        : answer_(answer), fileName_(std::move(fileName)), previous_(&prompter())
+        : answer_(answer),
+          fileName_(std::move(fileName)),
+          previous_(&prompter())
     {
         setPrompter(this);
     }
@@ -29,13 +31,20 @@ public:
     Answer yesNo(Risk, const QString &text) override { return ask(text); }
     Answer yesNoCancel(Risk, const QString &text) override { return ask(text); }
     Answer yesNoNoToAll(Risk, const QString &text) override { return ask(text); }
-    std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
+    std::optional<QString> inputText(const QString &, const QString &prompt,
+                                     const QString &) override
     {
         show(prompt);
         return std::nullopt;
     }
-    QString openFile(const QString &caption, const QString &, const QString &) override { return file(caption); }
-    QString saveFile(const QString &caption, const QString &, const QString &) override { return file(caption); }
+    QString openFile(const QString &caption, const QString &, const QString &) override
+    {
+        return file(caption);
+    }
+    QString saveFile(const QString &caption, const QString &, const QString &) override
+    {
+        return file(caption);
+    }
     QString chooseFolder(const QString &caption, const QString &) override { return file(caption); }
 
     QStringList shown;

@@ -44,7 +44,8 @@ inline QStringList saveButtons(const QWidget *window)
 {
     QStringList saves;
     for (const auto *button : window->findChildren<QAbstractButton *>())
-        if (button->isVisibleTo(window) && QString(button->text()).remove(QLatin1Char('&')) == QLatin1String("Save"))
+        if (button->isVisibleTo(window)
+            && QString(button->text()).remove(QLatin1Char('&')) == QLatin1String("Save"))
             saves << button->text();
     return saves;
 }

@@ -119,14 +119,22 @@ std::optional<ScriptedPrompter::Step> ScriptedPrompter::take(Kind kind, const QS
     Step step = script_.takeFirst();
     if (step.kind != kind || step.text != text)
         ADD_FAILURE() << "expected " << kindName(step.kind) << ": \"" << readable(step.text)
-                      << "\"\n     but got " << kindName(kind) << ": \"" << readable(text)
-                      << "\"";
+                      << "\"\n     but got " << kindName(kind) << ": \"" << readable(text) << "\"";
     return step;
 }
 
-void ScriptedPrompter::information(const QString &text) { take(Kind::Information, text); }
-void ScriptedPrompter::warning(const QString &text) { take(Kind::Warning, text); }
-void ScriptedPrompter::error(const QString &text) { take(Kind::Error, text); }
+void ScriptedPrompter::information(const QString &text)
+{
+    take(Kind::Information, text);
+}
+void ScriptedPrompter::warning(const QString &text)
+{
+    take(Kind::Warning, text);
+}
+void ScriptedPrompter::error(const QString &text)
+{
+    take(Kind::Error, text);
+}
 
 std::optional<Risk> ScriptedPrompter::riskOf(const QString &text) const
 {

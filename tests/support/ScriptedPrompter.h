@@ -23,8 +23,16 @@ namespace qw::test {
 class ScriptedPrompter final : public Prompter {
 public:
     enum class Kind {
-        Information, Warning, Error, YesNo, YesNoCancel, YesNoNoToAll, Input, OpenFile,
-        SaveFile, ChooseFolder
+        Information,
+        Warning,
+        Error,
+        YesNo,
+        YesNoCancel,
+        YesNoNoToAll,
+        Input,
+        OpenFile,
+        SaveFile,
+        ChooseFolder
     };
 
     ScriptedPrompter();
@@ -67,8 +75,7 @@ public:
     Answer yesNoNoToAll(Risk risk, const QString &text) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &defaultValue) override;
-    QString openFile(const QString &caption, const QString &folder,
-                     const QString &filter) override;
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &suggestedPath,
                      const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;

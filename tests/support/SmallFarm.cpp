@@ -12,11 +12,20 @@ namespace qw::test {
 namespace {
 
 // A date as the database holds it: a day serial, or Null.
-QVariant dateValue(const QDate &date) { return date.isValid() ? QVariant(toSerial(date)) : QVariant(); }
+QVariant dateValue(const QDate &date)
+{
+    return date.isValid() ? QVariant(toSerial(date)) : QVariant();
+}
 
-QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant textValue(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
-QVariant idValue(int id) { return id > 0 ? QVariant(id) : QVariant(); }
+QVariant idValue(int id)
+{
+    return id > 0 ? QVariant(id) : QVariant();
+}
 
 QList<QVariantMap> readRows(db::Statement &st)
 {
@@ -32,7 +41,10 @@ QList<QVariantMap> readRows(db::Statement &st)
 
 } // namespace
 
-QDateTime SmallFarm::defaultNow() { return QDateTime(QDate(2024, 6, 15), QTime(9, 30)); }
+QDateTime SmallFarm::defaultNow()
+{
+    return QDateTime(QDate(2024, 6, 15), QTime(9, 30));
+}
 
 SmallFarm::SmallFarm(const QDateTime &now) : clock_(now), data_(std::make_unique<Tdm>())
 {
@@ -52,11 +64,15 @@ SmallFarm::~SmallFarm()
     setClock(nullptr);
 }
 
-void SmallFarm::setToday(const QDate &date) { clock_.set(QDateTime(date, clock_.now().time())); }
+void SmallFarm::setToday(const QDate &date)
+{
+    clock_.set(QDateTime(date, clock_.now().time()));
+}
 
 QString SmallFarm::nextId(const char *prefix)
 {
-    return QString::fromLatin1(prefix) + QString::number(++serial_).rightJustified(7, QLatin1Char('0'));
+    return QString::fromLatin1(prefix)
+           + QString::number(++serial_).rightJustified(7, QLatin1Char('0'));
 }
 
 void SmallFarm::insert(const QString &table, const QVariantMap &values)
@@ -117,12 +133,13 @@ QString SmallFarm::addCow(const CowSpec &cow)
 QString SmallFarm::addBull(const BullSpec &bull)
 {
     const QString id = bull.nationalId.isEmpty() ? nextId("QB") : bull.nationalId;
-    QVariantMap values{{QStringLiteral("NationalID"), id},
-                       {QStringLiteral("BullID"), textValue(bull.bullId)},
-                       {QStringLiteral("LocalBullID"), bull.natural ? textValue(bull.bullId) : QVariant()},
-                       {QStringLiteral("HerdCode"), textValue(bull.herdCode)},
-                       {QStringLiteral("Name"), textValue(bull.name)},
-                       {QStringLiteral("Breed"), bull.breed.isEmpty() ? QStringLiteral("XXXX") : bull.breed}};
+    QVariantMap values{
+        {QStringLiteral("NationalID"), id},
+        {QStringLiteral("BullID"), textValue(bull.bullId)},
+        {QStringLiteral("LocalBullID"), bull.natural ? textValue(bull.bullId) : QVariant()},
+        {QStringLiteral("HerdCode"), textValue(bull.herdCode)},
+        {QStringLiteral("Name"), textValue(bull.name)},
+        {QStringLiteral("Breed"), bull.breed.isEmpty() ? QStringLiteral("XXXX") : bull.breed}};
     for (auto it = bull.more.begin(); it != bull.more.end(); ++it)
         values.insert(it.key(), it.value());
     insert(QStringLiteral("Bull"), values);
@@ -131,15 +148,15 @@ QString SmallFarm::addBull(const BullSpec &bull)
 
 QString SmallFarm::addTeam(const TeamSpec &team)
 {
-    insert(QStringLiteral("Team"),
-           {{QStringLiteral("BullID"), team.bullId},
-            {QStringLiteral("NationalID"), textValue(team.nationalId)},
-            {QStringLiteral("Name"), textValue(team.name)},
-            {QStringLiteral("DisplayName"), team.displayName.isEmpty() ? team.bullId : team.displayName},
-            {QStringLiteral("Breed"), textValue(team.breed)},
-            {QStringLiteral("Type"), textValue(team.type)},
-            {QStringLiteral("Stock"), team.stock},
-            {QStringLiteral("Used"), team.used}});
+    insert(QStringLiteral("Team"), {{QStringLiteral("BullID"), team.bullId},
+                                    {QStringLiteral("NationalID"), textValue(team.nationalId)},
+                                    {QStringLiteral("Name"), textValue(team.name)},
+                                    {QStringLiteral("DisplayName"),
+                                     team.displayName.isEmpty() ? team.bullId : team.displayName},
+                                    {QStringLiteral("Breed"), textValue(team.breed)},
+                                    {QStringLiteral("Type"), textValue(team.type)},
+                                    {QStringLiteral("Stock"), team.stock},
+                                    {QStringLiteral("Used"), team.used}});
     return team.bullId;
 }
 
@@ -190,65 +207,128 @@ SmallFarm::Sample SmallFarm::addSample()
     Sample s;
     const QDate today = this->today();
     s.herd = addHerd({.herdCode = QStringLiteral("1234567"), .lastCowId = 7});
-    s.aiBull = addBull({.nationalId = QStringLiteral("AI0000001"), .bullId = QStringLiteral("AIBULL"),
+    s.aiBull = addBull({.nationalId = QStringLiteral("AI0000001"),
+                        .bullId = QStringLiteral("AIBULL"),
                         .name = QStringLiteral("Artie")});
-    s.farmBull = addBull({.nationalId = QStringLiteral("#B7000099"), .bullId = QStringLiteral("FARMBULL"),
-                          .name = QStringLiteral("Ferdinand"), .natural = true, .herdCode = s.herd});
-    addTeam({.bullId = QStringLiteral("AIBULL"), .nationalId = s.aiBull, .name = QStringLiteral("Artie"),
-             .type = QStringLiteral("A"), .stock = 20, .used = 0});
-    addTeam({.bullId = QStringLiteral("FARMBULL"), .nationalId = s.farmBull,
-             .name = QStringLiteral("Ferdinand"), .type = QStringLiteral("N"), .stock = 0, .used = 0});
-    s.drug = addDrug({.productId = 1001, .shortName = QStringLiteral("Mastitis Tube"), .whMilk = 3.5,
-                      .whMeat = 28, .stockOnHand = 30});
-    addDrugReceipt({.productId = 1001, .purchaseDate = today.addMonths(-3), .batch = QStringLiteral("B-OLD"),
-                    .expiry = QStringLiteral("12/2025"), .quantity = 10});
-    addDrugReceipt({.productId = 1001, .purchaseDate = today.addMonths(-1), .batch = QStringLiteral("B-NEW"),
-                    .expiry = QStringLiteral("06/2026"), .quantity = 20});
+    s.farmBull = addBull({.nationalId = QStringLiteral("#B7000099"),
+                          .bullId = QStringLiteral("FARMBULL"),
+                          .name = QStringLiteral("Ferdinand"),
+                          .natural = true,
+                          .herdCode = s.herd});
+    addTeam({.bullId = QStringLiteral("AIBULL"),
+             .nationalId = s.aiBull,
+             .name = QStringLiteral("Artie"),
+             .type = QStringLiteral("A"),
+             .stock = 20,
+             .used = 0});
+    addTeam({.bullId = QStringLiteral("FARMBULL"),
+             .nationalId = s.farmBull,
+             .name = QStringLiteral("Ferdinand"),
+             .type = QStringLiteral("N"),
+             .stock = 0,
+             .used = 0});
+    s.drug = addDrug({.productId = 1001,
+                      .shortName = QStringLiteral("Mastitis Tube"),
+                      .whMilk = 3.5,
+                      .whMeat = 28,
+                      .stockOnHand = 30});
+    addDrugReceipt({.productId = 1001,
+                    .purchaseDate = today.addMonths(-3),
+                    .batch = QStringLiteral("B-OLD"),
+                    .expiry = QStringLiteral("12/2025"),
+                    .quantity = 10});
+    addDrugReceipt({.productId = 1001,
+                    .purchaseDate = today.addMonths(-1),
+                    .batch = QStringLiteral("B-NEW"),
+                    .expiry = QStringLiteral("06/2026"),
+                    .quantity = 20});
 
-    s.calf = addCow({.cowId = 1, .name = QStringLiteral("Clover"), .status = QStringLiteral("Calf"),
+    s.calf = addCow({.cowId = 1,
+                     .name = QStringLiteral("Clover"),
+                     .status = QStringLiteral("Calf"),
                      .dateOfBirth = today.addMonths(-3)});
-    s.yearling = addCow({.cowId = 2, .name = QStringLiteral("Yarrow"), .status = QStringLiteral("Yearling"),
+    s.yearling = addCow({.cowId = 2,
+                         .name = QStringLiteral("Yarrow"),
+                         .status = QStringLiteral("Yearling"),
                          .dateOfBirth = today.addMonths(-10)});
-    s.heifer = addCow({.cowId = 3, .name = QStringLiteral("Hazel"), .status = QStringLiteral("Heifer"),
+    s.heifer = addCow({.cowId = 3,
+                       .name = QStringLiteral("Hazel"),
+                       .status = QStringLiteral("Heifer"),
                        .dateOfBirth = today.addMonths(-20)});
     const QDate calved = today.addDays(-80);
     const QDate mated = today.addDays(-20);
-    s.inMilk = addCow({.cowId = 4, .name = QStringLiteral("Daisy"), .status = QStringLiteral("In Milk"),
-                       .dateOfBirth = today.addYears(-4), .lactationNo = 2, .calvingDate = calved,
-                       .calvingCode = QStringLiteral("N"), .lastMatingDate = mated,
+    s.inMilk = addCow({.cowId = 4,
+                       .name = QStringLiteral("Daisy"),
+                       .status = QStringLiteral("In Milk"),
+                       .dateOfBirth = today.addYears(-4),
+                       .lactationNo = 2,
+                       .calvingDate = calved,
+                       .calvingCode = QStringLiteral("N"),
+                       .lastMatingDate = mated,
                        .lastMatingSireId = QStringLiteral("AIBULL"),
-                       .lastMatingSireName = QStringLiteral("Artie"), .matings = 1});
-    addEvent({.nationalId = s.inMilk, .date = calved, .code = QStringLiteral("CN"),
-              .sireId = QStringLiteral("AIBULL"), .sireNationalId = s.aiBull});
-    addEvent({.nationalId = s.inMilk, .date = mated, .code = QStringLiteral("MA"),
-              .sireId = QStringLiteral("AIBULL"), .sireNationalId = s.aiBull});
+                       .lastMatingSireName = QStringLiteral("Artie"),
+                       .matings = 1});
+    addEvent({.nationalId = s.inMilk,
+              .date = calved,
+              .code = QStringLiteral("CN"),
+              .sireId = QStringLiteral("AIBULL"),
+              .sireNationalId = s.aiBull});
+    addEvent({.nationalId = s.inMilk,
+              .date = mated,
+              .code = QStringLiteral("MA"),
+              .sireId = QStringLiteral("AIBULL"),
+              .sireNationalId = s.aiBull});
 
     const QDate dryCalved = today.addDays(-320);
     const QDate driedOff = today.addDays(-20);
-    s.dry = addCow({.cowId = 5, .name = QStringLiteral("Dot"), .status = QStringLiteral("Dry"),
-                    .dateOfBirth = today.addYears(-6), .lactationNo = 4, .calvingDate = dryCalved,
-                    .calvingCode = QStringLiteral("N"), .dryOffDate = driedOff});
-    addEvent({.nationalId = s.dry, .date = dryCalved, .code = QStringLiteral("CN"),
-              .sireId = QStringLiteral("FARMBULL"), .sireNationalId = s.farmBull});
+    s.dry = addCow({.cowId = 5,
+                    .name = QStringLiteral("Dot"),
+                    .status = QStringLiteral("Dry"),
+                    .dateOfBirth = today.addYears(-6),
+                    .lactationNo = 4,
+                    .calvingDate = dryCalved,
+                    .calvingCode = QStringLiteral("N"),
+                    .dryOffDate = driedOff});
+    addEvent({.nationalId = s.dry,
+              .date = dryCalved,
+              .code = QStringLiteral("CN"),
+              .sireId = QStringLiteral("FARMBULL"),
+              .sireNationalId = s.farmBull});
     addEvent({.nationalId = s.dry, .date = driedOff, .code = QStringLiteral("D1")});
 
     const QDate sold = today.addDays(-40);
-    s.sold = addCow({.cowId = 6, .name = QStringLiteral("Sally"), .status = QStringLiteral("Sold"),
-                     .dateOfBirth = today.addYears(-8), .lactationNo = 5,
-                     .calvingDate = today.addDays(-200), .calvingCode = QStringLiteral("N"),
-                     .terminationDate = sold, .terminationCode = QStringLiteral("SB")});
-    addEvent({.nationalId = s.sold, .date = today.addDays(-200), .code = QStringLiteral("CN"),
-              .sireId = QStringLiteral("AIBULL"), .sireNationalId = s.aiBull});
+    s.sold = addCow({.cowId = 6,
+                     .name = QStringLiteral("Sally"),
+                     .status = QStringLiteral("Sold"),
+                     .dateOfBirth = today.addYears(-8),
+                     .lactationNo = 5,
+                     .calvingDate = today.addDays(-200),
+                     .calvingCode = QStringLiteral("N"),
+                     .terminationDate = sold,
+                     .terminationCode = QStringLiteral("SB")});
+    addEvent({.nationalId = s.sold,
+              .date = today.addDays(-200),
+              .code = QStringLiteral("CN"),
+              .sireId = QStringLiteral("AIBULL"),
+              .sireNationalId = s.aiBull});
     addEvent({.nationalId = s.sold, .date = sold, .code = QStringLiteral("SB")});
 
     const QDate died = today.addDays(-10);
-    s.dead = addCow({.cowId = 7, .name = QStringLiteral("Dolly"), .status = QStringLiteral("Dead"),
-                     .dateOfBirth = today.addYears(-7), .lactationNo = 3,
-                     .calvingDate = today.addDays(-300), .calvingCode = QStringLiteral("N"),
-                     .dryOffDate = today.addDays(-50), .terminationDate = died,
+    s.dead = addCow({.cowId = 7,
+                     .name = QStringLiteral("Dolly"),
+                     .status = QStringLiteral("Dead"),
+                     .dateOfBirth = today.addYears(-7),
+                     .lactationNo = 3,
+                     .calvingDate = today.addDays(-300),
+                     .calvingCode = QStringLiteral("N"),
+                     .dryOffDate = today.addDays(-50),
+                     .terminationDate = died,
                      .terminationCode = QStringLiteral("XD")});
-    addEvent({.nationalId = s.dead, .date = today.addDays(-300), .code = QStringLiteral("CN"),
-              .sireId = QStringLiteral("AIBULL"), .sireNationalId = s.aiBull});
+    addEvent({.nationalId = s.dead,
+              .date = today.addDays(-300),
+              .code = QStringLiteral("CN"),
+              .sireId = QStringLiteral("AIBULL"),
+              .sireNationalId = s.aiBull});
     addEvent({.nationalId = s.dead, .date = today.addDays(-50), .code = QStringLiteral("D2")});
     addEvent({.nationalId = s.dead, .date = died, .code = QStringLiteral("XD")});
     return s;
@@ -301,12 +381,14 @@ SmallFarm::InjectedFailure SmallFarm::failOn(const QString &operation, const QSt
 }
 
 SmallFarm::InjectedFailure::InjectedFailure(Tdm &data, const QString &name)
-    : data_(&data), name_(name)
+    : data_(&data),
+      name_(name)
 {
 }
 
 SmallFarm::InjectedFailure::InjectedFailure(InjectedFailure &&other) noexcept
-    : data_(other.data_), name_(other.name_)
+    : data_(other.data_),
+      name_(other.name_)
 {
     other.data_ = nullptr;
 }

@@ -37,7 +37,7 @@ struct HerdSpec {
 };
 
 struct CowSpec {
-    QString nationalId{};                          // made up ("QW" + a serial) when empty
+    QString nationalId{}; // made up ("QW" + a serial) when empty
     QString herdCode = QStringLiteral("1234567");
     int cowId = 1;
     QString name{};
@@ -58,20 +58,20 @@ struct CowSpec {
     QVariant heats = 0;
     QString donorNationalId{};
     QDate whMilk{};
-    int whMilkDrug = 0;                            // 0 stores Null
-    int drugSession = 0;                           // 0 stores Null
+    int whMilkDrug = 0;  // 0 stores Null
+    int drugSession = 0; // 0 stores Null
     QDate whMeat{};
-    int whMeatDrug = 0;                            // 0 stores Null
+    int whMeatDrug = 0; // 0 stores Null
     QString vetCheck{};
-    QVariantMap more{};                            // any other Cow column by name
+    QVariantMap more{}; // any other Cow column by name
 };
 
 struct BullSpec {
-    QString nationalId{};                          // made up ("QB" + a serial) when empty
+    QString nationalId{}; // made up ("QB" + a serial) when empty
     QString bullId = QStringLiteral("BULL1");
     QString name = QStringLiteral("Test Bull");
     QString breed = QStringLiteral("HF");
-    bool natural = false;                          // a farm bull: LocalBullID = BullID
+    bool natural = false; // a farm bull: LocalBullID = BullID
     QString herdCode{};
     QVariantMap more{};
 };
@@ -80,8 +80,8 @@ struct TeamSpec {
     QString bullId = QStringLiteral("BULL1");
     QString nationalId{};
     QString name = QStringLiteral("Test Bull");
-    QString displayName{};                         // the bull ID when empty
-    QString type = QStringLiteral("A");            // "A" artificial, "N" natural
+    QString displayName{};              // the bull ID when empty
+    QString type = QStringLiteral("A"); // "A" artificial, "N" natural
     QString breed = QStringLiteral("HF");
     QVariant stock = 0;
     QVariant used = 0;
@@ -91,7 +91,7 @@ struct DrugSpec {
     int productId = 1001;
     QString shortName = QStringLiteral("Test Drug");
     QString measure = QStringLiteral("ml");
-    double whMilk = 0;                             // days, may be fractional
+    double whMilk = 0; // days, may be fractional
     int whMeat = 0;
     QVariant stockOnHand = 0;
 };
@@ -102,7 +102,7 @@ struct DrugReceiptSpec {
     QString batch{};
     QString expiry{};
     double quantity = 0;
-    QVariant available{};                          // the quantity when left invalid
+    QVariant available{}; // the quantity when left invalid
     QString notes{};
 };
 
@@ -116,7 +116,7 @@ struct EventSpec {
     QString donorNationalId{};
     QString vetCheck{};
     QString notes{};
-    QVariantMap more{};                            // any other Event column by name
+    QVariantMap more{}; // any other Event column by name
 };
 
 // A small farm in a temporary data folder: a real farm database made by the new-farm code,
@@ -154,7 +154,7 @@ public:
     struct Sample {
         QString herd;
         QString calf, yearling, heifer, inMilk, dry, sold, dead;
-        QString aiBull, farmBull;   // national IDs
+        QString aiBull, farmBull; // national IDs
         int drug = 0;
     };
     Sample addSample();

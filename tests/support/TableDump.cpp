@@ -10,7 +10,8 @@
 namespace qw::test {
 namespace {
 
-QString dumpWith(sqlite3 *handle, const QStringList &only = {}, const QStringList &ignoredColumns = {})
+QString dumpWith(sqlite3 *handle, const QStringList &only = {},
+                 const QStringList &ignoredColumns = {})
 {
     auto query = [handle](const QString &sql, const std::function<void(sqlite3_stmt *)> &row) {
         sqlite3_stmt *st = nullptr;
@@ -36,8 +37,10 @@ QString dumpWith(sqlite3 *handle, const QStringList &only = {}, const QStringLis
         int columns = 0;
         QList<bool> ignored;
         sqlite3_stmt *probe = nullptr;
-        if (sqlite3_prepare_v2(handle, QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8().constData(),
-                               -1, &probe, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(
+                handle, QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8().constData(), -1,
+                &probe, nullptr)
+            == SQLITE_OK) {
             columns = sqlite3_column_count(probe);
             for (int c = 0; c < columns; ++c)
                 ignored << ignoredColumns.contains(QString::fromUtf8(sqlite3_column_name(probe, c)),
@@ -53,20 +56,16 @@ QString dumpWith(sqlite3 *handle, const QStringList &only = {}, const QStringLis
                     continue;
                 }
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_NULL:
-                    values << QStringLiteral("NULL");
-                    break;
-                case SQLITE_INTEGER:
-                    values << QString::number(sqlite3_column_int64(st, c));
-                    break;
+                case SQLITE_NULL: values << QStringLiteral("NULL"); break;
+                case SQLITE_INTEGER: values << QString::number(sqlite3_column_int64(st, c)); break;
                 case SQLITE_FLOAT:
                     values << QString::number(sqlite3_column_double(st, c), 'g', 17);
                     break;
                 default:
                     values << QLatin1Char('\'')
-                            + QString::fromUtf8(reinterpret_cast<const char *>(
-                                  sqlite3_column_text(st, c)))
-                            + QLatin1Char('\'');
+                                  + QString::fromUtf8(
+                                      reinterpret_cast<const char *>(sqlite3_column_text(st, c)))
+                                  + QLatin1Char('\'');
                 }
             }
             rows << values.join(QLatin1Char('|'));
@@ -80,7 +79,10 @@ QString dumpWith(sqlite3 *handle, const QStringList &only = {}, const QStringLis
 
 } // namespace
 
-QString dumpTables(db::Database &db) { return dumpWith(db.handle()); }
+QString dumpTables(db::Database &db)
+{
+    return dumpWith(db.handle());
+}
 
 QString dumpTables(db::Database &db, const QStringList &tables, const QStringList &ignoredColumns)
 {

@@ -15,7 +15,8 @@ namespace qw::test {
 QString dumpTables(db::Database &db);
 // The same for the named tables only (those of them that exist), the columns of the names given
 // shown as "-" whatever they hold.
-QString dumpTables(db::Database &db, const QStringList &tables, const QStringList &ignoredColumns = {});
+QString dumpTables(db::Database &db, const QStringList &tables,
+                   const QStringList &ignoredColumns = {});
 // The same for a database file, read through a connection of its own that changes nothing.
 QString dumpDatabaseFile(const QString &path);
 

@@ -30,8 +30,10 @@ void copyFolder(const QString &from, const QString &to)
 } // namespace
 
 TempFolders::TempFolders()
-    : savedProgramFolder_(ProgramFolder), savedDataPath_(DataPath),
-      savedUserStateFolder_(UserStateFolder), savedRegistryFile_(Registry::storeFile())
+    : savedProgramFolder_(ProgramFolder),
+      savedDataPath_(DataPath),
+      savedUserStateFolder_(UserStateFolder),
+      savedRegistryFile_(Registry::storeFile())
 {
     EXPECT_TRUE(root_.isValid());
     for (const char *folder : {"Program", "Data/Data", "Data/Reports", "Data/Groups", "User"})
@@ -50,9 +52,18 @@ TempFolders::~TempFolders()
     Registry::setStoreFile(savedRegistryFile_);
 }
 
-QString TempFolders::programFolder() const { return root_.filePath(QStringLiteral("Program")); }
-QString TempFolders::dataFolder() const { return root_.filePath(QStringLiteral("Data")); }
-QString TempFolders::userStateFolder() const { return root_.filePath(QStringLiteral("User")); }
+QString TempFolders::programFolder() const
+{
+    return root_.filePath(QStringLiteral("Program"));
+}
+QString TempFolders::dataFolder() const
+{
+    return root_.filePath(QStringLiteral("Data"));
+}
+QString TempFolders::userStateFolder() const
+{
+    return root_.filePath(QStringLiteral("User"));
+}
 
 QString TempFolders::programFile(const QString &relativePath) const
 {

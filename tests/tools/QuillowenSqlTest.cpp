@@ -43,13 +43,18 @@ protected:
 TEST_F(QuillowenSqlTest, CreatesTheDatabaseAndPrintsRowsAsCsv)
 {
     const ToolRun r = sqlTool(args({
-        "-e", "CREATE TABLE Calf (NationalID TEXT(9), Name TEXT(16), Born DATETIME, "
-              "Twin YESNO NOT NULL DEFAULT 0, Weight DOUBLE, CowID INTEGER)",
-        "-e", "INSERT INTO Calf VALUES ('N1', 'Daisy, the best', 45356, -1, 410.5, 7)",
-        "-e", "INSERT INTO Calf VALUES ('N2', NULL, 45356.75, 0, 1, NULL)",
-        "-e", "INSERT INTO Calf (NationalID, Weight) VALUES ('N3', 0.1)",
-        "-e", "SELECT NationalID, Name, Born, Twin, Weight, CowID, Weight / 3 AS Third "
-              "FROM Calf ORDER BY NationalID",
+        "-e",
+        "CREATE TABLE Calf (NationalID TEXT(9), Name TEXT(16), Born DATETIME, "
+        "Twin YESNO NOT NULL DEFAULT 0, Weight DOUBLE, CowID INTEGER)",
+        "-e",
+        "INSERT INTO Calf VALUES ('N1', 'Daisy, the best', 45356, -1, 410.5, 7)",
+        "-e",
+        "INSERT INTO Calf VALUES ('N2', NULL, 45356.75, 0, 1, NULL)",
+        "-e",
+        "INSERT INTO Calf (NationalID, Weight) VALUES ('N3', 0.1)",
+        "-e",
+        "SELECT NationalID, Name, Born, Twin, Weight, CowID, Weight / 3 AS Third "
+        "FROM Calf ORDER BY NationalID",
     }));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("Data/Master.db")));
@@ -84,22 +89,22 @@ TEST(QuillowenSqlCsv, QuotesOnlyWhenNeededAndWritesValuesByType)
         {1e20, "", "1e+20"},
         {45356.0, "DATETIME", "2024-03-05"},
         {45356.5, "DATE", "2024-03-05 12:00:00"},
-        {45356.0, "", "45356"},            // a date an expression computed stays a number
+        {45356.0, "", "45356"}, // a date an expression computed stays a number
         {qlonglong(-1), "YESNO", "-1"},
         {qlonglong(1), "BIT", "-1"},
         {qlonglong(0), "YESNO", "0"},
         {QByteArray("\x01\xff", 2), "BLOB", "0x01FF"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(csvField(csvValue(c.value, c.declared)), QString::fromUtf8(c.field))
-            << c.field;
+        EXPECT_EQ(csvField(csvValue(c.value, c.declared)), QString::fromUtf8(c.field)) << c.field;
 }
 
 TEST_F(QuillowenSqlTest, ReportsAFailingStatementAndGoesOn)
 {
-    const ToolRun r = sqlTool(args({"-e", "CREATE TABLE t (x INTEGER)", "-e", "INSERT INTO nowhere VALUES (1)",
-                                "-e", "INSERT INTO t VALUES (5)", "-e", "SELECT x FROM t",
-                                "-e", "SELECT x FROM t WHERE 1 = 0"}));
+    const ToolRun r =
+        sqlTool(args({"-e", "CREATE TABLE t (x INTEGER)", "-e", "INSERT INTO nowhere VALUES (1)",
+                      "-e", "INSERT INTO t VALUES (5)", "-e", "SELECT x FROM t", "-e",
+                      "SELECT x FROM t WHERE 1 = 0"}));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("error: ")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("nowhere")) << r.err.toStdString();
@@ -147,7 +152,7 @@ TEST_F(QuillowenSqlTest, SpeaksJetWithAFixedClock)
     EXPECT_EQ(days.out, "d\n29\n");
 
     const ToolRun clocked = sqlTool(args({"--now", "2024-03-05 14:30:00", "-e",
-                                    "SELECT Year(Now()) AS y, Date() - #3/1/2024# AS d"}));
+                                          "SELECT Year(Now()) AS y, Date() - #3/1/2024# AS d"}));
     EXPECT_EQ(clocked.exitCode, 0) << clocked.err.toStdString();
     EXPECT_EQ(clocked.out, "y,d\n2024,4\n");
 }

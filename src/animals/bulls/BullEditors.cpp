@@ -33,9 +33,9 @@ QVariantMap rowByNationalId(const char *table, const QString &nationalId)
 {
     if (nationalId.isEmpty())
         return {};
-    const auto rows = rowsOf(QStringLiteral("SELECT * FROM %1 WHERE NationalID = ?")
-                                 .arg(QLatin1String(table)),
-                             {nationalId});
+    const auto rows =
+        rowsOf(QStringLiteral("SELECT * FROM %1 WHERE NationalID = ?").arg(QLatin1String(table)),
+               {nationalId});
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
@@ -125,9 +125,10 @@ BullForm::Box BullForm::LeaveDam()
     } else {
         bool numeric = false;
         const int cowId = damId.toInt(&numeric);
-        const auto rows = numeric ? rowsOf(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = ? AND CowID = ?"),
-                                           {damHerdCode, cowId})
-                                  : QList<QVariantMap>();
+        const auto rows =
+            numeric ? rowsOf(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+                             {damHerdCode, cowId})
+                    : QList<QVariantMap>();
         if (rows.isEmpty()) {
             damNationalId.clear();
             damName.clear();
@@ -216,7 +217,8 @@ BullForm::Box BullForm::SaveBull()
                                        .arg(TTransactions::MadeUpNumberDigits));
             return Box::BullID;
         }
-        const QString madeUp = QStringLiteral("#B") + herdCode.trimmed().right(1)
+        const QString madeUp =
+            QStringLiteral("#B") + herdCode.trimmed().right(1)
             + code.rightJustified(TTransactions::MadeUpNumberDigits, QLatin1Char('0'));
         if (anyRow(QStringLiteral("SELECT NationalID FROM Bull WHERE NationalID = ?"), {madeUp})) {
             prompter().warning(QStringLiteral("Bull ID already used in herd ") + herdCode
@@ -224,19 +226,20 @@ BullForm::Box BullForm::SaveBull()
             return Box::BullID;
         }
         AtomicAction::run([&] {
-            nationalId = TTransactions::AddBull(QString(), herdCode, dateOfBirth, breed,
-                                                sireNationalId, damNationalId, mgsNationalId, name,
-                                                bullId, nlisId, nlisRf, herdbook, earTag, tattoo,
-                                                QString(), false);
+            nationalId =
+                TTransactions::AddBull(QString(), herdCode, dateOfBirth, breed, sireNationalId,
+                                       damNationalId, mgsNationalId, name, bullId, nlisId, nlisRf,
+                                       herdbook, earTag, tattoo, QString(), false);
         });
         return Box::None;
     }
     // The bull and the team row that follows him change together.
     AtomicAction::run([&] {
-        exec(QStringLiteral("UPDATE Bull SET LocalBullID = ?, BullID = ?, Name = ?, DateOfBirth = ?, "
-                            "Breed = ?, NLISID = ?, NLISRF = ?, Herdbook = ?, EarTag = ?, Tattoo = ?, "
-                            "SireNationalID = ?, DamNationalID = ?, MGSNationalID = ?, HerdCode = ?, "
-                            "Altered = Now() WHERE NationalID = ?"),
+        exec(QStringLiteral(
+                 "UPDATE Bull SET LocalBullID = ?, BullID = ?, Name = ?, DateOfBirth = ?, "
+                 "Breed = ?, NLISID = ?, NLISRF = ?, Herdbook = ?, EarTag = ?, Tattoo = ?, "
+                 "SireNationalID = ?, DamNationalID = ?, MGSNationalID = ?, HerdCode = ?, "
+                 "Altered = Now() WHERE NationalID = ?"),
              {bullId, bullId, textOrNull(name), dateOrNull(dateOfBirth), textOrNull(breed),
               textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdbook), textOrNull(earTag),
               textOrNull(tattoo), textOrNull(sireNationalId), textOrNull(damNationalId),
@@ -327,8 +330,9 @@ bool SemenForm::SaveSemen()
     const int qty = straws.trimmed().toInt();
     AtomicAction::run([&] {
         if (adding())
-            exec(QStringLiteral("INSERT INTO SemenReceipt (NationalID,ReceiptDate,Qty,TotalCost,Notes) "
-                                "VALUES (?, ?, ?, ?, ?)"),
+            exec(QStringLiteral(
+                     "INSERT INTO SemenReceipt (NationalID,ReceiptDate,Qty,TotalCost,Notes) "
+                     "VALUES (?, ?, ?, ?, ?)"),
                  {nationalId, dateOrNull(date), qty, totalValue, textOrNull(notes)});
         else
             exec(QStringLiteral("UPDATE SemenReceipt SET ReceiptDate = ?, Qty = ?, TotalCost = ?, "
@@ -382,10 +386,11 @@ void PreferredSiresForm::SavePreferredSires() const
         QVariantList values{cowNationalId};
         for (const Sire &s : sires)
             values << textOrNull(s.nationalId) << textOrNull(s.bullId) << textOrNull(s.name);
-        exec(QStringLiteral("INSERT INTO PreferredSires ( NationalID, SireNationalID1, SireBullID1, "
-                            "SireName1, SireNationalID2, SireBullID2, SireName2, SireNationalID3, "
-                            "SireBullID3, SireName3 ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             values);
+        exec(
+            QStringLiteral("INSERT INTO PreferredSires ( NationalID, SireNationalID1, SireBullID1, "
+                           "SireName1, SireNationalID2, SireBullID2, SireName2, SireNationalID3, "
+                           "SireBullID3, SireName3 ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
     });
 }
 

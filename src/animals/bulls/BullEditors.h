@@ -24,7 +24,7 @@ struct PickedBull {
 struct BullForm : EditForm {
     enum class Box { None, BullID, Name, SireID, DamID, MGSID };
 
-    QString nationalId;  // hidden; the new bull's after an addition
+    QString nationalId; // hidden; the new bull's after an addition
     QString bullId;
     QString name;
     QDate dateOfBirth;
@@ -34,7 +34,7 @@ struct BullForm : EditForm {
     QString sireId, sireName, sireNationalId, sireBreed;
     QString damHerdCode, damId, damName, damNationalId, damBreed;
     QString mgsId, mgsName, mgsNationalId;
-    bool mgsLocked = false;  // the dam's sire fills the maternal grandsire
+    bool mgsLocked = false; // the dam's sire fills the maternal grandsire
     QString tattoo, earTag, nlisId, nlisRf;
 
     // Fills an "Edit Bull" form from the bull's row and its parents' rows.
@@ -60,10 +60,10 @@ struct TeamForm : EditForm {
     QString nationalId;
     QString bullId;
     QString name;
-    QString type;  // "A" or "N"
+    QString type; // "A" or "N"
     QString breed;
     QString commonName1, commonName2;
-    QStringList displayNames;  // the combo's list, the first chosen
+    QStringList displayNames; // the combo's list, the first chosen
     QString displayName;
 
     // False when the display name is blank (the message shown): nothing written.
@@ -72,7 +72,7 @@ struct TeamForm : EditForm {
 
 // "Add Semen Receipt" / "Edit Semen Receipt".
 struct SemenForm : EditForm {
-    int id = 0;  // the receipt's ID when editing
+    int id = 0; // the receipt's ID when editing
     QString nationalId;
     QString bullId;
     QString name;

@@ -121,14 +121,16 @@ bool BullList::DisplayBull(const QString &nationalId)
     qBPedigree.close();
     qBDaughters.close();
     qBull.close();
-    qBull.setSql(QStringLiteral("SELECT * FROM Bull WHERE NationalID = %1").arg(QuoteSQL(nationalId)));
+    qBull.setSql(
+        QStringLiteral("SELECT * FROM Bull WHERE NationalID = %1").arg(QuoteSQL(nationalId)));
     qBull.open();
     return !qBull.isEmpty();
 }
 
 bool BullList::BullChosen() const
 {
-    return qBull.isOpen() && !qBull.isEmpty() && !qBull.asString(QStringLiteral("BullID")).isEmpty();
+    return qBull.isOpen() && !qBull.isEmpty()
+           && !qBull.asString(QStringLiteral("BullID")).isEmpty();
 }
 
 void BullList::OpenDaughters()
@@ -165,14 +167,18 @@ bool BullList::MayDelete(const QString &nationalId, const QString &bullId) const
 {
     bool ok = true;
     if (anyRow(QStringLiteral("SELECT NationalID FROM Cow WHERE LastMatingSireID = ?"), {bullId})) {
-        prompter().warning(QStringLiteral("This Bull Has Calvings Pending And Can Not Be Deleted!"));
+        prompter().warning(
+            QStringLiteral("This Bull Has Calvings Pending And Can Not Be Deleted!"));
         ok = false;
     }
-    if (anyRow(QStringLiteral("SELECT NationalID FROM Cow WHERE SireNationalID = ?"), {nationalId})) {
-        prompter().warning(QStringLiteral("This Bull Has Daughters Recorded And Can Not Be Deleted!"));
+    if (anyRow(QStringLiteral("SELECT NationalID FROM Cow WHERE SireNationalID = ?"),
+               {nationalId})) {
+        prompter().warning(
+            QStringLiteral("This Bull Has Daughters Recorded And Can Not Be Deleted!"));
         ok = false;
     }
-    if (anyRow(QStringLiteral("SELECT NationalID FROM Bull WHERE SireNationalID = ?"), {nationalId})) {
+    if (anyRow(QStringLiteral("SELECT NationalID FROM Bull WHERE SireNationalID = ?"),
+               {nationalId})) {
         prompter().warning(QStringLiteral("This Bull Has Sons Recorded And Can Not Be Deleted!"));
         ok = false;
     }
@@ -189,8 +195,9 @@ bool BullList::DeleteBull()
     const QString bullId = qBull.asString(QStringLiteral("BullID"));
     const QString name = qBull.asString(QStringLiteral("Name"));
     bool deleted = false;
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Delete This Natural Bull?\r\r")
-                         + bullId + QStringLiteral(" - ") + name)
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are You Sure You Wish To Delete This Natural Bull?\r\r")
+                             + bullId + QStringLiteral(" - ") + name)
             == Prompter::Answer::Yes
         && MayDelete(nationalId, bullId)) {
         AtomicAction::run([&] {
@@ -213,12 +220,14 @@ bool BullList::CopyToBullsHerd()
     if (!qBullSearch.isOpen() || qBullSearch.isEmpty())
         return false;
     const QString nationalId = qBullSearch.asString(QStringLiteral("NationalID"));
-    const auto found = rowsOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
+    const auto found =
+        rowsOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
     if (found.isEmpty())
         return false;
     const QVariantMap bull = found.first();
     const QString bullId = text(bull, "BullID");
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Copy Bull ") + bullId + QStringLiteral(" to BULLS Herd?"))
+    if (prompter().yesNo(Risk::Harmless,
+                         QStringLiteral("Copy Bull ") + bullId + QStringLiteral(" to BULLS Herd?"))
         != Prompter::Answer::Yes)
         return false;
     if (!anyRow(QStringLiteral("SELECT Herdcode FROM Herd WHERE Herdcode = ?"), {BullsHerd})) {
@@ -230,8 +239,9 @@ bool BullList::CopyToBullsHerd()
     // number the copy would store, so a bull ID that is not a number is handled too.
     bool numeric = false;
     const int cowId = bullId.right(6).toInt(&numeric);
-    if (numeric && anyRow(QStringLiteral("SELECT CowID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
-                          {BullsHerd, cowId})) {
+    if (numeric
+        && anyRow(QStringLiteral("SELECT CowID FROM Cow WHERE HerdCode = ? AND CowID = ?"),
+                  {BullsHerd, cowId})) {
         prompter().information(QStringLiteral("Bull ID already in herd BULLS."));
         return false;
     }
@@ -256,12 +266,14 @@ bool BullList::CopyToBullsHerd()
             "Copy operation failed, please contact Quillowen Support for assistance."));
         return false;
     }
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("If you are not going to use this bull for joining or "
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("If you are not going to use this bull for joining or "
                                         "registering him, he can be removed from this list.\r\r"
                                         "Do you wish to remove this bull?"))
         != Prompter::Answer::Yes)
         return true;
-    if (anyRow(QStringLiteral("SELECT NationalID FROM Cow WHERE SireNationalID = ?"), {nationalId})) {
+    if (anyRow(QStringLiteral("SELECT NationalID FROM Cow WHERE SireNationalID = ?"),
+               {nationalId})) {
         prompter().information(QStringLiteral("Bull has daughters listed and can not be deleted."));
         return true;
     }
@@ -300,7 +312,8 @@ bool BullList::CorrectBull()
             name = text(b, "Name");
             breed = text(b, "Breed");
             displayName = text(b, "CommonName1").isEmpty() ? bullId : text(b, "CommonName1");
-            if (prompter().yesNo(Risk::Destructive, name + QStringLiteral("\r\rIs this the correct bull?"))
+            if (prompter().yesNo(Risk::Destructive,
+                                 name + QStringLiteral("\r\rIs this the correct bull?"))
                 == Prompter::Answer::Yes)
                 nationalId = text(b, "NationalID");
         }
@@ -313,7 +326,8 @@ bool BullList::CorrectBull()
         // The events keep the farmer's notes: only the wrong bull's name inside them is
         // replaced by the right one.
         const QString oldName = qBullSearch.asString(QStringLiteral("Name"));
-        exec(QStringLiteral("UPDATE Event SET SireNationalID = ?, SireID = ? WHERE SireNationalID = ?"),
+        exec(QStringLiteral(
+                 "UPDATE Event SET SireNationalID = ?, SireID = ? WHERE SireNationalID = ?"),
              {nationalId, bullId, oldNationalId});
         if (!oldName.isEmpty())
             exec(QStringLiteral("UPDATE Event SET Notes = Replace(Notes, ?, ?) "
@@ -354,7 +368,8 @@ bool BullList::ChangeNationalID()
     }
     if (newId == oldId)
         return false;
-    const auto holder = rowsOf(QStringLiteral("SELECT BullID FROM Bull WHERE NationalID = ?"), {newId});
+    const auto holder =
+        rowsOf(QStringLiteral("SELECT BullID FROM Bull WHERE NationalID = ?"), {newId});
     if (!holder.isEmpty()) {
         prompter().information(QStringLiteral("National ID already used by Bull : ")
                                + text(holder.first(), "BullID"));
@@ -402,8 +417,8 @@ void BullList::ChangeRFID()
         return;
     const QString nationalId = qBull.asString(QStringLiteral("NationalID"));
     const QString old = qBull.asString(QStringLiteral("NLISRF"));
-    const auto answer = prompter().inputText(QStringLiteral("Change RFID"),
-                                             QStringLiteral("Enter new RFID"), old);
+    const auto answer =
+        prompter().inputText(QStringLiteral("Change RFID"), QStringLiteral("Enter new RFID"), old);
     if (!answer || *answer == old)
         return;
     if (answer->isEmpty()) {
@@ -421,7 +436,8 @@ void BullList::ChangeRFID()
 
 void BullList::Print(int layout)
 {
-    naturalList.print(layout, SetBullSearchSQL(true), QStringLiteral("Natural Bull List"), QString());
+    naturalList.print(layout, SetBullSearchSQL(true), QStringLiteral("Natural Bull List"),
+                      QString());
 }
 
 } // namespace qw

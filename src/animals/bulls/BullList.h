@@ -16,11 +16,11 @@ class PageHost;
 
 // The search controls of the bull list.
 struct BullSearchState {
-    bool artificial = true;  // "Artificial Bulls" down, else "Natural Bulls"
-    bool activeOnly = true;  // "Active Only" (artificial bulls only)
-    int searchIn = 0;        // "Search In" index, 0 to 6 (BullSearch::searchInEntries)
-    QString text{};          // the search box, upper case
-    QString breed{};         // empty: any breed
+    bool artificial = true; // "Artificial Bulls" down, else "Natural Bulls"
+    bool activeOnly = true; // "Active Only" (artificial bulls only)
+    int searchIn = 0;       // "Search In" index, 0 to 6 (BullSearch::searchInEntries)
+    QString text{};         // the search box, upper case
+    QString breed{};        // empty: any breed
 };
 
 class BullList {

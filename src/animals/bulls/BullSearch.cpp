@@ -6,11 +6,13 @@ namespace qw {
 
 const QStringList &BullSearch::searchInEntries()
 {
-    static const QStringList entries{
-        QStringLiteral("Common Name, Bull ID & Name"), QStringLiteral("Common Name"),
-        QStringLiteral("Bull ID"),                     QStringLiteral("Name"),
-        QStringLiteral("National ID"),                 QStringLiteral("Primary ID"),
-        QStringLiteral("Herdbook")};
+    static const QStringList entries{QStringLiteral("Common Name, Bull ID & Name"),
+                                     QStringLiteral("Common Name"),
+                                     QStringLiteral("Bull ID"),
+                                     QStringLiteral("Name"),
+                                     QStringLiteral("National ID"),
+                                     QStringLiteral("Primary ID"),
+                                     QStringLiteral("Herdbook")};
     return entries;
 }
 
@@ -68,11 +70,13 @@ QStringList BullSearch::wordConditions(int searchIn, const QString &searchText)
 
 QString BullSearch::statement() const
 {
-    QString sql = kind == Kind::Artificial
-        ? QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID Is Null)")
-        : QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID Is Not Null) AND ((Herdcode= %1) "
-                         "Or (Herdcode Is Null))")
-              .arg(QuoteSQL(currentHerd));
+    QString sql =
+        kind == Kind::Artificial
+            ? QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID Is Null)")
+            : QStringLiteral(
+                  "SELECT * FROM Bull WHERE (LocalBullID Is Not Null) AND ((Herdcode= %1) "
+                  "Or (Herdcode Is Null))")
+                  .arg(QuoteSQL(currentHerd));
     for (const QString &condition : wordConditions(searchIn, searchText))
         sql += QStringLiteral(" AND ") + condition;
     if (!breed.isEmpty())

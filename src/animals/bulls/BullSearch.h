@@ -27,9 +27,9 @@ struct BullSearch {
 
     Kind kind = Kind::Artificial;
     int searchIn = 0;
-    QString searchText;     // upper case, as typed
-    QString breed;          // empty: any breed
-    QString currentHerd;    // the main window's herd, for natural bulls
+    QString searchText;  // upper case, as typed
+    QString breed;       // empty: any breed
+    QString currentHerd; // the main window's herd, for natural bulls
 
     // The search statement.
     QString statement() const;

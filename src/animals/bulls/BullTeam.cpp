@@ -49,15 +49,19 @@ BullTeam::BullTeam(PageHost &host)
     // The due date is always 283 days after the last service, whatever the herd's gestation.
     // A computed column carries no declared type, so the list would show the sum as a bare
     // day number: Due is a date field of the dataset instead.
-    qCalvingsDue.setSql(QStringLiteral("SELECT Cow.* FROM Cow\n"
-                                       "WHERE (TerminationDate Is Null) AND (LastMatingSireID = :BullID)\n"
-                                       "ORDER BY Cow.CowID"));
-    qCalvingsDue.setCalcFields({{QStringLiteral("Due"), QStringLiteral("DATETIME")}}, [](db::CalcRow &row) {
-        if (!row.isNull(QStringLiteral("LastMatingDate")))
-            row.set(QStringLiteral("Due"), row.asDouble(QStringLiteral("LastMatingDate")) + 283);
-    });
+    qCalvingsDue.setSql(
+        QStringLiteral("SELECT Cow.* FROM Cow\n"
+                       "WHERE (TerminationDate Is Null) AND (LastMatingSireID = :BullID)\n"
+                       "ORDER BY Cow.CowID"));
+    qCalvingsDue.setCalcFields(
+        {{QStringLiteral("Due"), QStringLiteral("DATETIME")}}, [](db::CalcRow &row) {
+            if (!row.isNull(QStringLiteral("LastMatingDate")))
+                row.set(QStringLiteral("Due"),
+                        row.asDouble(QStringLiteral("LastMatingDate")) + 283);
+        });
     qCalvingsDue.setMaster(&dm->qTeam, QStringList{QStringLiteral("BullID")});
-    qInBreed.setSql(QStringLiteral("SELECT * FROM InBreed WHERE BNationalID = :NationalID ORDER BY CowID"));
+    qInBreed.setSql(
+        QStringLiteral("SELECT * FROM InBreed WHERE BNationalID = :NationalID ORDER BY CowID"));
     qInBreed.setMaster(&dm->qTeam, QStringList{QStringLiteral("NationalID")});
     qSemen.setSql(QStringLiteral("SELECT * FROM SemenReceipt WHERE NationalID = :NationalID "
                                  "ORDER BY ReceiptDate DESC"));
@@ -83,8 +87,8 @@ void BullTeam::OpenTeam()
 QString BullTeam::TeamNationalID() const
 {
     return dm->qTeam.isOpen() && !dm->qTeam.isEmpty()
-        ? dm->qTeam.asString(QStringLiteral("NationalID"))
-        : QString();
+               ? dm->qTeam.asString(QStringLiteral("NationalID"))
+               : QString();
 }
 
 void BullTeam::ReopenTeamOn(const QString &nationalId)
@@ -96,9 +100,10 @@ void BullTeam::ReopenTeamOn(const QString &nationalId)
 
 std::optional<TeamForm> BullTeam::AddToTeamForm(const QString &nationalId) const
 {
-    const auto found = nationalId.isEmpty()
-        ? QList<QVariantMap>()
-        : rowsOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
+    const auto found =
+        nationalId.isEmpty()
+            ? QList<QVariantMap>()
+            : rowsOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
     if (found.isEmpty() || text(found.first(), "BullID").isEmpty()) {
         prompter().information(QStringLiteral("No bull selected. Please select a Bull"));
         return std::nullopt;
@@ -138,8 +143,9 @@ std::optional<TeamForm> BullTeam::EditTeamForm() const
     f.breed = t.asString(QStringLiteral("Breed"));
     f.bullId = t.asString(QStringLiteral("BullID"));
     f.name = t.asString(QStringLiteral("Name"));
-    const auto b = rowsOf(QStringLiteral("SELECT CommonName1, CommonName2 FROM Bull WHERE NationalID = ?"),
-                          {f.nationalId});
+    const auto b =
+        rowsOf(QStringLiteral("SELECT CommonName1, CommonName2 FROM Bull WHERE NationalID = ?"),
+               {f.nationalId});
     if (!b.isEmpty()) {
         f.commonName1 = text(b.first(), "CommonName1");
         f.commonName2 = text(b.first(), "CommonName2");
@@ -164,9 +170,10 @@ bool BullTeam::RemoveTeamBull()
         prompter().information(QStringLiteral("Bull with calvings pending can not be deleted."));
         return false;
     }
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete ") + bullId + QStringLiteral(" - ")
-                         + dm->qTeam.asString(QStringLiteral("Name"))
-                         + QStringLiteral(" And Semen Receipts From Team\r\rAre You Sure?"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Delete ") + bullId + QStringLiteral(" - ")
+                             + dm->qTeam.asString(QStringLiteral("Name"))
+                             + QStringLiteral(" And Semen Receipts From Team\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction::run([&] {
@@ -179,7 +186,9 @@ bool BullTeam::RemoveTeamBull()
 
 bool BullTeam::RemoveAllUnused()
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Remove All Currently Unused Bulls?"))
+    if (prompter().yesNo(
+            Risk::Destructive,
+            QStringLiteral("Are You Sure You Wish To Remove All Currently Unused Bulls?"))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction::run([&] {
@@ -198,9 +207,9 @@ bool BullTeam::CorrectStock()
     if (nationalId.isEmpty())
         return false;
     const double onHand = dm->qTeam.asDouble(QStringLiteral("StockOnHand"));
-    const auto answer = prompter().inputText(QStringLiteral("Semen Stock"),
-                                             QStringLiteral("Enter New Stock Level"),
-                                             QString::number(onHand));
+    const auto answer =
+        prompter().inputText(QStringLiteral("Semen Stock"), QStringLiteral("Enter New Stock Level"),
+                             QString::number(onHand));
     if (!answer)
         return false;
     // The answer must read as a number, not merely be made of a number's characters.
@@ -211,7 +220,8 @@ bool BullTeam::CorrectStock()
         return false;
     }
     const double stock = dm->qTeam.asDouble(QStringLiteral("Stock"));
-    exec(QStringLiteral("UPDATE Team SET Used = ? WHERE NationalID = ?"), {stock - level, nationalId});
+    exec(QStringLiteral("UPDATE Team SET Used = ? WHERE NationalID = ?"),
+         {stock - level, nationalId});
     ReopenTeamOn(nationalId);
     return true;
 }
@@ -242,8 +252,9 @@ SemenTotalsText BullTeam::SemenTotals(bool update)
     const QString nationalId = TeamNationalID();
     if (nationalId.isEmpty())
         return t;
-    const auto receipts = rowsOf(QStringLiteral("SELECT Qty, TotalCost FROM SemenReceipt WHERE NationalID = ?"),
-                                 {nationalId});
+    const auto receipts =
+        rowsOf(QStringLiteral("SELECT Qty, TotalCost FROM SemenReceipt WHERE NationalID = ?"),
+               {nationalId});
     if (!receipts.isEmpty()) {
         float total = 0;
         for (const QVariantMap &r : receipts) {
@@ -257,7 +268,8 @@ SemenTotalsText BullTeam::SemenTotals(bool update)
         t.strawsUsed = money(dm->qTeam.asDouble(QStringLiteral("Used")));
     }
     if (update) {
-        exec(QStringLiteral("UPDATE Team SET Stock = ? WHERE NationalID = ?"), {t.strawsBought, nationalId});
+        exec(QStringLiteral("UPDATE Team SET Stock = ? WHERE NationalID = ?"),
+             {t.strawsBought, nationalId});
         ReopenTeamOn(nationalId);
     }
     return t;
@@ -290,14 +302,15 @@ std::optional<SemenForm> BullTeam::EditSemenForm() const
     f.bullId = dm->qTeam.asString(QStringLiteral("BullID"));
     f.name = dm->qTeam.asString(QStringLiteral("Name"));
     f.date = qSemen.asDate(QStringLiteral("ReceiptDate"));
-    f.straws = qSemen.isNull(QStringLiteral("Qty")) ? QString()
-                                                     : QString::number(qSemen.asDouble(QStringLiteral("Qty")));
+    f.straws = qSemen.isNull(QStringLiteral("Qty"))
+                   ? QString()
+                   : QString::number(qSemen.asDouble(QStringLiteral("Qty")));
     f.totalCost = qSemen.isNull(QStringLiteral("TotalCost"))
-        ? QString()
-        : money(qSemen.asDouble(QStringLiteral("TotalCost")));
+                      ? QString()
+                      : money(qSemen.asDouble(QStringLiteral("TotalCost")));
     f.costPerStraw = qSemen.isNull(QStringLiteral("StrawCost"))
-        ? QString()
-        : money(qSemen.asDouble(QStringLiteral("StrawCost")));
+                         ? QString()
+                         : money(qSemen.asDouble(QStringLiteral("StrawCost")));
     f.notes = qSemen.asString(QStringLiteral("Notes"));
     return f;
 }
@@ -309,8 +322,10 @@ bool BullTeam::DeleteReceipt()
         return false;
     }
     bool deleted = false;
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes) {
-        exec(QStringLiteral("DELETE * FROM SemenReceipt WHERE ID = ?"), {qSemen.value(QStringLiteral("ID"))});
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?"))
+        == Prompter::Answer::Yes) {
+        exec(QStringLiteral("DELETE * FROM SemenReceipt WHERE ID = ?"),
+             {qSemen.value(QStringLiteral("ID"))});
         deleted = true;
     }
     ReceiptsChanged();
@@ -380,9 +395,11 @@ void BullTeam::PrintInbreeding(bool selectedBull)
 
 QStringList BullTeam::SetTeamSQL() const
 {
-    return {QStringLiteral("SELECT Team.*, IIf(Team.Used Is Null,Team.Stock,Team.Stock-Team.Used) AS StockOnHand"),
-            QStringLiteral("INTO Report"), QStringLiteral("FROM Team"),
-            OrderByLine(teamList.folder(), teamList.reportName())};
+    return {
+        QStringLiteral(
+            "SELECT Team.*, IIf(Team.Used Is Null,Team.Stock,Team.Stock-Team.Used) AS StockOnHand"),
+        QStringLiteral("INTO Report"), QStringLiteral("FROM Team"),
+        OrderByLine(teamList.folder(), teamList.reportName())};
 }
 
 void BullTeam::PrintTeam()
@@ -404,9 +421,12 @@ QStringList BullTeam::SetPreferredSiresSQL(bool createReport) const
         "Cow.LastMatingDate, Cow.LastMatingSireID, Cow.SireBullID, Cow.SireName, "
         "DateDiff('m', Cow.DateOfBirth, IIf(Cow.TerminationDate Is Null, Now(), "
         "Cow.TerminationDate)) AS AgeInMonths")};
-    parts.from = preferredOnly
-        ? QStringLiteral("FROM PreferredSires INNER JOIN Cow ON PreferredSires.NationalID = Cow.NationalID")
-        : QStringLiteral("FROM PreferredSires RIGHT JOIN Cow ON PreferredSires.NationalID = Cow.NationalID");
+    parts.from =
+        preferredOnly
+            ? QStringLiteral(
+                "FROM PreferredSires INNER JOIN Cow ON PreferredSires.NationalID = Cow.NationalID")
+            : QStringLiteral(
+                "FROM PreferredSires RIGHT JOIN Cow ON PreferredSires.NationalID = Cow.NationalID");
     parts.herd = host_.CurrentHerd();
     return preferredList.lines(parts, host_.CurrentGroup(), createReport);
 }
@@ -437,8 +457,8 @@ bool BullTeam::RemovePreferredSires()
     if (!qPreferredSires.isOpen() || qPreferredSires.isEmpty())
         return false;
     if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Preferred Sires For Cow ")
-                         + qPreferredSires.asString(QStringLiteral("CowID"))
-                         + QStringLiteral("\r\rAre You Sure?"))
+                                                + qPreferredSires.asString(QStringLiteral("CowID"))
+                                                + QStringLiteral("\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
         return false;
     exec(QStringLiteral("DELETE * FROM PreferredSires WHERE NationalID = ?"),
@@ -449,7 +469,8 @@ bool BullTeam::RemovePreferredSires()
 
 bool BullTeam::RemoveAllPreferredSires()
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("*** WARNING ***\r\rThis Will Remove All Preferred Sires "
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("*** WARNING ***\r\rThis Will Remove All Preferred Sires "
                                         "For All Cows\r\rAre You Sure?"))
         != Prompter::Answer::Yes)
         return false;
@@ -460,8 +481,8 @@ bool BullTeam::RemoveAllPreferredSires()
 
 void BullTeam::PrintPreferredSires(int layout)
 {
-    preferredList.print(layout, SetPreferredSiresSQL(true), QStringLiteral("Preferred Mating Sires"),
-                        QString());
+    preferredList.print(layout, SetPreferredSiresSQL(true),
+                        QStringLiteral("Preferred Mating Sires"), QString());
 }
 
 } // namespace qw

@@ -32,7 +32,7 @@ public:
 
     ListReport teamList{QStringLiteral("Reports"), QStringLiteral("rptBullsTeam")};
     ListReport preferredList{QStringLiteral("Reports"), QStringLiteral("rptPreferredSires")};
-    bool preferredOnly = false;  // "Display Cows With Preferred Sires Only"
+    bool preferredOnly = false; // "Display Cows With Preferred Sires Only"
 
     // Details of dm->qTeam's current bull.
     db::Dataset qCalvingsDue;

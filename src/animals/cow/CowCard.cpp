@@ -45,9 +45,9 @@ CowCard::CowCard(CowHost &host) : host_(host) {}
 
 const QStringList &CowCard::statusWords()
 {
-    static const QStringList words{QStringLiteral("Calf"),    QStringLiteral("Yearling"),
-                                   QStringLiteral("Heifer"),  QStringLiteral("In Milk"),
-                                   QStringLiteral("Dry"),     QStringLiteral("Sold"),
+    static const QStringList words{QStringLiteral("Calf"),   QStringLiteral("Yearling"),
+                                   QStringLiteral("Heifer"), QStringLiteral("In Milk"),
+                                   QStringLiteral("Dry"),    QStringLiteral("Sold"),
                                    QStringLiteral("Dead")};
     return words;
 }
@@ -79,12 +79,16 @@ QString CowCard::PictureFilter(const QList<QByteArray> &readableFormats)
         const char *extension;
         const char *format;
     };
-    static const Kind kinds[] = {
-        {"GIF Image", "gif", "gif"},          {"Portable Network Graphics", "png", "png"},
-        {"JPEG Image File", "jpg", "jpeg"},   {"JPEG Image File", "jpeg", "jpeg"},
-        {"Bitmaps", "bmp", "bmp"},            {"TIFF Images", "tif", "tiff"},
-        {"TIFF Images", "tiff", "tiff"},      {"Icons", "ico", "ico"},
-        {"Enhanced Metafiles", "emf", "emf"}, {"Metafiles", "wmf", "wmf"}};
+    static const Kind kinds[] = {{"GIF Image", "gif", "gif"},
+                                 {"Portable Network Graphics", "png", "png"},
+                                 {"JPEG Image File", "jpg", "jpeg"},
+                                 {"JPEG Image File", "jpeg", "jpeg"},
+                                 {"Bitmaps", "bmp", "bmp"},
+                                 {"TIFF Images", "tif", "tiff"},
+                                 {"TIFF Images", "tiff", "tiff"},
+                                 {"Icons", "ico", "ico"},
+                                 {"Enhanced Metafiles", "emf", "emf"},
+                                 {"Metafiles", "wmf", "wmf"}};
     QStringList all, entries;
     for (const Kind &k : kinds) {
         if (!readableFormats.contains(QByteArray(k.format)))
@@ -123,10 +127,10 @@ bool CowCard::MoveToHerd(const QString &herdCode)
 {
     const QString id = nationalId();
     const QString number = cowId();
-    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Cow WHERE (Herdcode = %1) AND (CowID = %2) "
-                                          "AND (NationalID <> %3)")
-                               .arg(QuoteSQL(herdCode), QString::number(number.toLongLong()),
-                                    QuoteSQL(id)))
+    if (dm->GetRecordCount(
+            QStringLiteral("SELECT * FROM Cow WHERE (Herdcode = %1) AND (CowID = %2) "
+                           "AND (NationalID <> %3)")
+                .arg(QuoteSQL(herdCode), QString::number(number.toLongLong()), QuoteSQL(id)))
         > 0) {
         prompter().warning(QStringLiteral("Can not transfer cow %1\r\rA cow with the same number "
                                           "already exists in selected herd.")
@@ -173,22 +177,29 @@ bool CowCard::DeleteCow()
 {
     const db::Dataset &cows = host_.Cows();
     const QString id = nationalId();
-    if (!yes(Risk::Destructive, QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r%1 - %2")
+    if (!yes(Risk::Destructive,
+             QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r%1 - %2")
                  .arg(cowId(), cows.asString(QStringLiteral("Name")))))
         return false;
     const QString quoted = QuoteSQL(id);
-    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Lactation WHERE NationalID = ") + quoted) > 0
-        && !yes(Risk::Destructive, QStringLiteral(
-            "This Cow Has Lactation Information Recorded At Your Herd Test Centre!\r\rIf You "
-            "Continue And Delete Her Your Herd Test Centre Must Also Be Notified To Delete Her\r"
-            "As This May Cause Lactations To Be Recorded Against The Wrong Cow\r\rAre You Sure "
-            "You Wish To Delete This Cow?")))
+    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Lactation WHERE NationalID = ") + quoted)
+            > 0
+        && !yes(
+            Risk::Destructive,
+            QStringLiteral(
+                "This Cow Has Lactation Information Recorded At Your Herd Test Centre!\r\rIf You "
+                "Continue And Delete Her Your Herd Test Centre Must Also Be Notified To Delete Her\r"
+                "As This May Cause Lactations To Be Recorded Against The Wrong Cow\r\rAre You Sure "
+                "You Wish To Delete This Cow?")))
         return false;
-    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Cow WHERE DamNationalID = ") + quoted) > 0) {
-        prompter().warning(QStringLiteral("This Cow Has Daughters Recorded And Can Not Be Deleted!"));
+    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Cow WHERE DamNationalID = ") + quoted)
+        > 0) {
+        prompter().warning(
+            QStringLiteral("This Cow Has Daughters Recorded And Can Not Be Deleted!"));
         return false;
     }
-    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Bull WHERE DamNationalID = ") + quoted) > 0) {
+    if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Bull WHERE DamNationalID = ") + quoted)
+        > 0) {
         prompter().warning(QStringLiteral("This Cow Has Sons Recorded And Can Not Be Deleted!"));
         return false;
     }
@@ -236,7 +247,8 @@ void CowCard::SaveAward(const AwardForm &form)
 
 bool CowCard::confirmCorrection(const QString &what)
 {
-    return yes(Risk::Destructive, QStringLiteral("*** WARNING ***\r\r%1\r\rOnly Use This Feature If Directed To By "
+    return yes(Risk::Destructive,
+               QStringLiteral("*** WARNING ***\r\r%1\r\rOnly Use This Feature If Directed To By "
                               "Quillowen Support Staff, The Consequences May Be Catastrophic\r\r"
                               "Do You Wish To Continue?")
                    .arg(what));
@@ -283,9 +295,8 @@ void CowCard::ClearTermination()
 void CowCard::ChangeCowID()
 {
     const QString current = cowId();
-    const std::optional<QString> answer =
-        prompter().inputText(QStringLiteral("Change Cow ID"), QStringLiteral("Enter new cow ID"),
-                             current);
+    const std::optional<QString> answer = prompter().inputText(
+        QStringLiteral("Change Cow ID"), QStringLiteral("Enter new cow ID"), current);
     if (!answer || *answer == current)
         return;
     bool numeric = false;
@@ -308,13 +319,13 @@ void CowCard::ChangeCowID()
     const bool madeUp = oldNationalId.startsWith(QLatin1Char('#'));
     // The new made-up identifier is found before anything changes, so a herd whose identifiers
     // are all taken refuses the change whole.
-    const QString newNationalId = madeUp
-        ? TTransactions::MadeUpCowNationalID(host_.Cows().asString(QStringLiteral("HerdCode")),
-                                             number)
-        : QString();
+    const QString newNationalId = madeUp ? TTransactions::MadeUpCowNationalID(
+                                      host_.Cows().asString(QStringLiteral("HerdCode")), number)
+                                         : QString();
     AtomicAction action;
-    dm->RunSQLParams(QStringLiteral("UPDATE Cow SET CowID = ?, Altered = Now() WHERE NationalID = ?"),
-                     {number, oldNationalId});
+    dm->RunSQLParams(
+        QStringLiteral("UPDATE Cow SET CowID = ?, Altered = Now() WHERE NationalID = ?"),
+        {number, oldNationalId});
     if (madeUp) {
         dm->RunSQLParams(QStringLiteral("UPDATE Event SET CalfID = ? WHERE CalfNationalID = ?"),
                          {newId, oldNationalId});
@@ -349,13 +360,14 @@ void CowCard::ChangeNationalID()
                   + QuoteSQL(*answer));
         q->open();
         if (!q->isEmpty())
-            rows << QVariantList{q->value(QStringLiteral("CowID")), q->value(QStringLiteral("HerdCode"))};
+            rows << QVariantList{q->value(QStringLiteral("CowID")),
+                                 q->value(QStringLiteral("HerdCode"))};
         return rows;
     }();
     if (!holders.isEmpty()) {
-        prompter().information(QStringLiteral("National ID already used by Cow : %1 in Herd : %2")
-                                   .arg(holders.first().at(0).toString(),
-                                        holders.first().at(1).toString()));
+        prompter().information(
+            QStringLiteral("National ID already used by Cow : %1 in Herd : %2")
+                .arg(holders.first().at(0).toString(), holders.first().at(1).toString()));
         return;
     }
     const QString number = cowId();
@@ -375,9 +387,10 @@ void CowCard::ChangeRFID()
         return;
     const QString id = nationalId();
     if (answer->isEmpty()) {
-        correct(host_.Cows(),
-                QStringLiteral("UPDATE Cow SET NLISRF = Null, Altered = Now() WHERE NationalID = ?"),
-                id);
+        correct(
+            host_.Cows(),
+            QStringLiteral("UPDATE Cow SET NLISRF = Null, Altered = Now() WHERE NationalID = ?"),
+            id);
         return;
     }
     if (dm->GetRecordCount(QStringLiteral("SELECT * FROM Cow WHERE NLISRF = ") + QuoteSQL(*answer))
@@ -386,8 +399,9 @@ void CowCard::ChangeRFID()
         return;
     }
     AtomicAction action;
-    dm->RunSQLParams(QStringLiteral("UPDATE Cow SET NLISRF = ?, Altered = Now() WHERE NationalID = ?"),
-                     {*answer, id});
+    dm->RunSQLParams(
+        QStringLiteral("UPDATE Cow SET NLISRF = ?, Altered = Now() WHERE NationalID = ?"),
+        {*answer, id});
     action.commit();
     host_.Cows().refresh();
 }

@@ -78,17 +78,20 @@ CowEditorForm CowEditor::ForEdit(const db::Dataset &cow)
     form.sireNationalId = text("SireNationalID");
     form.sireName = text("SireName");
     form.damNationalId = text("DamNationalID");
-    form.damHerdCode = cow.isNull(QStringLiteral("DamHerdCode")) ? form.herdCode : text("DamHerdCode");
+    form.damHerdCode =
+        cow.isNull(QStringLiteral("DamHerdCode")) ? form.herdCode : text("DamHerdCode");
     form.damId = text("DamCowID");
     form.damName = text("DamName");
     if (!form.sireNationalId.isEmpty())
-        form.sireBreed = textOf(firstRow(QStringLiteral("SELECT Breed FROM Bull WHERE NationalID = :p0"),
-                                         {form.sireNationalId}),
-                                "Breed");
+        form.sireBreed =
+            textOf(firstRow(QStringLiteral("SELECT Breed FROM Bull WHERE NationalID = :p0"),
+                            {form.sireNationalId}),
+                   "Breed");
     if (!form.damNationalId.isEmpty())
-        form.damBreed = textOf(firstRow(QStringLiteral("SELECT Breed FROM Cow WHERE NationalID = :p0"),
-                                        {form.damNationalId}),
-                               "Breed");
+        form.damBreed =
+            textOf(firstRow(QStringLiteral("SELECT Breed FROM Cow WHERE NationalID = :p0"),
+                            {form.damNationalId}),
+                   "Breed");
     return form;
 }
 
@@ -120,9 +123,9 @@ CowEditorField CowEditor::LeaveSire(CowEditorForm &form)
         form.sireBreed.clear();
         form.sireChanged = false;
     } else {
-        const QVariantMap bull = firstRow(
-            QStringLiteral("SELECT NationalID, Name, Breed FROM Bull WHERE BullID = :p0"),
-            {form.sireId});
+        const QVariantMap bull =
+            firstRow(QStringLiteral("SELECT NationalID, Name, Breed FROM Bull WHERE BullID = :p0"),
+                     {form.sireId});
         if (bull.isEmpty()) {
             form.sireNationalId.clear();
             form.sireName.clear();
@@ -153,11 +156,11 @@ CowEditorField CowEditor::LeaveDam(CowEditorForm &form)
     } else {
         bool numeric = false;
         const qint64 number = form.damId.toLongLong(&numeric);
-        const QVariantMap dam = numeric
-            ? firstRow(QStringLiteral("SELECT NationalID, Name, StudName, Breed FROM Cow "
-                                      "WHERE HerdCode = :p0 AND CowID = :p1"),
-                       {form.damHerdCode, number})
-            : QVariantMap();
+        const QVariantMap dam =
+            numeric ? firstRow(QStringLiteral("SELECT NationalID, Name, StudName, Breed FROM Cow "
+                                              "WHERE HerdCode = :p0 AND CowID = :p1"),
+                               {form.damHerdCode, number})
+                    : QVariantMap();
         if (dam.isEmpty()) {
             form.damNationalId.clear();
             form.damName.clear();
@@ -167,7 +170,7 @@ CowEditorField CowEditor::LeaveDam(CowEditorForm &form)
         } else {
             form.damNationalId = textOf(dam, "NationalID");
             form.damName = dam.value(QStringLiteral("StudName")).isNull() ? textOf(dam, "Name")
-                                                                            : textOf(dam, "StudName");
+                                                                          : textOf(dam, "StudName");
             form.damBreed = textOf(dam, "Breed");
             form.damChanged = false;
         }
@@ -197,7 +200,7 @@ namespace {
 bool duplicatesAllowed()
 {
     return ReadConfig(QStringLiteral("Settings"), QStringLiteral("DuplicateNames"), QString())
-        == QLatin1String("Y");
+           == QLatin1String("Y");
 }
 
 } // namespace
@@ -210,8 +213,8 @@ CowEditorField CowEditor::LeaveName(CowEditorForm &form)
         return CowEditorField::None;
     return dm->CheckUsed(QStringLiteral("Cow"), QStringLiteral("Name"), form.name,
                          QStringLiteral("Name Used."))
-        ? CowEditorField::Name
-        : CowEditorField::None;
+               ? CowEditorField::Name
+               : CowEditorField::None;
 }
 
 CowEditorField CowEditor::LeaveStudName(CowEditorForm &form)
@@ -221,8 +224,8 @@ CowEditorField CowEditor::LeaveStudName(CowEditorForm &form)
         return CowEditorField::None;
     return dm->CheckUsed(QStringLiteral("Cow"), QStringLiteral("StudName"), form.studName,
                          QStringLiteral("Stud Name Used."))
-        ? CowEditorField::StudName
-        : CowEditorField::None;
+               ? CowEditorField::StudName
+               : CowEditorField::None;
 }
 
 CowEditorField CowEditor::SaveCow(CowEditorForm &form, CowHost &host)
@@ -253,8 +256,7 @@ CowEditorField CowEditor::SaveCow(CowEditorForm &form, CowHost &host)
         TTransactions::UpdateCow(nationalId, form.herdCode, form.name, form.status,
                                  form.dateOfBirth, form.purchaseDate, form.breed, form.studName,
                                  form.nlisId, form.nlisRf, form.herdbook, form.appendix,
-                                 form.earTag, form.tattoo, form.sireNationalId,
-                                 form.damNationalId);
+                                 form.earTag, form.tattoo, form.sireNationalId, form.damNationalId);
     TTransactions::CalcWeightsAIM(nationalId, form.dateOfBirth);
     HerdRecalc(*dm, dm->gaugeProgress()).BuildSinglePedigree(nationalId);
     action.commit();

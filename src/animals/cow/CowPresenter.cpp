@@ -7,10 +7,15 @@
 namespace qw {
 
 CowPresenter::CowPresenter(CowView &view, CowHost &host)
-    : qDaughters(&dm->db, QStringLiteral("qDaughters")), qABV(&dm->db, QStringLiteral("qABV")),
-      qWork(&dm->db, QStringLiteral("qWork")), qHerds(&dm->db, QStringLiteral("qHerds")),
+    : qDaughters(&dm->db, QStringLiteral("qDaughters")),
+      qABV(&dm->db, QStringLiteral("qABV")),
+      qWork(&dm->db, QStringLiteral("qWork")),
+      qHerds(&dm->db, QStringLiteral("qHerds")),
       qWeightReport(&dm->db, QStringLiteral("qWeightReport")),
-      qAvgWeight(&dm->db, QStringLiteral("qAvgWeight")), view_(view), host_(host), card_(host)
+      qAvgWeight(&dm->db, QStringLiteral("qAvgWeight")),
+      view_(view),
+      host_(host),
+      card_(host)
 {
     qDaughters.setSql(QStringList{QStringLiteral("SELECT * FROM Cow"),
                                   QStringLiteral("WHERE Cow.DamNationalID = :NationalID"),
@@ -29,10 +34,10 @@ CowPresenter::CowPresenter(CowView &view, CowHost &host)
 
 std::vector<db::Dataset *> CowPresenter::datasets()
 {
-    return {&dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact, &dm->qPGMDLact, &dm->qPedigree,
-            &dm->qLife,      &dm->qPDamLife, &dm->qPGPDLife, &dm->qPGMDLife, &dm->qUserStatus,
+    return {&dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact, &dm->qPGMDLact,   &dm->qPedigree,
+            &dm->qLife,      &dm->qPDamLife, &dm->qPGPDLife, &dm->qPGMDLife,   &dm->qUserStatus,
             &dm->qWHDrug,    &dm->tbClass,   &dm->qDefects,  &dm->qLiveweight, &dm->qWeightTarget,
-            &qHerds,         &qDaughters,    &qABV,          &qWork,         &qWeightReport,
+            &qHerds,         &qDaughters,    &qABV,          &qWork,           &qWeightReport,
             &qAvgWeight};
 }
 
@@ -46,9 +51,9 @@ void CowPresenter::ChangePage(const QString &page, const QString &detailsSub,
         qHerds.open();
         DetailsSubChanged(detailsSub);
     } else if (page == QLatin1String(PedigreePage)) {
-        for (db::Dataset *d : {&dm->qPedigree, &dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact,
-                               &dm->qPGMDLact, &dm->qLife, &dm->qPDamLife, &dm->qPGPDLife,
-                               &dm->qPGMDLife})
+        for (db::Dataset *d :
+             {&dm->qPedigree, &dm->qLactation, &dm->qPDamLact, &dm->qPGPDLact, &dm->qPGMDLact,
+              &dm->qLife, &dm->qPDamLife, &dm->qPGPDLife, &dm->qPGMDLife})
             d->open();
     } else if (page == QLatin1String(ClassificationPage)) {
         dm->tbClass.open();
@@ -125,11 +130,11 @@ void CowPresenter::PrintCowWeighings(int layout)
                             .arg(QuoteSQL(cow.asString(QStringLiteral("NationalID"))));
     parts.herdField.clear();
     parts.byGroup = false;
-    cowWeightList.print(layout, cowWeightList.lines(parts, QString(), true),
-                        QStringLiteral("Weights %1 %2")
-                            .arg(cow.asString(QStringLiteral("CowID")),
-                                 cow.asString(QStringLiteral("Name"))),
-                        QString());
+    cowWeightList.print(
+        layout, cowWeightList.lines(parts, QString(), true),
+        QStringLiteral("Weights %1 %2")
+            .arg(cow.asString(QStringLiteral("CowID")), cow.asString(QStringLiteral("Name"))),
+        QString());
 }
 
 QString CowPresenter::WeightSubtitle() const

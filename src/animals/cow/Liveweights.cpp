@@ -44,9 +44,11 @@ QStringList Liveweights::SetWeightSQL(const ListReport &list, bool createReport,
                        "Liveweight.ID, Liveweight.NationalID,"),
         QStringLiteral("Liveweight.WeightDate, Liveweight.Weight, Liveweight.PrevDate, "
                        "Liveweight.PrevWeight, Liveweight.AgeInMonths")};
-    parts.from = QStringLiteral("FROM Liveweight INNER JOIN Cow ON Liveweight.NationalID = Cow.NationalID");
+    parts.from =
+        QStringLiteral("FROM Liveweight INNER JOIN Cow ON Liveweight.NationalID = Cow.NationalID");
     if (dates.start.isValid()) {
-        parts.conditions << QStringLiteral("AND (LiveWeight.WeightDate >= %1)").arg(SQLDate(dates.start));
+        parts.conditions
+            << QStringLiteral("AND (LiveWeight.WeightDate >= %1)").arg(SQLDate(dates.start));
         if (dates.end.isValid())
             parts.conditions
                 << QStringLiteral("AND (LiveWeight.WeightDate <= %1)").arg(SQLDate(dates.end));
@@ -123,8 +125,8 @@ WeightField Liveweights::SaveWeight(WeightEntry &entry, CowHost &host)
     // The weighing goes to the current cow only when she is the cow whose number is in the
     // box: a number that was not found must not weigh whichever cow happened to be current.
     const bool cowSelected = !entry.cowId.isEmpty() && cow.isOpen() && !cow.isEmpty()
-        && cow.asString(QStringLiteral("CowID")) == entry.cowId.trimmed()
-        && cow.asString(QStringLiteral("HerdCode")) == host.CurrentHerd();
+                             && cow.asString(QStringLiteral("CowID")) == entry.cowId.trimmed()
+                             && cow.asString(QStringLiteral("HerdCode")) == host.CurrentHerd();
     if (!cowSelected) {
         prompter().warning(QStringLiteral("No Cow Selected."));
         return WeightField::CowId;
@@ -180,7 +182,8 @@ WeightField Liveweights::SaveWeight(WeightEntry &entry, CowHost &host)
 
 bool Liveweights::DeleteWeight(qint64 weighingId, const QString &nationalId)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the selected weight?"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to delete the selected weight?"))
         != Prompter::Answer::Yes)
         return false;
     dm->qLiveweight.close();

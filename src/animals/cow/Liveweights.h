@@ -41,9 +41,8 @@ public:
 
     // The report statement of the list's display and filters, as lines; with createReport it
     // fills table Report for printing.
-    static QStringList SetWeightSQL(const ListReport &list, bool createReport,
-                                    const QString &group, const QString &herd,
-                                    const WeightDates &dates);
+    static QStringList SetWeightSQL(const ListReport &list, bool createReport, const QString &group,
+                                    const QString &herd, const WeightDates &dates);
     // The "Weights" / "Weight Graph" print title with the dates entered.
     static QString PrintTitle(const QString &title, const WeightDates &dates);
     // "Average Daily Weight Gain :" of a list's Days and Gain columns: "%1.1f", or empty.

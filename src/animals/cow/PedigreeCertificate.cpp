@@ -57,7 +57,9 @@ QString shortDate(const QVariant &value)
 class Layout {
 public:
     Layout(TemplateBand &band, int generations)
-        : band_(band), four_(generations == 4), w_(four_ ? 216 : 313)
+        : band_(band),
+          four_(generations == 4),
+          w_(four_ ? 216 : 313)
     {
     }
 
@@ -125,7 +127,8 @@ public:
     void cowBox(const QString &nationalId, int lines, double l, double t)
     {
         if (!nationalId.isEmpty()) {
-            AddReportShape(band_, l, t + 91, w_, 16, QLatin1String(report::kHeadingStripColour), {});
+            AddReportShape(band_, l, t + 91, w_, 16, QLatin1String(report::kHeadingStripColour),
+                           {});
             AddReportShape(band_, l, t + 111 + 17 * lines, w_, 16,
                            QLatin1String(report::kHeadingStripColour), {});
             const QVariantMap cow = damOf(nationalId);
@@ -137,9 +140,10 @@ public:
 
     void bullBox(const QString &nationalId, double l, double t)
     {
-        const QVariantMap bull = nationalId.isEmpty()
-            ? QVariantMap()
-            : firstOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
+        const QVariantMap bull =
+            nationalId.isEmpty()
+                ? QVariantMap()
+                : firstOf(QStringLiteral("SELECT * FROM Bull WHERE NationalID = ?"), {nationalId});
         if (!bull.isEmpty()) {
             auto v = [&bull](const char *f) { return shown(bull.value(QString::fromLatin1(f))); };
             const QString dob = shortDate(bull.value(QStringLiteral("DateOfBirth")));
@@ -171,9 +175,11 @@ private:
     // bought-in sires are there only), as the card's pedigree shows them.
     QVariantMap damOf(const QString &nationalId) const
     {
-        QVariantMap cow = firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = ?"), {nationalId});
+        QVariantMap cow =
+            firstOf(QStringLiteral("SELECT * FROM Cow WHERE NationalID = ?"), {nationalId});
         if (cow.isEmpty())
-            cow = firstOf(QStringLiteral("SELECT * FROM NASISDam WHERE NationalID = ?"), {nationalId});
+            cow = firstOf(QStringLiteral("SELECT * FROM NASISDam WHERE NationalID = ?"),
+                          {nationalId});
         return cow;
     }
 
@@ -228,7 +234,8 @@ private:
                  columns[c].width, MemoHeight, c == 0 ? Left : Right);
 
         const QDate birth = variantToDate(cow.value(QStringLiteral("DateOfBirth")));
-        const QList<QVariantMap> lactations = db::namedRowsOf(dm->db,
+        const QList<QVariantMap> lactations = db::namedRowsOf(
+            dm->db,
             QStringLiteral("SELECT TOP %1 *, IIF(StandardMilk > 0,StandardFatKg / StandardMilk * "
                            "100,Null) AS StandardFatPercent, IIF(StandardMilk > 0,"
                            "StandardProteinKg / StandardMilk * 100,Null) AS StandardProteinPercent "
@@ -243,16 +250,15 @@ private:
             QStringList cells{AgeYM(birth, calved), shown(lv("StandardMilk")),
                               shown(lv("StandardFatKg"))};
             auto percent = [&lv](const char *f) {
-                return lv(f).isNull() ? QString()
-                                      : QString::asprintf("%1.2f", lv(f).toDouble());
+                return lv(f).isNull() ? QString() : QString::asprintf("%1.2f", lv(f).toDouble());
             };
             if (!four_)
                 cells << percent("StandardFatPercent");
             cells << shown(lv("StandardProteinKg"));
             if (!four_)
                 cells << percent("StandardProteinPercent");
-            cells << QString::number(PedigreeCertificate::CPI(lv("PIProtein").toLongLong(),
-                                                               lv("PIFat").toLongLong()));
+            cells << QString::number(
+                PedigreeCertificate::CPI(lv("PIProtein").toLongLong(), lv("PIFat").toLongLong()));
             cells << lactationDays(nationalId, lact, calved);
             for (int c = 0; c < columns.size(); ++c)
                 memo(cells.at(c), l + columns[c].left, top, columns[c].width, MemoHeight,
@@ -286,10 +292,10 @@ private:
         const QDate ended = variantToDate(lact.value(QStringLiteral("TerminationDate")));
         if (ended.isValid())
             return QString::number(PedigreeCertificate::ShownDays(calved.daysTo(ended)));
-        const QVariantMap test = firstOf(
-            QStringLiteral("SELECT Top 1 * FROM TestDay WHERE (NationalID = ?) AND "
-                           "(CalvingDate = ?) ORDER BY TestDate DESC"),
-            {nationalId, lact.value(QStringLiteral("CalvingDate"))});
+        const QVariantMap test =
+            firstOf(QStringLiteral("SELECT Top 1 * FROM TestDay WHERE (NationalID = ?) AND "
+                                   "(CalvingDate = ?) ORDER BY TestDate DESC"),
+                    {nationalId, lact.value(QStringLiteral("CalvingDate"))});
         if (test.isEmpty())
             return {};
         const QDate tested = variantToDate(test.value(QStringLiteral("TestDate")));
@@ -311,18 +317,18 @@ struct Place {
 const QList<Place> &placesOf(int generations)
 {
     static const QList<Place> four{
-        {1, Place::Cow, 10, 11, 138},    {2, Place::Bull, 0, 269, 9},
-        {3, Place::Cow, 10, 269, 334},   {4, Place::Bull, 0, 527, 9},
-        {5, Place::Cow, 6, 527, 89},     {6, Place::Bull, 0, 527, 334},
-        {7, Place::Cow, 6, 527, 414},    {8, Place::Bull, 0, 785, 9},
-        {10, Place::Bull, 0, 785, 169},  {12, Place::Bull, 0, 785, 334},
-        {14, Place::Bull, 0, 785, 494},  {9, Place::SmallCow, 0, 785, 89},
+        {1, Place::Cow, 10, 11, 138},       {2, Place::Bull, 0, 269, 9},
+        {3, Place::Cow, 10, 269, 334},      {4, Place::Bull, 0, 527, 9},
+        {5, Place::Cow, 6, 527, 89},        {6, Place::Bull, 0, 527, 334},
+        {7, Place::Cow, 6, 527, 414},       {8, Place::Bull, 0, 785, 9},
+        {10, Place::Bull, 0, 785, 169},     {12, Place::Bull, 0, 785, 334},
+        {14, Place::Bull, 0, 785, 494},     {9, Place::SmallCow, 0, 785, 89},
         {11, Place::SmallCow, 0, 785, 249}, {13, Place::SmallCow, 0, 785, 414},
         {15, Place::SmallCow, 0, 785, 574}};
-    static const QList<Place> three{
-        {1, Place::Cow, 10, 11, 142},  {2, Place::Bull, 0, 367, 9},  {3, Place::Cow, 10, 367, 334},
-        {4, Place::Bull, 0, 723, 9},   {5, Place::Cow, 6, 723, 89},  {6, Place::Bull, 0, 723, 334},
-        {7, Place::Cow, 6, 723, 414}};
+    static const QList<Place> three{{1, Place::Cow, 10, 11, 142},  {2, Place::Bull, 0, 367, 9},
+                                    {3, Place::Cow, 10, 367, 334}, {4, Place::Bull, 0, 723, 9},
+                                    {5, Place::Cow, 6, 723, 89},   {6, Place::Bull, 0, 723, 334},
+                                    {7, Place::Cow, 6, 723, 414}};
     return generations == 4 ? four : three;
 }
 

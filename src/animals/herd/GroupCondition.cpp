@@ -11,14 +11,29 @@ namespace {
 
 const QString kWrapMiddle = QStringLiteral(" or (IsNull(");
 
-QString opText(int op) { return SQLOperators.at(std::size_t(op)); }
+QString opText(int op)
+{
+    return SQLOperators.at(std::size_t(op));
+}
 
-bool isListOp(int op) { return op == OpIn || op == OpNotIn; }
-bool isBetweenOp(int op) { return op == OpBetween || op == OpNotBetween; }
-bool isLikeOp(int op) { return op == OpLike || op == OpNotLike; }
+bool isListOp(int op)
+{
+    return op == OpIn || op == OpNotIn;
+}
+bool isBetweenOp(int op)
+{
+    return op == OpBetween || op == OpNotBetween;
+}
+bool isLikeOp(int op)
+{
+    return op == OpLike || op == OpNotLike;
+}
 
 // The suffix of a pick list's wrapped "not equal" on a field.
-QString wrapSuffix(const QString &fieldName) { return kWrapMiddle + fieldName + QStringLiteral(")))"); }
+QString wrapSuffix(const QString &fieldName)
+{
+    return kWrapMiddle + fieldName + QStringLiteral(")))");
+}
 
 // The inner condition of a wrapped "not equal" on the field, else the condition itself.
 QString unwrapped(const QString &condition, const QString &fieldName)
@@ -45,8 +60,8 @@ int leadingOperator(const QString &rest)
     int best = -1;
     for (int op = 0; op < int(SQLOperators.size()); ++op) {
         const QString &word = SQLOperators.at(std::size_t(op));
-        const bool fits = rest.startsWith(word + QLatin1Char(' '))
-            || rest == word + QLatin1Char(')');
+        const bool fits =
+            rest.startsWith(word + QLatin1Char(' ')) || rest == word + QLatin1Char(')');
         if (fits && (best < 0 || word.size() > opText(best).size()))
             best = op;
     }
@@ -179,8 +194,8 @@ QStringList looseValues(QString condition, int op, const QString &fieldName)
         const qsizetype first = rest.indexOf(QLatin1Char('\''));
         const qsizetype last = rest.lastIndexOf(QLatin1Char('\''));
         if (first >= 0 && last > first)
-            values = rest.mid(first, last - first).split(QStringLiteral(" OR ") + fieldName
-                                                         + marker);
+            values =
+                rest.mid(first, last - first).split(QStringLiteral(" OR ") + fieldName + marker);
     } else if (op >= OpGreater && op <= OpLessOrEqual) {
         values << rest;
     }
@@ -220,21 +235,20 @@ bool isNumber(const QString &text)
 const QStringList &FreeEntryOperatorCaptions()
 {
     static const QStringList captions = {
-        QStringLiteral("Is Equal To"),        QStringLiteral("Is Between"),
-        QStringLiteral("Is Greater Than"),    QStringLiteral("Is Greater Or Equal To"),
-        QStringLiteral("Is Less Than"),       QStringLiteral("Is Less Or Equal To"),
-        QStringLiteral("Contains"),           QStringLiteral("Is Not Equal To"),
-        QStringLiteral("Is Not Between"),     QStringLiteral("Does Not Contain"),
-        QStringLiteral("Is Empty"),           QStringLiteral("Is Not Empty")};
+        QStringLiteral("Is Equal To"),     QStringLiteral("Is Between"),
+        QStringLiteral("Is Greater Than"), QStringLiteral("Is Greater Or Equal To"),
+        QStringLiteral("Is Less Than"),    QStringLiteral("Is Less Or Equal To"),
+        QStringLiteral("Contains"),        QStringLiteral("Is Not Equal To"),
+        QStringLiteral("Is Not Between"),  QStringLiteral("Does Not Contain"),
+        QStringLiteral("Is Empty"),        QStringLiteral("Is Not Empty")};
     return captions;
 }
 
 const QStringList &PickListOperatorCaptions()
 {
-    static const QStringList captions = {QStringLiteral("Is Equal To"),
-                                         QStringLiteral("Is Not Equal To"),
-                                         QStringLiteral("Is Empty"),
-                                         QStringLiteral("Is Not Empty")};
+    static const QStringList captions = {
+        QStringLiteral("Is Equal To"), QStringLiteral("Is Not Equal To"),
+        QStringLiteral("Is Empty"), QStringLiteral("Is Not Empty")};
     return captions;
 }
 
@@ -248,16 +262,11 @@ int PickListIndexOf(int op)
 {
     switch (op) {
     case -1:
-    case OpIn:
-        return 0;
-    case OpNotIn:
-        return 1;
-    case OpIsNull:
-        return 2;
-    case OpIsNotNull:
-        return 3;
-    default:
-        return -1;
+    case OpIn: return 0;
+    case OpNotIn: return 1;
+    case OpIsNull: return 2;
+    case OpIsNotNull: return 3;
+    default: return -1;
     }
 }
 
@@ -337,7 +346,8 @@ bool EditorReadsGroupFile(const QStringList &fileLines)
         else if (!inCondition)
             head += line;
     }
-    return squeezed(head).compare(QLatin1String("SELECTCow.*FROMCow,Options"), Qt::CaseInsensitive) == 0;
+    return squeezed(head).compare(QLatin1String("SELECTCow.*FROMCow,Options"), Qt::CaseInsensitive)
+           == 0;
 }
 
 namespace {
@@ -421,8 +431,8 @@ QStringList ConditionValues(const QString &condition, const GroupField &field)
     if (op < 0 || op == OpIsNull || op == OpIsNotNull)
         return {};
     QStringList values;
-    const std::optional<QString> rest = afterField(unwrapped(condition, field.fieldName),
-                                                   field.fieldName);
+    const std::optional<QString> rest =
+        afterField(unwrapped(condition, field.fieldName), field.fieldName);
     std::optional<QStringList> exact;
     if (rest)
         exact = readValues(rest->mid(opText(op).size() + 1), op, field.fieldName);
@@ -507,7 +517,8 @@ QStringList GroupStatement(const QStringList &conditions)
         // A condition carried whole from a hand-written file ("(A) OR (B)") is bracketed, so
         // that the AND joining it to the others holds for all of it.
         const QString c = conditions.at(i).trimmed();
-        const QString bracketed = oneBracketedExpression(c) ? c : QLatin1Char('(') + c + QLatin1Char(')');
+        const QString bracketed =
+            oneBracketedExpression(c) ? c : QLatin1Char('(') + c + QLatin1Char(')');
         lines << (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + bracketed;
     }
     lines << QStringLiteral("ORDER BY Cow.CowID");

@@ -18,15 +18,25 @@ namespace qw {
 struct GroupField {
     QString itemName;
     QString fieldName;
-    QString type;     // "String", "Number", "Date" or "List"
-    QString listSql;  // empty for a free-entry field
+    QString type;    // "String", "Number", "Date" or "List"
+    QString listSql; // empty for a free-entry field
     bool pickList() const { return !listSql.isEmpty(); }
 };
 
 // The twelve operators of a free-entry field, by their index in SQLOperators.
 enum GroupOperator {
-    OpIn = 0, OpBetween, OpGreater, OpGreaterOrEqual, OpLess, OpLessOrEqual, OpLike,
-    OpNotIn, OpNotBetween, OpNotLike, OpIsNull, OpIsNotNull
+    OpIn = 0,
+    OpBetween,
+    OpGreater,
+    OpGreaterOrEqual,
+    OpLess,
+    OpLessOrEqual,
+    OpLike,
+    OpNotIn,
+    OpNotBetween,
+    OpNotLike,
+    OpIsNull,
+    OpIsNotNull
 };
 
 // The captions of the twelve operators, in index order.

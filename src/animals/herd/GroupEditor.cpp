@@ -131,7 +131,7 @@ GroupEditor::FieldView GroupEditor::ShowField(int row, const QString &herd) cons
         // The herd's cows: those in it now first, then the sold and dead, each by number.
         if (f.itemName == QLatin1String("Cow ID List"))
             sql << QStringLiteral("WHERE HerdCode = ") + QuoteSQL(herd)
-                    + QStringLiteral(" ORDER BY IIf(TerminationDate Is Null, 0, 1), CowID");
+                       + QStringLiteral(" ORDER BY IIf(TerminationDate Is Null, 0, 1), CowID");
         q->setSql(sql);
         q->open();
         for (q->first(); !q->eof(); q->next())
@@ -163,8 +163,9 @@ void GroupEditor::store(int row, const QString &condition)
 {
     Row &r = rows_[std::size_t(row)];
     if (condition.isEmpty())
-        dm_.RunSQLParams(QStringLiteral("UPDATE GroupFields SET GroupSQL = Null WHERE ItemName = ?"),
-                         {r.field.itemName});
+        dm_.RunSQLParams(
+            QStringLiteral("UPDATE GroupFields SET GroupSQL = Null WHERE ItemName = ?"),
+            {r.field.itemName});
     else
         dm_.RunSQLParams(QStringLiteral("UPDATE GroupFields SET GroupSQL = ? WHERE ItemName = ?"),
                          {condition, r.field.itemName});

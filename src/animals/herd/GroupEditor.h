@@ -43,14 +43,14 @@ public:
 
     // What the panel shows for a field.
     struct FieldView {
-        QString caption;             // the item name
-        QStringList operators;       // 12 or 4 captions
-        int operatorIndex = -1;      // in that list
-        int boxes = 0;               // value boxes of a free-entry field
-        QString separator;           // "OR" or "AND" between them
+        QString caption;        // the item name
+        QStringList operators;  // 12 or 4 captions
+        int operatorIndex = -1; // in that list
+        int boxes = 0;          // value boxes of a free-entry field
+        QString separator;      // "OR" or "AND" between them
         bool dateBoxes = false;
-        QStringList values;          // the boxes' texts
-        bool checkList = false;      // a pick list shows its items
+        QStringList values;     // the boxes' texts
+        bool checkList = false; // a pick list shows its items
         QStringList items;
         QStringList checked;
     };

@@ -60,11 +60,15 @@ QString newGroupPath(const QString &groupName, const QString &extension)
     return folder + QLatin1Char('/') + groupName + QLatin1Char('.') + extension;
 }
 
-QString quoted(const QString &name) { return QLatin1Char('\'') + name + QLatin1Char('\''); }
+QString quoted(const QString &name)
+{
+    return QLatin1Char('\'') + name + QLatin1Char('\'');
+}
 
 QString protectedMessage(const QString &name)
 {
-    return QStringLiteral("Group ") + quoted(name) + QStringLiteral(" Can not be changed or deleted.");
+    return QStringLiteral("Group ") + quoted(name)
+           + QStringLiteral(" Can not be changed or deleted.");
 }
 
 DatabaseError notAdded(const QString &name)
@@ -98,11 +102,17 @@ QString GroupExistsMessage(const QString &name)
 }
 
 HerdGroups::HerdGroups(HerdView &view, MainServices &services, Tdm &data)
-    : editor(data), view_(view), services_(services), dm_(data)
+    : editor(data),
+      view_(view),
+      services_(services),
+      dm_(data)
 {
 }
 
-QString HerdGroups::currentGroup() const { return services_.CurrentGroup(); }
+QString HerdGroups::currentGroup() const
+{
+    return services_.CurrentGroup();
+}
 
 // --- the group list ----------------------------------------------------------------------------
 
@@ -126,7 +136,7 @@ void HerdGroups::FillGroupList()
             QString count;
             try {
                 count = QStringLiteral("SELECT Count(*) AS Total FROM (")
-                    + GroupCowListLines(name, herd).join(QLatin1Char(' ')) + QLatin1Char(')');
+                        + GroupCowListLines(name, herd).join(QLatin1Char(' ')) + QLatin1Char(')');
             } catch (const InOutError &) {
                 count.clear();
             }
@@ -134,8 +144,9 @@ void HerdGroups::FillGroupList()
                 SwallowedFailures::Expected expected(dm_.swallowed);
                 const qint64 total = dm_.GetSQLInteger(count, QStringLiteral("Total"));
                 if (total >= 0)
-                    dm_.RunSQLParams(QStringLiteral("UPDATE Groups SET Total = ? WHERE GroupName = ?"),
-                                     {total, name});
+                    dm_.RunSQLParams(
+                        QStringLiteral("UPDATE Groups SET Total = ? WHERE GroupName = ?"),
+                        {total, name});
             }
             gauge.step();
         }
@@ -223,7 +234,8 @@ QStringList HerdGroups::ReportLines() const
     QStringList source = dm_.qCow.sql().split(QLatin1Char('\n'));
     if (dm_.qCow.sql().trimmed().isEmpty())
         source = ReadGroupFile(group);
-    else if (!source.isEmpty() && source.last().trimmed().startsWith(QLatin1String("AND (HerdCode =")))
+    else if (!source.isEmpty()
+             && source.last().trimmed().startsWith(QLatin1String("AND (HerdCode =")))
         source.removeLast();
     QStringList lines{kReportColumns, QStringLiteral("INTO Report"),
                       QStringLiteral("FROM Cow, Options")};
@@ -330,7 +342,7 @@ bool HerdGroups::hasGroupRow(const QString &groupName) const
 bool HerdGroups::groupExists(const QString &groupName) const
 {
     return hasGroupRow(groupName)
-        || QFileInfo::exists(GroupFilePath(groupName, QStringLiteral("txt")));
+           || QFileInfo::exists(GroupFilePath(groupName, QStringLiteral("txt")));
 }
 
 QString HerdGroups::askNewName()
@@ -368,19 +380,23 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
     if (!editor.isOpen())
         editor.LoadQuery(currentGroup());
     const QString existing = GroupFilePath(groupName, QStringLiteral("txt"));
-    const QString path = QFileInfo::exists(existing) ? existing : newGroupPath(groupName, QStringLiteral("txt"));
+    const QString path =
+        QFileInfo::exists(existing) ? existing : newGroupPath(groupName, QStringLiteral("txt"));
     // A file the editor could not take in whole (hand-written, or one it could not read at all)
     // is kept beside the group before the editor's statement replaces it.
     QString keptAs;
     if (QFileInfo::exists(existing)) {
         QStringList old;
-        if (GroupFileTooLarge(existing) || !text::readLines(existing, old) || !EditorReadsGroupFile(old)) {
+        if (GroupFileTooLarge(existing) || !text::readLines(existing, old)
+            || !EditorReadsGroupFile(old)) {
             keptAs = existing + QStringLiteral(".bak");
             if (QFileInfo::exists(keptAs) && !QFile::remove(keptAs))
-                throw InOutError(QStringLiteral("Cannot replace file \"%1\".").arg(QDir::toNativeSeparators(keptAs)));
+                throw InOutError(QStringLiteral("Cannot replace file \"%1\".")
+                                     .arg(QDir::toNativeSeparators(keptAs)));
             if (!QFile::copy(existing, keptAs))
-                throw InOutError(QStringLiteral("Cannot copy file \"%1\" to \"%2\"; the group was not saved.")
-                                     .arg(QDir::toNativeSeparators(existing), QDir::toNativeSeparators(keptAs)));
+                throw InOutError(
+                    QStringLiteral("Cannot copy file \"%1\" to \"%2\"; the group was not saved.")
+                        .arg(QDir::toNativeSeparators(existing), QDir::toNativeSeparators(keptAs)));
         }
     }
     QString why;
@@ -394,7 +410,8 @@ bool HerdGroups::saveQueryAs(const QString &groupName)
         prompter().information(QStringLiteral("The group file held text the group editor could not "
                                               "read. It is kept as \"%1\" in the Groups folder.")
                                    .arg(QFileInfo(keptAs).fileName()));
-    prompter().information(QStringLiteral("Group ") + quoted(groupName) + QStringLiteral("\r\rSaved"));
+    prompter().information(QStringLiteral("Group ") + quoted(groupName)
+                           + QStringLiteral("\r\rSaved"));
     return true;
 }
 
@@ -437,7 +454,8 @@ void HerdGroups::NewGroup()
 void HerdGroups::SaveGroup()
 {
     if (saveQueryAs(currentGroup()))
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"),
+                    QStringLiteral("Y"));
 }
 
 void HerdGroups::SaveGroupAs()
@@ -493,15 +511,14 @@ void HerdGroups::RenameGroup()
         const QString to = newGroupPath(name, ext);
         if (!QFile::rename(from, to)) {
             undo();
-            throw InOutError(QStringLiteral("Cannot rename file \"%1\".")
-                                 .arg(QDir::toNativeSeparators(from)));
+            throw InOutError(
+                QStringLiteral("Cannot rename file \"%1\".").arg(QDir::toNativeSeparators(from)));
         }
         moved.append({from, to});
     }
     db::Transaction action(dm_.db);
-    const bool renamed =
-        dm_.RunSQLParams(QStringLiteral("UPDATE Groups SET GroupName = ? WHERE GroupName = ?"),
-                         {name, old});
+    const bool renamed = dm_.RunSQLParams(
+        QStringLiteral("UPDATE Groups SET GroupName = ? WHERE GroupName = ?"), {name, old});
     if (!renamed) {
         action.rollback();
         undo();
@@ -521,8 +538,9 @@ void HerdGroups::DeleteGroup()
         prompter().error(protectedMessage(name));
         return;
     }
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete the group\r\r")
-                         + quoted(name) + QStringLiteral("?"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to delete the group\r\r")
+                             + quoted(name) + QStringLiteral("?"))
         != Prompter::Answer::Yes)
         return;
     {

@@ -68,8 +68,9 @@ EndSeasonPanels DisplayEndSeasonAverages(const db::Dataset &list)
     if (!list.isOpen() || list.isEmpty())
         return p;
     enum { TMilk, TProtein, TFat, SMilk, SProtein, SFat, Days, Count };
-    const char *fields[Count] = {"TotalMilk",    "TotalProteinKg",    "TotalFatKg", "StandardMilk",
-                                 "StandardProteinKg", "StandardFatKg", "Days"};
+    const char *fields[Count] = {"TotalMilk",    "TotalProteinKg",    "TotalFatKg",
+                                 "StandardMilk", "StandardProteinKg", "StandardFatKg",
+                                 "Days"};
     int cols[Count];
     double sums[Count] = {};
     for (int i = 0; i < Count; ++i)

@@ -33,8 +33,7 @@ ReceiptSummary SummariseReceipts(const db::Dataset &receipts)
     ReceiptSummary s;
     if (!receipts.isOpen() || receipts.isEmpty())
         return s;
-    double cows = 0, milk = 0, proteinKg = 0, fatKg = 0, bmcc = 0, dollars = 0, days = 0,
-           temps = 0;
+    double cows = 0, milk = 0, proteinKg = 0, fatKg = 0, bmcc = 0, dollars = 0, days = 0, temps = 0;
     int warmReceipts = 0;
     const int n = receipts.recordCount();
     auto column = [&receipts](const char *field) {
@@ -178,10 +177,10 @@ ReceiptBox SaveReceipt(const ReceiptForm &form)
         }
         double value = 0;
         if (!ReadAmount(b.text, value) || (b.whole && value != std::trunc(value))) {
-            prompter().warning(QStringLiteral("%1 Must Be A %2")
-                                   .arg(QString::fromLatin1(b.label),
-                                        b.whole ? QStringLiteral("Whole Number")
-                                                : QStringLiteral("Number")));
+            prompter().warning(
+                QStringLiteral("%1 Must Be A %2")
+                    .arg(QString::fromLatin1(b.label),
+                         b.whole ? QStringLiteral("Whole Number") : QStringLiteral("Number")));
             return b.box;
         }
         values << (b.whole ? QVariant(qint64(value)) : QVariant(value));
@@ -224,7 +223,8 @@ ReceiptBox SaveReceipt(const ReceiptForm &form)
 
 bool DeleteReceipt(qint64 id)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?"))
+        != Prompter::Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("DELETE FROM FactoryReceipt WHERE ID = ?"), {id});

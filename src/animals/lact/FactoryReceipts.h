@@ -22,8 +22,8 @@ struct ReceiptTotals {
     QString milk, proteinPercent, proteinKg, fatPercent, fatKg, dollars, days;
 };
 struct ReceiptAverages {
-    QString cows, milk, proteinPercent, proteinKg, fatPercent, fatKg, bmcc, dollars,
-        centsPerLitre, avgMilk, temperature;
+    QString cows, milk, proteinPercent, proteinKg, fatPercent, fatKg, bmcc, dollars, centsPerLitre,
+        avgMilk, temperature;
 };
 struct ReceiptSummary {
     ReceiptTotals totals;
@@ -38,8 +38,8 @@ struct ReceiptForm {
     QString caption = QStringLiteral("Add Factory Receipt");
     qint64 id = 0; // the receipt edited; 0 adds one
     QDate date;
-    QString milk, fatPercent, fatKg, proteinPercent, proteinKg, bmcc, cows, pickupDays,
-        milkTemp, notes;
+    QString milk, fatPercent, fatKg, proteinPercent, proteinKg, bmcc, cows, pickupDays, milkTemp,
+        notes;
     int bandId = 1;
     QString title() const { return caption + QLatin1Char('.'); }
 };

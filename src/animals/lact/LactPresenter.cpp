@@ -5,16 +5,19 @@
 namespace qw {
 
 LactPresenter::LactPresenter(LactView &view, LactDialogs &dialogs, PageHost &host)
-    : production(view, host), lactation(host), testDayAverages(view, host),
-      receipts(view, dialogs), endSeason(view, host)
+    : production(view, host),
+      lactation(host),
+      testDayAverages(view, host),
+      receipts(view, dialogs),
+      endSeason(view, host)
 {
 }
 
 std::vector<db::Dataset *> LactPresenter::Datasets()
 {
-    return {&dm->qLactation,        &dm->qTestDay,        &dm->qLife,
-            &dm->qHerdTestAvg,      &dm->qReceipt,        &production.qProdRep,
-            &production.qTestDates, &production.qBands,   &endSeason.qEOS};
+    return {&dm->qLactation,        &dm->qTestDay,      &dm->qLife,
+            &dm->qHerdTestAvg,      &dm->qReceipt,      &production.qProdRep,
+            &production.qTestDates, &production.qBands, &endSeason.qEOS};
 }
 
 void LactPresenter::ChangePage(const QString &activeTab)

@@ -15,8 +15,8 @@ namespace {
 QString cowOfHerd(const QString &herd, qint64 cowId)
 {
     auto query = dm->NewQuery();
-    query->setSql(QStringLiteral(
-        "SELECT NationalID FROM Cow WHERE CowID = :CowID AND HerdCode = :HerdCode"));
+    query->setSql(
+        QStringLiteral("SELECT NationalID FROM Cow WHERE CowID = :CowID AND HerdCode = :HerdCode"));
     query->setParam(QStringLiteral("CowID"), cowId);
     query->setParam(QStringLiteral("HerdCode"), herd);
     query->open();
@@ -87,9 +87,10 @@ bool MoveLactation(const QString &herd, const LactationRef &lactation)
 bool DeleteLactation(const LactationRef &lactation)
 {
     if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete lactation beginning ")
-                         + LocalDateStr(lactation.calvingDate) + QStringLiteral(" for cow ")
-                         + QString::number(lactation.cowId)
-                         + QStringLiteral("\r\rAre you sure?"))
+                                                + LocalDateStr(lactation.calvingDate)
+                                                + QStringLiteral(" for cow ")
+                                                + QString::number(lactation.cowId)
+                                                + QStringLiteral("\r\rAre you sure?"))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction action;

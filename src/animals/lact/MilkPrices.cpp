@@ -108,13 +108,14 @@ MilkPriceBox SaveMilkPrice(const MilkPriceForm &form)
             return a.box;
         }
     }
-    const QVariantList values{toSerial(form.dateFrom), toSerial(form.dateTo), fat, protein,
-                              volume, form.bandId};
+    const QVariantList values{
+        toSerial(form.dateFrom), toSerial(form.dateTo), fat, protein, volume, form.bandId};
     AtomicAction action;
     if (form.id > 0) {
-        dm->RunSQLParams(QStringLiteral("UPDATE FactoryPrice SET DateFrom = ?, DateTo = ?, "
-                                        "Fat = ?, Protein = ?, Volume = ?, BandID = ? WHERE ID = ?"),
-                         values + QVariantList{form.id});
+        dm->RunSQLParams(
+            QStringLiteral("UPDATE FactoryPrice SET DateFrom = ?, DateTo = ?, "
+                           "Fat = ?, Protein = ?, Volume = ?, BandID = ? WHERE ID = ?"),
+            values + QVariantList{form.id});
     } else {
         dm->RunSQLParams(QStringLiteral("INSERT INTO FactoryPrice (DateFrom, DateTo, Fat, "
                                         "Protein, Volume, BandID) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -126,7 +127,8 @@ MilkPriceBox SaveMilkPrice(const MilkPriceForm &form)
 
 bool DeleteMilkPrice(qint64 id)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?"))
+        != Prompter::Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("DELETE FROM FactoryPrice WHERE ID = ?"), {id});

@@ -81,9 +81,9 @@ ProductionPanels DisplayProductionAverages(const db::Dataset &list)
         return p;
     auto col = [&list](const char *f) { return list.checkedFieldIndex(QString::fromLatin1(f)); };
     const int cAge = col("AgeInMonths"), cDays = col("Days"), cCalving = col("CalvingDate"),
-              cMilk = col("Milk"), cPrevious = col("PreviousMilk"), cProtein = col("ProteinPercent"),
-              cFat = col("FatPercent"), cCells = col("CellCount"), cCpi = col("PICombined"),
-              cDollars = col("Dollars");
+              cMilk = col("Milk"), cPrevious = col("PreviousMilk"),
+              cProtein = col("ProteinPercent"), cFat = col("FatPercent"), cCells = col("CellCount"),
+              cCpi = col("PICombined"), cDollars = col("Dollars");
     double age = 0, days = 0, calving = 0, milk = 0, previous = 0, proteinMilk = 0, fatMilk = 0,
            cellMilk = 0, cpi = 0, dollars = 0;
     const int n = list.recordCount();

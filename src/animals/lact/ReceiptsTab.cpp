@@ -18,10 +18,10 @@ QString dateText(const QDate &date)
 
 ReceiptsTab::ReceiptsTab(LactView &view, LactDialogs &dialogs) : view_(view), dialogs_(dialogs)
 {
-    totalAvg = SettingNumber(QStringLiteral("Settings"), QStringLiteral("ReceiptDisplayAvgTotal"))
-                       == 1
-                   ? 1
-                   : 0;
+    totalAvg =
+        SettingNumber(QStringLiteral("Settings"), QStringLiteral("ReceiptDisplayAvgTotal")) == 1
+            ? 1
+            : 0;
 }
 
 void ReceiptsTab::LoadStartDate()
@@ -95,6 +95,5 @@ void ReceiptsTab::FactoryReceiptReport()
     PrintQueryList(ReceiptViewLines(start, end, true), QStringLiteral("rptFactoryReceipt"),
                    QStringLiteral("Factory Receipt Report"), Subtitle());
 }
-
 
 } // namespace qw

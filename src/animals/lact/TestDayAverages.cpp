@@ -11,8 +11,7 @@
 
 namespace qw {
 
-QStringList AvgViewLines(const QString &herd, const QDate &start, const QDate &end,
-                         bool forReport)
+QStringList AvgViewLines(const QString &herd, const QDate &start, const QDate &end, bool forReport)
 {
     QStringList lines = ReadReportQuery(QStringLiteral("HerdTestAvg.SQL"), forReport);
     lines << QStringLiteral("WHERE HerdCode = ") + QuoteSQL(herd);
@@ -61,8 +60,9 @@ HerdTestPanels SummariseHerdTests(const db::Dataset &tests)
 
 bool DeleteHerdTestAverage(const QString &herd, const QDate &testDate)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Test Day Average For ") + LocalDateStr(testDate)
-                         + QStringLiteral("\r\rAre you sure?"))
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Test Day Average For ")
+                                                + LocalDateStr(testDate)
+                                                + QStringLiteral("\r\rAre you sure?"))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction action;

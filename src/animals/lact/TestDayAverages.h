@@ -14,8 +14,7 @@ class Dataset;
 
 // The list (newest first, no "INTO Report") or the printed table (the file's "INTO Report"
 // kept, no order) of the herd's tests from start to end.
-QStringList AvgViewLines(const QString &herd, const QDate &start, const QDate &end,
-                         bool forReport);
+QStringList AvgViewLines(const QString &herd, const QDate &start, const QDate &end, bool forReport);
 
 struct HerdTestPanels {
     QString cows, milk, proteinKg, fatKg, proteinPercent, fatPercent, solidsKg, solidsPercent,

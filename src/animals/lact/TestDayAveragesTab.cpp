@@ -77,5 +77,4 @@ void TestDayAveragesTab::TestDayAvgReport()
                    Subtitle());
 }
 
-
 } // namespace qw

@@ -35,11 +35,12 @@ QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool upper)
     return box;
 }
 
-
 } // namespace
 
 TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *parent)
-    : EditDialog(parent), qDamHerds(&dm->db, QStringLiteral("qDamHerds")), form_(form),
+    : EditDialog(parent),
+      qDamHerds(&dm->db, QStringLiteral("qDamHerds")),
+      form_(form),
       host_(host)
 {
     setObjectName(QStringLiteral("frmAddEditCow"));
@@ -47,7 +48,8 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     setModal(true);
     const bool adding = form.adding();
     lblTitle = newHeading(this, form.caption);
-    lblTitle->setStyleSheet(adding ? QStringLiteral("color: #1b7a2b") : QStringLiteral("color: #1f4fa0"));
+    lblTitle->setStyleSheet(adding ? QStringLiteral("color: #1b7a2b")
+                                   : QStringLiteral("color: #1f4fa0"));
     setTitlePicture(adding ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
 
     edtCowID = textBox(this, "edtCowID", 6, true);
@@ -134,8 +136,10 @@ TfrmAddEditCow::TfrmAddEditCow(CowEditorForm &form, CowHost &host, QWidget *pare
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSave, &QPushButton::clicked, this, &TfrmAddEditCow::Save);
     // A date is taken from its box when it is left; the form follows it there.
-    connect(deDoB, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.dateOfBirth = date; });
-    connect(dePurchase, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.purchaseDate = date; });
+    connect(deDoB, &DateEntry::dateChanged, this,
+            [this](const QDate &date) { form_.dateOfBirth = date; });
+    connect(dePurchase, &DateEntry::dateChanged, this,
+            [this](const QDate &date) { form_.purchaseDate = date; });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(newTitleRow(lblTitle));
     layout->addLayout(grid);

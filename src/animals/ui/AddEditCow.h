@@ -4,7 +4,9 @@
 #include "core/db/Dataset.h"
 #include "shell/ui/EditDialog.h"
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -15,7 +15,8 @@
 namespace qw {
 
 TfrmAddEditReceipt::TfrmAddEditReceipt(const ReceiptForm &form, QWidget *parent)
-    : EditDialog(parent), form_(form)
+    : EditDialog(parent),
+      form_(form)
 {
     setWindowTitle(form.caption);
     lblTitle = newHeading(this, form.title());
@@ -103,9 +104,7 @@ void TfrmAddEditReceipt::Save()
         return;
     QWidget *focus = nullptr;
     switch (SaveReceipt(*typed)) {
-    case ReceiptBox::None:
-        accept();
-        return;
+    case ReceiptBox::None: accept(); return;
     case ReceiptBox::Date: focus = deDate; break;
     case ReceiptBox::Milk: focus = edtMilk; break;
     case ReceiptBox::FatPercent: focus = edtFatPercent; break;

@@ -5,7 +5,9 @@
 
 #include <optional>
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

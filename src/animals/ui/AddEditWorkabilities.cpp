@@ -20,7 +20,8 @@ QString letterOf(const QComboBox *box)
 } // namespace
 
 TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidget *parent)
-    : EditDialog(parent), form_(form)
+    : EditDialog(parent),
+      form_(form)
 {
     setWindowTitle(form.caption);
     const bool adding = form.adding();
@@ -81,7 +82,10 @@ TfrmAddEditWorkabilities::TfrmAddEditWorkabilities(WorkabilityForm &form, QWidge
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmAddEditWorkabilities::setClearVisible(bool visible) { btnClear->setVisible(visible); }
+void TfrmAddEditWorkabilities::setClearVisible(bool visible)
+{
+    btnClear->setVisible(visible);
+}
 
 void TfrmAddEditWorkabilities::save()
 {
@@ -89,18 +93,10 @@ void TfrmAddEditWorkabilities::save()
     form_.temperament = letterOf(cmbTemperament);
     form_.milkingSpeed = letterOf(cmbMilkingSpeed);
     switch (SaveWorkability(form_)) {
-    case ScoreBox::None:
-        accept();
-        return;
-    case ScoreBox::Likability:
-        cmbLikability->setFocus();
-        return;
-    case ScoreBox::Temperament:
-        cmbTemperament->setFocus();
-        return;
-    case ScoreBox::MilkingSpeed:
-        cmbMilkingSpeed->setFocus();
-        return;
+    case ScoreBox::None: accept(); return;
+    case ScoreBox::Likability: cmbLikability->setFocus(); return;
+    case ScoreBox::Temperament: cmbTemperament->setFocus(); return;
+    case ScoreBox::MilkingSpeed: cmbMilkingSpeed->setFocus(); return;
     }
 }
 

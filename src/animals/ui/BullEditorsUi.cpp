@@ -60,7 +60,8 @@ QLineEdit *shown(QWidget *parent)
 // Wide enough for a bull's name of 40 capitals to be read whole.
 QLineEdit *wideName(QLineEdit *edit)
 {
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('N'))) * 3 / 4);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('N'))) * 3
+                          / 4);
     return edit;
 }
 
@@ -82,7 +83,9 @@ void paint(QWidget *dialog, bool adding)
 // --- the bull ------------------------------------------------------------------------------
 
 TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *parent)
-    : EditDialog(parent), form_(form), picker_(std::move(picker))
+    : EditDialog(parent),
+      form_(form),
+      picker_(std::move(picker))
 {
     setObjectName(QStringLiteral("frmAddEditBull"));
     setWindowTitle(form.caption);
@@ -155,7 +158,8 @@ TfrmAddEditBull::TfrmAddEditBull(BullForm &form, BullPicker picker, QWidget *par
     dblcDamHerdCode->reload();
     push();
     // The date of birth is taken from its box when it is left; the form follows it there.
-    connect(deDoB, &DateEntry::dateChanged, this, [this](const QDate &date) { form_.dateOfBirth = date; });
+    connect(deDoB, &DateEntry::dateChanged, this,
+            [this](const QDate &date) { form_.dateOfBirth = date; });
     for (QLineEdit *e : {edtSireID, edtDamID, edtMGSID, edtBullID})
         connect(e, &QLineEdit::textEdited, this, [this, e] { armed_.insert(e); });
     connect(btnEditRF, &QPushButton::clicked, this, [this] {
@@ -328,7 +332,9 @@ void TfrmAddEditTeam::btnSaveClick()
 
 // --- the semen receipt ---------------------------------------------------------------------
 
-TfrmAddEditSemen::TfrmAddEditSemen(SemenForm &form, QWidget *parent) : EditDialog(parent), form_(form)
+TfrmAddEditSemen::TfrmAddEditSemen(SemenForm &form, QWidget *parent)
+    : EditDialog(parent),
+      form_(form)
 {
     setObjectName(QStringLiteral("frmAddEditSemen"));
     setWindowTitle(form.caption);
@@ -410,7 +416,9 @@ void TfrmAddEditSemen::btnSaveClick()
 // --- preferred sires -----------------------------------------------------------------------
 
 TfrmPreferredSires::TfrmPreferredSires(PreferredSiresForm &form, BullPicker picker, QWidget *parent)
-    : EditDialog(parent), form_(form), picker_(std::move(picker))
+    : EditDialog(parent),
+      form_(form),
+      picker_(std::move(picker))
 {
     setObjectName(QStringLiteral("frmPreferredSires"));
     setWindowTitle(QStringLiteral("Preferred Sires Maintenance"));
@@ -454,8 +462,16 @@ TfrmPreferredSires::TfrmPreferredSires(PreferredSiresForm &form, BullPicker pick
     grid->addWidget(btnSwap12, 2, 1);
     grid->addWidget(btnSwap23, 4, 1);
     grid->setColumnMinimumWidth(2, 220);
-    connect(btnSwap12, &QPushButton::clicked, this, [this] { pull(); form_.Swap(0, 1); push(); });
-    connect(btnSwap23, &QPushButton::clicked, this, [this] { pull(); form_.Swap(1, 2); push(); });
+    connect(btnSwap12, &QPushButton::clicked, this, [this] {
+        pull();
+        form_.Swap(0, 1);
+        push();
+    });
+    connect(btnSwap23, &QPushButton::clicked, this, [this] {
+        pull();
+        form_.Swap(1, 2);
+        push();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newHeading(this, QStringLiteral("Preferred Sires Maintenance")));
     layout->addLayout(grid);
@@ -492,7 +508,7 @@ void TfrmPreferredSires::focusLeft(QWidget *from, QWidget *to)
             continue;
         pull();
         const bool found = form_.sires[i].bullId.isEmpty() || !form_.sires[i].nationalId.isEmpty()
-            || form_.LeaveSire(i);
+                           || form_.LeaveSire(i);
         push();
         if (!found)
             moveFocus(rows[i].edtBullID);

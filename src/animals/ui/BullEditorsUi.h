@@ -12,7 +12,9 @@
 #include <optional>
 
 class QComboBox;
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -81,8 +81,9 @@ bool correctionKeys(QEvent *event, Qt::KeyboardModifiers keys)
 {
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
-    return (static_cast<QMouseEvent *>(event)->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
-        == keys;
+    return (static_cast<QMouseEvent *>(event)->modifiers()
+            & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier))
+           == keys;
 }
 
 } // namespace
@@ -109,9 +110,9 @@ TfraBull::~TfraBull() = default;
 
 std::vector<db::Dataset *> TfraBull::datasets() const
 {
-    return {&bulls->qBullSearch,   &bulls->qBull,  &bulls->qBDaughters,
-            &bulls->qBPedigree,    &team->qCalvingsDue, &team->qInBreed,
-            &team->qSemen,         &team->qTeamDaughters, &team->qPreferredSires};
+    return {&bulls->qBullSearch, &bulls->qBull,         &bulls->qBDaughters,
+            &bulls->qBPedigree,  &team->qCalvingsDue,   &team->qInBreed,
+            &team->qSemen,       &team->qTeamDaughters, &team->qPreferredSires};
 }
 
 QString TfraBull::ActiveTab() const
@@ -160,7 +161,8 @@ QWidget *TfraBull::buildBullsTab()
     cmbSearch = new QComboBox(tab);
     cmbSearch->addItems(BullSearch::searchInEntries());
     dblcBreed = new LookupCombo(tab);
-    dblcBreed->setLookup(&dm->qBreed, QStringLiteral("Breed"), {QStringLiteral("Breed"), QStringLiteral("BreedName")});
+    dblcBreed->setLookup(&dm->qBreed, QStringLiteral("Breed"),
+                         {QStringLiteral("Breed"), QStringLiteral("BreedName")});
     cmbActive = new QComboBox(tab);
     cmbActive->addItems({QStringLiteral("Active Only"), QStringLiteral("All")});
     connect(cmbSearch, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -205,7 +207,8 @@ QWidget *TfraBull::buildBullsTab()
         connect(panel, &ListReportPanel::rowClicked, this, [this] { rowChosen(); });
         panel->grid->viewport()->installEventFilter(this);
     }
-    connect(naturalPanel, &ListReportPanel::printRequested, this, [this](int layout) { bulls->Print(layout); });
+    connect(naturalPanel, &ListReportPanel::printRequested, this,
+            [this](int layout) { bulls->Print(layout); });
     naturalPanel->btnPrint->setText(QStringLiteral("&Print Bulls"));
 
     pnlNatural = new QWidget(tab);
@@ -233,10 +236,22 @@ QWidget *TfraBull::buildBullsTab()
 
     // The chosen bull.
     auto *detailForm = new QGridLayout;
-    const QStringList captions{"National ID", "Country",  "DoB",          "Breed",  "Name",
-                               "Primary ID",  "Bull ID",  "Herdbook",     "Tattoo", "Herd Code",
-                               "Ear Tag",     "NLIS Visual ID", "NLIS Electronic ID", "Owner",
-                               "Common Name 1", "Common Name 2"};
+    const QStringList captions{"National ID",
+                               "Country",
+                               "DoB",
+                               "Breed",
+                               "Name",
+                               "Primary ID",
+                               "Bull ID",
+                               "Herdbook",
+                               "Tattoo",
+                               "Herd Code",
+                               "Ear Tag",
+                               "NLIS Visual ID",
+                               "NLIS Electronic ID",
+                               "Owner",
+                               "Common Name 1",
+                               "Common Name 2"};
     for (int i = 0; i < captions.size(); ++i) {
         auto *box = new QLineEdit(tab);
         box->setReadOnly(true);
@@ -252,14 +267,19 @@ QWidget *TfraBull::buildBullsTab()
     pcDetails = new QTabWidget(tab);
     auto *daughters = new QWidget(pcDetails);
     dbgDaughters = grid(daughters, bulls->qBDaughters,
-                        {{"HerdCode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"DateOfBirth", "DoB"},
-                         {"Breed", "Breed"}, {"Status", "Status"}});
+                        {{"HerdCode", "Herd"},
+                         {"CowID", "ID"},
+                         {"Name", "Name"},
+                         {"DateOfBirth", "DoB"},
+                         {"Breed", "Breed"},
+                         {"Status", "Status"}});
     edtDaughtersListed = countBox(daughters);
     auto *dl = new QVBoxLayout(daughters);
     dl->addWidget(dbgDaughters);
     dl->addWidget(labelled(daughters, QStringLiteral("Daughters Listed"), edtDaughtersListed));
     connect(dbgDaughters, &QTableView::clicked, this, [this] {
-        host().LocateCow(bulls->qBDaughters.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
+        host().LocateCow(bulls->qBDaughters.asString(QStringLiteral("HerdCode")),
+                         QStringLiteral("CowID"),
                          bulls->qBDaughters.asString(QStringLiteral("CowID")));
     });
     auto *pedigree = new QWidget(pcDetails);
@@ -305,7 +325,8 @@ QWidget *TfraBull::buildTeamTab()
     pcMatingInbreed->addTab(buildSemenSub(), QStringLiteral("Semen"));
     pcMatingInbreed->addTab(buildTeamDaughtersSub(), QStringLiteral("Daughters"));
     connect(pcMatingInbreed, &QTabWidget::currentChanged, this, [this] {
-        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex()) == QLatin1String("Inbreeding"))
+        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex())
+            == QLatin1String("Inbreeding"))
             team->RebuildInbreeding();
         SubTabChanged();
     });
@@ -338,7 +359,8 @@ void TfraBull::connectTeamList()
     connect(btnRemoveUnused, &QPushButton::clicked, this, [this] {
         if (!team->RemoveAllUnused())
             return;
-        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex()) == QLatin1String("Inbreeding"))
+        if (pcMatingInbreed->tabText(pcMatingInbreed->currentIndex())
+            == QLatin1String("Inbreeding"))
             team->RebuildInbreeding();
         SubTabChanged();
     });
@@ -357,14 +379,19 @@ QWidget *TfraBull::buildCalvingsDueSub()
 {
     auto *due = new QWidget(pcMatingInbreed);
     dbgCalvingsDue = grid(due, team->qCalvingsDue,
-                          {{"HerdCode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Due", "Due"}});
+                          {{"HerdCode", "Herd"},
+                           {"CowID", "ID"},
+                           {"Name", "Name"},
+                           {"Status", "Status"},
+                           {"Due", "Due"}});
     edtCalvingsDue = countBox(due);
     auto *dueLayout = new QVBoxLayout(due);
     dueLayout->addWidget(dbgCalvingsDue);
     dueLayout->addWidget(labelled(due, QStringLiteral("Calvings Due"), edtCalvingsDue));
     connect(dbgCalvingsDue, &QTableView::clicked, this, [this] {
         // Cows of every herd are listed: each is found in her own.
-        host().LocateCow(team->qCalvingsDue.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
+        host().LocateCow(team->qCalvingsDue.asString(QStringLiteral("HerdCode")),
+                         QStringLiteral("CowID"),
                          team->qCalvingsDue.asString(QStringLiteral("CowID")));
     });
     return due;
@@ -374,7 +401,11 @@ QWidget *TfraBull::buildInbreedingSub()
 {
     auto *inbreed = new QWidget(pcMatingInbreed);
     dbgInBreed = grid(inbreed, team->qInBreed,
-                      {{"Herdcode", "Herd"}, {"CowID", "ID"}, {"Name", "Name"}, {"Status", "Status"}, {"Inbreed", "Inbreed"}});
+                      {{"Herdcode", "Herd"},
+                       {"CowID", "ID"},
+                       {"Name", "Name"},
+                       {"Status", "Status"},
+                       {"Inbreed", "Inbreed"}});
     // Narrow columns, so the risk at the right shows whole.
     const int inbreedWidths[] = {64, 48, 96, 56, 56};
     for (int c = 0; c < 5; ++c)
@@ -384,8 +415,8 @@ QWidget *TfraBull::buildInbreedingSub()
     connect(dbgInBreed, &QTableView::clicked, this, [this] {
         SetAncestor();
         // The list holds the cows of every herd: each is found in her own.
-        host().LocateCow(team->qInBreed.asString(QStringLiteral("Herdcode")), QStringLiteral("CowID"),
-                         team->qInBreed.asString(QStringLiteral("CowID")));
+        host().LocateCow(team->qInBreed.asString(QStringLiteral("Herdcode")),
+                         QStringLiteral("CowID"), team->qInBreed.asString(QStringLiteral("CowID")));
     });
     QGridLayout *diagram = buildInbreedingDiagram();
     lblAncestor = new QLabel(this);
@@ -393,8 +424,10 @@ QWidget *TfraBull::buildInbreedingSub()
     btnPrintInbreeding->setText(QStringLiteral("Print Inbreeding"));
     btnPrintInbreeding->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(btnPrintInbreeding);
-    printMenu->addAction(QStringLiteral("Full Report"), this, [this] { team->PrintInbreeding(false); });
-    printMenu->addAction(QStringLiteral("Selected Bull Only"), this, [this] { team->PrintInbreeding(true); });
+    printMenu->addAction(QStringLiteral("Full Report"), this,
+                         [this] { team->PrintInbreeding(false); });
+    printMenu->addAction(QStringLiteral("Selected Bull Only"), this,
+                         [this] { team->PrintInbreeding(true); });
     btnPrintInbreeding->setMenu(printMenu);
     // A long name is cut rather than widen the tab (a wrapped one would make the page area scroll).
     lblAncestor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -429,7 +462,8 @@ QGridLayout *TfraBull::buildInbreedingDiagram()
             boxes[p]->setAlignment(Qt::AlignCenter);
             boxes[p]->setMinimumWidth(28);
             paintBox(boxes[p], Face);
-            diagram->addWidget(boxes[p], (p - first) * span, firstColumn + direction * generation, span, 1);
+            diagram->addWidget(boxes[p], (p - first) * span, firstColumn + direction * generation,
+                               span, 1);
         }
     };
     place(pnlB, 3, -1);
@@ -446,7 +480,11 @@ QWidget *TfraBull::buildSemenSub()
 {
     auto *semen = new QWidget(pcMatingInbreed);
     dbgSemen = grid(semen, team->qSemen,
-                    {{"ReceiptDate", "Date"}, {"Qty", "Qty"}, {"TotalCost", "$ Total"}, {"StrawCost", "$/Straw"}, {"Notes", "Notes"}});
+                    {{"ReceiptDate", "Date"},
+                     {"Qty", "Qty"},
+                     {"TotalCost", "$ Total"},
+                     {"StrawCost", "$/Straw"},
+                     {"Notes", "Notes"}});
     team->qSemen.setDisplayFormat(QStringLiteral("ReceiptDate"), QStringLiteral("dd/mm/yy"));
     team->qSemen.setDisplayFormat(QStringLiteral("TotalCost"), QStringLiteral("0.00"));
     team->qSemen.setDisplayFormat(QStringLiteral("StrawCost"), QStringLiteral("0.00"));
@@ -483,14 +521,19 @@ QWidget *TfraBull::buildTeamDaughtersSub()
 {
     auto *daughters = new QWidget(pcMatingInbreed);
     dbgTeamDaughters = grid(daughters, team->qTeamDaughters,
-                            {{"HerdCode", "Herd"}, {"CowID", "ID"}, {"DateOfBirth", "DoB"}, {"Breed", "Breed"},
-                             {"Status", "Status"}, {"Name", "Name"}});
+                            {{"HerdCode", "Herd"},
+                             {"CowID", "ID"},
+                             {"DateOfBirth", "DoB"},
+                             {"Breed", "Breed"},
+                             {"Status", "Status"},
+                             {"Name", "Name"}});
     edtTeamDaughters = countBox(daughters);
     auto *dl = new QVBoxLayout(daughters);
     dl->addWidget(dbgTeamDaughters);
     dl->addWidget(labelled(daughters, QStringLiteral("Daughters Listed"), edtTeamDaughters));
     connect(dbgTeamDaughters, &QTableView::clicked, this, [this] {
-        host().LocateCow(team->qTeamDaughters.asString(QStringLiteral("HerdCode")), QStringLiteral("CowID"),
+        host().LocateCow(team->qTeamDaughters.asString(QStringLiteral("HerdCode")),
+                         QStringLiteral("CowID"),
                          team->qTeamDaughters.asString(QStringLiteral("CowID")));
     });
     return daughters;
@@ -499,8 +542,9 @@ QWidget *TfraBull::buildTeamDaughtersSub()
 QWidget *TfraBull::buildPreferredTab()
 {
     auto *tab = new QWidget(this);
-    preferredPanel = new ListReportPanel(team->preferredList, team->qPreferredSires,
-                                         ListReportPanel::SetColumns | ListReportPanel::Print | ListReportPanel::Count, tab);
+    preferredPanel = new ListReportPanel(
+        team->preferredList, team->qPreferredSires,
+        ListReportPanel::SetColumns | ListReportPanel::Print | ListReportPanel::Count, tab);
     cbPreferredOnly = new QCheckBox(QStringLiteral("Display Cows With Preferred Sires Only"), tab);
     btnPSEdit = new QPushButton(QStringLiteral("&Edit"), tab);
     btnPSRemove = new QPushButton(QStringLiteral("&Remove"), tab);
@@ -521,8 +565,10 @@ QWidget *TfraBull::buildPreferredTab()
         if (team->RemoveAllPreferredSires())
             preferredPanel->showList();
     });
-    connect(preferredPanel, &ListReportPanel::applied, this, [this] { DisplayPreferredSiresReport(); });
-    connect(preferredPanel, &ListReportPanel::printRequested, this, [this](int layout) { team->PrintPreferredSires(layout); });
+    connect(preferredPanel, &ListReportPanel::applied, this,
+            [this] { DisplayPreferredSiresReport(); });
+    connect(preferredPanel, &ListReportPanel::printRequested, this,
+            [this](int layout) { team->PrintPreferredSires(layout); });
     connect(preferredPanel, &ListReportPanel::rowClicked, this, [this] {
         host().LocateCow(host().CurrentHerd(), QStringLiteral("CowID"),
                          team->qPreferredSires.asString(QStringLiteral("CowID")));
@@ -537,8 +583,8 @@ QWidget *TfraBull::buildPreferredTab()
 void TfraBull::ChangePage()
 {
     dm->qTeam.close();
-    for (db::Dataset *ds : {&team->qCalvingsDue, &team->qInBreed, &team->qSemen, &team->qTeamDaughters,
-                            &team->qPreferredSires})
+    for (db::Dataset *ds : {&team->qCalvingsDue, &team->qInBreed, &team->qSemen,
+                            &team->qTeamDaughters, &team->qPreferredSires})
         ds->close();
     switch (pcBull->currentIndex()) {
     case 0:
@@ -552,9 +598,7 @@ void TfraBull::ChangePage()
         LoadGridColumns(dbgBullTeam, QStringLiteral("Reports"), QStringLiteral("rptBullsTeam"));
         SubTabChanged();
         break;
-    default:
-        DisplayPreferredSiresReport();
-        break;
+    default: DisplayPreferredSiresReport(); break;
     }
 }
 
@@ -624,18 +668,28 @@ void TfraBull::showBull()
 {
     const db::Dataset &b = bulls->qBull;
     const bool open = b.isOpen() && !b.isEmpty();
-    const QMap<QString, QString> fields{
-        {"National ID", "NationalID"}, {"Country", "CountryCode"}, {"DoB", "DateOfBirth"},
-        {"Breed", "Breed"}, {"Name", "Name"}, {"Primary ID", "PrimaryID"}, {"Bull ID", "BullID"},
-        {"Herdbook", "Herdbook"}, {"Tattoo", "Tattoo"}, {"Herd Code", "HerdCode"}, {"Ear Tag", "EarTag"},
-        {"NLIS Visual ID", "NLISID"}, {"NLIS Electronic ID", "NLISRF"}, {"Owner", "OwnerCode"},
-        {"Common Name 1", "CommonName1"}, {"Common Name 2", "CommonName2"}};
+    const QMap<QString, QString> fields{{"National ID", "NationalID"},
+                                        {"Country", "CountryCode"},
+                                        {"DoB", "DateOfBirth"},
+                                        {"Breed", "Breed"},
+                                        {"Name", "Name"},
+                                        {"Primary ID", "PrimaryID"},
+                                        {"Bull ID", "BullID"},
+                                        {"Herdbook", "Herdbook"},
+                                        {"Tattoo", "Tattoo"},
+                                        {"Herd Code", "HerdCode"},
+                                        {"Ear Tag", "EarTag"},
+                                        {"NLIS Visual ID", "NLISID"},
+                                        {"NLIS Electronic ID", "NLISRF"},
+                                        {"Owner", "OwnerCode"},
+                                        {"Common Name 1", "CommonName1"},
+                                        {"Common Name 2", "CommonName2"}};
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         QString value;
         if (open && b.hasField(it.value()))
             value = it.value() == QLatin1String("DateOfBirth") && !b.isNull(it.value())
-                ? b.asDate(it.value()).toString(QStringLiteral("dd/MM/yyyy"))
-                : b.asString(it.value());
+                        ? b.asDate(it.value()).toString(QStringLiteral("dd/MM/yyyy"))
+                        : b.asString(it.value());
         details[it.key()]->setText(value);
         // Long names read from their start.
         details[it.key()]->setCursorPosition(0);
@@ -661,15 +715,19 @@ void TfraBull::DaughtersPedigreeChange()
     if (p.isEmpty())
         return;
     auto bull = [&](const QString &n) {
-        return (p.asString(n + QStringLiteral("BullID")) + QLatin1Char(' ') + p.asString(n + QStringLiteral("Name"))).trimmed();
+        return (p.asString(n + QStringLiteral("BullID")) + QLatin1Char(' ')
+                + p.asString(n + QStringLiteral("Name")))
+            .trimmed();
     };
     auto cow = [&](const QString &n) {
-        return QStringList{p.asString(n + QStringLiteral("HerdCode")), p.asString(n + QStringLiteral("CowID")),
+        return QStringList{p.asString(n + QStringLiteral("HerdCode")),
+                           p.asString(n + QStringLiteral("CowID")),
                            p.asString(n + QStringLiteral("Name"))}
             .join(QLatin1Char(' '))
             .trimmed();
     };
-    lblPedigree[1]->setText(p.asString(QStringLiteral("BullID")) + QLatin1Char(' ') + p.asString(QStringLiteral("Name")));
+    lblPedigree[1]->setText(p.asString(QStringLiteral("BullID")) + QLatin1Char(' ')
+                            + p.asString(QStringLiteral("Name")));
     lblPedigree[2]->setText(bull(QStringLiteral("2")));
     lblPedigree[3]->setText(cow(QStringLiteral("3")));
     lblPedigree[4]->setText(bull(QStringLiteral("4")));
@@ -681,7 +739,8 @@ void TfraBull::DaughtersPedigreeChange()
 void TfraBull::reshowBull(const QString &nationalId)
 {
     bulls->Search();
-    if (!nationalId.isEmpty() && bulls->qBullSearch.locate(QStringLiteral("NationalID"), nationalId))
+    if (!nationalId.isEmpty()
+        && bulls->qBullSearch.locate(QStringLiteral("NationalID"), nationalId))
         bulls->DisplayBull(nationalId);
     showBull();
     DaughtersPedigreeChange();
@@ -705,7 +764,8 @@ void TfraBull::editBull()
         prompter().information(QStringLiteral("No Bull Selected"));
         return;
     }
-    BullForm form = BullForm::ForEdit(bulls->qBull.asString(QStringLiteral("NationalID")), host().CurrentHerd());
+    BullForm form = BullForm::ForEdit(bulls->qBull.asString(QStringLiteral("NationalID")),
+                                      host().CurrentHerd());
     TfrmAddEditBull dialog(form, picker, this);
     dialog.exec();
     reshowBull(form.nationalId);
@@ -713,8 +773,8 @@ void TfraBull::editBull()
 
 void TfraBull::addToTeam()
 {
-    auto form = team->AddToTeamForm(bulls->BullChosen() ? bulls->qBull.asString(QStringLiteral("NationalID"))
-                                                        : QString());
+    auto form = team->AddToTeamForm(
+        bulls->BullChosen() ? bulls->qBull.asString(QStringLiteral("NationalID")) : QString());
     if (form) {
         TfrmAddEditTeam dialog(*form, this);
         dialog.exec();
@@ -736,7 +796,8 @@ void TfraBull::editTeam()
 
 void TfraBull::SubTabChanged()
 {
-    for (db::Dataset *ds : {&team->qInBreed, &team->qCalvingsDue, &team->qSemen, &team->qTeamDaughters})
+    for (db::Dataset *ds :
+         {&team->qInBreed, &team->qCalvingsDue, &team->qSemen, &team->qTeamDaughters})
         ds->close();
     if (!dm->qTeam.isOpen())
         return;
@@ -757,7 +818,9 @@ void TfraBull::SubTabChanged()
 
 void TfraBull::showCounts()
 {
-    auto count = [](const db::Dataset &d) { return QString::number(d.isOpen() ? d.recordCount() : 0); };
+    auto count = [](const db::Dataset &d) {
+        return QString::number(d.isOpen() ? d.recordCount() : 0);
+    };
     edtCalvingsDue->setText(count(team->qCalvingsDue));
     edtCowsListed->setText(count(team->qInBreed));
     edtTeamDaughters->setText(count(team->qTeamDaughters));
@@ -787,8 +850,10 @@ void TfraBull::SetAncestor()
         paintBox(pnlC[damPos], LightYellow);
     if (sirePos >= 1 && sirePos <= 15)
         paintBox(pnlB[sirePos], LightYellow);
-    pnlProgeny->setText(QString::asprintf("%2.2f", q.asDouble(QStringLiteral("Inbreed"))) + QLatin1Char('%'));
-    lblAncestor->setText(q.asString(QStringLiteral("IBullID")) + QLatin1Char(' ') + q.asString(QStringLiteral("IName")));
+    pnlProgeny->setText(QString::asprintf("%2.2f", q.asDouble(QStringLiteral("Inbreed")))
+                        + QLatin1Char('%'));
+    lblAncestor->setText(q.asString(QStringLiteral("IBullID")) + QLatin1Char(' ')
+                         + q.asString(QStringLiteral("IName")));
 }
 
 void TfraBull::SemenTotals(bool update)
@@ -837,9 +902,11 @@ bool TfraBull::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == details[QStringLiteral("Bull ID")] && correctionKeys(event, ctrlShift)) {
         if (bulls->ChangeBullID())
             reshowBull(QString());
-    } else if (watched == details[QStringLiteral("NLIS Electronic ID")] && correctionKeys(event, ctrlShift)) {
+    } else if (watched == details[QStringLiteral("NLIS Electronic ID")]
+               && correctionKeys(event, ctrlShift)) {
         bulls->ChangeRFID();
-    } else if ((watched == artificialPanel->grid->viewport() || watched == naturalPanel->grid->viewport())) {
+    } else if ((watched == artificialPanel->grid->viewport()
+                || watched == naturalPanel->grid->viewport())) {
         if (correctionKeys(event, ctrlShift)) {
             if (bulls->CorrectBull())
                 reshowBull(QString());

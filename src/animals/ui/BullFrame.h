@@ -69,13 +69,13 @@ public:
     QStackedWidget *lists = nullptr;
     ListReportPanel *artificialPanel = nullptr;
     ListReportPanel *naturalPanel = nullptr;
-    QTableView *dbgBullSearch = nullptr;  // the grid shown of the two panels
+    QTableView *dbgBullSearch = nullptr; // the grid shown of the two panels
     QWidget *pnlNatural = nullptr;
     QPushButton *btnAdd = nullptr;
     QPushButton *btnEdit = nullptr;
     QPushButton *btnDelete = nullptr;
     QPushButton *btnAddToTeam = nullptr;
-    QMap<QString, QLineEdit *> details;  // by caption
+    QMap<QString, QLineEdit *> details; // by caption
     QTabWidget *pcDetails = nullptr;
     QTableView *dbgDaughters = nullptr;
     QLineEdit *edtDaughtersListed = nullptr;

@@ -13,10 +13,9 @@ std::optional<PickedBull> PickBull(QWidget *parent, const QString &currentHerd)
     if (search.exec() == QDialog::Accepted && search.qBullSearch.isOpen()
         && !search.qBullSearch.isEmpty()) {
         const db::Dataset &bull = search.qBullSearch;
-        picked = PickedBull{bull.asString(QStringLiteral("NationalID")),
-                            bull.asString(QStringLiteral("BullID")),
-                            bull.asString(QStringLiteral("Name")),
-                            bull.asString(QStringLiteral("Breed"))};
+        picked = PickedBull{
+            bull.asString(QStringLiteral("NationalID")), bull.asString(QStringLiteral("BullID")),
+            bull.asString(QStringLiteral("Name")), bull.asString(QStringLiteral("Breed"))};
     }
     search.qBullSearch.close();
     return picked;

@@ -18,7 +18,8 @@
 namespace qw {
 
 TfrmBullSearch::TfrmBullSearch(const QString &currentHerd, QWidget *parent)
-    : QDialog(parent), qBullSearch(&dm->db, QStringLiteral("qBullSearch"))
+    : QDialog(parent),
+      qBullSearch(&dm->db, QStringLiteral("qBullSearch"))
 {
     setObjectName(QStringLiteral("frmBullSearch"));
     setWindowTitle(QStringLiteral("Bull Search"));

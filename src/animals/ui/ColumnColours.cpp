@@ -10,10 +10,22 @@
 namespace qw {
 
 namespace columnColours {
-QColor milk() { return QColor(255, 255, 204); }
-QColor fat() { return QColor(Qt::red); }
-QColor protein() { return QColor(Qt::blue); }
-QColor cells() { return QColor(0, 128, 0); }
+QColor milk()
+{
+    return QColor(255, 255, 204);
+}
+QColor fat()
+{
+    return QColor(Qt::red);
+}
+QColor protein()
+{
+    return QColor(Qt::blue);
+}
+QColor cells()
+{
+    return QColor(0, 128, 0);
+}
 } // namespace columnColours
 
 namespace {

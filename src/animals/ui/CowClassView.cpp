@@ -71,8 +71,7 @@ CowClassView::CowClassView(QWidget *parent) : QWidget(parent), binder_(new Field
             bar->setMinimumWidth(90);
             bars.insert(QString::fromLatin1(t.column), bar);
             grid->addWidget(new QLabel(QString::fromLatin1(t.caption), group), line, 0);
-            grid->addWidget(new QLabel(QString::fromLatin1(t.low), group), line, 1,
-                            Qt::AlignRight);
+            grid->addWidget(new QLabel(QString::fromLatin1(t.low), group), line, 1, Qt::AlignRight);
             grid->addWidget(bar, line, 2);
             grid->addWidget(new QLabel(QString::fromLatin1(t.high), group), line, 3);
             ++line;
@@ -116,7 +115,8 @@ void CowClassView::ShowBars()
     const db::Dataset &c = dm->tbClass;
     const bool row = c.isOpen() && !c.isEmpty();
     for (auto it = bars.begin(); it != bars.end(); ++it)
-        it.value()->setValue(row && c.hasField(it.key()) ? CowCard::ClassBar(c.value(it.key())) : 0);
+        it.value()->setValue(row && c.hasField(it.key()) ? CowCard::ClassBar(c.value(it.key()))
+                                                         : 0);
 }
 
 } // namespace qw

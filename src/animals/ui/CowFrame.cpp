@@ -71,7 +71,11 @@ class BoxRows {
 public:
     BoxRows(QGridLayout *grid, QWidget *parent, FieldBinder *binder, db::Dataset *data,
             int startRow = 0)
-        : grid_(grid), parent_(parent), binder_(binder), data_(data), row_(startRow)
+        : grid_(grid),
+          parent_(parent),
+          binder_(binder),
+          data_(data),
+          row_(startRow)
     {
     }
     // A box per field; a lone field spans `span` columns (a long name).
@@ -97,12 +101,13 @@ public:
     }
     // Two short fields side by side, each after its caption, to keep the panel low enough for a
     // laptop's screen.
-    QList<QLineEdit *> pair(const QString &caption, const QString &field, const QString &secondCaption,
-                            const QString &secondField)
+    QList<QLineEdit *> pair(const QString &caption, const QString &field,
+                            const QString &secondCaption, const QString &secondField)
     {
         QList<QLineEdit *> boxes;
         int column = 0;
-        for (const auto &[text, name] : {std::pair{caption, field}, std::pair{secondCaption, secondField}}) {
+        for (const auto &[text, name] :
+             {std::pair{caption, field}, std::pair{secondCaption, secondField}}) {
             grid_->addWidget(new QLabel(text, parent_), row_, column++);
             QLineEdit *box = readOnlyBox(parent_, QStringLiteral("edt") + name);
             binder_->bind(box, data_, name);
@@ -151,7 +156,8 @@ bool correctionClick(QEvent *event)
 TfraCow::TfraCow(QWidget *parent) : TfraCow(nullptr, nullptr, parent) {}
 
 TfraCow::TfraCow(CowDialogs *dialogs, CowHost *host, QWidget *parent)
-    : PageFrame(parent), binder_(new FieldBinder(this))
+    : PageFrame(parent),
+      binder_(new FieldBinder(this))
 {
     setObjectName(QStringLiteral("FCowFrame"));
     if (!host) {
@@ -166,8 +172,8 @@ TfraCow::TfraCow(CowDialogs *dialogs, CowHost *host, QWidget *parent)
     dialogs_ = dialogs;
     presenter_ = std::make_unique<CowPresenter>(*this, *host);
     build();
-    for (auto signal : {&db::Dataset::afterScroll, &db::Dataset::afterOpen,
-                        &db::Dataset::afterRefresh})
+    for (auto signal :
+         {&db::Dataset::afterScroll, &db::Dataset::afterOpen, &db::Dataset::afterRefresh})
         connect(&dm->qCow, signal, this, &TfraCow::cowScrolled);
     connect(&dm->qLiveweight, &db::Dataset::afterOpen, this, [this] {
         if (isVisible())
@@ -229,7 +235,8 @@ QWidget *TfraCow::buildDetails()
     pcDetails = new QTabWidget(page);
     pcDetails->setObjectName(QStringLiteral("pcDetails"));
     QList<QLineEdit *> donorBoxes;
-    pcDetails->addTab(buildStatisticsSub(donorBoxes), QString::fromLatin1(CowPresenter::StatisticsSub));
+    pcDetails->addTab(buildStatisticsSub(donorBoxes),
+                      QString::fromLatin1(CowPresenter::StatisticsSub));
     pcDetails->addTab(buildDaughtersSub(), QString::fromLatin1(CowPresenter::DaughtersSub));
     pcDetails->addTab(buildAbvWorkSub(), QString::fromLatin1(CowPresenter::AbvSub));
     pcDetails->addTab(buildImageSub(), QString::fromLatin1(CowPresenter::ImageSub));
@@ -263,8 +270,9 @@ QGroupBox *TfraCow::buildIdentityPanel(QWidget *page, QList<QLineEdit *> &damBox
     auto *grid = new QGridLayout(left);
     grid->setVerticalSpacing(3);
     BoxRows rows(grid, left, binder_, cow);
-    const QList<QLineEdit *> ids = rows.pair(QStringLiteral("Cow ID"), QStringLiteral("CowID"),
-                                             QStringLiteral("National ID"), QStringLiteral("NationalID"));
+    const QList<QLineEdit *> ids =
+        rows.pair(QStringLiteral("Cow ID"), QStringLiteral("CowID"), QStringLiteral("National ID"),
+                  QStringLiteral("NationalID"));
     edtCowID = ids.at(0);
     edtNationalID = ids.at(1);
     dblcHerdCode = new LookupCombo(left);
@@ -276,18 +284,18 @@ QGroupBox *TfraCow::buildIdentityPanel(QWidget *page, QList<QLineEdit *> &damBox
     grid->addWidget(dblcHerdCode, herdRow, 1, 1, 3);
     BoxRows more(grid, left, binder_, cow, herdRow + 1);
     more.row(QStringLiteral("Name"), {QStringLiteral("Name")}, {}, 2);
-    more.pair(QStringLiteral("Birth Date"), QStringLiteral("DateOfBirth"), QStringLiteral("Age In Months"),
-              QStringLiteral("AgeInMonths"));
+    more.pair(QStringLiteral("Birth Date"), QStringLiteral("DateOfBirth"),
+              QStringLiteral("Age In Months"), QStringLiteral("AgeInMonths"));
     more.pair(QStringLiteral("Breed"), QStringLiteral("Breed"), QStringLiteral("Herd Book"),
               QStringLiteral("Herdbook"));
     more.row(QStringLiteral("Stud Name"), {QStringLiteral("StudName")}, {}, 3);
-    edtNLISRF = more.pair(QStringLiteral("NLIS VID"), QStringLiteral("NLISID"), QStringLiteral("NLIS EID"),
-                          QStringLiteral("NLISRF"))
+    edtNLISRF = more.pair(QStringLiteral("NLIS VID"), QStringLiteral("NLISID"),
+                          QStringLiteral("NLIS EID"), QStringLiteral("NLISRF"))
                     .at(1);
     more.row(QStringLiteral("Sire"), {QStringLiteral("SireBullID"), QStringLiteral("SireName")});
-    damBoxes = more.row(
-        QStringLiteral("Dam"),
-        {QStringLiteral("DamHerdCode"), QStringLiteral("DamCowID"), QStringLiteral("DamName")});
+    damBoxes =
+        more.row(QStringLiteral("Dam"), {QStringLiteral("DamHerdCode"), QStringLiteral("DamCowID"),
+                                         QStringLiteral("DamName")});
     more.pair(QStringLiteral("Tattoo"), QStringLiteral("Tattoo"), QStringLiteral("Ear Tag"),
               QStringLiteral("EarTag"));
     more.row(QStringLiteral("Appendix"), {QStringLiteral("Appendix")});
@@ -303,8 +311,8 @@ QGroupBox *TfraCow::buildIdentityPanel(QWidget *page, QList<QLineEdit *> &damBox
     grid->addWidget(dblcUserStatus, statusRow, 1, 1, 2);
     grid->addWidget(btnClearUserStatus, statusRow, 3, Qt::AlignLeft);
     BoxRows last(grid, left, binder_, cow, statusRow + 1);
-    last.pair(QStringLiteral("Purchase"), QStringLiteral("PurchaseDate"), QStringLiteral("Vet Check"),
-              QStringLiteral("VetCheck"));
+    last.pair(QStringLiteral("Purchase"), QStringLiteral("PurchaseDate"),
+              QStringLiteral("Vet Check"), QStringLiteral("VetCheck"));
     pnlStatus = newStatusPanel(left);
     binder_->bind(pnlStatus, cow, QStringLiteral("Status"));
     grid->addWidget(pnlStatus, grid->rowCount(), 0, 1, 5);
@@ -336,17 +344,17 @@ QWidget *TfraCow::buildStatisticsSub(QList<QLineEdit *> &donorBoxes)
     auto *lactGroup = new QGroupBox(QStringLiteral("Lactation Statistics"), stats);
     auto *lactGrid = new QGridLayout(lactGroup);
     BoxRows lact(lactGrid, lactGroup, binder_, cow);
-    edtCalvingDate = lact.row(QStringLiteral("Calved"), {QStringLiteral("CalvingDate"),
-                                                         QStringLiteral("DaysInMilk")},
+    edtCalvingDate = lact.row(QStringLiteral("Calved"),
+                              {QStringLiteral("CalvingDate"), QStringLiteral("DaysInMilk")},
                               QStringLiteral("Days In Milk"))
                          .first();
     lact.row(QStringLiteral("Mastitis Cases"), {QStringLiteral("MastitisCount")});
     lact.row(QStringLiteral("Due Dry"), {QStringLiteral("DryOffDue"), QStringLiteral("DryDueDays")},
              QStringLiteral("Days Until Dry Off Due"));
-    edtDryOffDate = lact.row(QStringLiteral("Dry"), {QStringLiteral("DryOffDate"),
-                                                     QStringLiteral("DaysDry")},
-                             QStringLiteral("Days Dry"))
-                        .first();
+    edtDryOffDate =
+        lact.row(QStringLiteral("Dry"), {QStringLiteral("DryOffDate"), QStringLiteral("DaysDry")},
+                 QStringLiteral("Days Dry"))
+            .first();
     auto *reproGroup = new QGroupBox(QStringLiteral("Reproduction Statistics"), stats);
     auto *reproGrid = new QGridLayout(reproGroup);
     BoxRows repro(reproGrid, reproGroup, binder_, cow);
@@ -376,9 +384,9 @@ QWidget *TfraCow::buildStatisticsSub(QList<QLineEdit *> &donorBoxes)
     cowStats.setData(cow);
     cowStats.row(QStringLiteral("Condition"),
                  {QStringLiteral("ConditionDate"), QStringLiteral("ConditionScore")});
-    edtTerminationDate = cowStats.row(QStringLiteral("Terminated"),
-                                      {QStringLiteral("TerminationDate"),
-                                       QStringLiteral("TerminationCode")})
+    edtTerminationDate = cowStats
+                             .row(QStringLiteral("Terminated"), {QStringLiteral("TerminationDate"),
+                                                                 QStringLiteral("TerminationCode")})
                              .first();
     statsLayout->addWidget(lactGroup);
     statsLayout->addWidget(reproGroup);
@@ -586,7 +594,8 @@ QWidget *TfraCow::buildWeights()
     // An age typed in is the age of the cow shown.
     connect(edtWAge, &QLineEdit::textEdited, this, [this] {
         const bool cow = dm->qCow.isOpen() && !dm->qCow.isEmpty();
-        edtWAge->setProperty("ageFor", cow ? dm->qCow.asString(QStringLiteral("NationalID")) : QString());
+        edtWAge->setProperty("ageFor",
+                             cow ? dm->qCow.asString(QStringLiteral("NationalID")) : QString());
     });
     edtWeight = new QLineEdit(entry);
     edtWeight->setObjectName(QStringLiteral("edtWeight"));
@@ -625,14 +634,15 @@ QWidget *TfraCow::buildWeights()
     connect(btnWDelete, &QPushButton::clicked, this, &TfraCow::deleteWeight);
     dbgLiveweight = newGrid(entry, "dbgLiveweight");
     auto *weighings = new DatasetModel(&dm->qLiveweight, dbgLiveweight);
-    weighings->setColumns({{QStringLiteral("WeightDate"), QStringLiteral("Weight Date"), {}},
-                           {QStringLiteral("Weight"), QStringLiteral("Weight"), {}},
-                           {QStringLiteral("AgeInMonths"), QStringLiteral("Age In Months"), {}},
-                           {QStringLiteral("PrevDate"), QStringLiteral("Prev Date"), {}},
-                           {QStringLiteral("PrevWeight"), QStringLiteral("Prev Weight"), {}},
-                           {QStringLiteral("Days"), QStringLiteral("Days"), {}},
-                           {QStringLiteral("Gain"), QStringLiteral("Gain"), {}},
-                           {QStringLiteral("DailyWeightGain"), QStringLiteral("Daily Weight Gain"), {}}});
+    weighings->setColumns(
+        {{QStringLiteral("WeightDate"), QStringLiteral("Weight Date"), {}},
+         {QStringLiteral("Weight"), QStringLiteral("Weight"), {}},
+         {QStringLiteral("AgeInMonths"), QStringLiteral("Age In Months"), {}},
+         {QStringLiteral("PrevDate"), QStringLiteral("Prev Date"), {}},
+         {QStringLiteral("PrevWeight"), QStringLiteral("Prev Weight"), {}},
+         {QStringLiteral("Days"), QStringLiteral("Days"), {}},
+         {QStringLiteral("Gain"), QStringLiteral("Gain"), {}},
+         {QStringLiteral("DailyWeightGain"), QStringLiteral("Daily Weight Gain"), {}}});
     dbgLiveweight->setModel(weighings);
     weighings->follow(dbgLiveweight);
     // A column moved or resized by the farmer keeps its place and width.
@@ -691,9 +701,9 @@ QWidget *TfraCow::buildWeights()
     connect(btnPrintGraph, &QPushButton::clicked, this, [this] {
         if (!readWeightDates())
             return;
-        chtWeight->print(Liveweights::PrintTitle(QStringLiteral("Weight Graph"),
-                                                 presenter_->weightDates),
-                         presenter_->WeightSubtitle());
+        chtWeight->print(
+            Liveweights::PrintTitle(QStringLiteral("Weight Graph"), presenter_->weightDates),
+            presenter_->WeightSubtitle());
     });
     auto *chartColumn = new QVBoxLayout;
     chartColumn->addWidget(chtWeight, 1);
@@ -733,7 +743,7 @@ QString TfraCow::ActiveSubTab() const
 bool TfraCow::CowIdEnabled() const
 {
     return ActiveTab() == QLatin1String(CowPresenter::LiveweightPage)
-        && !btnWeightReport->isChecked() && edtWCowID->isEnabled();
+           && !btnWeightReport->isChecked() && edtWCowID->isEnabled();
 }
 
 // The weighing date in its box, for showing an age: none while the box is empty (the farmer is
@@ -858,11 +868,13 @@ void TfraCow::RefreshWeightChart()
                     {{QStringLiteral("Holstein"), QStringLiteral("Holstein Target"), {}, false, {}},
                      {QStringLiteral("Jersey"), QStringLiteral("Jersey Target"), {}, false, {}}});
     if (btnWeightReport->isChecked())
-        chtWeight->fill(presenter_->qAvgWeight, QStringLiteral("AgeInMonths"),
-                        {{QStringLiteral("AvgOfWeight"), QStringLiteral("Avg Weight"), {}, false, {}}});
+        chtWeight->fill(
+            presenter_->qAvgWeight, QStringLiteral("AgeInMonths"),
+            {{QStringLiteral("AvgOfWeight"), QStringLiteral("Avg Weight"), {}, false, {}}});
     else
-        chtWeight->fill(dm->qLiveweight, QStringLiteral("AgeInMonths"),
-                        {{QStringLiteral("Weight"), QStringLiteral("Selected Animal"), {}, false, {}}});
+        chtWeight->fill(
+            dm->qLiveweight, QStringLiteral("AgeInMonths"),
+            {{QStringLiteral("Weight"), QStringLiteral("Selected Animal"), {}, false, {}}});
 }
 
 // --- following the current cow ----------------------------------------------------------------
@@ -949,7 +961,8 @@ void TfraCow::editAward()
     db::Dataset &cow = dm->qCow;
     if (!cow.isOpen() || cow.isEmpty())
         return;
-    AwardForm form{cow.asString(QStringLiteral("Award")), cow.asString(QStringLiteral("NationalID"))};
+    AwardForm form{cow.asString(QStringLiteral("Award")),
+                   cow.asString(QStringLiteral("NationalID"))};
     const QString cowId = cow.asString(QStringLiteral("CowID"));
     if (!dialogs_->EditAward(form))
         return;
@@ -1095,8 +1108,8 @@ void TfraCow::ShowWeights()
 {
     // The cow's weighings are laid out by their definition when the data folder has it.
     if (dm->qLiveweight.isOpen()
-        && QFile::exists(dataFile(QStringLiteral("Reports/%1.Ini")
-                                      .arg(QLatin1String(Liveweights::cowGridReportName)))))
+        && QFile::exists(dataFile(
+            QStringLiteral("Reports/%1.Ini").arg(QLatin1String(Liveweights::cowGridReportName)))))
         LoadGridColumns(dbgLiveweight, QStringLiteral("Reports"),
                         QString::fromLatin1(Liveweights::cowGridReportName));
     lblCowAvgGain->setText(QStringLiteral("Average Daily Weight Gain : ")
@@ -1113,7 +1126,10 @@ void TfraCow::ShowWeights()
     RefreshWeightChart();
 }
 
-void TfraCow::SetBusy(bool busy) { showBusy(busy); }
+void TfraCow::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 // --- hidden corrections and clicks --------------------------------------------------------------
 
@@ -1147,8 +1163,8 @@ bool TfraCow::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched->property("locatesDam").toBool()) {
-            const QString damId = dm->qCow.isOpen() ? dm->qCow.asString(QStringLiteral("DamCowID"))
-                                                    : QString();
+            const QString damId =
+                dm->qCow.isOpen() ? dm->qCow.asString(QStringLiteral("DamCowID")) : QString();
             if (!damId.isEmpty())
                 host_->LocateCow(damHerdBox_->text(), QStringLiteral("CowID"), damId);
         } else if ((watched == imgCow || watched == pnlImage) && !picture_.isNull()) {

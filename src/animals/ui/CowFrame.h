@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -64,8 +66,8 @@ public:
     void ShowWeights() override;
     void SetBusy(bool busy) override;
 
-    QTabWidget *pcCow = nullptr;      // "Cow Details", "Pedigree", "Liveweight", "Classification"
-    QTabWidget *pcDetails = nullptr;  // "Statistics", "Daughters", "ABV / Work", "Image"
+    QTabWidget *pcCow = nullptr;     // "Cow Details", "Pedigree", "Liveweight", "Classification"
+    QTabWidget *pcDetails = nullptr; // "Statistics", "Daughters", "ABV / Work", "Image"
     QLineEdit *edtCowID = nullptr;
     QLineEdit *edtNationalID = nullptr;
     LookupCombo *dblcHerdCode = nullptr;
@@ -83,7 +85,7 @@ public:
     QPushButton *btnEditWork = nullptr;
     QTableView *dbgDaughters = nullptr;
     QLabel *lblDaughters = nullptr;
-    QLabel *pnlImage = nullptr;       // "Cow Image"
+    QLabel *pnlImage = nullptr; // "Cow Image"
     QLabel *imgCow = nullptr;
     QPushButton *btnAddImage = nullptr;
     QPushButton *btnClearImage = nullptr;
@@ -106,11 +108,11 @@ public:
     QToolButton *btnWPrint = nullptr;
     QTableView *dbgLiveweight = nullptr;
     QLabel *lblCowAvgGain = nullptr;
-    ListReportPanel *weightReport = nullptr;  // the "Weight Report" list
+    ListReportPanel *weightReport = nullptr; // the "Weight Report" list
     qw::DateEntry *deWStart = nullptr;
     qw::DateEntry *deWEnd = nullptr;
     QLabel *lblReportAvgGain = nullptr;
-    ChartView *chtWeight = nullptr;           // "Weight Vs Target"
+    ChartView *chtWeight = nullptr; // "Weight Vs Target"
     QPushButton *btnPrintGraph = nullptr;
     // Draws the targets and, by the sub-page, the cow's weighings or the average curve.
     void RefreshWeightChart();

@@ -37,11 +37,10 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
 {
     auto *tree = new QGridLayout;
     tree->setSpacing(2);
-    const QHash<int, AncestorData> withLactations{
-        {1, {&dm->qLactation, &dm->qLife}},
-        {3, {&dm->qPDamLact, &dm->qPDamLife}},
-        {5, {&dm->qPGPDLact, &dm->qPGPDLife}},
-        {7, {&dm->qPGMDLact, &dm->qPGMDLife}}};
+    const QHash<int, AncestorData> withLactations{{1, {&dm->qLactation, &dm->qLife}},
+                                                  {3, {&dm->qPDamLact, &dm->qPDamLife}},
+                                                  {5, {&dm->qPGPDLact, &dm->qPGPDLife}},
+                                                  {7, {&dm->qPGMDLact, &dm->qPGMDLife}}};
     for (int p = 1; p <= 15; ++p) {
         const int generation = p >= 8 ? 3 : p >= 4 ? 2 : p >= 2 ? 1 : 0;
         const int first = 1 << generation;
@@ -64,7 +63,8 @@ CowPedigreeView::CowPedigreeView(QWidget *parent) : QWidget(parent), binder_(new
             // Named as the pedigree names her dams: by her stud name, else by her name.
             QLineEdit *name = readOnlyBox(box);
             name->setObjectName(QStringLiteral("edtCowName"));
-            binder_->bind(name, &dm->qCow, QStringList{QStringLiteral("StudName"), QStringLiteral("Name")});
+            binder_->bind(name, &dm->qCow,
+                          QStringList{QStringLiteral("StudName"), QStringLiteral("Name")});
             lines->addWidget(name);
         } else if (bull) {
             for (const char *field : {"BullID", "Name"}) {

@@ -22,18 +22,39 @@ MainWindowHost &mainHost()
 
 } // namespace
 
-QString CowMainWindowHost::CurrentHerd() const { return mainHost().CurrentHerd(); }
-QString CowMainWindowHost::CurrentGroup() const { return mainHost().CurrentGroup(); }
-db::Dataset &CowMainWindowHost::Cows() { return mainHost().Cows(); }
+QString CowMainWindowHost::CurrentHerd() const
+{
+    return mainHost().CurrentHerd();
+}
+QString CowMainWindowHost::CurrentGroup() const
+{
+    return mainHost().CurrentGroup();
+}
+db::Dataset &CowMainWindowHost::Cows()
+{
+    return mainHost().Cows();
+}
 bool CowMainWindowHost::LocateCow(const QString &herdCode, const QString &searchField,
                                   const QString &searchId)
 {
     return mainHost().LocateCow(herdCode, searchField, searchId);
 }
-void CowMainWindowHost::DisableControls() { mainHost().DisableControls(); }
-void CowMainWindowHost::EnableControls() { mainHost().EnableControls(); }
-void CowMainWindowHost::ShowGroupCount() { mainHost().ShowGroupCount(); }
-bool CowMainWindowHost::CowListFocused() const { return mainHost().CowListFocused(); }
+void CowMainWindowHost::DisableControls()
+{
+    mainHost().DisableControls();
+}
+void CowMainWindowHost::EnableControls()
+{
+    mainHost().EnableControls();
+}
+void CowMainWindowHost::ShowGroupCount()
+{
+    mainHost().ShowGroupCount();
+}
+bool CowMainWindowHost::CowListFocused() const
+{
+    return mainHost().CowListFocused();
+}
 
 void CowMainWindowHost::GroupChange()
 {

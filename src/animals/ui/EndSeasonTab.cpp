@@ -16,7 +16,9 @@
 namespace qw {
 
 EndSeasonTab::EndSeasonTab(EndSeasonReport &logic, PageHost &host, QWidget *parent)
-    : QWidget(parent), logic_(logic), host_(host)
+    : QWidget(parent),
+      logic_(logic),
+      host_(host)
 {
     panel = new ListReportPanel(logic.list, logic.qEOS, ListReportPanel::AllParts, this);
     deEOSStart = newDateBox(this, true);
@@ -34,9 +36,9 @@ EndSeasonTab::EndSeasonTab(EndSeasonReport &logic, PageHost &host, QWidget *pare
     auto *figures = new QWidget(this);
     auto *grid = new QGridLayout(figures);
     grid->setContentsMargins(0, 0, 0, 0);
-    avgPanels = addPanelRow(grid, 0, figures, QStringLiteral("Averages :"),
-                            {"TMilk", "TP%", "TPKg", "TF%", "TFKg", "Days", "SMilk", "SP%",
-                             "SPKg", "SF%", "SFKg"});
+    avgPanels = addPanelRow(
+        grid, 0, figures, QStringLiteral("Averages :"),
+        {"TMilk", "TP%", "TPKg", "TF%", "TFKg", "Days", "SMilk", "SP%", "SPKg", "SF%", "SFKg"});
     grid->setColumnStretch(12, 1);
     panel->addBelowGrid(figures);
     auto *all = new QVBoxLayout(this);
@@ -84,10 +86,12 @@ void EndSeasonTab::ShowList()
 {
     panel->showList();
     const EndSeasonPanels &p = logic_.panels;
-    const QStringList texts{p.totalMilk,       p.totalProteinPercent,    p.totalProteinKg,
-                            p.totalFatPercent, p.totalFatKg,             p.days,
-                            p.standardMilk,    p.standardProteinPercent, p.standardProteinKg,
-                            p.standardFatPercent, p.standardFatKg};
+    const QStringList texts{p.totalMilk,         p.totalProteinPercent,
+                            p.totalProteinKg,    p.totalFatPercent,
+                            p.totalFatKg,        p.days,
+                            p.standardMilk,      p.standardProteinPercent,
+                            p.standardProteinKg, p.standardFatPercent,
+                            p.standardFatKg};
     for (int i = 0; i < avgPanels.size(); ++i)
         avgPanels[i]->setText(texts.value(i));
 }

@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class QComboBox;
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 
 namespace qw {

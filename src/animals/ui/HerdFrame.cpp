@@ -50,7 +50,8 @@ QTableView *newGrid(QWidget *parent)
 bool isSampleColumn(const DatasetModel &model, int column)
 {
     return column >= 0 && column < model.columns().size()
-        && model.columns().at(column).field.compare(QLatin1String("Sample"), Qt::CaseInsensitive) == 0;
+           && model.columns().at(column).field.compare(QLatin1String("Sample"), Qt::CaseInsensitive)
+                  == 0;
 }
 
 // The cow list: the column "Sample" shows each row's number, as the printed list does.
@@ -75,7 +76,9 @@ public:
 TfraHerd::TfraHerd(QWidget *parent) : TfraHerd(mainServices, dm, parent) {}
 
 TfraHerd::TfraHerd(MainServices *services, Tdm *data, QWidget *parent)
-    : PageFrame(parent), services_(*services), dm_(*data),
+    : PageFrame(parent),
+      services_(*services),
+      dm_(*data),
       groups_(std::make_unique<HerdGroups>(*this, *services, *data))
 {
     setObjectName(QStringLiteral("FHerdFrame"));
@@ -178,13 +181,15 @@ void TfraHerd::build()
 
     connect(dbgGroups, &QTableView::clicked, this, [this](const QModelIndex &index) {
         const QString name =
-            dm_.qGroups.value(index.row(), dm_.qGroups.checkedFieldIndex(QStringLiteral("GroupName")))
+            dm_.qGroups
+                .value(index.row(), dm_.qGroups.checkedFieldIndex(QStringLiteral("GroupName")))
                 .toString();
         groups_->GroupClicked(name);
         fillColumnList();
     });
-    connect(groupModel_, &QAbstractItemModel::modelReset, this, [this] { fitGroupList(); },
-            Qt::QueuedConnection);
+    connect(
+        groupModel_, &QAbstractItemModel::modelReset, this, [this] { fitGroupList(); },
+        Qt::QueuedConnection);
     connect(dbgGroups->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int, int, int) {
                 if (fittingGroups_)
@@ -305,7 +310,8 @@ void TfraHerd::buildEditor(QWidget *panel)
     fieldShowDelay_ = new QTimer(this);
     fieldShowDelay_->setSingleShot(true);
     fieldShowDelay_->setInterval(300);
-    connect(fieldShowDelay_, &QTimer::timeout, this, [this] { showField(lbGroupFields->currentRow()); });
+    connect(fieldShowDelay_, &QTimer::timeout, this,
+            [this] { showField(lbGroupFields->currentRow()); });
     connect(lbGroupFields, &QListWidget::currentRowChanged, this, [this](int row) {
         markSelectedField(row);
         if (filling_)
@@ -361,7 +367,8 @@ void TfraHerd::fitGroupList()
     widenColumnsToText(dbgGroups);
     fittingGroups_ = false;
     const int needed = dbgGroups->columnWidth(0) + dbgGroups->columnWidth(1)
-        + dbgGroups->verticalScrollBar()->sizeHint().width() + 2 * dbgGroups->frameWidth() + 2;
+                       + dbgGroups->verticalScrollBar()->sizeHint().width()
+                       + 2 * dbgGroups->frameWidth() + 2;
     QList<int> sizes = splitter->sizes();
     if (sizes.size() == 2 && sizes[0] < needed) {
         sizes[1] = qMax(0, sizes[1] - (needed - sizes[0]));
@@ -372,17 +379,35 @@ void TfraHerd::fitGroupList()
 
 // --- the page's operations ------------------------------------------------------------------
 
-QString TfraHerd::currentGroup() const { return services_.CurrentGroup(); }
+QString TfraHerd::currentGroup() const
+{
+    return services_.CurrentGroup();
+}
 
-void TfraHerd::RecalcGroups() { groups_->RecalcGroups(); }
+void TfraHerd::RecalcGroups()
+{
+    groups_->RecalcGroups();
+}
 
-void TfraHerd::FillGroupList() { groups_->FillGroupList(); }
+void TfraHerd::FillGroupList()
+{
+    groups_->FillGroupList();
+}
 
-void TfraHerd::SetCowListSQL(bool createReport) { groups_->SetCowListSQL(createReport); }
+void TfraHerd::SetCowListSQL(bool createReport)
+{
+    groups_->SetCowListSQL(createReport);
+}
 
-void TfraHerd::DisplayCowListReport() { groups_->DisplayCowListReport(); }
+void TfraHerd::DisplayCowListReport()
+{
+    groups_->DisplayCowListReport();
+}
 
-void TfraHerd::OpenGroupsWindow() { groups_->OpenGroupsWindow(); }
+void TfraHerd::OpenGroupsWindow()
+{
+    groups_->OpenGroupsWindow();
+}
 
 void TfraHerd::CloseGroupsWindow()
 {
@@ -390,7 +415,10 @@ void TfraHerd::CloseGroupsWindow()
         groups_->OpenGroupsWindow();
 }
 
-void TfraHerd::LoadQuery() { groups_->LoadQuery(); }
+void TfraHerd::LoadQuery()
+{
+    groups_->LoadQuery();
+}
 
 void TfraHerd::GroupChanged()
 {
@@ -400,7 +428,10 @@ void TfraHerd::GroupChanged()
         fillColumnList();
 }
 
-void TfraHerd::SetBusy(bool busy) { showBusy(busy); }
+void TfraHerd::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 void TfraHerd::ShowCowList(const QString &groupName)
 {
@@ -454,7 +485,8 @@ void TfraHerd::ShowEditor()
 void TfraHerd::showFieldList()
 {
     const auto &rows = groups_->editor.rows();
-    const QString shown = lbGroupFields->currentItem() ? lbGroupFields->currentItem()->text() : QString();
+    const QString shown =
+        lbGroupFields->currentItem() ? lbGroupFields->currentItem()->text() : QString();
     filling_ = true;
     lbGroupFields->clear();
     for (const GroupEditor::Row &row : rows) {
@@ -478,7 +510,8 @@ void TfraHerd::markSelectedField(int row)
 {
     // A field with a condition stays green when selected, in a lighter shade.
     const auto &rows = groups_->editor.rows();
-    const bool marked = row >= 0 && row < int(rows.size()) && !rows[std::size_t(row)].condition.isEmpty();
+    const bool marked =
+        row >= 0 && row < int(rows.size()) && !rows[std::size_t(row)].condition.isEmpty();
     QPalette p = lbGroupFields->palette();
     const QPalette standard = QApplication::palette(lbGroupFields);
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -518,7 +551,8 @@ void TfraHerd::showField(int row)
             showValueBoxes(view.operatorIndex, view.dateBoxes, f.type);
             for (int i = 0; i < view.values.size() && i < 10; ++i) {
                 if (view.dateBoxes)
-                    setDateBoxValue(deValue[std::size_t(i)], parseLocalDateTime(view.values.at(i)).date());
+                    setDateBoxValue(deValue[std::size_t(i)],
+                                    parseLocalDateTime(view.values.at(i)).date());
                 else
                     edtValue[std::size_t(i)]->setText(view.values.at(i));
             }
@@ -534,7 +568,8 @@ void TfraHerd::showValueBoxes(int op, bool dates, const QString &type)
     for (int i = 0; i < 10; ++i) {
         QLineEdit *text = edtValue[std::size_t(i)];
         text->setVisible(!dates && i < boxes);
-        text->setValidator(type == QLatin1String("Number") ? numberOnly_.at(std::size_t(i)) : nullptr);
+        text->setValidator(type == QLatin1String("Number") ? numberOnly_.at(std::size_t(i))
+                                                           : nullptr);
         deValue[std::size_t(i)]->setVisible(dates && i < boxes);
         if (i < 9) {
             lblBetween[std::size_t(i)]->setText(between);

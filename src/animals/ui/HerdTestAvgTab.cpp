@@ -25,7 +25,8 @@
 namespace qw {
 
 HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
-    : QWidget(parent), logic_(logic)
+    : QWidget(parent),
+      logic_(logic)
 {
     deHTStart = newDateBox(this, true);
     deHTEnd = newDateBox(this, true);
@@ -45,10 +46,18 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
     dbgHTAvg = newReadOnlyGrid(this);
     dbgHTAvg->setAlternatingRowColors(true);
     model_ = new DatasetModel(&dm->qHerdTestAvg, this);
-    model_->setColumns({{"TestDate", "Test Date"}, {"TotalCows", "Cows"}, {"FreshCows", "Fresh"},
-                        {"TerminatedCows", "Term"}, {"Milk", "Milk"}, {"FatPercent", "F%"},
-                        {"FatKg", "FKg"}, {"ProteinPercent", "P%"}, {"ProteinKg", "PKg"},
-                        {"SolidsPercent", "S%"}, {"SolidsKg", "SKg"}, {"CellCount", "SCC"}});
+    model_->setColumns({{"TestDate", "Test Date"},
+                        {"TotalCows", "Cows"},
+                        {"FreshCows", "Fresh"},
+                        {"TerminatedCows", "Term"},
+                        {"Milk", "Milk"},
+                        {"FatPercent", "F%"},
+                        {"FatKg", "FKg"},
+                        {"ProteinPercent", "P%"},
+                        {"ProteinKg", "PKg"},
+                        {"SolidsPercent", "S%"},
+                        {"SolidsKg", "SKg"},
+                        {"CellCount", "SCC"}});
     dbgHTAvg->setModel(model_);
     model_->follow(dbgHTAvg);
     ColourColumn(dbgHTAvg, "Milk", columnColours::milk());
@@ -59,8 +68,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
     panels->setColumnStretch(10, 1);
 
     auto *herd = new QFormLayout;
-    for (const char *caption : {"HerdCode", "Name", "Address 1", "Address 2", "Town", "Postcode",
-                                "Phone"}) {
+    for (const char *caption :
+         {"HerdCode", "Name", "Address 1", "Address 2", "Town", "Postcode", "Phone"}) {
         auto *box = new QLineEdit(this);
         box->setReadOnly(true);
         herd->addRow(QString::fromLatin1(caption), box);
@@ -110,9 +119,8 @@ HerdTestAvgTab::HerdTestAvgTab(TestDayAveragesTab &logic, QWidget *parent)
         RefreshChart();
     });
     connect(cmbValues, qOverload<int>(&QComboBox::activated), this, [this] { RefreshChart(); });
-    connect(btnHTGraph, &QPushButton::clicked, this, [this] {
-        chtHTAvg->print(QStringLiteral("Test Day Averages"), logic_.Subtitle());
-    });
+    connect(btnHTGraph, &QPushButton::clicked, this,
+            [this] { chtHTAvg->print(QStringLiteral("Test Day Averages"), logic_.Subtitle()); });
     showLines();
 }
 
@@ -131,20 +139,20 @@ bool HerdTestAvgTab::ReadDates()
 
 void HerdTestAvgTab::showLines()
 {
-    ColourChartedColumns(dbgHTAvg, tabChartLines->currentIndex() == 1,
-                         QStringLiteral("CellCount"));
+    ColourChartedColumns(dbgHTAvg, tabChartLines->currentIndex() == 1, QStringLiteral("CellCount"));
 }
 
 void HerdTestAvgTab::ShowList()
 {
     setDateBoxValue(deHTStart, logic_.start);
     const HerdTestPanels &p = logic_.panels;
-    const QStringList texts{p.cows,     p.milk,     p.fatPercent, p.fatKg,    p.proteinPercent,
-                            p.proteinKg, p.solidsPercent, p.solidsKg, p.cellCount};
+    const QStringList texts{p.cows,          p.milk,           p.fatPercent,
+                            p.fatKg,         p.proteinPercent, p.proteinKg,
+                            p.solidsPercent, p.solidsKg,       p.cellCount};
     for (int i = 0; i < avgPanels.size(); ++i)
         avgPanels[i]->setText(texts.value(i));
-    const char *fields[] = {"HerdCode", "Name", "Address1", "Address2", "Address3", "Postcode",
-                            "Phone"};
+    const char *fields[] = {"HerdCode", "Name",     "Address1", "Address2",
+                            "Address3", "Postcode", "Phone"};
     const db::Dataset &herds = dm->qHerdList;
     for (int i = 0; i < herdBoxes.size(); ++i)
         herdBoxes[i]->setText(herds.isOpen() ? herds.asString(QString::fromLatin1(fields[i]))
@@ -156,7 +164,8 @@ void HerdTestAvgTab::ShowList()
 void HerdTestAvgTab::RefreshChart()
 {
     FillProductionChart(chtHTAvg, dm->qHerdTestAvg,
-                        {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                        {.x = QStringLiteral("TestDate"),
+                         .milk = QStringLiteral("Milk"),
                          .fatPercent = QStringLiteral("FatPercent"),
                          .proteinPercent = QStringLiteral("ProteinPercent"),
                          .cellCount = QStringLiteral("CellCount")},

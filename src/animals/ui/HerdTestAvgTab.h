@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

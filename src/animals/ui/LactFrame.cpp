@@ -159,7 +159,10 @@ void TfraLact::ShowReceipts()
     tsReceipts->ShowList();
 }
 
-void TfraLact::SetBusy(bool busy) { showBusy(busy); }
+void TfraLact::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 bool TfraLact::EditReceipt(const ReceiptForm &form)
 {

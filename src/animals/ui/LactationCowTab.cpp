@@ -40,18 +40,19 @@ QTabBar *newTabBar(QWidget *parent, const QString &first, const QString &second)
     return bar;
 }
 
-const char *const kTotals[] = {"TotalMilk", "TotalFatPercent", "TotalFatKg",
-                               "TotalProteinPercent", "TotalProteinKg", "Days"};
-const char *const kStandard[] = {"StandardMilk", "StandardFatPercent", "StandardFatKg",
-                                 "StandardProteinPercent", "StandardProteinKg", "StandardDays"};
+const char *const kTotals[] = {"TotalMilk",           "TotalFatPercent", "TotalFatKg",
+                               "TotalProteinPercent", "TotalProteinKg",  "Days"};
+const char *const kStandard[] = {"StandardMilk",           "StandardFatPercent", "StandardFatKg",
+                                 "StandardProteinPercent", "StandardProteinKg",  "StandardDays"};
 
 } // namespace
 
 LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
-    : QWidget(parent), logic_(logic)
+    : QWidget(parent),
+      logic_(logic)
 {
-    for (const char *f : {"TotalFatPercent", "TotalProteinPercent", "StandardFatPercent",
-                          "StandardProteinPercent"})
+    for (const char *f :
+         {"TotalFatPercent", "TotalProteinPercent", "StandardFatPercent", "StandardProteinPercent"})
         dm->qLactation.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("0.00"));
     for (const char *f : {"FatKg", "ProteinKg", "FatPercent", "ProteinPercent"})
         dm->qTestDay.setDisplayFormat(QString::fromLatin1(f), QStringLiteral("0.00"));
@@ -59,14 +60,26 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
 
     dbgLactation = newGrid(this);
     lactations_ = new DatasetModel(&dm->qLactation, this);
-    lactations_->setColumns(
-        {{"CalvingDate", "Calving"}, {"LactationNo", "Lact#"}, {"TotalMilk", "Milk"},
-         {"TotalFatPercent", "F%"}, {"TotalFatKg", "FKg"}, {"TotalProteinPercent", "P%"},
-         {"TotalProteinKg", "PKg"}, {"Days", "Days"}, {"StandardMilk", "SMilk"},
-         {"StandardFatPercent", "SF%"}, {"StandardFatKg", "SFKg"},
-         {"StandardProteinPercent", "SP%"}, {"StandardProteinKg", "SPKg"},
-         {"StandardDays", "SDays"}, {"TerminationDate", "Term"}, {"TerminationCode", "Cde"},
-         {"CPI", "CPI"}, {"PIMilk", "MPI"}, {"PIFat", "FPI"}, {"PIProtein", "PPI"}});
+    lactations_->setColumns({{"CalvingDate", "Calving"},
+                             {"LactationNo", "Lact#"},
+                             {"TotalMilk", "Milk"},
+                             {"TotalFatPercent", "F%"},
+                             {"TotalFatKg", "FKg"},
+                             {"TotalProteinPercent", "P%"},
+                             {"TotalProteinKg", "PKg"},
+                             {"Days", "Days"},
+                             {"StandardMilk", "SMilk"},
+                             {"StandardFatPercent", "SF%"},
+                             {"StandardFatKg", "SFKg"},
+                             {"StandardProteinPercent", "SP%"},
+                             {"StandardProteinKg", "SPKg"},
+                             {"StandardDays", "SDays"},
+                             {"TerminationDate", "Term"},
+                             {"TerminationCode", "Cde"},
+                             {"CPI", "CPI"},
+                             {"PIMilk", "MPI"},
+                             {"PIFat", "FPI"},
+                             {"PIProtein", "PPI"}});
     dbgLactation->setModel(lactations_);
     lactations_->follow(dbgLactation);
     for (const char *f : {"TotalMilk", "StandardMilk"})
@@ -78,9 +91,14 @@ LactationCowTab::LactationCowTab(LactationTab &logic, QWidget *parent)
 
     dbgTestDay = newGrid(this);
     tests_ = new DatasetModel(&dm->qTestDay, this);
-    tests_->setColumns({{"TestDate", "Test Date"}, {"Days", "Days"}, {"Milk", "Milk"},
-                        {"FatPercent", "F%"}, {"FatKg", "FKg"}, {"ProteinPercent", "P%"},
-                        {"ProteinKg", "PKg"}, {"CellCount", "SCC"}});
+    tests_->setColumns({{"TestDate", "Test Date"},
+                        {"Days", "Days"},
+                        {"Milk", "Milk"},
+                        {"FatPercent", "F%"},
+                        {"FatKg", "FKg"},
+                        {"ProteinPercent", "P%"},
+                        {"ProteinKg", "PKg"},
+                        {"CellCount", "SCC"}});
     dbgTestDay->setModel(tests_);
     tests_->follow(dbgTestDay);
     ColourColumn(dbgTestDay, "Milk", columnColours::milk());
@@ -174,8 +192,10 @@ void LactationCowTab::ShowLife()
     const struct {
         const char *field;
         const char *mask;
-    } figures[] = {{"LifeMilk", "#,##0"},         {"LifeFatPercent", "0.00"},
-                   {"LifeFat", "#,##0"},          {"LifeProteinPercent", "0.00"},
+    } figures[] = {{"LifeMilk", "#,##0"},
+                   {"LifeFatPercent", "0.00"},
+                   {"LifeFat", "#,##0"},
+                   {"LifeProteinPercent", "0.00"},
                    {"LifeProtein", "#,##0"}};
     for (int i = 0; i < lifePanels.size(); ++i)
         lifePanels[i]->setText(
@@ -191,16 +211,19 @@ namespace qw {
 void LactationCowTab::RefreshLactationChart()
 {
     FillProductionChart(chtLactation, dm->qLactation,
-                        {.x = QStringLiteral("LactationNo"), .milk = logic_.MilkField(),
+                        {.x = QStringLiteral("LactationNo"),
+                         .milk = logic_.MilkField(),
                          .fatPercent = logic_.FatPercentField(),
-                         .proteinPercent = logic_.ProteinPercentField(), .thickLines = true},
+                         .proteinPercent = logic_.ProteinPercentField(),
+                         .thickLines = true},
                         false);
 }
 
 void LactationCowTab::RefreshTestDayChart()
 {
     FillProductionChart(chtTestDay, dm->qTestDay,
-                        {.x = QStringLiteral("TestDate"), .milk = QStringLiteral("Milk"),
+                        {.x = QStringLiteral("TestDate"),
+                         .milk = QStringLiteral("Milk"),
                          .fatPercent = QStringLiteral("FatPercent"),
                          .proteinPercent = QStringLiteral("ProteinPercent"),
                          .cellCount = QStringLiteral("CellCount")},

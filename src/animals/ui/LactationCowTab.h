@@ -27,10 +27,10 @@ public:
 
     QTableView *dbgLactation = nullptr;
     QTableView *dbgTestDay = nullptr;
-    QTabBar *tabTotals = nullptr;       // "Totals", "305 Day"
-    QTabBar *tabLactations = nullptr;   // "Selected Lactation", "All Lactations"
-    QTabBar *tabTestLines = nullptr;    // "Fat / Protein", "Cell Count"
-    QList<QLabel *> lifePanels;         // Milk, F%, FKg, P%, PKg
+    QTabBar *tabTotals = nullptr;     // "Totals", "305 Day"
+    QTabBar *tabLactations = nullptr; // "Selected Lactation", "All Lactations"
+    QTabBar *tabTestLines = nullptr;  // "Fat / Protein", "Cell Count"
+    QList<QLabel *> lifePanels;       // Milk, F%, FKg, P%, PKg
     QVBoxLayout *lactationChartPlace = nullptr;
     QVBoxLayout *testDayChartPlace = nullptr;
     ChartView *chtLactation = nullptr;

@@ -29,8 +29,12 @@ TfrmMilkPrice::TfrmMilkPrice(QWidget *parent) : QDialog(parent)
     dbgPrices->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPrices->verticalHeader()->hide();
     model_ = new DatasetModel(&dm->qFactory, this);
-    model_->setColumns({{"DateFrom", "From"}, {"DateTo", "To"}, {"BandName", "Band"},
-                        {"Fat", "$/Kg Fat"}, {"Protein", "$/Kg Prot"}, {"Volume", "Volume"}});
+    model_->setColumns({{"DateFrom", "From"},
+                        {"DateTo", "To"},
+                        {"BandName", "Band"},
+                        {"Fat", "$/Kg Fat"},
+                        {"Protein", "$/Kg Prot"},
+                        {"Volume", "Volume"}});
     dbgPrices->setModel(model_);
     model_->follow(dbgPrices);
     btnAdd = new QPushButton(QStringLiteral("&Add New"), this);
@@ -93,7 +97,8 @@ void TfrmMilkPrice::Delete()
 }
 
 TfrmAddEditMilkPrice::TfrmAddEditMilkPrice(const MilkPriceForm &form, QWidget *parent)
-    : EditDialog(parent), form_(form)
+    : EditDialog(parent),
+      form_(form)
 {
     setWindowTitle(form.caption);
     deStart = newDateBox(this, true);
@@ -151,9 +156,7 @@ void TfrmAddEditMilkPrice::Save()
         return;
     QWidget *focus = nullptr;
     switch (SaveMilkPrice(*typed)) {
-    case MilkPriceBox::None:
-        accept();
-        return;
+    case MilkPriceBox::None: accept(); return;
     case MilkPriceBox::StartDate: focus = deStart; break;
     case MilkPriceBox::EndDate: focus = deEnd; break;
     case MilkPriceBox::Protein: focus = edtProtein; break;

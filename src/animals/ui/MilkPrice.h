@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <optional>
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

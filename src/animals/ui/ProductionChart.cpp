@@ -62,13 +62,19 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
         return; // no axes over nothing
     QList<ChartView::Series> series{{.field = f.milk, .name = QStringLiteral("Milk")}};
     if (cellCount && !f.cellCount.isEmpty()) {
-        series << ChartView::Series{.field = f.cellCount, .name = f.cellCountName,
-                                    .rightAxis = true, .color = columnColours::cells()};
+        series << ChartView::Series{.field = f.cellCount,
+                                    .name = f.cellCountName,
+                                    .rightAxis = true,
+                                    .color = columnColours::cells()};
     } else {
-        series << ChartView::Series{.field = f.fatPercent, .name = QStringLiteral("Fat%"),
-                                    .rightAxis = true, .color = columnColours::fat()}
-               << ChartView::Series{.field = f.proteinPercent, .name = QStringLiteral("Protein%"),
-                                    .rightAxis = true, .color = columnColours::protein()};
+        series << ChartView::Series{.field = f.fatPercent,
+                                    .name = QStringLiteral("Fat%"),
+                                    .rightAxis = true,
+                                    .color = columnColours::fat()}
+               << ChartView::Series{.field = f.proteinPercent,
+                                    .name = QStringLiteral("Protein%"),
+                                    .rightAxis = true,
+                                    .color = columnColours::protein()};
     }
     chart->fill(data, f.x, series);
     for (QAbstractSeries *s : chart->chart()->series()) {
@@ -106,8 +112,9 @@ void FillProductionChart(ChartView *chart, const db::Dataset &data, const Produc
         x->setTickInterval(1);
     }
     if (QValueAxis *right = chart->rightAxis())
-        right->setTitleText(cellCount && !f.cellCount.isEmpty() ? QStringLiteral("Cell Count")
-                                                                : QStringLiteral("Fat & Protein %"));
+        right->setTitleText(cellCount && !f.cellCount.isEmpty()
+                                ? QStringLiteral("Cell Count")
+                                : QStringLiteral("Fat & Protein %"));
 }
 
 QHBoxLayout *newProductionChartBar(QWidget *parent, const QString &cellCountName, QTabBar *&lines,

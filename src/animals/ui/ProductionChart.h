@@ -17,11 +17,11 @@ class Dataset;
 // What a production chart of the Lactation page draws: milk as an area on the left axis, and on
 // the right axis either the fat and protein percentages or the cell count.
 struct ProductionChartFields {
-    QString x{};               // "TestDate", "LactationNo", "ReceiptDate"
+    QString x{}; // "TestDate", "LactationNo", "ReceiptDate"
     QString milk{};
     QString fatPercent{};
     QString proteinPercent{};
-    QString cellCount{};       // empty for a chart without one
+    QString cellCount{}; // empty for a chart without one
     QString cellCountName = QStringLiteral("Cell Count");
     bool thickLines = false;
 };

@@ -16,7 +16,9 @@
 namespace qw {
 
 ProductionTab::ProductionTab(ProductionReport &logic, PageHost &host, QWidget *parent)
-    : QWidget(parent), logic_(logic), host_(host)
+    : QWidget(parent),
+      logic_(logic),
+      host_(host)
 {
     panel = new ListReportPanel(logic.list, logic.qProdRep, ListReportPanel::AllParts, this);
     dblcTestDate = new QComboBox(this);
@@ -32,9 +34,9 @@ ProductionTab::ProductionTab(ProductionReport &logic, PageHost &host, QWidget *p
     auto *figures = new QWidget(this);
     auto *grid = new QGridLayout(figures);
     grid->setContentsMargins(0, 0, 0, 0);
-    avgPanels = addPanelRow(grid, 0, figures, QStringLiteral("Averages :"),
-                            {"Calving", "Age", "Days", "Milk", "P%", "PKg", "F%", "FKg", "ICCC",
-                             "CPI", "%Ch"});
+    avgPanels = addPanelRow(
+        grid, 0, figures, QStringLiteral("Averages :"),
+        {"Calving", "Age", "Days", "Milk", "P%", "PKg", "F%", "FKg", "ICCC", "CPI", "%Ch"});
     grid->setColumnStretch(12, 1);
     auto *income = new QHBoxLayout;
     for (QLabel **money : {&pnlTotalIncome, &pnlAvgDollars}) {
@@ -102,9 +104,9 @@ void ProductionTab::ShowList()
 {
     panel->showList();
     const ProductionPanels &p = logic_.panels;
-    const QStringList texts{p.calving,   p.age,   p.days,      p.milk, p.proteinPercent,
-                            p.proteinKg, p.fatPercent, p.fatKg, p.cellCount, p.cpi,
-                            p.percentChange};
+    const QStringList texts{p.calving,        p.age,       p.days,         p.milk,
+                            p.proteinPercent, p.proteinKg, p.fatPercent,   p.fatKg,
+                            p.cellCount,      p.cpi,       p.percentChange};
     for (int i = 0; i < avgPanels.size(); ++i)
         avgPanels[i]->setText(texts.value(i));
     pnlTotalIncome->setText(p.totalIncome);

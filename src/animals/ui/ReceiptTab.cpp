@@ -40,8 +40,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     top->addWidget(deFRStart);
     top->addWidget(new QLabel(QStringLiteral("End Date:"), this));
     top->addWidget(deFREnd);
-    for (QPushButton *b : {btnFRApply, btnFRClear, btnAddReceipt, btnEditReceipt,
-                           btnDeleteReceipt, btnFRPrint, btnFRGraph})
+    for (QPushButton *b : {btnFRApply, btnFRClear, btnAddReceipt, btnEditReceipt, btnDeleteReceipt,
+                           btnFRPrint, btnFRGraph})
         top->addWidget(b);
     top->addStretch();
     top->addWidget(cmbTotalAvg);
@@ -49,11 +49,21 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     dbgReceipts = newReadOnlyGrid(this);
     dbgReceipts->setAlternatingRowColors(true);
     model_ = new DatasetModel(&dm->qReceipt, this);
-    model_->setColumns({{"ReceiptDate", "Date"}, {"Cows", "Cows"}, {"Milk", "Milk"},
-                        {"FatPercent", "F%"}, {"FatKg", "FKg"}, {"ProteinPercent", "P%"},
-                        {"ProteinKg", "PKg"}, {"BMCC", "BMCC"}, {"BandName", "Band"},
-                        {"Dollars", "Dollars"}, {"PickupDays", "Days"}, {"AvgMilk", "Avg Milk"},
-                        {"CentsPerLitre", "c/Lt"}, {"MilkTemp", "Temp"}, {"Notes", "Notes"}});
+    model_->setColumns({{"ReceiptDate", "Date"},
+                        {"Cows", "Cows"},
+                        {"Milk", "Milk"},
+                        {"FatPercent", "F%"},
+                        {"FatKg", "FKg"},
+                        {"ProteinPercent", "P%"},
+                        {"ProteinKg", "PKg"},
+                        {"BMCC", "BMCC"},
+                        {"BandName", "Band"},
+                        {"Dollars", "Dollars"},
+                        {"PickupDays", "Days"},
+                        {"AvgMilk", "Avg Milk"},
+                        {"CentsPerLitre", "c/Lt"},
+                        {"MilkTemp", "Temp"},
+                        {"Notes", "Notes"}});
     dbgReceipts->setModel(model_);
     model_->follow(dbgReceipts);
     ColourColumn(dbgReceipts, "Milk", columnColours::milk());
@@ -70,9 +80,9 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
     totalsGrid->setColumnStretch(8, 1);
     auto *averages = new QWidget(pnlTotalAvg);
     auto *averagesGrid = new QGridLayout(averages);
-    averagePanels = addPanelRow(averagesGrid, 0, averages, QStringLiteral("Averages :"),
-                                {"Cows", "Milk", "F%", "FKg", "P%", "PKg", "BMCC", "Dollars",
-                                 "c/Lt", "Avg Milk", "Temp"});
+    averagePanels = addPanelRow(
+        averagesGrid, 0, averages, QStringLiteral("Averages :"),
+        {"Cows", "Milk", "F%", "FKg", "P%", "PKg", "BMCC", "Dollars", "c/Lt", "Avg Milk", "Temp"});
     averagesGrid->setColumnStretch(12, 1);
     pnlTotalAvg->addWidget(totals);
     pnlTotalAvg->addWidget(averages);
@@ -124,9 +134,8 @@ ReceiptTab::ReceiptTab(ReceiptsTab &logic, QWidget *parent) : QWidget(parent), l
         RefreshChart();
     });
     connect(cmbValues, qOverload<int>(&QComboBox::activated), this, [this] { RefreshChart(); });
-    connect(btnFRGraph, &QPushButton::clicked, this, [this] {
-        chtReceipts->print(QStringLiteral("Factory Receipts"), logic_.Subtitle());
-    });
+    connect(btnFRGraph, &QPushButton::clicked, this,
+            [this] { chtReceipts->print(QStringLiteral("Factory Receipts"), logic_.Subtitle()); });
     showLines();
 }
 
@@ -145,8 +154,7 @@ bool ReceiptTab::ReadDates()
 
 void ReceiptTab::showLines()
 {
-    ColourChartedColumns(dbgReceipts, tabChartLines->currentIndex() == 1,
-                         QStringLiteral("BMCC"));
+    ColourChartedColumns(dbgReceipts, tabChartLines->currentIndex() == 1, QStringLiteral("BMCC"));
 }
 
 void ReceiptTab::ShowList()
@@ -155,14 +163,14 @@ void ReceiptTab::ShowList()
     cmbTotalAvg->setCurrentIndex(logic_.totalAvg);
     pnlTotalAvg->setCurrentIndex(logic_.totalAvg);
     const ReceiptTotals &t = logic_.summary.totals;
-    const QStringList totals{t.milk, t.proteinPercent, t.proteinKg, t.fatPercent, t.fatKg,
-                             t.dollars, t.days};
+    const QStringList totals{t.milk,  t.proteinPercent, t.proteinKg, t.fatPercent,
+                             t.fatKg, t.dollars,        t.days};
     for (int i = 0; i < totalPanels.size(); ++i)
         totalPanels[i]->setText(totals.value(i));
     const ReceiptAverages &a = logic_.summary.averages;
-    const QStringList averages{a.cows,      a.milk,    a.fatPercent,    a.fatKg,
-                               a.proteinPercent, a.proteinKg, a.bmcc, a.dollars,
-                               a.centsPerLitre, a.avgMilk, a.temperature};
+    const QStringList averages{a.cows,           a.milk,      a.fatPercent, a.fatKg,
+                               a.proteinPercent, a.proteinKg, a.bmcc,       a.dollars,
+                               a.centsPerLitre,  a.avgMilk,   a.temperature};
     for (int i = 0; i < averagePanels.size(); ++i)
         averagePanels[i]->setText(averages.value(i));
     dbgReceipts->resizeColumnsToContents();
@@ -172,10 +180,12 @@ void ReceiptTab::ShowList()
 void ReceiptTab::RefreshChart()
 {
     FillProductionChart(chtReceipts, dm->qReceipt,
-                        {.x = QStringLiteral("ReceiptDate"), .milk = QStringLiteral("Milk"),
+                        {.x = QStringLiteral("ReceiptDate"),
+                         .milk = QStringLiteral("Milk"),
                          .fatPercent = QStringLiteral("FatPercent"),
                          .proteinPercent = QStringLiteral("ProteinPercent"),
-                         .cellCount = QStringLiteral("BMCC"), .cellCountName = QStringLiteral("BMCC")},
+                         .cellCount = QStringLiteral("BMCC"),
+                         .cellCountName = QStringLiteral("BMCC")},
                         tabChartLines->currentIndex() == 1, cmbValues->currentText());
 }
 

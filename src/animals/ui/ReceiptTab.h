@@ -3,7 +3,9 @@
 #include <QWidget>
 
 class QComboBox;
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -39,8 +41,9 @@ public:
     QComboBox *cmbTotalAvg = nullptr;
     QTableView *dbgReceipts = nullptr;
     QStackedWidget *pnlTotalAvg = nullptr;
-    QList<QLabel *> totalPanels;   // Milk, P%, PKg, F%, FKg, Dollars, Days
-    QList<QLabel *> averagePanels; // Cows, Milk, F%, FKg, P%, PKg, BMCC, Dollars, c/Lt, Avg Milk, Temp
+    QList<QLabel *> totalPanels; // Milk, P%, PKg, F%, FKg, Dollars, Days
+    QList<QLabel *>
+        averagePanels; // Cows, Milk, F%, FKg, P%, PKg, BMCC, Dollars, c/Lt, Avg Milk, Temp
     QTabBar *tabChartLines = nullptr;
     QComboBox *cmbValues = nullptr;
     QVBoxLayout *chartPlace = nullptr;

@@ -24,7 +24,8 @@ const QString kDefinition = QStringLiteral("rptWorkability");
 } // namespace
 
 TfrmWorkability::TfrmWorkability(QWidget *parent)
-    : QDialog(parent), list_(std::make_unique<WorkabilityCollection>(*dm))
+    : QDialog(parent),
+      list_(std::make_unique<WorkabilityCollection>(*dm))
 {
     setWindowTitle(QStringLiteral("Workabilities"));
     resize(900, 560);
@@ -71,7 +72,8 @@ TfrmWorkability::TfrmWorkability(QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, [this] {
         if (!list_->FillReport())
             return;
-        PrintGridReport(0, kReports, kDefinition, QStringLiteral("Workabilities Required"), QString());
+        PrintGridReport(0, kReports, kDefinition, QStringLiteral("Workabilities Required"),
+                        QString());
     });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -94,8 +96,8 @@ void TfrmWorkability::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     DisplayWorkabilityReport();
-    cmbPrompt->setCurrentIndex(WorkabilityPromptIndex(
-        ReadConfig(QStringLiteral("Settings"), QStringLiteral("WorkabilityDays"), QStringLiteral("0"))));
+    cmbPrompt->setCurrentIndex(WorkabilityPromptIndex(ReadConfig(
+        QStringLiteral("Settings"), QStringLiteral("WorkabilityDays"), QStringLiteral("0"))));
 }
 
 void TfrmWorkability::hideEvent(QHideEvent *event)

@@ -48,10 +48,11 @@ QStringList WorkabilityDueLines(bool forPrinting)
     lines << QStringLiteral("FROM (Cow LEFT JOIN Workability ON Cow.NationalID = "
                             "Workability.NationalID) INNER JOIN Bull ON Cow.SireNationalID = "
                             "Bull.NationalID")
-          << QStringLiteral("WHERE ((Cow.DateOfBirth>Now()-1460) AND (Cow.CalvingDate < Now() - %1) "
-                            "AND (Workability.NationalID Is Null) AND ((Cow.LactationNo = 0) Or "
-                            "(Cow.LactationNo = 1)) AND (Cow.Status Not In ('Sold','Dead')) AND "
-                            "(Bull.LocalBullID Is Null))")
+          << QStringLiteral(
+                 "WHERE ((Cow.DateOfBirth>Now()-1460) AND (Cow.CalvingDate < Now() - %1) "
+                 "AND (Workability.NationalID Is Null) AND ((Cow.LactationNo = 0) Or "
+                 "(Cow.LactationNo = 1)) AND (Cow.Status Not In ('Sold','Dead')) AND "
+                 "(Bull.LocalBullID Is Null))")
                  .arg(WorkabilityDaysSetting());
     if (forPrinting)
         lines << QStringLiteral("ORDER BY Cow.CowID");
@@ -88,17 +89,17 @@ const QStringList &LikabilityItems()
 
 const QStringList &TemperamentItems()
 {
-    static const QStringList items = {
-        QStringLiteral("A : Placid"), QStringLiteral("B : Quiet"), QStringLiteral("C : Average"),
-        QStringLiteral("D : Nervous"), QStringLiteral("E : Very Nervous")};
+    static const QStringList items = {QStringLiteral("A : Placid"), QStringLiteral("B : Quiet"),
+                                      QStringLiteral("C : Average"), QStringLiteral("D : Nervous"),
+                                      QStringLiteral("E : Very Nervous")};
     return items;
 }
 
 const QStringList &MilkingSpeedItems()
 {
-    static const QStringList items = {
-        QStringLiteral("A : Very Fast"), QStringLiteral("B : Fast"), QStringLiteral("C : Average"),
-        QStringLiteral("D : Slow"), QStringLiteral("E : Very Slow")};
+    static const QStringList items = {QStringLiteral("A : Very Fast"), QStringLiteral("B : Fast"),
+                                      QStringLiteral("C : Average"), QStringLiteral("D : Slow"),
+                                      QStringLiteral("E : Very Slow")};
     return items;
 }
 
@@ -117,8 +118,8 @@ WorkabilityForm NewWorkabilityForm(const db::Dataset &dueList)
     form.name = dueList.asString(QStringLiteral("Name"));
     form.nationalId = dueList.asString(QStringLiteral("NationalID"));
     form.calvingDate = dueList.isNull(QStringLiteral("CalvingDate"))
-        ? QString()
-        : LocalDateStr(dueList.asDate(QStringLiteral("CalvingDate")));
+                           ? QString()
+                           : LocalDateStr(dueList.asDate(QStringLiteral("CalvingDate")));
     form.lactationNo = dueList.asString(QStringLiteral("LactationNo"));
     form.likability = form.temperament = form.milkingSpeed = QStringLiteral("C");
     return form;
@@ -135,7 +136,8 @@ WorkabilityForm CowWorkabilityForm(const QString &nationalId, const QString &cow
     form.calvingDate = calvingDate.isValid() ? LocalDateStr(calvingDate) : QString();
     form.lactationNo = lactationNo;
     auto q = dm->NewQuery();
-    q->setSql(QStringLiteral("SELECT * FROM Workability WHERE NationalID = ") + QuoteSQL(nationalId));
+    q->setSql(QStringLiteral("SELECT * FROM Workability WHERE NationalID = ")
+              + QuoteSQL(nationalId));
     q->open();
     // A cow with a row is edited whatever her scores add up to (A, A and a blank add up below
     // nothing): adding would show C for each and overwrite what is stored.
@@ -157,10 +159,10 @@ ScoreBox SaveWorkability(const WorkabilityForm &form)
         const QString &letter;
         ScoreBox box;
         const char *message;
-    } scores[] = {{form.likability, ScoreBox::Likability, "Likability can not be left blank."},
-                  {form.temperament, ScoreBox::Temperament, "Temperament can not be left blank."},
-                  {form.milkingSpeed, ScoreBox::MilkingSpeed,
-                   "Milking Speed can not be left blank."}};
+    } scores[] = {
+        {form.likability, ScoreBox::Likability, "Likability can not be left blank."},
+        {form.temperament, ScoreBox::Temperament, "Temperament can not be left blank."},
+        {form.milkingSpeed, ScoreBox::MilkingSpeed, "Milking Speed can not be left blank."}};
     for (const auto &s : scores)
         if (ScoreIndex(s.letter) < 0) {
             prompter().information(QLatin1String(s.message));
@@ -180,7 +182,7 @@ ScoreBox SaveWorkability(const WorkabilityForm &form)
     const bool hasRow = dm->GetRecordCount(QStringLiteral("SELECT NationalID FROM Workability "
                                                           "WHERE NationalID = ")
                                            + QuoteSQL(form.nationalId))
-        > 0;
+                        > 0;
     if (hasRow)
         dm->RunSQLParams(QStringLiteral("UPDATE Workability SET CalvingDate = ?, LactationNo = ?, "
                                         "Likability = ?, Temperament = ?, MilkingSpeed = ?, "
@@ -197,11 +199,13 @@ ScoreBox SaveWorkability(const WorkabilityForm &form)
 
 bool ClearWorkability(const QString &nationalId)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to clear this cows workabilities?."))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to clear this cows workabilities?."))
         != Prompter::Answer::Yes)
         return false;
     AtomicAction action;
-    dm->RunSQLParams(QStringLiteral("DELETE * FROM Workability WHERE NationalID = ?"), {nationalId});
+    dm->RunSQLParams(QStringLiteral("DELETE * FROM Workability WHERE NationalID = ?"),
+                     {nationalId});
     action.commit();
     return true;
 }

@@ -49,9 +49,9 @@ struct WorkabilityForm : EditForm {
     WorkabilityForm() { caption = QStringLiteral("Add Workabilities"); }
     QString cowId, name;
     QString nationalId;
-    QString calvingDate;   // as text, in the local day-first form
-    QString lactationNo;   // as text
-    QString likability, temperament, milkingSpeed;   // one letter each, empty for none
+    QString calvingDate;                           // as text, in the local day-first form
+    QString lactationNo;                           // as text
+    QString likability, temperament, milkingSpeed; // one letter each, empty for none
 };
 
 // The form for a cow of the collection list: add mode, the three scores on C.

@@ -48,7 +48,8 @@ void ZipFiles(Progress &progress, const QString &pathAndFile, const QString &fSp
     const QDir folder(target.absolutePath());
     QStringList files;
     for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (matchesFileMask(entry, fSpec) && entry.compare(target.fileName(), Qt::CaseInsensitive) != 0
+        if (matchesFileMask(entry, fSpec)
+            && entry.compare(target.fileName(), Qt::CaseInsensitive) != 0
             && !entry.startsWith(QLatin1Char('.')))
             files << folder.filePath(entry);
     asInOut([&] { archive::writeZip(pathAndFile, files, gauge(progress)); });
@@ -62,7 +63,8 @@ void ZipFileList(Progress &progress, const QString &pathAndFile, const QStringLi
 
 void UnZip(Progress &progress, const QString &unzipFolder, const QString &fName)
 {
-    asInOut([&] { return archive::extract(fName, unzipFolder, QStringLiteral("*"), gauge(progress)); });
+    asInOut(
+        [&] { return archive::extract(fName, unzipFolder, QStringLiteral("*"), gauge(progress)); });
 }
 
 void UnZipArchive(Progress &progress, const QString &fName, const QString &unzipFolder)

@@ -33,7 +33,10 @@ std::function<void()> BackupArchiveHooks::BeforeArchiveWork;
 
 namespace {
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString errorText(const std::exception &e)
 {
@@ -50,11 +53,12 @@ struct FarmFiles {
     QString dataDir;  // Data
     QString groups;
     QString reports;
-    QString staging;  // Data/Restore.staging
+    QString staging; // Data/Restore.staging
 
     explicit FarmFiles(Tdm &data)
     {
-        database = data.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : data.DatabaseFile();
+        database =
+            data.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : data.DatabaseFile();
         dataDir = QFileInfo(database).absolutePath();
         const QString folder = QFileInfo(dataDir).absolutePath();
         groups = resolvePath(folder, QStringLiteral("Groups"));
@@ -92,7 +96,8 @@ QStringList filesIn(const QString &folder)
 // The entry of a folder called name, whatever its letter case; empty when there is none.
 QString findEntry(const QString &folder, const QString &name)
 {
-    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString &entry :
+         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return QDir(folder).filePath(entry);
     return {};
@@ -146,8 +151,7 @@ QString stagedDatabase(const FarmFiles &farm, const QString &archiveName, Progre
                           .arg(native(archiveName)));
     QString database = found;
     switch (db::Database::inspect(found)) {
-    case db::Database::FileKind::SQLite:
-        break;
+    case db::Database::FileKind::SQLite: break;
     case db::Database::FileKind::Access:
         progress.setStatus(QStringLiteral("Converting Data."));
         progress.breathe();
@@ -199,7 +203,8 @@ void unpackArchive(const FarmFiles &farm, const QString &fName, Progress &progre
         // before it writes anything.
         archive::extract(fName, farm.staging, QStringLiteral("*"), gauge(progress));
     } catch (const archive::ArchiveError &e) {
-        throw Refused(QStringLiteral("The backup %1 cannot be restored: %2").arg(native(fName), e.message()));
+        throw Refused(
+            QStringLiteral("The backup %1 cannot be restored: %2").arg(native(fName), e.message()));
     }
 }
 
@@ -388,15 +393,17 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
         {
             Worker zipping([&] {
                 try {
-                    archive::writeZip(fName,
-                                      QList<archive::Source>{{database, QStringLiteral("Master.db")},
-                                                             {groupsZip, QStringLiteral("Groups.zip")},
-                                                             {reportsZip, QStringLiteral("Reports.zip")}},
-                                      [&percent](int p) { percent = p; });
+                    archive::writeZip(
+                        fName,
+                        QList<archive::Source>{{database, QStringLiteral("Master.db")},
+                                               {groupsZip, QStringLiteral("Groups.zip")},
+                                               {reportsZip, QStringLiteral("Reports.zip")}},
+                        [&percent](int p) { percent = p; });
                     archive::verify(fName);
                     if (archive::listEntries(fName).size() != 3)
                         throw archive::ArchiveError(
-                            QStringLiteral("The backup %1 did not read back whole.").arg(native(fName)));
+                            QStringLiteral("The backup %1 did not read back whole.")
+                                .arg(native(fName)));
                 } catch (const std::exception &e) {
                     zipError = errorText(e);
                 }
@@ -426,58 +433,67 @@ void Backup(Tdm &data, Progress &progress, const QString &fName)
 
 bool RestoreQWX(Tdm &data, Progress &progress, const QString &fName, QString *keptAs)
 {
-    return restore(data, progress, [&](const FarmFiles &farm) {
-        unpackArchive(farm, fName, progress);
-        Staged staged;
-        staged.database = stagedDatabase(farm, fName, progress);
-        const QString groups = stagedBundle(farm, QStringLiteral("Groups.zip"), QStringLiteral("Groups"), fName);
-        const QString reports = stagedBundle(farm, QStringLiteral("Reports.zip"), QStringLiteral("Reports"), fName);
-        if (!groups.isEmpty())
-            staged.folders.append({farm.groups, groups});
-        if (!reports.isEmpty())
-            staged.folders.append({farm.reports, reports});
-        return staged;
-    }, keptAs);
+    return restore(
+        data, progress,
+        [&](const FarmFiles &farm) {
+            unpackArchive(farm, fName, progress);
+            Staged staged;
+            staged.database = stagedDatabase(farm, fName, progress);
+            const QString groups =
+                stagedBundle(farm, QStringLiteral("Groups.zip"), QStringLiteral("Groups"), fName);
+            const QString reports =
+                stagedBundle(farm, QStringLiteral("Reports.zip"), QStringLiteral("Reports"), fName);
+            if (!groups.isEmpty())
+                staged.folders.append({farm.groups, groups});
+            if (!reports.isEmpty())
+                staged.folders.append({farm.reports, reports});
+            return staged;
+        },
+        keptAs);
 }
 
 bool RestoreQWB(Tdm &data, Progress &progress, const QString &fName, QString *keptAs)
 {
-    return restore(data, progress, [&](const FarmFiles &farm) {
-        unpackArchive(farm, fName, progress);
-        Staged staged;
-        staged.database = stagedDatabase(farm, fName, progress);
-        const QDir unpacked(farm.staging);
-        QStringList inis, texts;
-        for (const QString &entry : unpacked.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-            // No group has an empty name (".txt", ".ini"), and "desktop.ini" is the system's.
-            if (QFileInfo(entry).completeBaseName().isEmpty()
-                || entry.compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (matchesFileMask(entry, QStringLiteral("*.Ini")))
-                inis << unpacked.filePath(entry);
-            else if (matchesFileMask(entry, QStringLiteral("*.txt")))
-                texts << unpacked.filePath(entry);
-        }
-        if (inis.isEmpty() && texts.isEmpty())
+    return restore(
+        data, progress,
+        [&](const FarmFiles &farm) {
+            unpackArchive(farm, fName, progress);
+            Staged staged;
+            staged.database = stagedDatabase(farm, fName, progress);
+            const QDir unpacked(farm.staging);
+            QStringList inis, texts;
+            for (const QString &entry :
+                 unpacked.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                // No group has an empty name (".txt", ".ini"), and "desktop.ini" is the system's.
+                if (QFileInfo(entry).completeBaseName().isEmpty()
+                    || entry.compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0)
+                    continue;
+                if (matchesFileMask(entry, QStringLiteral("*.Ini")))
+                    inis << unpacked.filePath(entry);
+                else if (matchesFileMask(entry, QStringLiteral("*.txt")))
+                    texts << unpacked.filePath(entry);
+            }
+            if (inis.isEmpty() && texts.isEmpty())
+                return staged;
+            // The new Groups folder: the archive's group files alone when it has layouts, else the
+            // folder as it is with the archive's group files added.
+            const QString groups = unpacked.filePath(QStringLiteral("Groups"));
+            QDir().mkpath(groups);
+            if (inis.isEmpty())
+                for (const QString &f : filesIn(farm.groups))
+                    CopyFileOver(f, QDir(groups).filePath(QFileInfo(f).fileName()));
+            for (const QString &f : inis + texts) {
+                const QString name = QFileInfo(f).fileName();
+                QString target = findEntry(groups, name);
+                if (target.isEmpty())
+                    target = QDir(groups).filePath(name);
+                ClearReadOnly(f);
+                MoveFileOver(f, target);
+            }
+            staged.folders.append({farm.groups, groups});
             return staged;
-        // The new Groups folder: the archive's group files alone when it has layouts, else the
-        // folder as it is with the archive's group files added.
-        const QString groups = unpacked.filePath(QStringLiteral("Groups"));
-        QDir().mkpath(groups);
-        if (inis.isEmpty())
-            for (const QString &f : filesIn(farm.groups))
-                CopyFileOver(f, QDir(groups).filePath(QFileInfo(f).fileName()));
-        for (const QString &f : inis + texts) {
-            const QString name = QFileInfo(f).fileName();
-            QString target = findEntry(groups, name);
-            if (target.isEmpty())
-                target = QDir(groups).filePath(name);
-            ClearReadOnly(f);
-            MoveFileOver(f, target);
-        }
-        staged.folders.append({farm.groups, groups});
-        return staged;
-    }, keptAs);
+        },
+        keptAs);
 }
 
 } // namespace qw

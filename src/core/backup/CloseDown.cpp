@@ -29,7 +29,8 @@ int counter(const QString &key)
 
 void countUseAndBackUp(Tdm &data, int uses)
 {
-    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UsesSinceBackup"), QString::number(uses + 1));
+    WriteConfig(QStringLiteral("Settings"), QStringLiteral("UsesSinceBackup"),
+                QString::number(uses + 1));
     InternalBackup(data, true);
 }
 
@@ -37,16 +38,18 @@ void countUseAndBackUp(Tdm &data, int uses)
 
 QString BackupReminderText(int usesSinceBackup)
 {
-    return QStringLiteral("You have used Quillowen %1 times since you last backed up").arg(usesSinceBackup)
-        + QStringLiteral("\r\r") + QStringLiteral("Would you like to backup Quillowen now?");
+    return QStringLiteral("You have used Quillowen %1 times since you last backed up")
+               .arg(usesSinceBackup)
+           + QStringLiteral("\r\r") + QStringLiteral("Would you like to backup Quillowen now?");
 }
 
 QString ChooseBackupFile()
 {
-    const QString suggested = QDir(ReadConfig(QStringLiteral("Settings"), QStringLiteral("BackupPath"), DataPath))
-                                  .filePath(QStringLiteral("Quillowen Backup ")
-                                            + clock().today().toString(QStringLiteral("yyyy-MM-dd"))
-                                            + QStringLiteral(".QWX"));
+    const QString suggested =
+        QDir(ReadConfig(QStringLiteral("Settings"), QStringLiteral("BackupPath"), DataPath))
+            .filePath(QStringLiteral("Quillowen Backup ")
+                      + clock().today().toString(QStringLiteral("yyyy-MM-dd"))
+                      + QStringLiteral(".QWX"));
     QString file = prompter().saveFile(QStringLiteral("Backup"), suggested,
                                        QStringLiteral("Quillowen Backup (*.QWX)"));
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
@@ -85,8 +88,7 @@ bool CloseMainWindow(Tdm &data)
         return true;
     }
     switch (prompter().yesNoCancel(Risk::Harmless, BackupReminderText(uses))) {
-    case Prompter::Answer::Cancel:
-        return false;
+    case Prompter::Answer::Cancel: return false;
     case Prompter::Answer::Yes:
         try {
             if (CloseDownHooks::BackupFile)

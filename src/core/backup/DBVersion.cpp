@@ -36,8 +36,8 @@ bool DeleteRegistryValue(const QString &subKey, const QString &valueName)
 DBVersionCheck CheckDBVersion(Tdm &data)
 {
     const qint64 program = db::FarmDatabaseVersion;
-    const qint64 database =
-        data.GetSQLInteger(QStringLiteral("SELECT DBVersion FROM Options"), QStringLiteral("DBVersion"));
+    const qint64 database = data.GetSQLInteger(QStringLiteral("SELECT DBVersion FROM Options"),
+                                               QStringLiteral("DBVersion"));
     if (database < program) {
         prompter().information(OlderDatabaseMessage());
         const auto end = [] {

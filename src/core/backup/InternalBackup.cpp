@@ -28,7 +28,8 @@ constexpr int KeptCopies = 5;
 
 QString dataFolderOf(const QString &dataFolder)
 {
-    return QFileInfo(db::farmDatabasePath(dataFolder.isEmpty() ? DataPath : dataFolder)).absolutePath();
+    return QFileInfo(db::farmDatabasePath(dataFolder.isEmpty() ? DataPath : dataFolder))
+        .absolutePath();
 }
 
 class PleaseWait {
@@ -103,10 +104,11 @@ void RemoveOldBackups(const QString &dataFolder)
 }
 
 DatedCopyAndCompaction::DatedCopyAndCompaction(QString liveFile, QString datedFile)
-    : live_(std::move(liveFile)), dated_(std::move(datedFile))
+    : live_(std::move(liveFile)),
+      dated_(std::move(datedFile))
 {
     copy_ = QFileInfo(dated_).absolutePath() + QStringLiteral("/Backup-dated-")
-        + QFileInfo(dated_).fileName() + QStringLiteral(".tmp");
+            + QFileInfo(dated_).fileName() + QStringLiteral(".tmp");
 }
 
 QString DatedCopyAndCompaction::copyLive()
@@ -149,10 +151,11 @@ void DatedCopyAndCompaction::checkLive()
 
 void DatedCopyAndCompaction::separateFromLive()
 {
-    struct stat live {}, dated {};
+    struct stat live {
+    }, dated{};
     if (::stat(QFile::encodeName(live_).constData(), &live) != 0
-        || ::stat(QFile::encodeName(dated_).constData(), &dated) != 0
-        || live.st_ino != dated.st_ino || live.st_dev != dated.st_dev)
+        || ::stat(QFile::encodeName(dated_).constData(), &dated) != 0 || live.st_ino != dated.st_ino
+        || live.st_dev != dated.st_dev)
         return;
     try {
         db::copyFileDurably(live_, dated_);
@@ -166,7 +169,8 @@ void DatedCopyAndCompaction::separateFromLive()
 bool DatedCopyAndCompaction::finish()
 {
     try {
-        const bool compacted = (checkedOnly_ || !compacted_.isEmpty()) && error_.isEmpty() && !held_;
+        const bool compacted =
+            (checkedOnly_ || !compacted_.isEmpty()) && error_.isEmpty() && !held_;
         if (!copy_.isEmpty() && QFileInfo::exists(copy_)) {
             // A file about to be replaced that failed its check is not kept as the day's copy (a
             // restore sets it aside whole); one that failed its compaction is, when the day has
@@ -220,7 +224,8 @@ QString datedFileOf(const QString &live)
 } // namespace
 
 InternalBackupSteps::InternalBackupSteps(Tdm &data)
-    : live_(liveFileOf(data)), job_(live_, datedFileOf(live_))
+    : live_(liveFileOf(data)),
+      job_(live_, datedFileOf(live_))
 {
     if (InternalBackupHooks::CloseConnection)
         InternalBackupHooks::CloseConnection();
@@ -231,7 +236,8 @@ InternalBackupSteps::InternalBackupSteps(Tdm &data)
     const QString dated = datedFileOf(live_);
     old_ = OldBackups(QFileInfo(QFileInfo(live_).absolutePath()).absolutePath());
     old_.removeIf([&](const QString &f) {
-        return QFileInfo(f).fileName().compare(QFileInfo(dated).fileName(), Qt::CaseInsensitive) == 0;
+        return QFileInfo(f).fileName().compare(QFileInfo(dated).fileName(), Qt::CaseInsensitive)
+               == 0;
     });
 }
 
@@ -240,7 +246,8 @@ bool InternalBackupSteps::finish()
     const bool compacted = job_.finish();
     if (QFileInfo::exists(datedFileOf(live_))) {
         const QDir dataDir(QFileInfo(live_).absolutePath());
-        for (const QString &entry : dataDir.entryList({QStringLiteral("Backup-*.tmp")}, QDir::Files))
+        for (const QString &entry :
+             dataDir.entryList({QStringLiteral("Backup-*.tmp")}, QDir::Files))
             QFile::remove(dataDir.filePath(entry));
         removeFiles(old_);
     }

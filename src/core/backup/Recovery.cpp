@@ -20,7 +20,10 @@ QString dataDirOf(const QString &dataFolder)
     return QFileInfo(db::farmDatabasePath(dataFolder)).absolutePath();
 }
 
-qint64 daysOld(const QDate &found, const QDate &today) { return found.daysTo(today); }
+qint64 daysOld(const QDate &found, const QDate &today)
+{
+    return found.daysTo(today);
+}
 
 } // namespace
 
@@ -62,14 +65,17 @@ QString ConnectionStatusText(const QDate &found, const QDate &today)
 QString RestoreCopyWarning(const QDate &found, const QDate &today)
 {
     const qint64 days = daysOld(found, today);
-    QString text = QStringLiteral("*** WARNING - Please Read Carefully *** ") + QStringLiteral("\r\r")
-        + QStringLiteral("This will replace your damaged Quillowen database with a backup copy made ");
+    QString text =
+        QStringLiteral("*** WARNING - Please Read Carefully *** ") + QStringLiteral("\r\r")
+        + QStringLiteral(
+            "This will replace your damaged Quillowen database with a backup copy made ");
     if (days == 1)
         text += QStringLiteral(" yesterday");
     else
         text += QString::number(days) + QStringLiteral(" days ago");
-    text += QStringLiteral(". ") + QStringLiteral("All events entered since this backup was taken are lost.")
-        + QStringLiteral("\r\r") + QStringLiteral("Do you wish to continue?");
+    text += QStringLiteral(". ")
+            + QStringLiteral("All events entered since this backup was taken are lost.")
+            + QStringLiteral("\r\r") + QStringLiteral("Do you wish to continue?");
     return text;
 }
 
@@ -106,17 +112,19 @@ QString RecoveryComparison(const QString &dataFolder, const QDate &copyDay)
     const QDateTime changed = QFileInfo(live).lastModified();
     const QString copy = datedCopyPath(QDir(QFileInfo(live).absolutePath()), copyDay);
     return QStringLiteral("Your database ")
-        + describeFile(live, QStringLiteral("last changed ") + LocalDateStr(changed.date())
-                                 + QLatin1Char(' ') + changed.time().toString(QStringLiteral("HH:mm")))
-        + QStringLiteral(".\rThe copy ")
-        + describeFile(copy, QStringLiteral("made ") + LocalDateStr(copyDay)) + QLatin1Char('.');
+           + describeFile(live, QStringLiteral("last changed ") + LocalDateStr(changed.date())
+                                    + QLatin1Char(' ')
+                                    + changed.time().toString(QStringLiteral("HH:mm")))
+           + QStringLiteral(".\rThe copy ")
+           + describeFile(copy, QStringLiteral("made ") + LocalDateStr(copyDay)) + QLatin1Char('.');
 }
 
 QString RestoreCopyQuestion(const QString &dataFolder, const QDate &found, const QDate &today)
 {
     const QString question = QStringLiteral("\r\rDo you wish to continue?");
     QString text = RestoreCopyWarning(found, today);
-    text.insert(text.size() - question.size(), QStringLiteral("\r\r") + RecoveryComparison(dataFolder, found));
+    text.insert(text.size() - question.size(),
+                QStringLiteral("\r\r") + RecoveryComparison(dataFolder, found));
     return text;
 }
 
@@ -142,7 +150,8 @@ void RestoreDatedCopy(const QString &dataFolder, const QDate &day)
     const QDir data(QFileInfo(live).absolutePath());
     const QString copy = datedCopyPath(data, day);
     if (!QFileInfo(copy).isFile())
-        throw InOutError(QStringLiteral("The copy %1 does not exist.").arg(QDir::toNativeSeparators(copy)));
+        throw InOutError(
+            QStringLiteral("The copy %1 does not exist.").arg(QDir::toNativeSeparators(copy)));
 
     const QString building = data.filePath(QStringLiteral("Backup-recovery.tmp"));
     db::copyFileDurably(copy, building);

@@ -41,14 +41,10 @@ QString dateText(double serial)
 QString byStorage(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double:
-        return csv::twoDecimals(value.toDouble());
-    case QMetaType::QByteArray:
-        return {};
-    default:
-        return csv::quoted(value.toString());
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::Double: return csv::twoDecimals(value.toDouble());
+    case QMetaType::QByteArray: return {};
+    default: return csv::quoted(value.toString());
     }
 }
 
@@ -56,10 +52,10 @@ QString field(Kind kind, const QVariant &value)
 {
     if (value.isNull())
         return {};
-    const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+    const bool number =
+        value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
     switch (kind) {
-    case Kind::Text:
-        return csv::quoted(value.toString());
+    case Kind::Text: return csv::quoted(value.toString());
     case Kind::Date:
         if (number)
             return csv::quoted(dateText(value.toDouble()));
@@ -78,10 +74,8 @@ QString field(Kind kind, const QVariant &value)
         if (!number)
             return csv::bare(value.toString());
         return value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Binary:
-        return {};
-    case Kind::Undeclared:
-        break;
+    case Kind::Binary: return {};
+    case Kind::Undeclared: break;
     }
     return byStorage(value);
 }
@@ -98,15 +92,15 @@ struct HideWhenDone {
 
 int countRows(db::Database &db, const QString &queryString)
 {
-    db::Statement count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)")
-                                         .arg(db::jet::translate(queryString)));
+    db::Statement count = db.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(db::jet::translate(queryString)));
     return count.step() ? count.value(0).toInt() : 0;
 }
 
 } // namespace
 
-int ExportCSV(db::Database &db, const QString &queryString, const QString &pathAndFile,
-              bool titles, Progress *gauge)
+int ExportCSV(db::Database &db, const QString &queryString, const QString &pathAndFile, bool titles,
+              Progress *gauge)
 {
     const HideWhenDone hide{gauge};
     if (gauge)
@@ -186,13 +180,9 @@ void ExportGridCSV(const QAbstractItemModel &model, const QList<int> &columns,
             case QMetaType::QString:
             case QMetaType::QDate:
             case QMetaType::QDateTime:
-            case QMetaType::QTime:
-                line.append(csv::quoted(text));
-                break;
-            case QMetaType::QByteArray:
-                break;
-            default:
-                line.append(csv::bare(text));
+            case QMetaType::QTime: line.append(csv::quoted(text)); break;
+            case QMetaType::QByteArray: break;
+            default: line.append(csv::bare(text));
             }
         }
         out.writeLine(line);

@@ -16,8 +16,8 @@ class Database;
 // other reals rounded to two decimals, Yes/No as True or False, Null as nothing. Writes no file
 // when the query has no rows. The gauge, when given, counts the rows. Returns the rows written;
 // a query that fails or a file that cannot be written raises.
-int ExportCSV(db::Database &db, const QString &queryString, const QString &pathAndFile,
-              bool titles, Progress *gauge = nullptr);
+int ExportCSV(db::Database &db, const QString &queryString, const QString &pathAndFile, bool titles,
+              Progress *gauge = nullptr);
 
 // Writes what a grid shows: the given model columns in that order (the grid's order, hidden
 // columns left out), each value as its display text. With titles the first line is

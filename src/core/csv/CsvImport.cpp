@@ -73,7 +73,7 @@ QString scratchColumn(QString title)
 {
     title = title.trimmed();
     const bool reserved = title.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0
-        || title.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0;
+                          || title.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0;
     return reserved ? QStringLiteral("[i%1] TEXT(150)").arg(title)
                     : QStringLiteral("[%1] TEXT(200)").arg(title);
 }
@@ -113,7 +113,10 @@ std::optional<int> yesNo(const QString &text)
     return number != 0 ? -1 : 0;
 }
 
-bool isText(Kind kind) { return kind == Kind::Text || kind == Kind::Undeclared; }
+bool isText(Kind kind)
+{
+    return kind == Kind::Text || kind == Kind::Undeclared;
+}
 
 struct Refused {};
 
@@ -124,7 +127,8 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
     bool quoted = field.quoted;
     if (!quoted) {
         const QString inner = text.trimmed();
-        if (inner.size() >= 2 && (inner.front() == QLatin1Char('\'') || inner.front() == QLatin1Char('"'))
+        if (inner.size() >= 2
+            && (inner.front() == QLatin1Char('\'') || inner.front() == QLatin1Char('"'))
             && inner.back() == inner.front()) {
             text = inner.mid(1, inner.size() - 2);
             quoted = true;
@@ -166,8 +170,7 @@ QVariant columnValue(const csv::Field &field, Kind kind, bool dropTime)
         if (const auto b = yesNo(text))
             return *b;
         throw Refused{};
-    default:
-        return text;
+    default: return text;
     }
 }
 
@@ -224,8 +227,9 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
             }
         }
         try {
-            db::jet::exec(db, QStringLiteral("CREATE TABLE CSVIn (%1)")
-                                  .arg(columns.join(QStringLiteral(", "))));
+            db::jet::exec(
+                db,
+                QStringLiteral("CREATE TABLE CSVIn (%1)").arg(columns.join(QStringLiteral(", "))));
         } catch (const DatabaseError &) {
             prompter().error(QStringLiteral("Problem in data file."));
             return false;
@@ -262,8 +266,11 @@ struct CsvRowInserter::Columns {
     std::vector<Kind> kindOf;
 };
 
-CsvRowInserter::CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField)
-    : columns_(std::make_unique<Columns>()), width_(int(targets.size())), shortenField_(shortenField)
+CsvRowInserter::CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets,
+                               int shortenField)
+    : columns_(std::make_unique<Columns>()),
+      width_(int(targets.size())),
+      shortenField_(shortenField)
 {
     QHash<QString, Kind> kinds;
     for (const Column &column : tableColumns(db, table))
@@ -282,8 +289,9 @@ CsvRowInserter::CsvRowInserter(db::Database &db, const QString &table, const QSt
     QStringList marks;
     for (qsizetype c = 0; c < names.size(); ++c)
         marks << QStringLiteral("?");
-    insert_ = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(sqlName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    insert_ = db.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(sqlName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
 }
 
 CsvRowInserter::~CsvRowInserter() = default;
@@ -303,7 +311,8 @@ void CsvRowInserter::add(const csv::Record &record)
         insert_.clearBindings();
         for (int c = 0; c < std::min(int(record.size()), width_); ++c) {
             if (const int parameter = columns_->bindOf[size_t(c)]; parameter > 0)
-                insert_.bind(parameter, columnValue(record[c], columns_->kindOf[size_t(c)], c == shortenField_));
+                insert_.bind(parameter, columnValue(record[c], columns_->kindOf[size_t(c)],
+                                                    c == shortenField_));
         }
         insert_.run();
         ++count_.inserted;

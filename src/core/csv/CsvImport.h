@@ -47,7 +47,8 @@ bool ImportCSV(db::Database &db, const QString &pathAndFile, Progress *progress,
 // fields than targets, or whose values the table refuses, is skipped and counted.
 class CsvRowInserter {
 public:
-    CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets, int shortenField = -1);
+    CsvRowInserter(db::Database &db, const QString &table, const QStringList &targets,
+                   int shortenField = -1);
     ~CsvRowInserter();
     CsvRowInserter(const CsvRowInserter &) = delete;
     CsvRowInserter &operator=(const CsvRowInserter &) = delete;

@@ -14,7 +14,10 @@ namespace {
 constexpr QChar kQuote = QLatin1Char('"');
 constexpr QChar kComma = QLatin1Char(',');
 
-bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 QString stripZeros(QString text)
 {
@@ -40,7 +43,13 @@ struct NeedMore {};
 class Parser {
 public:
     Parser(const QString &s, qsizetype from, qsizetype end, bool complete, qsizetype &width)
-        : s_(s), n_(end), complete_(complete), i_(from), width_(width) {}
+        : s_(s),
+          n_(end),
+          complete_(complete),
+          i_(from),
+          width_(width)
+    {
+    }
 
     qsizetype pos() const { return i_; }
     bool atEnd() const { return !has(i_); }
@@ -189,7 +198,10 @@ QString bare(const QString &value)
     return value;
 }
 
-QString twoDecimals(double value) { return stripZeros(QString::number(value, 'f', 2)); }
+QString twoDecimals(double value)
+{
+    return stripZeros(QString::number(value, 'f', 2));
+}
 
 QString shortestNumber(double value)
 {
@@ -217,7 +229,8 @@ Record parseLine(const QString &line)
 }
 
 RecordReader::RecordReader(const QString &path, qsizetype longestRecord, qint64 largestFile)
-    : text_(path, largestFile), longestRecord_(longestRecord)
+    : text_(path, largestFile),
+      longestRecord_(longestRecord)
 {
 }
 
@@ -250,11 +263,12 @@ void RecordReader::countLines(qsizetype to)
 
 LineTooLong RecordReader::tooLong() const
 {
-    return LineTooLong(QStringLiteral("%1 cannot be read: the record on its line %2 is longer than %3 characters.")
-                           .arg(QDir::toNativeSeparators(text_.path()))
-                           .arg(lines_ + 1)
-                           .arg(QLocale(QLocale::English).toString(qint64(longestRecord_))),
-                       lines_ + 1, longestRecord_);
+    return LineTooLong(
+        QStringLiteral("%1 cannot be read: the record on its line %2 is longer than %3 characters.")
+            .arg(QDir::toNativeSeparators(text_.path()))
+            .arg(lines_ + 1)
+            .arg(QLocale(QLocale::English).toString(qint64(longestRecord_))),
+        lines_ + 1, longestRecord_);
 }
 
 bool RecordReader::next(Record &record)
@@ -326,8 +340,8 @@ void Writer::writeLine(const QString &line)
 void Writer::flush()
 {
     if (!buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
-        throw InOutError(QStringLiteral("Cannot write %1: %2")
-                             .arg(file_.fileName(), file_.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
     buffer_.clear();
 }
 
@@ -335,8 +349,8 @@ void Writer::commit()
 {
     flush();
     if (!file_.commit())
-        throw InOutError(QStringLiteral("Cannot write %1: %2")
-                             .arg(file_.fileName(), file_.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
 }
 
 } // namespace qw::csv

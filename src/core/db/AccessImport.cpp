@@ -62,7 +62,10 @@ constexpr std::size_t OleChunk = 16384 * 64 + 4096;
 // A memo is converted into a buffer of a size given beforehand; beyond this the file is damaged.
 constexpr std::size_t LargestMemo = 64u * 1024 * 1024;
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // An Access file open for reading, with its catalogue read.
 struct AccessFile {
@@ -140,32 +143,24 @@ schema::Column columnFor(MdbHandle *mdb, const MdbColumn *col)
     using schema::Kind;
     const QString name = QString::fromUtf8(col->name);
     switch (col->col_type) {
-    case MDB_BOOL:
-        return {name, Kind::YesNo, 0, QStringLiteral("0")};
+    case MDB_BOOL: return {name, Kind::YesNo, 0, QStringLiteral("0")};
     case MDB_BYTE:
     case MDB_INT:
     case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return {name, Kind::Integer, 0, {}};
-    case MDB_MONEY:
-        return {name, Kind::Currency, 0, {}};
+    case MDB_COMPLEX: return {name, Kind::Integer, 0, {}};
+    case MDB_MONEY: return {name, Kind::Currency, 0, {}};
     case MDB_FLOAT:
     case MDB_DOUBLE:
-    case MDB_NUMERIC:
-        return {name, Kind::Double, 0, {}};
-    case MDB_DATETIME:
-        return {name, Kind::DateTime, 0, {}};
+    case MDB_NUMERIC: return {name, Kind::Double, 0, {}};
+    case MDB_DATETIME: return {name, Kind::DateTime, 0, {}};
     case MDB_TEXT: {
         // Jet 4 counts the size of a text column in bytes of two-byte characters.
         const int length = IS_JET3(mdb) ? col->col_size : col->col_size / 2;
         return {name, Kind::Text, length > 0 ? length : 255, {}};
     }
-    case MDB_MEMO:
-        return {name, Kind::Memo, 0, {}};
-    case MDB_REPID:
-        return {name, Kind::Text, 38, {}};
-    default:
-        return {name, Kind::Blob, 0, {}};
+    case MDB_MEMO: return {name, Kind::Memo, 0, {}};
+    case MDB_REPID: return {name, Kind::Text, 38, {}};
+    default: return {name, Kind::Blob, 0, {}};
     }
 }
 
@@ -232,17 +227,12 @@ QVariant valueOf(const AccessFile &file, const QString &table, MdbColumn *col)
         file.damaged(QStringLiteral("a value of the table %1 lies outside its page").arg(table));
     const unsigned char *at = mdb->pg_buf + col->cur_value_start;
     switch (col->col_type) {
-    case MDB_BYTE:
-        return int(at[0]);
-    case MDB_INT:
-        return int(qFromLittleEndian<qint16>(at));
+    case MDB_BYTE: return int(at[0]);
+    case MDB_INT: return int(qFromLittleEndian<qint16>(at));
     case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return int(qFromLittleEndian<qint32>(at));
-    case MDB_MONEY:
-        return double(qFromLittleEndian<qint64>(at)) / 10000.0;
-    case MDB_FLOAT:
-        return singleToDouble(mdb_get_single(mdb->pg_buf, col->cur_value_start));
+    case MDB_COMPLEX: return int(qFromLittleEndian<qint32>(at));
+    case MDB_MONEY: return double(qFromLittleEndian<qint64>(at)) / 10000.0;
+    case MDB_FLOAT: return singleToDouble(mdb_get_single(mdb->pg_buf, col->cur_value_start));
     case MDB_DOUBLE:
     case MDB_DATETIME: // Jet dates are day serials from 1899-12-30 already
         return mdb_get_double(mdb->pg_buf, col->cur_value_start);
@@ -250,8 +240,7 @@ QVariant valueOf(const AccessFile &file, const QString &table, MdbColumn *col)
         GText text(mdb_numeric_to_string(mdb, col->cur_value_start, col->col_scale, col->col_prec));
         return text ? QVariant(QString::fromLatin1(text.get()).toDouble()) : QVariant();
     }
-    case MDB_TEXT:
-        return convertedText(mdb, col, length * 3 + 16);
+    case MDB_TEXT: return convertedText(mdb, col, length * 3 + 16);
     case MDB_MEMO: {
         if (length < MDB_MEMO_OVERHEAD)
             return {};
@@ -269,8 +258,7 @@ QVariant valueOf(const AccessFile &file, const QString &table, MdbColumn *col)
         std::free(data);
         return bytes;
     }
-    default:
-        return QByteArray(reinterpret_cast<const char *>(at), static_cast<qsizetype>(length));
+    default: return QByteArray(reinterpret_cast<const char *>(at), static_cast<qsizetype>(length));
     }
 }
 

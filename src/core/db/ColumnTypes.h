@@ -26,29 +26,32 @@ inline constexpr const char *DateTime = "DATETIME";
 inline constexpr const char *YesNo = "YESNO";
 inline constexpr const char *Blob = "BLOB";
 
-inline QString text(int length) { return QStringLiteral("TEXT(%1)").arg(length); }
+inline QString text(int length)
+{
+    return QStringLiteral("TEXT(%1)").arg(length);
+}
 
 inline bool isDate(const QString &declared)
 {
     return declared.startsWith(QLatin1String("DATE"), Qt::CaseInsensitive)
-        || declared.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0;
+           || declared.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0;
 }
 inline bool isYesNo(const QString &declared)
 {
     return declared.startsWith(QLatin1String("YESNO"), Qt::CaseInsensitive)
-        || declared.compare(QLatin1String("BIT"), Qt::CaseInsensitive) == 0
-        || declared.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0;
+           || declared.compare(QLatin1String("BIT"), Qt::CaseInsensitive) == 0
+           || declared.compare(QLatin1String("BOOLEAN"), Qt::CaseInsensitive) == 0;
 }
 inline bool isText(const QString &declared)
 {
     return declared.startsWith(QLatin1String("TEXT"), Qt::CaseInsensitive)
-        || declared.contains(QLatin1String("CHAR"), Qt::CaseInsensitive);
+           || declared.contains(QLatin1String("CHAR"), Qt::CaseInsensitive);
 }
 // A text column without a declared length: a memo.
 inline bool isMemo(const QString &declared)
 {
     return declared.compare(QLatin1String("TEXT"), Qt::CaseInsensitive) == 0
-        || declared.compare(QLatin1String("MEMO"), Qt::CaseInsensitive) == 0;
+           || declared.compare(QLatin1String("MEMO"), Qt::CaseInsensitive) == 0;
 }
 // The declared length of a text column, 0 when it has none.
 inline int textLength(const QString &declared)
@@ -66,9 +69,9 @@ inline bool isInteger(const QString &declared)
 inline bool isReal(const QString &declared)
 {
     return declared.contains(QLatin1String("DOUB"), Qt::CaseInsensitive)
-        || declared.contains(QLatin1String("REAL"), Qt::CaseInsensitive)
-        || declared.contains(QLatin1String("FLOA"), Qt::CaseInsensitive)
-        || declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive);
+           || declared.contains(QLatin1String("REAL"), Qt::CaseInsensitive)
+           || declared.contains(QLatin1String("FLOA"), Qt::CaseInsensitive)
+           || declared.startsWith(QLatin1String("CURRENCY"), Qt::CaseInsensitive);
 }
 
 } // namespace qw::db::types

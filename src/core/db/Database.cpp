@@ -63,9 +63,15 @@ constexpr int kBusyTimeoutMs = 5000;
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
-void Database::addOpenHook(OpenHook hook) { openHooks().push_back(std::move(hook)); }
+void Database::addOpenHook(OpenHook hook)
+{
+    openHooks().push_back(std::move(hook));
+}
 
 Database::FileKind Database::inspect(const QString &path)
 {
@@ -100,7 +106,8 @@ QString whyNotWritable(const QString &path)
     if (error == EROFS)
         return QStringLiteral("is on a drive that is read-only");
     if (known && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return folder ? QStringLiteral("is a read-only folder") : QStringLiteral("is a read-only file");
+        return folder ? QStringLiteral("is a read-only folder")
+                      : QStringLiteral("is a read-only file");
     if (error == EACCES || error == EPERM)
         return QStringLiteral("may not be written by this user (no permission)");
     return QString::fromLocal8Bit(std::strerror(error));
@@ -113,23 +120,26 @@ void Database::open(const QString &path, bool create)
     close();
     const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo(path).isDir())
-        throw DatabaseUnavailable(QStringLiteral("%1 is a folder, not a database file.").arg(where));
+        throw DatabaseUnavailable(
+            QStringLiteral("%1 is a folder, not a database file.").arg(where));
     // A file the program may not read would look like one that is no database at all.
     if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK) != 0)
         throw DatabaseUnavailable(QStringLiteral("The database %1 may not be read by this user (no "
                                                  "permission): Quillowen must be able to read and "
-                                                 "write it.").arg(where));
+                                                 "write it.")
+                                      .arg(where));
     switch (inspect(path)) {
     case FileKind::Missing:
         if (!create)
             throw InvalidInput(QStringLiteral("The database file %1 does not exist.").arg(path));
         break;
     case FileKind::Empty:
-    case FileKind::SQLite:
-        break;
+    case FileKind::SQLite: break;
     case FileKind::Access:
-        throw InvalidInput(QStringLiteral(
-            "%1 is an Access database; it must be converted before it can be opened.").arg(path));
+        throw InvalidInput(
+            QStringLiteral(
+                "%1 is an Access database; it must be converted before it can be opened.")
+                .arg(path));
     case FileKind::Other:
         throw InvalidInput(QStringLiteral("%1 is not a Quillowen database.").arg(path));
     }
@@ -153,10 +163,10 @@ void Database::open(const QString &path, bool create)
     const QString fileRefused = QFileInfo::exists(path) ? whyNotWritable(path) : QString();
     if (!fileRefused.isEmpty() || sqlite3_db_readonly(db_, "main") == 1) {
         close();
-        throw DatabaseUnavailable(QStringLiteral("The database %1 %2: Quillowen must be able to "
-                                                 "write to it.")
-                                      .arg(where, fileRefused.isEmpty() ? QStringLiteral("is read-only")
-                                                                        : fileRefused));
+        throw DatabaseUnavailable(
+            QStringLiteral("The database %1 %2: Quillowen must be able to "
+                           "write to it.")
+                .arg(where, fileRefused.isEmpty() ? QStringLiteral("is read-only") : fileRefused));
     }
     if (const QString folderRefused = whyNotWritable(QFileInfo(path).absolutePath());
         !folderRefused.isEmpty()) {
@@ -164,9 +174,10 @@ void Database::open(const QString &path, bool create)
         throw DatabaseUnavailable(
             QStringLiteral("The folder %1 %2: Quillowen must be able to write its database's log "
                            "beside %3.")
-                .arg(folder, folderRefused == QLatin1String("is a read-only folder")
-                                 ? QStringLiteral("is read-only")
-                                 : folderRefused,
+                .arg(folder,
+                     folderRefused == QLatin1String("is a read-only folder")
+                         ? QStringLiteral("is read-only")
+                         : folderRefused,
                      where));
     }
     try {
@@ -190,13 +201,16 @@ void Database::open(const QString &path, bool create)
         close();
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             throw DatabaseError(QStringLiteral("The database %1 is damaged (%2); it cannot be "
-                                               "opened.").arg(where, e.message()));
+                                               "opened.")
+                                    .arg(where, e.message()));
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw DatabaseUnavailable(QStringLiteral(
-                "The database %1 is held by another program (another copy of Quillowen, on this "
-                "or another computer, or a program looking into it): close it and start again.")
-                                          .arg(where));
-        throw DatabaseUnavailable(QStringLiteral("Cannot open the database %1: %2").arg(where, e.message()));
+            throw DatabaseUnavailable(
+                QStringLiteral(
+                    "The database %1 is held by another program (another copy of Quillowen, on this "
+                    "or another computer, or a program looking into it): close it and start again.")
+                    .arg(where));
+        throw DatabaseUnavailable(
+            QStringLiteral("Cannot open the database %1: %2").arg(where, e.message()));
     } catch (...) {
         close();
         throw;
@@ -211,7 +225,8 @@ void Database::open(const QString &path, bool create)
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if ((probe & 0xff) == SQLITE_BUSY) {
         close();
-        throw DatabaseUnavailable(writerHoldsMessage(where) + QStringLiteral(" Close it and start again."));
+        throw DatabaseUnavailable(writerHoldsMessage(where)
+                                  + QStringLiteral(" Close it and start again."));
     }
 }
 
@@ -243,8 +258,8 @@ Statement Database::prepare(const QString &sql)
         throw DatabaseError(QStringLiteral("The database is not open."));
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()),
-                                      &stmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         raise(db_);
     if (!stmt)
@@ -252,11 +267,20 @@ Statement Database::prepare(const QString &sql)
     return Statement(db_, stmt);
 }
 
-qint64 Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+qint64 Database::lastInsertRowId() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Database::changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
-bool Database::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Database::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 QStringList Database::tableNames() const
 {
@@ -267,7 +291,8 @@ QStringList Database::tableNames() const
     if (sqlite3_prepare_v2(db_,
                            "SELECT name FROM sqlite_master WHERE type='table' "
                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid",
-                           -1, &raw, nullptr) != SQLITE_OK)
+                           -1, &raw, nullptr)
+        != SQLITE_OK)
         return names;
     while (sqlite3_step(raw) == SQLITE_ROW)
         names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)));
@@ -285,13 +310,17 @@ bool Database::hasTable(const QString &name) const
 
 bool Database::hasColumn(const QString &table, const QString &column)
 {
-    Statement st = prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
+    Statement st = prepare(
+        QStringLiteral("SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"));
     st.bind(1, table);
     st.bind(2, column);
     return st.step();
 }
 
-QString Database::lastError() const { return sqliteMessage(db_); }
+QString Database::lastError() const
+{
+    return sqliteMessage(db_);
+}
 
 // --- Statement ---------------------------------------------------------------------------------
 
@@ -327,9 +356,7 @@ void Statement::bind(int index, const QVariant &value)
         rc = sqlite3_bind_null(stmt_, index);
     } else {
         switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt_, index, value.toBool() ? -1 : 0);
-            break;
+        case QMetaType::Bool: rc = sqlite3_bind_int(stmt_, index, value.toBool() ? -1 : 0); break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Short:
@@ -337,13 +364,9 @@ void Statement::bind(int index, const QVariant &value)
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
-            break;
+        case QMetaType::ULong: rc = sqlite3_bind_int64(stmt_, index, value.toLongLong()); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt_, index, value.toDouble());
-            break;
+        case QMetaType::Float: rc = sqlite3_bind_double(stmt_, index, value.toDouble()); break;
         case QMetaType::QDate:
             rc = sqlite3_bind_double(stmt_, index, toSerial(value.toDate()));
             break;
@@ -376,7 +399,10 @@ void Statement::bind(const QString &name, const QVariant &value)
     bind(index, value);
 }
 
-int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
 QString Statement::parameterName(int index) const
 {
@@ -384,7 +410,10 @@ QString Statement::parameterName(int index) const
     return name ? QString::fromUtf8(name) : QString();
 }
 
-void Statement::clearBindings() { sqlite3_clear_bindings(stmt_); }
+void Statement::clearBindings()
+{
+    sqlite3_clear_bindings(stmt_);
+}
 
 bool Statement::step()
 {
@@ -404,9 +433,15 @@ void Statement::run()
     }
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int column) const
 {
@@ -430,8 +465,7 @@ QVariant Statement::value(int column) const
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, column));
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column)));
@@ -440,8 +474,7 @@ QVariant Statement::value(int column) const
         const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt_, column));
         return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, column)));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -450,7 +483,10 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-bool Statement::readOnly() const { return sqlite3_stmt_readonly(stmt_) != 0; }
+bool Statement::readOnly() const
+{
+    return sqlite3_stmt_readonly(stmt_) != 0;
+}
 
 // --- Transaction -------------------------------------------------------------------------------
 

@@ -24,9 +24,15 @@
 namespace qw::db {
 namespace {
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // A connection of its own to a database file, closed however the work ends.
 class RawConnection {
@@ -47,7 +53,8 @@ public:
             // Checks and copies read the whole file, much of it more than once: mapped, it is
             // read without a system call a page.
             if (forReading)
-                sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+                sqlite3_exec(db_, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536", nullptr,
+                             nullptr, nullptr);
         }
     }
     ~RawConnection() { close(); }
@@ -79,7 +86,8 @@ public:
             }
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_ROW)
-                result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                result =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
             else if (rc != SQLITE_DONE)
                 bad = true;
         }
@@ -99,20 +107,21 @@ private:
 QString uriOf(const QString &path, const QString &query)
 {
     return QStringLiteral("file:")
-        + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
-        + QLatin1Char('?') + query;
+           + QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+           + QLatin1Char('?') + query;
 }
 
 // The temporary name a file is built under beside its final name.
 QString buildingName(const QString &dest, const QString &what)
 {
-    return QFileInfo(dest).absolutePath() + QStringLiteral("/Backup-") + what
-        + QLatin1Char('-') + QFileInfo(dest).fileName() + QStringLiteral(".tmp");
+    return QFileInfo(dest).absolutePath() + QStringLiteral("/Backup-") + what + QLatin1Char('-')
+           + QFileInfo(dest).fileName() + QStringLiteral(".tmp");
 }
 
 bool syncPath(const QString &path, bool folder)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | (folder ? O_DIRECTORY : 0));
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -138,7 +147,8 @@ void publishDatabase(const QString &building, const QString &dest)
     }
     for (const QString &c : companionFiles(dest))
         removeOrRaise(c);
-    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData()) != 0) {
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData())
+        != 0) {
         const QString why = systemError();
         QFile::remove(building);
         throw InOutError(QStringLiteral("Cannot write %1: %2").arg(native(dest), why));
@@ -161,7 +171,8 @@ void snapshotFrom(sqlite3 *source, const QString &sourceName, const QString &des
             const QString why = QString::fromUtf8(sqlite3_errmsg(out.handle()));
             out.close();
             removeDatabaseFiles(building);
-            throw DatabaseError(QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
+            throw DatabaseError(
+                QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
         }
         const int rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
@@ -169,7 +180,8 @@ void snapshotFrom(sqlite3 *source, const QString &sourceName, const QString &des
             const QString why = QString::fromUtf8(sqlite3_errstr(rc));
             out.close();
             removeDatabaseFiles(building);
-            throw DatabaseError(QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
+            throw DatabaseError(
+                QStringLiteral("Cannot copy the database %1: %2").arg(native(sourceName), why));
         }
         // The copy stands alone: no log of its own.
         out.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -199,7 +211,8 @@ void snapshotDatabase(const QString &source, const QString &dest)
         throw InOutError(QStringLiteral("The database %1 does not exist.").arg(native(source)));
     RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE);
     if (!in.ok())
-        throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
+        throw DatabaseError(
+            QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
     snapshotFrom(in.handle(), source, dest);
 }
 
@@ -227,7 +240,8 @@ public:
             return;
         }
         const QString target = privateCopy_.filePath(QStringLiteral("probe.db"));
-        if (!QFile::copy(path, target) || !QFile::copy(path + QStringLiteral("-wal"), target + QStringLiteral("-wal"))) {
+        if (!QFile::copy(path, target)
+            || !QFile::copy(path + QStringLiteral("-wal"), target + QStringLiteral("-wal"))) {
             error_ = QStringLiteral("it cannot be copied");
             return;
         }
@@ -267,23 +281,29 @@ QString parallelIntegrityCheck(const QString &uri, int workers, bool quick)
         // A table's size is guessed from its highest row number and its number of indexes:
         // reading the sizes (dbstat) would read the whole file once more.
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db.handle(),
-                               "SELECT t.name, (SELECT count(*) FROM sqlite_master AS i WHERE i.type = 'index' "
-                               "AND i.tbl_name = t.name) FROM sqlite_master AS t WHERE t.type = 'table' ORDER BY t.name",
-                               -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(
+                db.handle(),
+                "SELECT t.name, (SELECT count(*) FROM sqlite_master AS i WHERE i.type = 'index' "
+                "AND i.tbl_name = t.name) FROM sqlite_master AS t WHERE t.type = 'table' ORDER BY t.name",
+                -1, &st, nullptr)
+            != SQLITE_OK)
             return QString::fromUtf8(sqlite3_errmsg(db.handle()));
         std::vector<std::pair<double, QString>> tables;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            QString table =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
             const int indexes = sqlite3_column_int(st, 1);
             table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             bool failed = false;
             // A table without row numbers, or one this look cannot read, goes last by name.
-            const double rows = db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table), {}, &failed).toDouble();
+            const double rows =
+                db.scalar(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(table), {}, &failed)
+                    .toDouble();
             tables.emplace_back(failed ? 0.0 : rows * (1 + indexes), table);
         }
-        const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        const QString why =
+            rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
         sqlite3_finalize(st);
         if (!why.isEmpty())
             return why;
@@ -291,7 +311,9 @@ QString parallelIntegrityCheck(const QString &uri, int workers, bool quick)
                          [](const auto &a, const auto &b) { return a.first > b.first; });
         for (const auto &[size, table] : tables)
             checks << QStringLiteral("PRAGMA %1(\"%2\")")
-                          .arg(quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check"), table);
+                          .arg(quick ? QStringLiteral("quick_check")
+                                     : QStringLiteral("integrity_check"),
+                               table);
     }
     std::mutex lock;
     qsizetype next = 0;
@@ -343,14 +365,15 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
         return {false, QStringLiteral("The database %1 is empty (0 bytes).").arg(where)};
     case Database::FileKind::Access:
         return {false, QStringLiteral("%1 is an Access database of the earlier program; it must be "
-                                      "converted before it can be opened.").arg(where)};
+                                      "converted before it can be opened.")
+                           .arg(where)};
     case Database::FileKind::Other:
         if (!QFile(path).open(QIODevice::ReadOnly))
             return {false, QStringLiteral("The database %1 cannot be read.").arg(where)};
         return {false, QStringLiteral("%1 is not a Quillowen database (it is not an SQLite "
-                                      "database file).").arg(where)};
-    case Database::FileKind::SQLite:
-        break;
+                                      "database file).")
+                           .arg(where)};
+    case Database::FileKind::SQLite: break;
     }
 
     const ReadOnlyLook look(path);
@@ -359,7 +382,8 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
     const QString &uri = look.uri();
     RawConnection db(uri, look.flags());
     if (!db.ok())
-        return {false, QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
+        return {false,
+                QStringLiteral("The database %1 cannot be opened: %2").arg(where, db.error())};
     bool failed = false;
     if (workers > 1 && !look.onPrivateCopy()) {
         const QString problem = parallelIntegrityCheck(uri, workers, quick);
@@ -374,12 +398,14 @@ ProbeResult probeDatabase(const QString &path, bool quick, int workers)
         if (check != QLatin1String("ok"))
             return {false, QStringLiteral("The database %1 is damaged: %2").arg(where, check)};
     }
-    const QString options = db.scalar(QStringLiteral(
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Options' COLLATE NOCASE"),
+    const QString options = db.scalar(
+        QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Options' COLLATE NOCASE"),
         {}, &failed);
     if (failed || options != QLatin1String("1"))
         return {false, QStringLiteral("%1 is not a Quillowen farm database (it has no Options "
-                                      "table).").arg(where)};
+                                      "table).")
+                           .arg(where)};
     return {true, {}};
 }
 
@@ -396,9 +422,10 @@ std::optional<QList<qint64>> countRows(const QString &path, const QStringList &t
     QList<qint64> counts;
     for (const QString &table : tables) {
         bool failed = false;
-        const QString n = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"")
-                                        .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
-                                    {}, &failed);
+        const QString n =
+            db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"")
+                          .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
+                      {}, &failed);
         if (failed)
             return std::nullopt;
         counts << n.toLongLong();
@@ -440,7 +467,8 @@ void linkOrCopyDatabase(const QString &source, const QString &dest)
         try {
             copyFileDurably(source, privateCopy);
             if (QFileInfo::exists(source + QStringLiteral("-wal")))
-                copyFileDurably(source + QStringLiteral("-wal"), privateCopy + QStringLiteral("-wal"));
+                copyFileDurably(source + QStringLiteral("-wal"),
+                                privateCopy + QStringLiteral("-wal"));
             snapshotDatabase(privateCopy, dest);
         } catch (...) {
             removeDatabaseFiles(privateCopy);
@@ -452,7 +480,8 @@ void linkOrCopyDatabase(const QString &source, const QString &dest)
     {
         const QString building = buildingName(dest, QStringLiteral("link"));
         QFile::remove(building);
-        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(building).constData()) == 0) {
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(building).constData())
+            == 0) {
             publishDatabase(building, dest);
             return;
         }
@@ -469,7 +498,8 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
         // larger one only slows the building (by about a tenth on a large farm).
         RawConnection in(uriOf(source, QStringLiteral("mode=rw")), SQLITE_OPEN_READWRITE, false);
         if (!in.ok())
-            throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
+            throw DatabaseError(
+                QStringLiteral("Cannot open the database %1: %2").arg(native(source), in.error()));
         // The copy is written without a flush of its own: it is flushed below while it is
         // checked, and again before it takes any name but its building one. The source's own
         // writes (a log brought back in when the connection closes) keep theirs.
@@ -481,7 +511,8 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
             const QString why = in.error();
             in.close();
             removeDatabaseFiles(building);
-            throw DatabaseError(QStringLiteral("Cannot compact the database %1: %2").arg(native(source), why));
+            throw DatabaseError(
+                QStringLiteral("Cannot compact the database %1: %2").arg(native(source), why));
         }
     }
     // The source's own connection is closed now: a log still beside it holds work that the
@@ -489,11 +520,13 @@ QString prepareCompaction(const QString &source, const QString &dest, bool quick
     const bool inPlace = QFileInfo(source).absoluteFilePath() == QFileInfo(dest).absoluteFilePath();
     if (inPlace && hasCompanionFiles(source)) {
         removeDatabaseFiles(building);
-        throw InOutError(QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
+        throw InOutError(
+            QStringLiteral("The database %1 is in use: it was not compacted.").arg(native(source)));
     }
     // Checked table by table on two connections (the copy was just built whole), while the
     // system writes it out.
-    std::future<bool> flushed = std::async(std::launch::async, [&building] { return syncPath(building, false); });
+    std::future<bool> flushed =
+        std::async(std::launch::async, [&building] { return syncPath(building, false); });
     const ProbeResult check = probeDatabase(building, quick, 2);
     if (!flushed.get()) {
         removeDatabaseFiles(building);
@@ -526,7 +559,7 @@ bool heldByAnotherProcess(const QString &databaseFile)
         return held;
     };
     return lockedByOther(databaseFile, 0x40000000, 512)
-        || lockedByOther(databaseFile + QStringLiteral("-shm"), 120, 16);
+           || lockedByOther(databaseFile + QStringLiteral("-shm"), 120, 16);
 }
 
 void moveDatabaseFiles(const QString &from, const QString &to)
@@ -541,8 +574,10 @@ void moveDatabaseFiles(const QString &from, const QString &to)
     for (int i = 0; i < fromCompanions.size(); ++i)
         if (QFileInfo::exists(fromCompanions.at(i))
             && ::rename(QFile::encodeName(fromCompanions.at(i)).constData(),
-                        QFile::encodeName(toCompanions.at(i)).constData()) != 0)
-            throw InOutError(QStringLiteral("Cannot move %1: %2").arg(native(fromCompanions.at(i)), systemError()));
+                        QFile::encodeName(toCompanions.at(i)).constData())
+                   != 0)
+            throw InOutError(QStringLiteral("Cannot move %1: %2")
+                                 .arg(native(fromCompanions.at(i)), systemError()));
     syncFolder(QFileInfo(to).absolutePath());
 }
 
@@ -561,14 +596,18 @@ void copyFileDurably(const QString &source, const QString &dest)
         throw InOutError(QStringLiteral("Cannot copy %1 to %2.").arg(native(source), native(dest)));
     QFile(building).setPermissions(QFile(building).permissions() | QFileDevice::WriteOwner);
     if (!syncPath(building, false)
-        || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData()) != 0) {
+        || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(dest).constData())
+               != 0) {
         QFile::remove(building);
         throw InOutError(QStringLiteral("Cannot copy %1 to %2.").arg(native(source), native(dest)));
     }
     syncFolder(QFileInfo(dest).absolutePath());
 }
 
-void syncFolder(const QString &folder) { syncPath(folder, true); }
+void syncFolder(const QString &folder)
+{
+    syncPath(folder, true);
+}
 
 void exchangePaths(const QString &from, const QString &to)
 {
@@ -576,8 +615,10 @@ void exchangePaths(const QString &from, const QString &to)
     const QByteArray b = QFile::encodeName(to);
     if (!QFileInfo::exists(to) && !QFileInfo(to).isSymLink()) {
         if (::rename(a.constData(), b.constData()) != 0)
-            throw InOutError(QStringLiteral("Cannot move %1 to %2: %3").arg(native(from), native(to), systemError()));
-    } else if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0) {
+            throw InOutError(QStringLiteral("Cannot move %1 to %2: %3")
+                                 .arg(native(from), native(to), systemError()));
+    } else if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE)
+               != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             throw InOutError(QStringLiteral("Cannot put %1 in place of %2: %3")
                                  .arg(native(from), native(to), systemError()));
@@ -588,7 +629,8 @@ void exchangePaths(const QString &from, const QString &to)
         if (::rename(a.constData(), b.constData()) != 0) {
             const QString why = systemError();
             ::rename(aside.constData(), b.constData());
-            throw InOutError(QStringLiteral("Cannot put %1 in place of %2: %3").arg(native(from), native(to), why));
+            throw InOutError(QStringLiteral("Cannot put %1 in place of %2: %3")
+                                 .arg(native(from), native(to), why));
         }
         ::rename(aside.constData(), a.constData());
     }
@@ -623,7 +665,8 @@ void StagedSwap::commit(bool keepOld, const QString &journal)
     if (!journal.isEmpty()) {
         QStringList lines;
         for (const auto &[live, replacement] : pairs_)
-            lines << live + QLatin1Char('\t') + replacement + QLatin1Char('\t') + identityOf(replacement);
+            lines << live + QLatin1Char('\t') + replacement + QLatin1Char('\t')
+                         + identityOf(replacement);
         const QString building = journal + QStringLiteral(".tmp");
         QFile out(building);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -631,7 +674,9 @@ void StagedSwap::commit(bool keepOld, const QString &journal)
             throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
         out.close();
         if (!syncPath(building, false)
-            || ::rename(QFile::encodeName(building).constData(), QFile::encodeName(journal).constData()) != 0)
+            || ::rename(QFile::encodeName(building).constData(),
+                        QFile::encodeName(journal).constData())
+                   != 0)
             throw InOutError(QStringLiteral("Cannot write %1.").arg(native(journal)));
         syncFolder(QFileInfo(journal).absolutePath());
     }
@@ -678,7 +723,8 @@ bool StagedSwap::resume(const QString &journal)
     QFile in(journal);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     in.close();
     for (const QString &line : lines) {
         const QStringList parts = line.split(QLatin1Char('\t'));

@@ -36,10 +36,8 @@ bool isNumber(const QVariant &v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+    case QMetaType::ULong: return true;
+    default: return false;
     }
 }
 
@@ -48,7 +46,10 @@ bool isInteger(const QVariant &v)
     return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
 }
 
-bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // Order of two values in a local sort: Null first, numbers before text (as SQLite orders them),
 // text without regard to case.
@@ -173,8 +174,8 @@ bool textIsTrue(const QString &text)
 {
     const QString t = text.trimmed();
     return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-        || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-        || t == QLatin1String("-1") || t == QLatin1String("1");
+           || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1")
+           || t == QLatin1String("1");
 }
 
 bool boolOf(const QVariant &v)
@@ -193,13 +194,25 @@ QVariant CalcRow::value(const QString &field) const
     return cells_[dataset_.checkedFieldIndex(field)];
 }
 
-bool CalcRow::isNull(const QString &field) const { return isNullValue(value(field)); }
+bool CalcRow::isNull(const QString &field) const
+{
+    return isNullValue(value(field));
+}
 
-double CalcRow::asDouble(const QString &field) const { return doubleOf(value(field)); }
+double CalcRow::asDouble(const QString &field) const
+{
+    return doubleOf(value(field));
+}
 
-qint64 CalcRow::asInteger(const QString &field) const { return integerOf(value(field)); }
+qint64 CalcRow::asInteger(const QString &field) const
+{
+    return integerOf(value(field));
+}
 
-QString CalcRow::asString(const QString &field) const { return value(field).toString(); }
+QString CalcRow::asString(const QString &field) const
+{
+    return value(field).toString();
+}
 
 QDateTime CalcRow::asDateTime(const QString &field) const
 {
@@ -229,7 +242,10 @@ Dataset::~Dataset()
         std::erase_if(master_->details_, [this](const QPointer<Dataset> &d) { return d == this; });
 }
 
-void Dataset::setSql(const QString &jetSql) { sql_ = jetSql; }
+void Dataset::setSql(const QString &jetSql)
+{
+    sql_ = jetSql;
+}
 
 void Dataset::addSql(const QString &line)
 {
@@ -585,8 +601,7 @@ bool Dataset::refreshRows(const QString &keyField, const QVariantList &keys)
         marks << QStringLiteral(":qwRefreshKey%1").arg(k);
     // The query as it stands, restricted to the keys; its columns come in the same order.
     const QString native = QStringLiteral("SELECT * FROM (%1) WHERE %2 IN (%3)")
-                               .arg(jet::translate(sql_),
-                                    quoteId(columns_[size_t(keyColumn)].name),
+                               .arg(jet::translate(sql_), quoteId(columns_[size_t(keyColumn)].name),
                                     marks.join(QLatin1Char(',')));
     Statement st = db_->prepare(native);
     for (int i = 1; i <= st.parameterCount(); ++i) {
@@ -711,7 +726,7 @@ bool Dataset::isWritable(int column) const
 {
     const Column &c = columns_.at(size_t(column));
     return !c.calculated && !baseTable_.isEmpty() && !c.originName.isEmpty()
-        && c.table.compare(baseTable_, Qt::CaseInsensitive) == 0;
+           && c.table.compare(baseTable_, Qt::CaseInsensitive) == 0;
 }
 
 void Dataset::setDisplayFormat(const QString &field, const QString &mask)
@@ -824,9 +839,15 @@ void Dataset::setCurrentRow(int row)
         moveTo(std::clamp(row, 0, int(view_.size()) - 1), false, false);
 }
 
-void Dataset::first() { moveTo(0, true, false); }
+void Dataset::first()
+{
+    moveTo(0, true, false);
+}
 
-void Dataset::last() { moveTo(int(view_.size()) - 1, false, true); }
+void Dataset::last()
+{
+    moveTo(int(view_.size()) - 1, false, true);
+}
 
 void Dataset::next()
 {
@@ -852,7 +873,7 @@ void Dataset::moveBy(int distance)
         return;
     const int target = current_ + distance;
     const int end = int(view_.size()) - 1;
-    moveTo(std::clamp(target, 0, end), target < 0, target > end);
+    moveTo(std::clamp(target, 0, end), target<0, target> end);
 }
 
 bool Dataset::keyMatches(int column, const QVariant &cell, const QVariant &key,
@@ -864,15 +885,14 @@ bool Dataset::keyMatches(int column, const QVariant &cell, const QVariant &key,
         return false;
     switch (key.typeId()) {
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return isNumber(cell) && cell.toDouble() == serialOf(key);
+    case QMetaType::QDateTime: return isNumber(cell) && cell.toDouble() == serialOf(key);
     case QMetaType::Bool:
         return isNumber(cell) ? (cell.toDouble() != 0) == key.toBool()
                               : cell.toString().compare(key.toBool() ? QLatin1String("true")
                                                                      : QLatin1String("false"),
-                                                        Qt::CaseInsensitive) == 0;
-    default:
-        break;
+                                                        Qt::CaseInsensitive)
+                                    == 0;
+    default: break;
     }
     if (isNumber(key)) {
         if (isNumber(cell))
@@ -894,9 +914,8 @@ bool Dataset::keyMatches(int column, const QVariant &cell, const QVariant &key,
         const double d = text.trimmed().toDouble(&ok);
         return ok && d == cell.toDouble();
     }
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive)
-        ? Qt::CaseInsensitive
-        : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs =
+        options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString held = cell.toString();
     return options.testFlag(LocateOption::PartialKey) ? held.startsWith(text, cs)
                                                       : held.compare(text, cs) == 0;
@@ -966,9 +985,15 @@ QVariant Dataset::value(int row, int column) const
     return rowCells(storedRow(row))[column];
 }
 
-QVariant Dataset::value(const QString &field) const { return value(checkedFieldIndex(field)); }
+QVariant Dataset::value(const QString &field) const
+{
+    return value(checkedFieldIndex(field));
+}
 
-bool Dataset::isNull(const QString &field) const { return isNullValue(value(field)); }
+bool Dataset::isNull(const QString &field) const
+{
+    return isNullValue(value(field));
+}
 
 QString valueText(const QVariant &v, const QString &declaredType)
 {
@@ -995,16 +1020,25 @@ QString Dataset::asString(const QString &field) const
     return current_ < 0 && state_ != State::Insert ? QString() : textOf(current_, column);
 }
 
-qint64 Dataset::asInteger(const QString &field) const { return integerOf(value(field)); }
+qint64 Dataset::asInteger(const QString &field) const
+{
+    return integerOf(value(field));
+}
 
-double Dataset::asDouble(const QString &field) const { return doubleOf(value(field)); }
+double Dataset::asDouble(const QString &field) const
+{
+    return doubleOf(value(field));
+}
 
 QDateTime Dataset::asDateTime(const QString &field) const
 {
     return variantToDateTime(value(field));
 }
 
-bool Dataset::asBool(const QString &field) const { return boolOf(value(field)); }
+bool Dataset::asBool(const QString &field) const
+{
+    return boolOf(value(field));
+}
 
 QString Dataset::displayText(int row, int column) const
 {
@@ -1071,7 +1105,8 @@ QList<SortKey> Dataset::parseSortSpec(const QString &fieldList)
         const int colon = int(part.indexOf(QLatin1Char(':')));
         SortKey key;
         key.field = (colon < 0 ? part : part.left(colon)).trimmed();
-        key.descending = colon >= 0 && part.mid(colon + 1).contains(QLatin1Char('D'), Qt::CaseInsensitive);
+        key.descending =
+            colon >= 0 && part.mid(colon + 1).contains(QLatin1Char('D'), Qt::CaseInsensitive);
         keys << key;
     }
     return keys;
@@ -1310,9 +1345,9 @@ void Dataset::postInsert()
         }
     }
     if (!plain.empty()) {
-        Statement back = db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                          .arg(origin.join(QStringLiteral(", ")),
-                                               quoteId(baseTable_)));
+        Statement back =
+            db_->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                             .arg(origin.join(QStringLiteral(", ")), quoteId(baseTable_)));
         back.bind(1, rowid);
         if (back.step())
             for (size_t i = 0; i < plain.size(); ++i)
@@ -1376,7 +1411,8 @@ void Dataset::deleteRecord()
     if (current_ < 0)
         throw DatabaseError(QStringLiteral("%1: there is no row to delete.").arg(name()));
     if (baseTable_.isEmpty())
-        throw DatabaseError(QStringLiteral("%1: rows of this query cannot be deleted.").arg(name()));
+        throw DatabaseError(
+            QStringLiteral("%1: rows of this query cannot be deleted.").arg(name()));
     const int stored = storedRow(current_);
     QVariantList binds;
     const QString where = whereForRow(rowCells(stored), binds);

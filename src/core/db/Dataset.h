@@ -264,8 +264,8 @@ private:
     struct Column {
         QString name;
         QString declaredType;
-        QString table;       // base table of a plain column
-        QString originName;  // its name in that table
+        QString table;      // base table of a plain column
+        QString originName; // its name in that table
         bool calculated = false;
     };
 
@@ -305,18 +305,18 @@ private:
 
     Database *db_ = nullptr;
     QString sql_;
-    QHash<QString, QVariant> params_;          // lower-case name without prefix
+    QHash<QString, QVariant> params_; // lower-case name without prefix
     QPointer<Dataset> master_;
-    QList<QPair<QString, QString>> links_;      // parameter, master field
-    QVariantList linkValues_;                   // master values of the last run
+    QList<QPair<QString, QString>> links_; // parameter, master field
+    QVariantList linkValues_;              // master values of the last run
     std::vector<QPointer<Dataset>> details_;
 
     State state_ = State::Inactive;
     std::vector<Column> columns_;
-    QHash<QString, int> fieldIndex_;           // lower-case name -> column
-    RowStore rows_;                            // stored rows, stride() values each
-    std::vector<char> deleted_;                // per stored row
-    std::vector<int> view_;                    // shown rows -> stored rows
+    QHash<QString, int> fieldIndex_; // lower-case name -> column
+    RowStore rows_;                  // stored rows, stride() values each
+    std::vector<char> deleted_;      // per stored row
+    std::vector<int> view_;          // shown rows -> stored rows
     int current_ = -1;
     bool bof_ = true;
     bool eof_ = true;
@@ -328,20 +328,20 @@ private:
     bool filtered_ = false;
     QList<SortKey> sort_;
     QString indexSpec_;
-    QHash<QString, QString> indexes_;          // lower-case index name -> field fieldList
+    QHash<QString, QString> indexes_; // lower-case index name -> field fieldList
 
     int disabled_ = 0;
     bool pendingScroll_ = false;
 
     QString keyFields_;
     QString baseTable_;
-    QStringList primaryKey_;                    // field names of the base table's key
-    QHash<QString, QString> displayFormats_;    // lower-case field -> mask
+    QStringList primaryKey_;                 // field names of the base table's key
+    QHash<QString, QString> displayFormats_; // lower-case field -> mask
     QString dateDisplayFormat_;
     QHash<QString, QString> displayLabels_;
 
-    std::vector<QVariant> buffer_;             // the row being edited or inserted
-    std::vector<char> changed_;                // per column, in the buffer
+    std::vector<QVariant> buffer_; // the row being edited or inserted
+    std::vector<char> changed_;    // per column, in the buffer
     int editStored_ = -1;
 };
 

@@ -25,14 +25,13 @@ QString translate(const QString &jetSql)
     const std::shared_ptr<const Plan> plan = planFor(jetSql, nullptr);
     switch (plan->kind) {
     case Plan::Query:
-    case Plan::Single:
-        return plan->sql;
+    case Plan::Single: return plan->sql;
     case Plan::Script:
         return QStringList(plan->script.begin(), plan->script.end()).join(QLatin1StringView(";\n"));
-    case Plan::SelectInto:
-        break;
+    case Plan::SelectInto: break;
     }
-    throw DatabaseError(QStringLiteral("SELECT ... INTO runs only through exec() [%1]").arg(jetSql));
+    throw DatabaseError(
+        QStringLiteral("SELECT ... INTO runs only through exec() [%1]").arg(jetSql));
 }
 
 // --- running plans -----------------------------------------------------------------------------
@@ -56,7 +55,8 @@ void bindParameters(Statement &st, const Plan &plan, const QVariantList &params)
     if (plan.parameters.empty() || st.parameterCount() == 0)
         return;
     if (params.size() < qsizetype(plan.parameters.size()))
-        throw DatabaseError(QStringLiteral("Too few parameters. Expected %1.").arg(plan.parameters.size()));
+        throw DatabaseError(
+            QStringLiteral("Too few parameters. Expected %1.").arg(plan.parameters.size()));
     for (size_t k = 0; k < plan.parameters.size(); ++k) {
         const QString &name = plan.parameters[k];
         int index;
@@ -113,8 +113,7 @@ int exec(Database &db, const QString &jetSql, const QVariantList &params)
         action.commit();
         return changed;
     }
-    case Plan::SelectInto:
-        return runSelectInto(db, *plan, jetSql, params);
+    case Plan::SelectInto: return runSelectInto(db, *plan, jetSql, params);
     }
     return 0;
 }
@@ -125,8 +124,9 @@ Statement prepare(Database &db, const QString &jetSql)
         throw DatabaseError(QStringLiteral("The database is not open."));
     const std::shared_ptr<const Plan> plan = planFor(jetSql, db.handle());
     if (plan->kind != Plan::Query && plan->kind != Plan::Single)
-        raiseFor(QStringLiteral("This statement cannot be opened as a query; it runs through exec()"),
-                 jetSql);
+        raiseFor(
+            QStringLiteral("This statement cannot be opened as a query; it runs through exec()"),
+            jetSql);
     return prepareNative(db, plan->sql, jetSql);
 }
 
@@ -149,8 +149,8 @@ RowFilter::RowFilter(Database &db, const QString &condition, const QStringList &
     const auto parsed = parseCondition(condition, &e);
     SqlWriter w;
     const auto resolve = [&](const Expr &column) {
-        const QString full = column.qualifier.isEmpty() ? column.text
-                                                        : column.qualifier + u'.' + column.text;
+        const QString full =
+            column.qualifier.isEmpty() ? column.text : column.qualifier + u'.' + column.text;
         int found = -1;
         for (int pass = 0; pass < 3 && found < 0; ++pass) {
             for (int i = 0; i < columnNames.size() && found < 0; ++i) {
@@ -162,7 +162,8 @@ RowFilter::RowFilter(Database &db, const QString &condition, const QStringList &
             }
         }
         if (found < 0)
-            throw DatabaseError(QStringLiteral("Unknown column %1 in the filter %2").arg(full, condition));
+            throw DatabaseError(
+                QStringLiteral("Unknown column %1 in the filter %2").arg(full, condition));
         if (std::find(impl_->used.begin(), impl_->used.end(), found) == impl_->used.end())
             impl_->used.push_back(found);
         return found + 1;

@@ -35,7 +35,8 @@ QString makeFolder(const QString &parent, const QString &name)
 {
     const QString path = entryPath(parent, name);
     if (!QDir().mkpath(path))
-        throw InOutError(QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
+        throw InOutError(
+            QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 
@@ -68,8 +69,9 @@ void copyMissingTemplates(const QString &from, const QString &to)
         if (QFileInfo::exists(file))
             continue;
         if (!QFile::copy(source, file))
-            throw InOutError(QStringLiteral("Cannot copy %1 to %2.")
-                                 .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(file)));
+            throw InOutError(
+                QStringLiteral("Cannot copy %1 to %2.")
+                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(file)));
         // Templates in the program folder may be read-only; the farm's copies are its own.
         QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::WriteOwner);
     }
@@ -110,9 +112,8 @@ namespace {
 // A Master.mdb (or dated .mdb) of the earlier program in a Data folder.
 bool hasAccessDatabase(const QString &dataDir)
 {
-    static const QRegularExpression access(
-        QStringLiteral("^(Master|\\d{4}-\\d{2}-\\d{2})\\.mdb$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression access(QStringLiteral("^(Master|\\d{4}-\\d{2}-\\d{2})\\.mdb$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     return hasEntry(dataDir, access);
 }
 
@@ -122,13 +123,11 @@ bool holdsAFarm(const QString &dataFolder)
 {
     switch (Database::inspect(farmDatabasePath(dataFolder))) {
     case Database::FileKind::Missing:
-    case Database::FileKind::Empty:
-        break;
-    default:
-        return true;
+    case Database::FileKind::Empty: break;
+    default: return true;
     }
     return !datedCopies(dataFolder).isEmpty()
-        || hasAccessDatabase(entryPath(dataFolder, QStringLiteral("Data")));
+           || hasAccessDatabase(entryPath(dataFolder, QStringLiteral("Data")));
 }
 
 QString farmDatabasePath(const QString &dataFolder)
@@ -174,7 +173,8 @@ void setAsideStaleLogs(const QString &databaseFile, QStringList *notices)
             continue;
         const QString aside = log + QStringLiteral(".stale-") + stamp;
         if (!QFile::rename(log, aside))
-            throw InOutError(QStringLiteral("Cannot move the stale file %1 aside.").arg(QDir::toNativeSeparators(log)));
+            throw InOutError(QStringLiteral("Cannot move the stale file %1 aside.")
+                                 .arg(QDir::toNativeSeparators(log)));
         if (notices)
             *notices << QStringLiteral("%1 was left by an earlier run without its database. It was "
                                        "set aside as %2 and not applied to the new farm database.")
@@ -193,8 +193,7 @@ FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &pro
     case Database::FileKind::Missing:
     case Database::FileKind::Empty: // a file that never received a database holds no farm
         break;
-    default:
-        return FarmFolderState::Existing;
+    default: return FarmFolderState::Existing;
     }
     // A farm whose database went missing is restored from its dated copies, never silently
     // replaced by an empty one.
@@ -211,8 +210,8 @@ FarmFolderState ensureFarmDatabase(const QString &dataFolder, const QString &pro
                                    "database was made in its place.")
                         .arg(QDir::toNativeSeparators(master));
     const QString building = master + QStringLiteral(".new");
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                  QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         removeIfExists(building + suffix);
     try {
         Database db;

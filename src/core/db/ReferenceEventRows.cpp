@@ -99,18 +99,13 @@ QList<TableRows> eventRows()
 
     // DefaultID: "Y" per calf that is given a number at calving (a calf that is reared).
     TableRows calfFate{"CalfFate", {"CalfFate", "Text", "DefaultID", "ListOrder"}, {}};
-    calfFate.rows = {{"L", "Live - Reared", "Y", 1},
-                     {"S", "Sold (Bobby Calf)", "N", 2},
-                     {"D", "Dead / Stillborn", "N", 3},
-                     {"LL", "Both Reared", "YY", 4},
-                     {"LS", "1st Reared, 2nd Sold", "YN", 5},
-                     {"LD", "1st Reared, 2nd Dead", "YN", 6},
-                     {"SL", "1st Sold, 2nd Reared", "NY", 7},
-                     {"SS", "Both Sold", "NN", 8},
-                     {"SD", "1st Sold, 2nd Dead", "NN", 9},
-                     {"DL", "1st Dead, 2nd Reared", "NY", 10},
-                     {"DS", "1st Dead, 2nd Sold", "NN", 11},
-                     {"DD", "Both Dead", "NN", 12}};
+    calfFate.rows = {
+        {"L", "Live - Reared", "Y", 1},          {"S", "Sold (Bobby Calf)", "N", 2},
+        {"D", "Dead / Stillborn", "N", 3},       {"LL", "Both Reared", "YY", 4},
+        {"LS", "1st Reared, 2nd Sold", "YN", 5}, {"LD", "1st Reared, 2nd Dead", "YN", 6},
+        {"SL", "1st Sold, 2nd Reared", "NY", 7}, {"SS", "Both Sold", "NN", 8},
+        {"SD", "1st Sold, 2nd Dead", "NN", 9},   {"DL", "1st Dead, 2nd Reared", "NY", 10},
+        {"DS", "1st Dead, 2nd Sold", "NN", 11},  {"DD", "Both Dead", "NN", 12}};
 
     TableRows disease{"Disease", {"DiseaseID", "DiseaseName"}, {}};
     int id = 0;
@@ -135,7 +130,12 @@ QList<TableRows> eventRows()
         vetCheck.rows << QVariantList{QString::fromLatin1(reason), 0};
 
     return {{"EventCodes", {"Code", "Description", "EventNumber"}, eventCodeRows()},
-            calfSex, calfSize, calfFate, disease, units, vetCheck};
+            calfSex,
+            calfSize,
+            calfFate,
+            disease,
+            units,
+            vetCheck};
 }
 
 } // namespace qw::db::reference::detail

@@ -15,18 +15,12 @@ namespace {
 TableRows breeds()
 {
     TableRows t{"Breed", {"Breed", "BreedName"}, {}};
-    t.rows = {{"AAAA", "Ayrshire"},
-              {"BBBB", "Brown Swiss"},
-              {"FFFF", "Friesian"},
-              {"GGGG", "Guernsey"},
-              {"HHHH", "Holstein"},
-              {"HHJJ", "Holstein x Jersey"},
-              {"IIII", "Illawarra"},
-              {"JJHH", "Jersey x Holstein"},
-              {"JJJJ", "Jersey"},
-              {"SSSS", "Dairy Shorthorn"},
-              {"UUUU", "Aussie Red"},
-              {"XXXX", "Unknown / Crossbred"}};
+    t.rows = {{"AAAA", "Ayrshire"},   {"BBBB", "Brown Swiss"},
+              {"FFFF", "Friesian"},   {"GGGG", "Guernsey"},
+              {"HHHH", "Holstein"},   {"HHJJ", "Holstein x Jersey"},
+              {"IIII", "Illawarra"},  {"JJHH", "Jersey x Holstein"},
+              {"JJJJ", "Jersey"},     {"SSSS", "Dairy Shorthorn"},
+              {"UUUU", "Aussie Red"}, {"XXXX", "Unknown / Crossbred"}};
     return t;
 }
 
@@ -34,13 +28,31 @@ TableRows defects()
 {
     TableRows t{"DefectList", {"DefectID", "Defect"}, {}};
     int id = 0;
-    for (const char *name :
-         {"Blind Quarter", "Extra Teats", "Crooked Face", "Parrot Mouth", "Undershot Jaw",
-          "Wry Tail", "Winged Shoulders", "Weak Pasterns", "Corkscrew Claw", "Sickle Hocked",
-          "Post Legged", "Cow Hocked", "Broken Fore Udder", "Broken Rear Udder",
-          "Weak Median Suspensory Ligament", "Teats Close Behind", "Teats Wide Apart",
-          "Funnel Shaped Teats", "Bottle Teats", "Hollow Back", "Roach Back", "Low Pins",
-          "High Pins", "Narrow Muzzle", "Lack Of Dairy Character"})
+    for (const char *name : {"Blind Quarter",
+                             "Extra Teats",
+                             "Crooked Face",
+                             "Parrot Mouth",
+                             "Undershot Jaw",
+                             "Wry Tail",
+                             "Winged Shoulders",
+                             "Weak Pasterns",
+                             "Corkscrew Claw",
+                             "Sickle Hocked",
+                             "Post Legged",
+                             "Cow Hocked",
+                             "Broken Fore Udder",
+                             "Broken Rear Udder",
+                             "Weak Median Suspensory Ligament",
+                             "Teats Close Behind",
+                             "Teats Wide Apart",
+                             "Funnel Shaped Teats",
+                             "Bottle Teats",
+                             "Hollow Back",
+                             "Roach Back",
+                             "Low Pins",
+                             "High Pins",
+                             "Narrow Muzzle",
+                             "Lack Of Dairy Character"})
         t.rows << QVariantList{++id, QString::fromLatin1(name)};
     return t;
 }
@@ -78,10 +90,10 @@ QList<TableRows> farmRows()
 {
     TableRows staff{"Staff", {"StaffName", "StaffID"}, {{"Farmer", "FMR"}, {"Vet", "VET"}}};
     TableRows userStatus{"UserStatus", {"UserStatus"}, {{"CULL"}, {"DO NOT JOIN"}}};
-    TableRows bands{"FactoryBands",
-                    {"BandID", "BandName"},
-                    {{1, "Premium"}, {2, "Choice"}, {3, "1st Grade"}, {4, "2nd Grade"},
-                     {5, "3rd Grade"}}};
+    TableRows bands{
+        "FactoryBands",
+        {"BandID", "BandName"},
+        {{1, "Premium"}, {2, "Choice"}, {3, "1st Grade"}, {4, "2nd Grade"}, {5, "3rd Grade"}}};
     return {breeds(), staff, userStatus, bands, defects(), liveweightTargets(), addressBook()};
 }
 

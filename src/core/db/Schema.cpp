@@ -30,23 +30,15 @@ QString insertSql(const QString &table, const QStringList &columns)
 QString Column::declaredType() const
 {
     switch (kind) {
-    case Kind::Text:
-        return types::text(length);
-    case Kind::Memo:
-        return QString::fromLatin1(types::Memo);
+    case Kind::Text: return types::text(length);
+    case Kind::Memo: return QString::fromLatin1(types::Memo);
     case Kind::Integer:
-    case Kind::Counter:
-        return QString::fromLatin1(types::Integer);
-    case Kind::Double:
-        return QString::fromLatin1(types::Double);
-    case Kind::Currency:
-        return QString::fromLatin1(types::Currency);
-    case Kind::DateTime:
-        return QString::fromLatin1(types::DateTime);
-    case Kind::YesNo:
-        return QString::fromLatin1(types::YesNo);
-    case Kind::Blob:
-        return QString::fromLatin1(types::Blob);
+    case Kind::Counter: return QString::fromLatin1(types::Integer);
+    case Kind::Double: return QString::fromLatin1(types::Double);
+    case Kind::Currency: return QString::fromLatin1(types::Currency);
+    case Kind::DateTime: return QString::fromLatin1(types::DateTime);
+    case Kind::YesNo: return QString::fromLatin1(types::YesNo);
+    case Kind::Blob: return QString::fromLatin1(types::Blob);
     }
     return {};
 }
@@ -56,18 +48,14 @@ QString Column::definitionSql(bool notNull) const
     const QString quoted = quoteName(name);
     QString sql = quoted + QLatin1Char(' ') + declaredType();
     switch (kind) {
-    case Kind::Counter:
-        return sql + QLatin1String(" PRIMARY KEY AUTOINCREMENT");
+    case Kind::Counter: return sql + QLatin1String(" PRIMARY KEY AUTOINCREMENT");
     case Kind::Text:
-    case Kind::Memo:
-        sql += QLatin1String(" COLLATE NOCASE");
-        break;
+    case Kind::Memo: sql += QLatin1String(" COLLATE NOCASE"); break;
     case Kind::YesNo:
         // Jet stores No for a Null written into a Yes/No column; REPLACE gives the default.
         return sql + QLatin1String(" NOT NULL ON CONFLICT REPLACE DEFAULT ")
-            + (defaultSql.isEmpty() ? QStringLiteral("0") : defaultSql);
-    default:
-        break;
+               + (defaultSql.isEmpty() ? QStringLiteral("0") : defaultSql);
+    default: break;
     }
     if (notNull)
         sql += QLatin1String(" NOT NULL");
@@ -109,7 +97,7 @@ QString Table::createSql() const
         parts << QLatin1String("PRIMARY KEY (") + keys.join(QLatin1String(", ")) + QLatin1Char(')');
     }
     return QLatin1String("CREATE TABLE ") + quoteName(name) + QLatin1String(" (\n  ")
-        + parts.join(QLatin1String(",\n  ")) + QLatin1String("\n)");
+           + parts.join(QLatin1String(",\n  ")) + QLatin1String("\n)");
 }
 
 QString Table::indexName(const Index &index) const
@@ -180,14 +168,16 @@ const ReplacedIndex replacedIndexes[] = {
 
 bool indexExists(Database &db, const QString &name)
 {
-    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
     st.bind(1, name);
     return st.step();
 }
 
 bool hasColumns(Database &db, const QString &table, const QStringList &columns)
 {
-    return std::all_of(columns.begin(), columns.end(), [&](const QString &c) { return db.hasColumn(table, c); });
+    return std::all_of(columns.begin(), columns.end(),
+                       [&](const QString &c) { return db.hasColumn(table, c); });
 }
 
 } // namespace
@@ -214,7 +204,8 @@ bool upgradeIndexes(Database &db)
         for (const QString &statement : missing)
             db.exec(statement);
         for (const ReplacedIndex &r : replacedIndexes)
-            if (retired.contains(QLatin1String(r.name)) && indexExists(db, QLatin1String(r.replacement)))
+            if (retired.contains(QLatin1String(r.name))
+                && indexExists(db, QLatin1String(r.replacement)))
                 db.exec(QLatin1String("DROP INDEX ") + quoteName(QLatin1String(r.name)));
         transaction.commit();
     } catch (const DatabaseError &) {

@@ -30,8 +30,8 @@ enum class Kind {
 struct Column {
     QString name;
     Kind kind = Kind::Integer;
-    int length = 0;      // the declared length of a Text column
-    QString defaultSql;  // a native SQL default expression, empty for none
+    int length = 0;     // the declared length of a Text column
+    QString defaultSql; // a native SQL default expression, empty for none
 
     // The declared type as SQLite reports it back: "TEXT(9)", "TEXT", "INTEGER", "DATETIME" ...
     QString declaredType() const;

@@ -11,53 +11,54 @@ namespace {
 
 Table cow()
 {
-    return {"Cow",
-            {text("NationalID", 9), text("HerdCode", 7), integer("CowID"), integer("UserID"),
-             text("Name", 16), text("StudName", 40), text("Status", 8), text("UserStatus", 25),
-             text("Breed", 4), date("DateOfBirth"), date("PurchaseDate"), text("Herdbook", 12),
-             text("Appendix", 1), text("Tattoo", 26), text("EarTag", 14), text("NLISID", 16),
-             text("NLISRF", 16), text("ActivityID", 15), text("AIET", 1), yesNo("Twin"),
-             text("SireNationalID", 9), text("SireBullID", 12), text("SireName", 40),
-             text("DamNationalID", 9), text("DamHerdCode", 7), integer("DamCowID"),
-             text("DamName", 40),
-             // 0 before the first calving; the counts start at 0 so that "Matings + 1" counts.
-             integer("LactationNo", 0), date("CalvingDate"), text("CalvingCode", 2),
-             date("DryOffDate"), date("TerminationDate"), text("TerminationCode", 2),
-             date("LastMatingDate"), text("LastMatingSireID", 12), text("LastMatingSireName", 40),
-             yesNo("ConfirmPreg"), integer("Matings", 0), integer("Heats", 0),
-             text("DonorNationalID", 9), text("DonorHerd", 7), integer("DonorID"),
-             text("DonorName", 40), date("EmbryoRecovery"), date("WHMilk"), integer("WHMilkDrug"),
-             integer("DrugSession"), date("WHMeat"), integer("WHMeatDrug"), text("VetCheck", 25),
-             dbl("ConditionScore"), date("ConditionDate"), integer("MastitisCount", 0),
-             text("Mastitis", 30), integer("PeakCellCount"), date("LastTestDate"),
-             dbl("LastLitres"), dbl("LastSolids"), integer("LastCellCount"), dbl("ASI"),
-             integer("BPI"), integer("APR"), integer("TotalScore"), text("Award", 20),
-             text("ImagePath", 255), memo("Notes"), date("LastReadDairy"), date("LastReadDraft"),
-             text("UUID", 38), altered(),
-             // The data copy to the maker sends the farm's bulls in the layout of this table
-             // with Sex "M"; cows leave it empty.
-             text("Sex", 1)},
-            {"NationalID"},
-            // The animals whose status their age moves on: each start looks for them, and they
-            // are a few thousand among the farm's sold and dead. Only a statement that names
-            // these statuses in this way uses it, so no other list changes its order.
-            {index({"HerdCode", "CowID"}), index({"HerdCode", "Name"}),
-             index({"DamNationalID"}), index({"SireNationalID"}), index({"NLISRF"}),
-             partialIndex({"Status"}, "Status IN ('Calf','Yearling','Heifer','Dry')")}};
+    return {
+        "Cow",
+        {text("NationalID", 9), text("HerdCode", 7), integer("CowID"), integer("UserID"),
+         text("Name", 16), text("StudName", 40), text("Status", 8), text("UserStatus", 25),
+         text("Breed", 4), date("DateOfBirth"), date("PurchaseDate"), text("Herdbook", 12),
+         text("Appendix", 1), text("Tattoo", 26), text("EarTag", 14), text("NLISID", 16),
+         text("NLISRF", 16), text("ActivityID", 15), text("AIET", 1), yesNo("Twin"),
+         text("SireNationalID", 9), text("SireBullID", 12), text("SireName", 40),
+         text("DamNationalID", 9), text("DamHerdCode", 7), integer("DamCowID"), text("DamName", 40),
+         // 0 before the first calving; the counts start at 0 so that "Matings + 1" counts.
+         integer("LactationNo", 0), date("CalvingDate"), text("CalvingCode", 2), date("DryOffDate"),
+         date("TerminationDate"), text("TerminationCode", 2), date("LastMatingDate"),
+         text("LastMatingSireID", 12), text("LastMatingSireName", 40), yesNo("ConfirmPreg"),
+         integer("Matings", 0), integer("Heats", 0), text("DonorNationalID", 9),
+         text("DonorHerd", 7), integer("DonorID"), text("DonorName", 40), date("EmbryoRecovery"),
+         date("WHMilk"), integer("WHMilkDrug"), integer("DrugSession"), date("WHMeat"),
+         integer("WHMeatDrug"), text("VetCheck", 25), dbl("ConditionScore"), date("ConditionDate"),
+         integer("MastitisCount", 0), text("Mastitis", 30), integer("PeakCellCount"),
+         date("LastTestDate"), dbl("LastLitres"), dbl("LastSolids"), integer("LastCellCount"),
+         dbl("ASI"), integer("BPI"), integer("APR"), integer("TotalScore"), text("Award", 20),
+         text("ImagePath", 255), memo("Notes"), date("LastReadDairy"), date("LastReadDraft"),
+         text("UUID", 38), altered(),
+         // The data copy to the maker sends the farm's bulls in the layout of this table
+         // with Sex "M"; cows leave it empty.
+         text("Sex", 1)},
+        {"NationalID"},
+        // The animals whose status their age moves on: each start looks for them, and they
+        // are a few thousand among the farm's sold and dead. Only a statement that names
+        // these statuses in this way uses it, so no other list changes its order.
+        {index({"HerdCode", "CowID"}), index({"HerdCode", "Name"}), index({"DamNationalID"}),
+         index({"SireNationalID"}), index({"NLISRF"}),
+         partialIndex({"Status"}, "Status IN ('Calf','Yearling','Heifer','Dry')")}};
 }
 
 Table event()
 {
     return {"Event",
-            {counter("ID"), text("NationalID", 9), date("EventDate"), text("Event", 5),
-             text("SireID", 12), text("SireNationalID", 9), text("StaffID", 7),
-             date("ConceptionDate"), text("DonorNationalID", 9), date("EmbryoRecovery"),
-             text("CalfSex", 2), text("CalfSize", 1), text("CalfFate", 2), integer("CalfID"),
-             text("CalfNationalID", 9), integer("CalfID2"), text("CalfNationalID2", 9),
-             date("CalvingDate"), text("CalvingCode", 1), integer("DiseaseID"), integer("DrugID"),
-             dbl("DrugAmount"), integer("DrugSession"), dbl("WHMilk"), integer("WHMeat"),
-             text("Batch", 10), text("Expiry", 10), text("VetCheck", 25), dbl("Condition"),
-             text("TransferFrom", 7), text("TransferTo", 7), text("Notes", 100), altered()},
+            {counter("ID"),          text("NationalID", 9),      date("EventDate"),
+             text("Event", 5),       text("SireID", 12),         text("SireNationalID", 9),
+             text("StaffID", 7),     date("ConceptionDate"),     text("DonorNationalID", 9),
+             date("EmbryoRecovery"), text("CalfSex", 2),         text("CalfSize", 1),
+             text("CalfFate", 2),    integer("CalfID"),          text("CalfNationalID", 9),
+             integer("CalfID2"),     text("CalfNationalID2", 9), date("CalvingDate"),
+             text("CalvingCode", 1), integer("DiseaseID"),       integer("DrugID"),
+             dbl("DrugAmount"),      integer("DrugSession"),     dbl("WHMilk"),
+             integer("WHMeat"),      text("Batch", 10),          text("Expiry", 10),
+             text("VetCheck", 25),   dbl("Condition"),           text("TransferFrom", 7),
+             text("TransferTo", 7),  text("Notes", 100),         altered()},
             {},
             // A cow's events by date, the events of a kind, of a period, of a sire, and those
             // changed since the last upload to the test centre. A cow's events keep the order of
@@ -70,16 +71,35 @@ Table event()
 Table bull()
 {
     return {"Bull",
-            {text("NationalID", 9), text("BullID", 12), text("LocalBullID", 15),
-             text("HerdCode", 7), text("Name", 40), text("CommonName1", 12),
+            {text("NationalID", 9),
+             text("BullID", 12),
+             text("LocalBullID", 15),
+             text("HerdCode", 7),
+             text("Name", 40),
+             text("CommonName1", 12),
              text("CommonName2", 12),
              // A bull inserted without a breed has the breed "XXXX".
-             {"Breed", Kind::Text, 4, "'XXXX'"}, date("DateOfBirth"), text("SireNationalID", 9),
-             text("DamNationalID", 9), text("MGSNationalID", 9), text("CountryCode", 3),
-             text("OwnerCode", 3), text("PrimaryID", 7), text("Herdbook", 12), text("Tattoo", 26),
-             text("EarTag", 14), text("NLISID", 16), text("NLISRF", 16), text("AIET", 1),
-             yesNo("Twin"), text("GeneticCodes", 24), date("DateFirstSemen"),
-             date("DateSexedSemen"), yesNo("NASISActive"), text("UUID", 38), altered()},
+             {"Breed", Kind::Text, 4, "'XXXX'"},
+             date("DateOfBirth"),
+             text("SireNationalID", 9),
+             text("DamNationalID", 9),
+             text("MGSNationalID", 9),
+             text("CountryCode", 3),
+             text("OwnerCode", 3),
+             text("PrimaryID", 7),
+             text("Herdbook", 12),
+             text("Tattoo", 26),
+             text("EarTag", 14),
+             text("NLISID", 16),
+             text("NLISRF", 16),
+             text("AIET", 1),
+             yesNo("Twin"),
+             text("GeneticCodes", 24),
+             date("DateFirstSemen"),
+             date("DateSexedSemen"),
+             yesNo("NASISActive"),
+             text("UUID", 38),
+             altered()},
             {"NationalID"},
             // BullID is the short code events and the team use; it is looked up, not enforced,
             // so that a national bull list with a repeated code still loads whole.
@@ -89,9 +109,15 @@ Table bull()
 Table team()
 {
     return {"Team",
-            {text("BullID", 12), text("NationalID", 9), text("Name", 40), text("DisplayName", 50),
+            {text("BullID", 12),
+             text("NationalID", 9),
+             text("Name", 40),
+             text("DisplayName", 50),
              // Straws used start at 0 so that a mating's "Used + 1" counts.
-             text("Breed", 4), text("Type", 1), dbl("Stock"), {"Used", Kind::Double, 0, "0"}},
+             text("Breed", 4),
+             text("Type", 1),
+             dbl("Stock"),
+             {"Used", Kind::Double, 0, "0"}},
             {"BullID"},
             {index({"NationalID"})}};
 }
@@ -150,8 +176,8 @@ Table herdTestAvg()
 {
     return {"HerdTestAvg",
             {text("HerdCode", 7), date("TestDate"), integer("TotalCows"), integer("FreshCows"),
-             integer("TerminatedCows"), integer("CellCountedCows"), dbl("Milk"),
-             dbl("FatPercent"), dbl("ProteinPercent"), integer("CellCount")},
+             integer("TerminatedCows"), integer("CellCountedCows"), dbl("Milk"), dbl("FatPercent"),
+             dbl("ProteinPercent"), integer("CellCount")},
             {"HerdCode", "TestDate"},
             {}};
 }
@@ -190,15 +216,35 @@ Table abv()
 {
     QList<Column> columns{text("NationalID", 9), date("ABVDate"), dbl("FatPercent"),
                           dbl("ProteinPercent")};
-    for (const char *name :
-         {"Milk", "Fat", "Protein", "ASI", "BPI", "BPIReliability", "Reliability",
-          "ABVCalvingEase", "ABVDaughterFertility", "ABVFeedEfficiency", "ABVLikability",
-          "ABVLiveweight", "ABVMilkingSpeed", "ABVResidualSurvival", "ABVSomaticCellCount",
-          "ABVSurvival", "ABVTemperament", "HealthWeightedIndex", "TypeWeightedIndex",
-          "RelDaughterFertility", "RelResidualSurvival", "ReliabilityCalvingEase",
-          "ReliabilityCellCount", "ReliabilityFeedEfficiency", "ReliabilityHWI",
-          "ReliabilityLiveweight", "ReliabilitySurvival", "ReliabilityTWI",
-          "ReliabilityWorkability"})
+    for (const char *name : {"Milk",
+                             "Fat",
+                             "Protein",
+                             "ASI",
+                             "BPI",
+                             "BPIReliability",
+                             "Reliability",
+                             "ABVCalvingEase",
+                             "ABVDaughterFertility",
+                             "ABVFeedEfficiency",
+                             "ABVLikability",
+                             "ABVLiveweight",
+                             "ABVMilkingSpeed",
+                             "ABVResidualSurvival",
+                             "ABVSomaticCellCount",
+                             "ABVSurvival",
+                             "ABVTemperament",
+                             "HealthWeightedIndex",
+                             "TypeWeightedIndex",
+                             "RelDaughterFertility",
+                             "RelResidualSurvival",
+                             "ReliabilityCalvingEase",
+                             "ReliabilityCellCount",
+                             "ReliabilityFeedEfficiency",
+                             "ReliabilityHWI",
+                             "ReliabilityLiveweight",
+                             "ReliabilitySurvival",
+                             "ReliabilityTWI",
+                             "ReliabilityWorkability"})
         columns << integer(name);
     return {"ABV", columns, {"NationalID"}, {}};
 }
@@ -206,28 +252,52 @@ Table abv()
 Table classification()
 {
     QList<Column> columns{text("NationalID", 9), date("ClassDate")};
-    for (const char *name :
-         {"TotalScore", "OverallType", "MammarySystem", "Stature", "UdderTexture",
-          "BoneQuality", "Angularity", "FrontEndHeight", "MuzzleWidth", "BodyLength",
-          "BodyDepth", "LoinStrength", "ChestWidth", "Length", "PinWidth", "PinSet", "FootAngle",
-          "RearSet", "RearLegRearView", "UdderDepth", "ForeAttachment", "RearAttachmentHeight",
-          "RearAttachmentWidth", "CentreLigament", "TeatPlacementFore", "TeatPlacementRear",
-          "TeatLength"})
+    for (const char *name : {"TotalScore",
+                             "OverallType",
+                             "MammarySystem",
+                             "Stature",
+                             "UdderTexture",
+                             "BoneQuality",
+                             "Angularity",
+                             "FrontEndHeight",
+                             "MuzzleWidth",
+                             "BodyLength",
+                             "BodyDepth",
+                             "LoinStrength",
+                             "ChestWidth",
+                             "Length",
+                             "PinWidth",
+                             "PinSet",
+                             "FootAngle",
+                             "RearSet",
+                             "RearLegRearView",
+                             "UdderDepth",
+                             "ForeAttachment",
+                             "RearAttachmentHeight",
+                             "RearAttachmentWidth",
+                             "CentreLigament",
+                             "TeatPlacementFore",
+                             "TeatPlacementRear",
+                             "TeatLength"})
         columns << integer(name);
     return {"Classification", columns, {"NationalID"}, {}};
 }
 
 Table defects()
 {
-    return {"Defects", {text("NationalID", 9), integer("DefectID")}, {"NationalID", "DefectID"},
-            {}};
+    return {
+        "Defects", {text("NationalID", 9), integer("DefectID")}, {"NationalID", "DefectID"}, {}};
 }
 
 Table drugStock()
 {
     return {"DrugStock",
-            {integer("ProductID"), text("ShortName", 40), text("Measure", 7), dbl("WHMilk"),
-             integer("WHMeat"), {"StockOnHand", Kind::Double, 0, "0"}},
+            {integer("ProductID"),
+             text("ShortName", 40),
+             text("Measure", 7),
+             dbl("WHMilk"),
+             integer("WHMeat"),
+             {"StockOnHand", Kind::Double, 0, "0"}},
             {"ProductID"},
             {}};
 }
@@ -288,11 +358,28 @@ Table stud()
 
 QList<Table> animalEventProductionTables()
 {
-    return {cow(),          event(),          bull(),         team(),        semenReceipt(),
-            preferredSires(), lactation(),    testDay(),      herdTestAvg(), herd(),
-            liveWeight(),   workability(),    abv(),          classification(), defects(),
-            drugStock(),    drugReceipt(),    factoryPrice(), factoryReceipt(), diary(),
-            diaryImages(),  stud()};
+    return {cow(),
+            event(),
+            bull(),
+            team(),
+            semenReceipt(),
+            preferredSires(),
+            lactation(),
+            testDay(),
+            herdTestAvg(),
+            herd(),
+            liveWeight(),
+            workability(),
+            abv(),
+            classification(),
+            defects(),
+            drugStock(),
+            drugReceipt(),
+            factoryPrice(),
+            factoryReceipt(),
+            diary(),
+            diaryImages(),
+            stud()};
 }
 
 } // namespace qw::db::schema::detail

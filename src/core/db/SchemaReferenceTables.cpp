@@ -25,7 +25,10 @@ QList<Table> referenceLists()
          {text("CalfSex", 2), text("Text", 30), text("DefaultFate", 2), integer("ListOrder")},
          {"CalfSex"},
          {}},
-        {"CalfSize", {text("CalfSize", 1), text("Text", 6), integer("ListOrder")}, {"CalfSize"}, {}},
+        {"CalfSize",
+         {text("CalfSize", 1), text("Text", 6), integer("ListOrder")},
+         {"CalfSize"},
+         {}},
         {"CalfFate",
          {text("CalfFate", 2), text("Text", 30), text("DefaultID", 2), integer("ListOrder")},
          {"CalfFate"},
@@ -118,9 +121,10 @@ Table pedigree()
 
 QList<Table> workTables()
 {
-    QList<Column> reproStats{text("NationalID", 9), date("CalvingDate"), date("DryDate"),
-                             integer("LactationDays"), date("NextCalving"),
-                             integer("CalvingInterval"), integer("Joinings")};
+    QList<Column> reproStats{text("NationalID", 9), date("CalvingDate"),
+                             date("DryDate"),       integer("LactationDays"),
+                             date("NextCalving"),   integer("CalvingInterval"),
+                             integer("Joinings")};
     for (int i = 1; i <= 8; ++i)
         reproStats << date(qPrintable(QStringLiteral("Service%1").arg(i)));
     for (int i = 1; i <= 8; ++i)
@@ -145,16 +149,16 @@ QList<Table> workTables()
         {"Fertility",
          {text("NationalID", 9), date("LastCalving"), date("PrevCalving"), date("Prev2Calving"),
           text("LastCalvingCode", 2), text("PrevCalvingCode", 2), text("Prev2CalvingCode", 2),
-          integer("LastMatings"), integer("PrevMatings"), integer("Prev2Matings"),
-          yesNo("Treated"), integer("AgeAtMSD"), integer("DaysAtMSD"), dbl("FertilityPercent")},
+          integer("LastMatings"), integer("PrevMatings"), integer("Prev2Matings"), yesNo("Treated"),
+          integer("AgeAtMSD"), integer("DaysAtMSD"), dbl("FertilityPercent")},
          {"NationalID"},
          {}},
         // Filled with every calving of the season first, then cut to the earliest per cow.
         {"ReproStats", reproStats, {}, {index({"NationalID"})}},
         {"ReproHerd",
          {integer("ReproYear"), integer("ReproMonth"), text("MonthName", 20), integer("Calving"),
-          integer("DryOff"), integer("Termination"), integer("FemaleCalves"),
-          integer("MaleCalves"), integer("Twins")},
+          integer("DryOff"), integer("Termination"), integer("FemaleCalves"), integer("MaleCalves"),
+          integer("Twins")},
          {},
          {}},
         {"ReproBull", {text("SireID", 12), integer("Joinings"), integer("Held")}, {}, {}},

@@ -17,7 +17,8 @@ QList<QVariantList> rowsOf(Database &db, const QString &jetSql, const QVariantLi
 
 // Every row keyed by column name, as the statement names its columns; a name met again (SELECT
 // t.*, u.* ...) gets "_1", "_2" ... after it, letter case ignored, as a dataset names its fields.
-QList<QVariantMap> namedRowsOf(Database &db, const QString &jetSql, const QVariantList &params = {});
+QList<QVariantMap> namedRowsOf(Database &db, const QString &jetSql,
+                               const QVariantList &params = {});
 
 // The first row as namedRowsOf names it; empty without a row. Only that row is read.
 QVariantMap firstNamedRowOf(Database &db, const QString &jetSql, const QVariantList &params = {});

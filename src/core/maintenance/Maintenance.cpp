@@ -32,8 +32,9 @@ QList<QVariantMap> fetch(Tdm &dm, const QString &sql, const QStringList &fields)
         QVariantMap values;
         for (const QString &field : fields) {
             const int column = query->fieldIndex(field);
-            values.insert(field, column >= 0 && query->isDateField(column) ? QVariant(query->asDateTime(field))
-                                                                           : query->value(field));
+            values.insert(field, column >= 0 && query->isDateField(column)
+                                     ? QVariant(query->asDateTime(field))
+                                     : query->value(field));
         }
         rows.append(values);
     }
@@ -71,39 +72,44 @@ int addUUIDs(Tdm &dm, const QString &table, const QString &select, const QString
 
 int AddUUIDsToCows(Tdm &dm)
 {
-    return addUUIDs(dm, QStringLiteral("Cow"), QStringLiteral("SELECT * FROM Cow WHERE UUID IS NULL"),
+    return addUUIDs(dm, QStringLiteral("Cow"),
+                    QStringLiteral("SELECT * FROM Cow WHERE UUID IS NULL"),
                     QStringLiteral("NationalID"));
 }
 
 int AddUUIDsToBulls(Tdm &dm)
 {
-    return addUUIDs(dm, QStringLiteral("Bull"),
-                    QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID IS NOT NULL) AND (UUID IS NULL)"),
-                    QStringLiteral("NationalID"));
+    return addUUIDs(
+        dm, QStringLiteral("Bull"),
+        QStringLiteral("SELECT * FROM Bull WHERE (LocalBullID IS NOT NULL) AND (UUID IS NULL)"),
+        QStringLiteral("NationalID"));
 }
 
 int AddUUIDsToHerds(Tdm &dm)
 {
-    return addUUIDs(dm, QStringLiteral("Herd"), QStringLiteral("SELECT * FROM Herd WHERE UUID IS NULL"),
+    return addUUIDs(dm, QStringLiteral("Herd"),
+                    QStringLiteral("SELECT * FROM Herd WHERE UUID IS NULL"),
                     QStringLiteral("HerdCode"));
 }
 
 int AddUUIDsToDrugs(Tdm &dm)
 {
     // ProductID is a number: it is written as the number the row holds, never as typed text.
-    return giveUUIDs(dm, QStringLiteral("SELECT * FROM DrugList WHERE UUID IS NULL"),
-                     QStringLiteral("ProductID"), [&dm](const QString &uuid, const QVariant &id) {
-                         dm.RunSQLParams(
-                             QStringLiteral("UPDATE DrugList SET UUID = :uuid WHERE ProductID = :id"),
-                             {uuid, id});
-                     });
+    return giveUUIDs(
+        dm, QStringLiteral("SELECT * FROM DrugList WHERE UUID IS NULL"),
+        QStringLiteral("ProductID"), [&dm](const QString &uuid, const QVariant &id) {
+            dm.RunSQLParams(
+                QStringLiteral("UPDATE DrugList SET UUID = :uuid WHERE ProductID = :id"),
+                {uuid, id});
+        });
 }
 
 bool CalcLactTotalsLastTest(Tdm &dm, const QString &herdCode)
 {
     const QList<QVariantMap> tests =
-        fetch(dm, QStringLiteral("SELECT * FROM HerdTestAvg WHERE HerdCode = %1 ORDER BY TestDate DESC")
-                      .arg(QuoteSQL(herdCode)),
+        fetch(dm,
+              QStringLiteral("SELECT * FROM HerdTestAvg WHERE HerdCode = %1 ORDER BY TestDate DESC")
+                  .arg(QuoteSQL(herdCode)),
               {QStringLiteral("TestDate")});
     if (tests.isEmpty())
         return false;
@@ -116,7 +122,8 @@ int CreateLactationsFromCows(Tdm &dm)
 {
     const QString nationalIdField = QStringLiteral("NationalID");
     const QList<QVariantMap> cows = fetch(
-        dm, QStringLiteral("SELECT * FROM Cow WHERE (CalvingDate IS NOT NULL) and (LactationNo > 0)"),
+        dm,
+        QStringLiteral("SELECT * FROM Cow WHERE (CalvingDate IS NOT NULL) and (LactationNo > 0)"),
         {nationalIdField, QStringLiteral("LactationNo"), QStringLiteral("CalvingDate"),
          QStringLiteral("DryOffDate")});
     int added = 0;
@@ -132,15 +139,21 @@ int CreateLactationsFromCows(Tdm &dm)
             const int existing = int(dm.GetSQLInteger(
                 QStringLiteral("SELECT Count(*) AS N FROM Lactation WHERE NationalID = %1 AND "
                                "(LactationNo = %2 OR CalvingDate = %3)")
-                    .arg(QuoteSQL(id)).arg(number).arg(SQLDate(calving)),
+                    .arg(QuoteSQL(id))
+                    .arg(number)
+                    .arg(SQLDate(calving)),
                 QStringLiteral("N")));
             if (existing == 0) {
-                const QString ending = dryOff.isValid()
-                                           ? SQLDate(dryOff) + QStringLiteral(", ") + QuoteSQL(QStringLiteral("D4"))
-                                           : QStringLiteral("Null, Null");
-                if (dm.RunSQL(QStringLiteral("INSERT INTO Lactation ( NationalID, LactationNo, CalvingDate, "
-                                             "CalvingCode, TerminationDate, TerminationCode ) VALUES (%1, %2, %3, %4, %5)")
-                                  .arg(QuoteSQL(id)).arg(number).arg(SQLDate(calving), QuoteSQL(QStringLiteral("N")), ending)))
+                const QString ending = dryOff.isValid() ? SQLDate(dryOff) + QStringLiteral(", ")
+                                                              + QuoteSQL(QStringLiteral("D4"))
+                                                        : QStringLiteral("Null, Null");
+                if (dm.RunSQL(
+                        QStringLiteral(
+                            "INSERT INTO Lactation ( NationalID, LactationNo, CalvingDate, "
+                            "CalvingCode, TerminationDate, TerminationCode ) VALUES (%1, %2, %3, %4, %5)")
+                            .arg(QuoteSQL(id))
+                            .arg(number)
+                            .arg(SQLDate(calving), QuoteSQL(QStringLiteral("N")), ending)))
                     ++added;
             }
             --number;
@@ -160,7 +173,8 @@ int ImportMailServers(Tdm &dm)
     db::Transaction action(dm.db);
     CsvImportCount count;
     if (!ImportCSV(dm.db, file, &dm.gaugeProgress(), QString(),
-                   QStringLiteral("CREATE TABLE MailServers (ISP TEXT(20), Server TEXT(35))"), false, &count))
+                   QStringLiteral("CREATE TABLE MailServers (ISP TEXT(20), Server TEXT(35))"),
+                   false, &count))
         throw DatabaseError(QStringLiteral("The mail-server list could not be made."));
     action.commit();
     return count.inserted;
@@ -196,8 +210,8 @@ void CalculatePIs(Tdm &dm, Progress &progress)
     for (const Table &table : tables) {
         if (dm.TableExists(QLatin1String(table.name)))
             continue;
-        ImportCSV(dm.db, programFile(QLatin1String(table.file)), &progress, QLatin1String(table.status),
-                  QLatin1String(table.create), true);
+        ImportCSV(dm.db, programFile(QLatin1String(table.file)), &progress,
+                  QLatin1String(table.status), QLatin1String(table.create), true);
     }
     dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\PICalcs.SQL")), false,
                         QStringLiteral("Calculating PI"));
@@ -207,11 +221,14 @@ void ClearAllDataAfterBackup(Tdm &dm)
 {
     // True only when this run's copy took the day's name (and the live file was compacted).
     const bool copied = InternalBackup(dm, true);
-    const QString live = dm.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : dm.DatabaseFile();
-    const QString dated = QFileInfo(live).absolutePath() + QLatin1Char('/') + datedCopyName(clock().today());
+    const QString live =
+        dm.DatabaseFile().isEmpty() ? db::farmDatabasePath(DataPath) : dm.DatabaseFile();
+    const QString dated =
+        QFileInfo(live).absolutePath() + QLatin1Char('/') + datedCopyName(clock().today());
     dm.OpenDatabase();
     if (!copied || !db::probeDatabase(dated, true).sound)
-        throw InOutError(QStringLiteral("The backup of the farm could not be made; nothing was cleared."));
+        throw InOutError(
+            QStringLiteral("The backup of the farm could not be made; nothing was cleared."));
     dm.ClearAllData();
 }
 
@@ -224,4 +241,3 @@ QString SupportCode(const QDate &day)
 }
 
 } // namespace qw::maintenance
-

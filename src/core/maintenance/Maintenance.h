@@ -54,4 +54,3 @@ QString SupportCode(const QDate &day);
 
 } // namespace maintenance
 } // namespace qw
-

@@ -47,7 +47,8 @@ void write(const QString &databaseFile, const QList<Entry> &list)
     const QString path = listFile(databaseFile);
     if (list.isEmpty()) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
-            throw InOutError(QStringLiteral("Cannot delete %1.").arg(QDir::toNativeSeparators(path)));
+            throw InOutError(
+                QStringLiteral("Cannot delete %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     QJsonArray array;
@@ -57,8 +58,8 @@ void write(const QString &databaseFile, const QList<Entry> &list)
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written under a temporary name, flushed to disk and renamed into place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(array).toJson()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(array).toJson()) < 0
+        || !file.commit())
         throw InOutError(QStringLiteral("Cannot write %1: %2")
                              .arg(QDir::toNativeSeparators(path), file.errorString()));
     db::syncFolder(QFileInfo(path).absolutePath());

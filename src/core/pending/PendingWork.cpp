@@ -26,8 +26,11 @@ const QString kFileRename = QStringLiteral("FileRename");
 qint64 note(Tdm &dm, const QString &kind, const QJsonObject &detail)
 {
     if (!dm.TableExists(kTable))
-        db::jet::exec(dm.db, QStringLiteral("CREATE TABLE PendingWork (ID COUNTER, Kind TEXT(40), Detail MEMO)"));
-    db::Statement insert = db::jet::prepare(dm.db, QStringLiteral("INSERT INTO PendingWork (Kind, Detail) VALUES (?, ?)"));
+        db::jet::exec(
+            dm.db,
+            QStringLiteral("CREATE TABLE PendingWork (ID COUNTER, Kind TEXT(40), Detail MEMO)"));
+    db::Statement insert = db::jet::prepare(
+        dm.db, QStringLiteral("INSERT INTO PendingWork (Kind, Detail) VALUES (?, ?)"));
     insert.bind(1, kind);
     insert.bind(2, QString::fromUtf8(QJsonDocument(detail).toJson(QJsonDocument::Compact)));
     insert.run();
@@ -39,10 +42,12 @@ void crossOff(Tdm &dm, qint64 id)
 {
     if (id <= 0 || !dm.TableExists(kTable))
         return;
-    db::Statement remove = db::jet::prepare(dm.db, QStringLiteral("DELETE * FROM PendingWork WHERE ID = ?"));
+    db::Statement remove =
+        db::jet::prepare(dm.db, QStringLiteral("DELETE * FROM PendingWork WHERE ID = ?"));
     remove.bind(1, id);
     remove.run();
-    db::Statement left = db::jet::prepare(dm.db, QStringLiteral("SELECT Count(*) FROM PendingWork"));
+    db::Statement left =
+        db::jet::prepare(dm.db, QStringLiteral("SELECT Count(*) FROM PendingWork"));
     if (left.step() && left.value(0).toLongLong() == 0) {
         left = db::Statement();
         remove = db::Statement();
@@ -61,7 +66,8 @@ QList<Note> notes(Tdm &dm, const QString &kind)
     QList<Note> found;
     if (!dm.DatabaseOpen() || !dm.TableExists(kTable))
         return found;
-    db::Statement st = db::jet::prepare(dm.db, QStringLiteral("SELECT ID, Kind, Detail FROM PendingWork ORDER BY ID"));
+    db::Statement st = db::jet::prepare(
+        dm.db, QStringLiteral("SELECT ID, Kind, Detail FROM PendingWork ORDER BY ID"));
     while (st.step()) {
         Note n{st.value(0).toLongLong(), st.value(1).toString(),
                QJsonDocument::fromJson(st.value(2).toString().toUtf8()).object()};
@@ -106,7 +112,9 @@ qint64 NoteHerdTestFigures(Tdm &dm, const HerdTestFigures &work)
         herds.append(herd);
     for (const double date : work.formerWindow)
         window.append(date);
-    return note(dm, kHerdTestFigures, QJsonObject{{QStringLiteral("herds"), herds}, {QStringLiteral("formerWindow"), window}});
+    return note(
+        dm, kHerdTestFigures,
+        QJsonObject{{QStringLiteral("herds"), herds}, {QStringLiteral("formerWindow"), window}});
 }
 
 void DoHerdTestFigures(Tdm &dm, Progress &progress, const HerdTestFigures &work, qint64 noteId)
@@ -125,7 +133,8 @@ void DoHerdTestFigures(Tdm &dm, Progress &progress, const HerdTestFigures &work,
 
 qint64 NoteFileRename(Tdm &dm, const QString &from, const QString &to)
 {
-    return note(dm, kFileRename, QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
+    return note(dm, kFileRename,
+                QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
 }
 
 bool DoFileRename(Tdm &dm, const QString &from, const QString &to, qint64 noteId)
@@ -151,9 +160,12 @@ QList<Work> FarmWork(Tdm &dm, Progress &progress)
 {
     QList<Work> work;
     for (const Note &n : notes(dm, {})) {
-        Work piece{n.kind, QString::fromUtf8(QJsonDocument(n.detail).toJson(QJsonDocument::Compact)), {}};
+        Work piece{
+            n.kind, QString::fromUtf8(QJsonDocument(n.detail).toJson(QJsonDocument::Compact)), {}};
         if (n.kind.compare(kHerdTestFigures, Qt::CaseInsensitive) == 0)
-            piece.action = [&dm, &progress, n] { DoHerdTestFigures(dm, progress, herdTestFigures(n.detail), n.id); };
+            piece.action = [&dm, &progress, n] {
+                DoHerdTestFigures(dm, progress, herdTestFigures(n.detail), n.id);
+            };
         else if (n.kind.compare(kFileRename, Qt::CaseInsensitive) == 0)
             piece.action = [&dm, n] {
                 DoFileRename(dm, n.detail.value(QStringLiteral("from")).toString(),

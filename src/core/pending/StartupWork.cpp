@@ -22,9 +22,10 @@ void FinishAtStartup(Tdm &dm)
     try {
         FinishPendingWork(dm, dm.importProgress());
     } catch (const Error &e) {
-        prompter().error(QStringLiteral("The work left unfinished when Quillowen last stopped could not be "
-                                        "completed; it will be tried again at the next start.\r\r")
-                         + e.message());
+        prompter().error(
+            QStringLiteral("The work left unfinished when Quillowen last stopped could not be "
+                           "completed; it will be tried again at the next start.\r\r")
+            + e.message());
     }
     dm.importProgress().hide();
     runAll(dm.DatabaseFile());
@@ -33,7 +34,8 @@ void FinishAtStartup(Tdm &dm)
 void RemoveBackupLeftovers(const QString &databaseFile)
 {
     const QDir data(QFileInfo(databaseFile).absolutePath());
-    for (const QString &entry : data.entryList({QStringLiteral("Backup-*.tmp"), QStringLiteral("Backup-*.tmp-*")}, QDir::Files))
+    for (const QString &entry : data.entryList(
+             {QStringLiteral("Backup-*.tmp"), QStringLiteral("Backup-*.tmp-*")}, QDir::Files))
         QFile::remove(data.filePath(entry));
 }
 

@@ -15,13 +15,16 @@ namespace {
 
 // In the order of CowColumn.
 const char *const columnNames[] = {
-    "LastMatingDate", "LastMatingSireID", "LastMatingSireName", "ConfirmPreg", "DonorNationalID",
-    "DonorHerd", "DonorID", "DonorName", "EmbryoRecovery", "Matings", "Heats", "CalvingDate",
-    "DryOffDate", "Status", "VetCheck", "LactationNo", "CalvingCode", "TerminationDate",
-    "TerminationCode"};
+    "LastMatingDate", "LastMatingSireID", "LastMatingSireName", "ConfirmPreg",    "DonorNationalID",
+    "DonorHerd",      "DonorID",          "DonorName",          "EmbryoRecovery", "Matings",
+    "Heats",          "CalvingDate",      "DryOffDate",         "Status",         "VetCheck",
+    "LactationNo",    "CalvingCode",      "TerminationDate",    "TerminationCode"};
 static_assert(std::size(columnNames) == CowColumnCount);
 
-bool after(const CowEvent &e, double calving) { return calving <= 0 || e.date > calving; }
+bool after(const CowEvent &e, double calving)
+{
+    return calving <= 0 || e.date > calving;
+}
 
 } // namespace
 
@@ -31,10 +34,10 @@ CowEvents::CowEvents(db::Database &db, const QString &cowCondition, const QVaria
     QStringList columns;
     for (const char *name : columnNames)
         columns << QString::fromLatin1(name);
-    db::Statement st = db::jet::prepare(
-        db, QStringLiteral("SELECT NationalID, ") + columns.join(u", ")
-                + QStringLiteral(" FROM Cow WHERE ") + cowCondition
-                + QStringLiteral(" ORDER BY CowID"));
+    db::Statement st =
+        db::jet::prepare(db, QStringLiteral("SELECT NationalID, ") + columns.join(u", ")
+                                 + QStringLiteral(" FROM Cow WHERE ") + cowCondition
+                                 + QStringLiteral(" ORDER BY CowID"));
     bindAll(st, params);
     while (st.step()) {
         CowRow cow;
@@ -232,7 +235,9 @@ ServiceLookups::Bull ServiceLookups::bull(const QString &nationalId)
         return {};
     return lookup(bulls_, nationalId,
                   QStringLiteral("SELECT BullID, Name FROM Bull WHERE NationalID = ?"),
-                  [](const db::Statement &st) { return Bull{true, textAt(st, 0), textAt(st, 1)}; });
+                  [](const db::Statement &st) {
+                      return Bull{true, textAt(st, 0), textAt(st, 1)};
+                  });
 }
 
 QString ServiceLookups::teamName(const QString &nationalId)
@@ -273,11 +278,10 @@ void applyLastMated(CowRow &cow, double calving, ServiceLookups &lookups)
     double serviceDate = e.date;
     if (e.is("PE")) {
         // An empty test moves the last service to the newest mating or heat since calving.
-        const auto mating = std::find_if(cow.events.rbegin(), cow.events.rend(),
-                                         [&](const CowEvent &m) {
-                                             return after(m, calving)
-                                                 && (m.family('M') || m.is("H"));
-                                         });
+        const auto mating =
+            std::find_if(cow.events.rbegin(), cow.events.rend(), [&](const CowEvent &m) {
+                return after(m, calving) && (m.family('M') || m.is("H"));
+            });
         serviceDate = mating == cow.events.rend() ? 0 : mating->date;
     } else if (e.is("PI")) {
         serviceDate = e.conceptionDate;
@@ -338,7 +342,7 @@ void restoreMating(CowRow &cow, const CowEvent &m, ServiceLookups &lookups)
     const bool confirmed =
         std::any_of(cow.events.begin(), cow.events.end(), [&](const CowEvent &t) {
             return (t.is("PI") || t.is("PC")) && t.conceptionDate > 0
-                && t.conceptionDate == serviceDate;
+                   && t.conceptionDate == serviceDate;
         });
     cow.set(ConfirmPreg, confirmed ? -1 : 0);
 }
@@ -347,9 +351,10 @@ void restoreMating(CowRow &cow, const CowEvent &m, ServiceLookups &lookups)
 
 void applyLastMatingPregTest(CowRow &cow, double calving, ServiceLookups &lookups)
 {
-    const auto newest = std::find_if(cow.events.rbegin(), cow.events.rend(), [&](const CowEvent &e) {
-        return after(e, calving) && (e.family('M') || e.is("H") || e.family('P'));
-    });
+    const auto newest =
+        std::find_if(cow.events.rbegin(), cow.events.rend(), [&](const CowEvent &e) {
+            return after(e, calving) && (e.family('M') || e.is("H") || e.family('P'));
+        });
     if (newest == cow.events.rend()) {
         clearMating(cow, true);
     } else if (newest->family('M')) {
@@ -366,12 +371,12 @@ void applyLastMatingPregTest(CowRow &cow, double calving, ServiceLookups &lookup
         // conception. Of two on that day the one entered last.
         const CowEvent &test = *newest;
         if (test.conceptionDate > 0) {
-            const double matingDate = test.donorNationalId.isEmpty() ? test.conceptionDate
-                                                                     : test.conceptionDate + 7;
-            const auto mating = std::find_if(cow.events.rbegin(), cow.events.rend(),
-                                             [&](const CowEvent &m) {
-                                                 return m.family('M') && m.date == matingDate;
-                                             });
+            const double matingDate =
+                test.donorNationalId.isEmpty() ? test.conceptionDate : test.conceptionDate + 7;
+            const auto mating =
+                std::find_if(cow.events.rbegin(), cow.events.rend(), [&](const CowEvent &m) {
+                    return m.family('M') && m.date == matingDate;
+                });
             if (mating != cow.events.rend())
                 restoreMating(cow, *mating, lookups);
         }

@@ -81,9 +81,10 @@ void HerdRecalc::UpdateLactations()
         if (found == lactations.end() || found->empty())
             continue;
         std::vector<LactationRow> &rows = *found;
-        std::stable_sort(rows.begin(), rows.end(), [](const LactationRow &a, const LactationRow &b) {
-            return a.calvingDate.toDouble() < b.calvingDate.toDouble();
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const LactationRow &a, const LactationRow &b) {
+                             return a.calvingDate.toDouble() < b.calvingDate.toDouble();
+                         });
         for (size_t i = 0; i < rows.size(); ++i) {
             const qint64 n = qint64(i) + 1;
             if (!rows[i].numbered || rows[i].lactationNo != n)

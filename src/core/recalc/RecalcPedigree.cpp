@@ -81,8 +81,8 @@ void HerdRecalc::BuildAllPedigree()
 void HerdRecalc::BuildSinglePedigree(const QString &nationalId)
 {
     ControlsSuspended suspended;
-    const QStringList statement = pedigreeScript(QStringLiteral("PedigreeSingle.SQL"),
-                                                 QStringLiteral("The pedigree"));
+    const QStringList statement =
+        pedigreeScript(QStringLiteral("PedigreeSingle.SQL"), QStringLiteral("The pedigree"));
     BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("DELETE * FROM Pedigree WHERE NationalID = ") + QuoteSQL(nationalId));
     // The script's statement ends in the clause this condition completes.
@@ -96,11 +96,11 @@ void HerdRecalc::UpdateSireDam(const QString &nationalId)
 {
     ControlsSuspended suspended;
     const QString oneCow = nationalId.isEmpty()
-        ? QString()
-        : QStringLiteral(" WHERE NationalID = ") + QuoteSQL(nationalId);
-    const QString oneJoinedCow = nationalId.isEmpty()
-        ? QString()
-        : QStringLiteral(" WHERE Cow.NationalID = ") + QuoteSQL(nationalId);
+                               ? QString()
+                               : QStringLiteral(" WHERE NationalID = ") + QuoteSQL(nationalId);
+    const QString oneJoinedCow =
+        nationalId.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE Cow.NationalID = ") + QuoteSQL(nationalId);
     BulkJob job(dm_.db);
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET SireBullID = Null, SireName = Null, DamHerdcode = "
                               "Null, DamCowID = Null, DamName = Null")

@@ -181,7 +181,10 @@ std::vector<QVariant> testDates(Tdm &dm, const QString &sql, const QVariantList 
 
 } // namespace
 
-void HerdRecalc::RequireMastitisSettings() { readMastitisSettings(); }
+void HerdRecalc::RequireMastitisSettings()
+{
+    readMastitisSettings();
+}
 
 void HerdRecalc::UpdateLactDetail(const QString &nationalId, const QDate &calvingDate,
                                   const QDate &dryOffDate)
@@ -217,11 +220,11 @@ void HerdRecalc::CalcLactForTest(const QDate &testDate)
     std::vector<Lactation> lactations;
     {
         db::Statement st = db::jet::prepare(
-            dm_.db,
-            QStringLiteral("SELECT T.NationalID, T.CalvingDate, T.TestDate, T.Milk, T.FatPercent, "
-                           "T.ProteinPercent, T.CellCount FROM TestDay AS T INNER JOIN TestDay AS "
-                           "D ON (T.CalvingDate = D.CalvingDate) AND (T.NationalID = D.NationalID) "
-                           "WHERE D.TestDate = ? ORDER BY T.NationalID, T.CalvingDate, T.TestDate"));
+            dm_.db, QStringLiteral(
+                        "SELECT T.NationalID, T.CalvingDate, T.TestDate, T.Milk, T.FatPercent, "
+                        "T.ProteinPercent, T.CellCount FROM TestDay AS T INNER JOIN TestDay AS "
+                        "D ON (T.CalvingDate = D.CalvingDate) AND (T.NationalID = D.NationalID) "
+                        "WHERE D.TestDate = ? ORDER BY T.NationalID, T.CalvingDate, T.TestDate"));
         bindAll(st, {toSerial(testDate)});
         while (st.step()) {
             const QString id = textAt(st, 0);
@@ -257,14 +260,17 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
     Statements statements(dm_.db);
     for (const QString &herd : herds) {
         const std::vector<QVariant> dates = testDates(
-            dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg WHERE HerdCode = ? ORDER "
-                                "BY TestDate DESC"),
+            dm_,
+            QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg WHERE HerdCode = ? ORDER "
+                           "BY TestDate DESC"),
             {herd});
         // Cleared where there is something to clear: most of a herd's animals ever have no
         // figures, and a row written for nothing is still written out.
-        statements.run(QStringLiteral("UPDATE Cow SET Mastitis = Null, PeakCellCount = Null WHERE Herdcode = ? "
-                                      "AND (Mastitis Is Not Null OR PeakCellCount Is Not Null)"),
-                       {herd});
+        statements.run(
+            QStringLiteral(
+                "UPDATE Cow SET Mastitis = Null, PeakCellCount = Null WHERE Herdcode = ? "
+                "AND (Mastitis Is Not Null OR PeakCellCount Is Not Null)"),
+            {herd});
         if (dates.empty()) {
             progress_.step();
             continue;
@@ -275,12 +281,13 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
         QVariantList values{herd};
         const QString datesIn = inListOf(dates, values);
         db::Statement &tests = statements.get(
-            QStringLiteral("SELECT Cow.NationalID, TestDay.CellCount FROM (Cow INNER JOIN Lactation ON "
-                           "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = "
-                           "Lactation.NationalID)) INNER JOIN TestDay ON (Lactation.CalvingDate = "
-                           "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) "
-                           "WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In Milk','Dry')) AND "
-                           "(TestDay.TestDate IN (%1)) ORDER BY Cow.NationalID, TestDay.TestDate")
+            QStringLiteral(
+                "SELECT Cow.NationalID, TestDay.CellCount FROM (Cow INNER JOIN Lactation ON "
+                "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = "
+                "Lactation.NationalID)) INNER JOIN TestDay ON (Lactation.CalvingDate = "
+                "TestDay.CalvingDate) AND (Lactation.NationalID = TestDay.NationalID) "
+                "WHERE (Cow.Herdcode = ?) AND (Cow.Status IN ('In Milk','Dry')) AND "
+                "(TestDay.TestDate IN (%1)) ORDER BY Cow.NationalID, TestDay.TestDate")
                 .arg(datesIn));
         bindAll(tests, values);
         struct Indicators {
@@ -309,8 +316,10 @@ void HerdRecalc::CheckMastitis(const QString &herdCode)
         }
         tests.reset();
         for (const Indicators &cow : cows)
-            statements.run(QStringLiteral("UPDATE Cow SET Mastitis = ?, PeakCellCount = ? WHERE NationalID = ?"),
-                           {cow.indicators, cow.peak, cow.nationalId});
+            statements.run(
+                QStringLiteral(
+                    "UPDATE Cow SET Mastitis = ?, PeakCellCount = ? WHERE NationalID = ?"),
+                {cow.indicators, cow.peak, cow.nationalId});
         progress_.step();
     }
     job.commit();
@@ -320,7 +329,8 @@ QList<double> HerdRecalc::LastTestWindow()
 {
     QList<double> window;
     for (const QVariant &date : testDates(
-             dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"), {}))
+             dm_, QStringLiteral("SELECT TOP 10 TestDate FROM HerdTestAvg ORDER BY TestDate DESC"),
+             {}))
         if (!window.contains(date.toDouble()))
             window.prepend(date.toDouble());
     return window;
@@ -333,35 +343,48 @@ void HerdRecalc::NumberLactations(const QStringList &herdCodes)
         herds << QuoteSQL(herd);
     if (herds.isEmpty())
         return;
-    const QString inHerds = QStringLiteral("(SELECT NationalID FROM Cow WHERE HerdCode IN (%1))").arg(herds.join(QLatin1Char(',')));
+    const QString inHerds = QStringLiteral("(SELECT NationalID FROM Cow WHERE HerdCode IN (%1))")
+                                .arg(herds.join(QLatin1Char(',')));
     progress_.setStatus(QStringLiteral("Updating Lactation Numbers"));
     BulkJob job(dm_.db);
     // Only the numbers that change are written: a herd's numbers mostly stand, and every row
     // written is a page for the commit to write out.
-    const QString lactationNo = QStringLiteral("(SELECT Count(*) FROM Lactation AS L WHERE (L.NationalID = "
-                                               "Lactation.NationalID) AND (L.CalvingDate <= Lactation.CalvingDate))");
-    dm_.RunSQL(QStringLiteral("UPDATE Lactation SET LactationNo = %1 WHERE Lactation.NationalID IN %2 "
-                              "AND (Lactation.LactationNo Is Null OR Lactation.LactationNo <> %1)")
-                   .arg(lactationNo, inHerds));
-    const QString lactations = QStringLiteral("(SELECT Count(*) FROM Lactation WHERE Lactation.NationalID = Cow.NationalID)");
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET LactationNo = %1 WHERE (Cow.HerdCode IN (%2)) AND (Cow.NationalID IN "
-                              "(SELECT NationalID FROM Lactation)) AND (Cow.LactationNo Is Null OR Cow.LactationNo <> %1)")
-                   .arg(lactations, herds.join(QLatin1Char(','))));
+    const QString lactationNo =
+        QStringLiteral("(SELECT Count(*) FROM Lactation AS L WHERE (L.NationalID = "
+                       "Lactation.NationalID) AND (L.CalvingDate <= Lactation.CalvingDate))");
+    dm_.RunSQL(
+        QStringLiteral("UPDATE Lactation SET LactationNo = %1 WHERE Lactation.NationalID IN %2 "
+                       "AND (Lactation.LactationNo Is Null OR Lactation.LactationNo <> %1)")
+            .arg(lactationNo, inHerds));
+    const QString lactations = QStringLiteral(
+        "(SELECT Count(*) FROM Lactation WHERE Lactation.NationalID = Cow.NationalID)");
+    dm_.RunSQL(
+        QStringLiteral(
+            "UPDATE Cow SET LactationNo = %1 WHERE (Cow.HerdCode IN (%2)) AND (Cow.NationalID IN "
+            "(SELECT NationalID FROM Lactation)) AND (Cow.LactationNo Is Null OR Cow.LactationNo <> %1)")
+            .arg(lactations, herds.join(QLatin1Char(','))));
     job.commit();
 }
 
-void HerdRecalc::LastTest() { lastTest(QString(), {}); }
+void HerdRecalc::LastTest()
+{
+    lastTest(QString(), {});
+}
 
 void HerdRecalc::LastTest(const QStringList &herdCodes, const QList<double> &changedDates)
 {
     QStringList herds;
     for (const QString &herd : herdCodes)
         herds << QuoteSQL(herd);
-    QString scope = QStringLiteral("(Cow.HerdCode IN (%1)").arg(herds.isEmpty() ? QStringLiteral("Null") : herds.join(QLatin1Char(',')));
+    QString scope =
+        QStringLiteral("(Cow.HerdCode IN (%1)")
+            .arg(herds.isEmpty() ? QStringLiteral("Null") : herds.join(QLatin1Char(',')));
     QVariantList dates;
     if (!changedDates.isEmpty())
-        scope += QStringLiteral(" OR Cow.NationalID IN (SELECT NationalID FROM TestDay WHERE TestDate IN (%1))")
-                     .arg(inListOf(changedDates, dates));
+        scope +=
+            QStringLiteral(
+                " OR Cow.NationalID IN (SELECT NationalID FROM TestDay WHERE TestDate IN (%1))")
+                .arg(inListOf(changedDates, dates));
     lastTest(scope + QLatin1Char(')'), dates);
 }
 
@@ -370,10 +393,13 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
     progress_.setStatus(QStringLiteral("Updating Last Test"));
     BulkJob job(dm_.db);
     Statements statements(dm_.db);
-    const QString figures = QStringLiteral("(LastLitres Is Not Null OR LastSolids Is Not Null OR LastCellCount Is Not Null)");
-    statements.run(QStringLiteral("UPDATE Cow SET LastLitres = Null, LastSolids = Null, LastCellCount = Null WHERE ")
-                       + (scope.isEmpty() ? figures : scope + QStringLiteral(" AND ") + figures),
-                   scopeValues);
+    const QString figures = QStringLiteral(
+        "(LastLitres Is Not Null OR LastSolids Is Not Null OR LastCellCount Is Not Null)");
+    statements.run(
+        QStringLiteral(
+            "UPDATE Cow SET LastLitres = Null, LastSolids = Null, LastCellCount = Null WHERE ")
+            + (scope.isEmpty() ? figures : scope + QStringLiteral(" AND ") + figures),
+        scopeValues);
     const QList<double> window = LastTestWindow();
     progress_.setPosition(0);
     progress_.setMaximum(1);
@@ -385,10 +411,11 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
     QVariantList values;
     const QString datesIn = inListOf(window, values);
     db::Statement &tests = statements.get(
-        QStringLiteral("SELECT Cow.NationalID, TestDay.TestDate, TestDay.Milk, TestDay.CellCount, "
-                       "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
-                       "FROM Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID WHERE "
-                       "(TestDay.TestDate IN (%1))%2 ORDER BY Cow.NationalID, TestDay.TestDate DESC")
+        QStringLiteral(
+            "SELECT Cow.NationalID, TestDay.TestDate, TestDay.Milk, TestDay.CellCount, "
+            "TestDay.Milk*TestDay.FatPercent/100+TestDay.Milk*TestDay.ProteinPercent/100 "
+            "FROM Cow INNER JOIN TestDay ON Cow.NationalID = TestDay.NationalID WHERE "
+            "(TestDay.TestDate IN (%1))%2 ORDER BY Cow.NationalID, TestDay.TestDate DESC")
             .arg(datesIn, scope.isEmpty() ? QString() : QStringLiteral(" AND ") + scope));
     bindAll(tests, values + scopeValues);
     std::vector<QVariantList> newest; // date, litres, cell count, solids, cow
@@ -402,9 +429,10 @@ void HerdRecalc::lastTest(const QString &scope, const QVariantList &scopeValues)
     }
     tests.reset();
     for (const QVariantList &test : newest)
-        statements.runSilently(QStringLiteral("UPDATE Cow SET LastTestDate = ?, LastLitres = ?, LastCellCount = ?, "
-                                              "LastSolids = ? WHERE NationalID = ?"),
-                               test);
+        statements.runSilently(
+            QStringLiteral("UPDATE Cow SET LastTestDate = ?, LastLitres = ?, LastCellCount = ?, "
+                           "LastSolids = ? WHERE NationalID = ?"),
+            test);
     progress_.step();
     job.commit();
 }
@@ -414,8 +442,8 @@ void HerdRecalc::PercentChange(const QString &herdCode, const QDate &testDate)
     const double date = testDate.isValid() ? toSerial(testDate) : 0;
     BulkJob job(dm_.db);
     if (!herdCode.isEmpty())
-        dm_.RunSQLParams(QStringLiteral("UPDATE TestDay SET PreviousMilk = Null WHERE TestDate = ?"),
-                         {date});
+        dm_.RunSQLParams(
+            QStringLiteral("UPDATE TestDay SET PreviousMilk = Null WHERE TestDate = ?"), {date});
     else
         dm_.RunSQL(QStringLiteral("UPDATE TestDay SET PreviousMilk = Null"));
 
@@ -423,13 +451,16 @@ void HerdRecalc::PercentChange(const QString &herdCode, const QDate &testDate)
     Statements statements(dm_.db);
     const double yearAgo = toSerial(clock().today()) - 365;
     for (const QString &herd : herdCodes(dm_, herdCode)) {
-        const std::vector<QVariant> dates = date > 0
-            ? testDates(dm_, QStringLiteral("SELECT TOP 2 TestDate FROM HerdTestAvg WHERE (HerdCode "
-                                            "= ?) AND (TestDate <= ?) ORDER BY TestDate DESC"),
-                        {herd, date})
-            : testDates(dm_, QStringLiteral("SELECT TestDate FROM HerdTestAvg WHERE (HerdCode = ?) "
-                                            "AND (TestDate >= ?) ORDER BY TestDate DESC"),
-                        {herd, yearAgo});
+        const std::vector<QVariant> dates =
+            date > 0
+                ? testDates(dm_,
+                            QStringLiteral("SELECT TOP 2 TestDate FROM HerdTestAvg WHERE (HerdCode "
+                                           "= ?) AND (TestDate <= ?) ORDER BY TestDate DESC"),
+                            {herd, date})
+                : testDates(dm_,
+                            QStringLiteral("SELECT TestDate FROM HerdTestAvg WHERE (HerdCode = ?) "
+                                           "AND (TestDate >= ?) ORDER BY TestDate DESC"),
+                            {herd, yearAgo});
         if (dates.size() < 2)
             continue;
         progress_.setPosition(0);

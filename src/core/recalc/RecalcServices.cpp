@@ -155,7 +155,9 @@ void HerdRecalc::UpdateLastMated(const QString &nationalId, const QDate &calving
     r.params = {nationalId};
     r.families = serviceEvents;
     const double calving = calvingDate.isValid() ? toSerial(calvingDate) : 0;
-    r.cow = [calving](CowRow &cow, ServiceLookups &lookups) { applyLastMated(cow, calving, lookups); };
+    r.cow = [calving](CowRow &cow, ServiceLookups &lookups) {
+        applyLastMated(cow, calving, lookups);
+    };
     recount(dm_, nullptr, {}, r);
 }
 

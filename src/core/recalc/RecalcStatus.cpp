@@ -28,13 +28,13 @@ void HerdRecalc::CheckSoldDead()
     std::vector<Termination> latest; // one per cow, in the order the cows come
     {
         db::Statement st = db::jet::prepare(
-            dm_.db, QStringLiteral(
-                        "SELECT Cow.NationalID, Event.EventDate, Event.ID, Event.Event "
-                        "FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
-                        "WHERE (Cow.TerminationDate Is Null) "
-                        // codes beginning "S" or "X", as ranges the index on codes serves
-                        "AND (((Event.Event >= 'S') AND (Event.Event < 'T')) "
-                        "OR ((Event.Event >= 'X') AND (Event.Event < 'Y')))"));
+            dm_.db,
+            QStringLiteral("SELECT Cow.NationalID, Event.EventDate, Event.ID, Event.Event "
+                           "FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
+                           "WHERE (Cow.TerminationDate Is Null) "
+                           // codes beginning "S" or "X", as ranges the index on codes serves
+                           "AND (((Event.Event >= 'S') AND (Event.Event < 'T')) "
+                           "OR ((Event.Event >= 'X') AND (Event.Event < 'Y')))"));
         QHash<QString, int> index;
         while (st.step()) {
             const QString id = textAt(st, 0);
@@ -62,8 +62,8 @@ void HerdRecalc::CheckSoldDead()
         "UPDATE Cow SET TerminationDate = ?, TerminationCode = ?, Status = ? WHERE NationalID = ?");
     for (const Termination &t : latest) {
         const QString status = t.code.startsWith(QLatin1Char('S'), Qt::CaseInsensitive)
-            ? QStringLiteral("Sold")
-            : QStringLiteral("Dead");
+                                   ? QStringLiteral("Sold")
+                                   : QStringLiteral("Dead");
         statements.runSilently(terminate, {t.date, t.code, status, t.nationalId});
         progress_.step();
     }
@@ -87,7 +87,8 @@ QString HerdRecalc::GetStatus(int ageInMonths, const QString &currentStatus)
 void HerdRecalc::CheckStatus()
 {
     BulkJob job(dm_.db);
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET TerminationCode = Null WHERE TerminationCode = \"\""));
+    dm_.RunSQL(
+        QStringLiteral("UPDATE Cow SET TerminationCode = Null WHERE TerminationCode = \"\""));
 
     struct Animal {
         QString nationalId;
@@ -102,9 +103,10 @@ void HerdRecalc::CheckStatus()
             dm_.db, QStringLiteral("SELECT NationalID, Status, DateOfBirth, TerminationDate, "
                                    "TerminationCode FROM Cow"));
         while (st.step())
-            animals.push_back({textAt(st, 0), textAt(st, 1),
-                               isNullAt(st, 2) ? QDate() : serialEpoch().addDays(qint64(dayAt(st, 2))),
-                               !isNullAt(st, 3), textAt(st, 4)});
+            animals.push_back(
+                {textAt(st, 0), textAt(st, 1),
+                 isNullAt(st, 2) ? QDate() : serialEpoch().addDays(qint64(dayAt(st, 2))),
+                 !isNullAt(st, 3), textAt(st, 4)});
     }
 
     progress_.setStatus(QStringLiteral("Checking Status"));
@@ -138,7 +140,8 @@ void HerdRecalc::CheckStatus()
 void HerdRecalc::ResetStatus()
 {
     const QString ageMonths = QStringLiteral("(DateDiff(\"m\",DateOfBirth,Date())");
-    const QString uncalved = QStringLiteral("(Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\"))");
+    const QString uncalved =
+        QStringLiteral("(Status In (\"Calf\",\"Yearling\",\"Heifer\",\"Dry\"))");
     const QString yearling = QString::number(YearlingAgeMonths);
     const QString heifer = QString::number(HeiferAgeMonths);
     const QString dry = QString::number(DryAgeMonths);
@@ -147,8 +150,9 @@ void HerdRecalc::ResetStatus()
     progress_.setPosition(0);
     progress_.setMaximum(4);
     BulkJob job(dm_.db);
-    dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Calf\" WHERE ") + uncalved + QStringLiteral(" And ")
-               + ageMonths + QStringLiteral("<") + yearling + QStringLiteral(")"));
+    dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Calf\" WHERE ") + uncalved
+               + QStringLiteral(" And ") + ageMonths + QStringLiteral("<") + yearling
+               + QStringLiteral(")"));
     progress_.step();
     dm_.RunSQL(QStringLiteral("UPDATE Cow SET Status = \"Yearling\" WHERE ") + uncalved
                + QStringLiteral(" And ") + ageMonths + QStringLiteral(">=") + yearling

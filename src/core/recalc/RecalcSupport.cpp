@@ -42,10 +42,7 @@ db::Database &enlargeCache(db::Database &db, qint64 &saved)
 
 } // namespace
 
-BulkJob::BulkJob(db::Database &db)
-    : db_(db), transaction_(enlargeCache(db, savedCacheSize_))
-{
-}
+BulkJob::BulkJob(db::Database &db) : db_(db), transaction_(enlargeCache(db, savedCacheSize_)) {}
 
 BulkJob::~BulkJob()
 {

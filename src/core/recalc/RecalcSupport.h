@@ -56,18 +56,27 @@ private:
 void bindAll(db::Statement &st, const QVariantList &values);
 
 // Reading a column of the current row without building a QVariant.
-double realAt(const db::Statement &st, int column);        // Null reads 0
-qint64 integerAt(const db::Statement &st, int column);     // Null reads 0
+double realAt(const db::Statement &st, int column);    // Null reads 0
+qint64 integerAt(const db::Statement &st, int column); // Null reads 0
 bool isNullAt(const db::Statement &st, int column);
-QString textAt(const db::Statement &st, int column);       // Null reads empty
+QString textAt(const db::Statement &st, int column); // Null reads empty
 // The first bytes of a text column, upper-cased, for comparing event codes cheaply.
 QByteArray codeAt(const db::Statement &st, int column);
 
 // A date read as a whole day serial (the time of day dropped); 0 stands for no date.
-inline double dayOf(double serial) { return serial == 0 ? 0 : std::floor(serial); }
-inline double dayAt(const db::Statement &st, int column) { return dayOf(realAt(st, column)); }
+inline double dayOf(double serial)
+{
+    return serial == 0 ? 0 : std::floor(serial);
+}
+inline double dayAt(const db::Statement &st, int column)
+{
+    return dayOf(realAt(st, column));
+}
 // A day serial bound into a statement: Null for 0.
-inline QVariant dateValue(double day) { return day > 0 ? QVariant(day) : QVariant(); }
+inline QVariant dateValue(double day)
+{
+    return day > 0 ? QVariant(day) : QVariant();
+}
 // A text bound into a statement: Null for empty.
 inline QVariant textValue(const QString &text)
 {

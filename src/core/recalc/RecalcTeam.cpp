@@ -38,13 +38,18 @@ QList<InbreedPath> inbreedPaths()
 {
     QList<InbreedPath> paths{
         // The cow's sire is the bull's sire's sire, or his dam's sire.
-        {2, QStringLiteral("[4NationalID]"), 4, QStringLiteral("[4BullID]"), QStringLiteral("[4Name]"), 6.25},
-        {2, QStringLiteral("[6NationalID]"), 6, QStringLiteral("[6BullID]"), QStringLiteral("[6Name]"), 6.25},
+        {2, QStringLiteral("[4NationalID]"), 4, QStringLiteral("[4BullID]"),
+         QStringLiteral("[4Name]"), 6.25},
+        {2, QStringLiteral("[6NationalID]"), 6, QStringLiteral("[6BullID]"),
+         QStringLiteral("[6Name]"), 6.25},
     };
     // The cow's sire, grandsires or great-grandsires is the bull himself.
     for (int i : {2, 4, 6, 8, 10, 12, 14})
         paths.append({i, QStringLiteral("NationalID"), 1, QStringLiteral("BullID"),
-                      QStringLiteral("Name"), i == 2 ? 25.0 : i <= 6 ? 12.5 : 6.25});
+                      QStringLiteral("Name"),
+                      i == 2   ? 25.0
+                      : i <= 6 ? 12.5
+                               : 6.25});
     // The cow's sire or a grandsire is the bull's sire.
     for (int i : {2, 4, 6})
         paths.append({i, QStringLiteral("[2NationalID]"), 2, QStringLiteral("[2BullID]"),
@@ -52,7 +57,8 @@ QList<InbreedPath> inbreedPaths()
     return paths;
 }
 
-const QStringList inbreedWorkTables{QStringLiteral("TeamPedigree"), QStringLiteral("InbreedAncestor"),
+const QStringList inbreedWorkTables{QStringLiteral("TeamPedigree"),
+                                    QStringLiteral("InbreedAncestor"),
                                     QStringLiteral("InbreedCow")};
 
 void dropInbreedWorkTables(Tdm &dm)
@@ -94,12 +100,13 @@ void findRelatedCows(Tdm &dm, const QList<InbreedPath> &paths)
     db::jet::exec(dm.db, QStringLiteral("CREATE TABLE InbreedCow ( NationalID TEXT(9), CowID LONG, "
                                         "Herdcode TEXT(7), Name TEXT(16), Status TEXT(8), %1 )")
                              .arg(definitions.join(QStringLiteral(", "))));
-    db::jet::exec(dm.db,
-                  QStringLiteral("INSERT INTO InbreedCow SELECT Cow.NationalID, Cow.CowID, Cow.Herdcode, "
-                                 "Cow.Name, Cow.Status, %1 FROM Cow INNER JOIN Pedigree ON "
-                                 "Cow.NationalID = Pedigree.NationalID WHERE (Cow.Status IN "
-                                 "(\"Heifer\",\"In Milk\",\"Dry\")) AND (%2)")
-                      .arg(columns.join(QStringLiteral(", ")), anyPosition.join(QStringLiteral(" OR "))));
+    db::jet::exec(
+        dm.db,
+        QStringLiteral("INSERT INTO InbreedCow SELECT Cow.NationalID, Cow.CowID, Cow.Herdcode, "
+                       "Cow.Name, Cow.Status, %1 FROM Cow INNER JOIN Pedigree ON "
+                       "Cow.NationalID = Pedigree.NationalID WHERE (Cow.Status IN "
+                       "(\"Heifer\",\"In Milk\",\"Dry\")) AND (%2)")
+            .arg(columns.join(QStringLiteral(", ")), anyPosition.join(QStringLiteral(" OR "))));
 }
 
 } // namespace
@@ -162,9 +169,10 @@ void HerdRecalc::Inbreed(bool useImportScreen)
     }
     dropInbreedWorkTables(dm_);
     // The closest relationship of each cow and bull; two paths of the same risk both stay.
-    dm_.RunSQL(QStringLiteral("UPDATE InBreed INNER JOIN InBreed AS [Check] ON (InBreed.CNationalID "
-                              "= Check.CNationalID) AND (InBreed.BNationalID = Check.BNationalID) "
-                              "SET InBreed.Inbreed = 0 WHERE (((InBreed.Inbreed)<[Check].[Inbreed]))"));
+    dm_.RunSQL(
+        QStringLiteral("UPDATE InBreed INNER JOIN InBreed AS [Check] ON (InBreed.CNationalID "
+                       "= Check.CNationalID) AND (InBreed.BNationalID = Check.BNationalID) "
+                       "SET InBreed.Inbreed = 0 WHERE (((InBreed.Inbreed)<[Check].[Inbreed]))"));
     dm_.RunSQL(QStringLiteral("DELETE * FROM Inbreed WHERE Inbreed = 0"));
     job.commit();
 }
@@ -180,16 +188,18 @@ void HerdRecalc::CreateBullTeam()
         "FROM (Cow INNER JOIN Bull ON Cow.LastMatingSireID = Bull.BullID) LEFT JOIN Team ON "
         "Bull.BullID = Team.BullID "
         "WHERE (((Cow.Status) Not In (\"Sold\",\"Dead\")) AND ((Team.BullID) Is Null))"));
-    dm_.RunSQL(QStringLiteral("UPDATE Team INNER JOIN Bull ON Team.NationalID = Bull.NationalID SET "
-                              "Team.DisplayName = [Bull].[CommonName1] WHERE (((Bull.CommonName1) "
-                              "Is Not Null))"));
+    dm_.RunSQL(
+        QStringLiteral("UPDATE Team INNER JOIN Bull ON Team.NationalID = Bull.NationalID SET "
+                       "Team.DisplayName = [Bull].[CommonName1] WHERE (((Bull.CommonName1) "
+                       "Is Not Null))"));
     job.commit();
 }
 
 void HerdRecalc::UpdateTeamBreed()
 {
-    dm_.RunSQL(QStringLiteral("UPDATE Team INNER JOIN Bull ON Team.NationalID = Bull.NationalID SET "
-                              "Team.Breed = Bull.Breed"));
+    dm_.RunSQL(
+        QStringLiteral("UPDATE Team INNER JOIN Bull ON Team.NationalID = Bull.NationalID SET "
+                       "Team.Breed = Bull.Breed"));
 }
 
 void HerdRecalc::CreateUnknownSire()
@@ -238,7 +248,8 @@ void HerdRecalc::RenumberOldCows(const QString &herdCode)
     std::set<qint64> taken;
     {
         db::Statement st = db::jet::prepare(
-            dm_.db, QStringLiteral("SELECT CowID FROM Cow WHERE (Herdcode = ?) AND (CowID >= 90000)"));
+            dm_.db,
+            QStringLiteral("SELECT CowID FROM Cow WHERE (Herdcode = ?) AND (CowID >= 90000)"));
         bindAll(st, {herdCode});
         while (st.step())
             taken.insert(integerAt(st, 0));

@@ -14,7 +14,10 @@ namespace {
 
 const QString settings = QStringLiteral("Settings");
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString choices(const QString &folder)
 {
@@ -28,7 +31,7 @@ QString choices(const QString &folder)
 bool farmKeptBefore()
 {
     return ConfigValueExists(settings, QStringLiteral("RecalcGroups"))
-        || ConfigValueExists(settings, QStringLiteral("UsesSinceBackup"));
+           || ConfigValueExists(settings, QStringLiteral("UsesSinceBackup"));
 }
 
 bool dataFolderSet()
@@ -43,7 +46,7 @@ QString MissingDataFolderQuestion(const QString &folder)
     return QStringLiteral("The farm's data folder %1 does not exist: it may have been moved or "
                           "renamed, or be on a drive that is not there.")
                .arg(native(folder))
-        + choices(folder);
+           + choices(folder);
 }
 
 QString NoFarmInDataFolderQuestion(const QString &folder)
@@ -51,7 +54,7 @@ QString NoFarmInDataFolderQuestion(const QString &folder)
     return QStringLiteral("There is no farm in the data folder %1 (no Data%2Master.db and no dated "
                           "copies of it), although Quillowen has kept a farm before.")
                .arg(native(folder), QDir::separator())
-        + choices(folder);
+           + choices(folder);
 }
 
 DataFolderDecision ConfirmDataFolder(Tdm &dm)
@@ -77,7 +80,8 @@ DataFolderDecision ConfirmDataFolder(Tdm &dm)
             QString start = QFileInfo(folder).absolutePath();
             if (!QFileInfo(start).isDir())
                 start = QDir::homePath();
-            const QString chosen = prompter().chooseFolder(QStringLiteral("Choose the farm's data folder"), start);
+            const QString chosen =
+                prompter().chooseFolder(QStringLiteral("Choose the farm's data folder"), start);
             if (chosen.isEmpty())
                 continue; // asked again
             DataPath = Tdm::DataFolderFromSetting(QDir::cleanPath(chosen));
@@ -85,8 +89,7 @@ DataFolderDecision ConfirmDataFolder(Tdm &dm)
             dm.SetDB(db::farmDatabasePath(DataPath));
             continue; // the chosen folder is looked at in its turn
         }
-        default:
-            return DataFolderDecision::Stop;
+        default: return DataFolderDecision::Stop;
         }
     }
 }

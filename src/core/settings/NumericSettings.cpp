@@ -46,15 +46,18 @@ std::optional<int> wholeNumber(const QString &text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-QString configFile() { return QDir::toNativeSeparators(configFilePath()); }
+QString configFile()
+{
+    return QDir::toNativeSeparators(configFilePath());
+}
 
 // How the start-up names a setting: its key, or for another section than Settings the section too.
 QString listed(const NumericSetting &s, const QString &value)
 {
     const QString line = QStringLiteral("%1=%2").arg(s.key, value);
     return s.section.compare(kSettings, Qt::CaseInsensitive) == 0
-        ? line
-        : QStringLiteral("%1 (section %2)").arg(line, s.section);
+               ? line
+               : QStringLiteral("%1 (section %2)").arg(line, s.section);
 }
 
 } // namespace
@@ -91,9 +94,10 @@ int SettingNumber(const QString &section, const QString &key)
 {
     const NumericSetting &setting = find(section, key);
     if (!setting.fallback)
-        throw std::logic_error(QStringLiteral("%1/%2 has no default: it is read as a required setting")
-                                   .arg(section, key)
-                                   .toStdString());
+        throw std::logic_error(
+            QStringLiteral("%1/%2 has no default: it is read as a required setting")
+                .arg(section, key)
+                .toStdString());
     const std::optional<QString> value = stored(setting.section, setting.key);
     return value ? wholeNumber(*value).value_or(*setting.fallback) : *setting.fallback;
 }
@@ -105,13 +109,15 @@ int RequiredSettingNumber(const QString &section, const QString &key)
     if (value)
         if (const std::optional<int> n = wholeNumber(*value))
             return *n;
-    const QString what = !value ? QStringLiteral("The setting %1 is missing from %2").arg(setting.key, configFile())
+    const QString what =
+        !value ? QStringLiteral("The setting %1 is missing from %2").arg(setting.key, configFile())
         : value->trimmed().isEmpty()
-        ? QStringLiteral("The setting %1 in %2 is empty").arg(setting.key, configFile())
-        : QStringLiteral("The setting %1 in %2 is \"%3\", not a whole number")
-              .arg(setting.key, configFile(), *value);
-    throw InvalidInput(what + QStringLiteral("; %1 need it. Correct it in the configuration window.")
-                                  .arg(setting.neededFor));
+            ? QStringLiteral("The setting %1 in %2 is empty").arg(setting.key, configFile())
+            : QStringLiteral("The setting %1 in %2 is \"%3\", not a whole number")
+                  .arg(setting.key, configFile(), *value);
+    throw InvalidInput(what
+                       + QStringLiteral("; %1 need it. Correct it in the configuration window.")
+                             .arg(setting.neededFor));
 }
 
 QString NumericSettingsProblems()
@@ -136,13 +142,16 @@ QString NumericSettingsProblems()
                                 "defaults for them:\r\r%2")
                      .arg(configFile(), defaulted.join(QLatin1Char('\r')));
     if (!refused.isEmpty())
-        parts << QStringLiteral("These settings in %1 are not whole numbers and have no default: until "
-                                "they are corrected, Quillowen refuses the work that needs them (%2), "
-                                "such as a herd-test import, before it changes anything:\r\r%3")
-                     .arg(configFile(), neededFor.join(QStringLiteral(", ")), refused.join(QLatin1Char('\r')));
+        parts << QStringLiteral(
+                     "These settings in %1 are not whole numbers and have no default: until "
+                     "they are corrected, Quillowen refuses the work that needs them (%2), "
+                     "such as a herd-test import, before it changes anything:\r\r%3")
+                     .arg(configFile(), neededFor.join(QStringLiteral(", ")),
+                          refused.join(QLatin1Char('\r')));
     if (parts.isEmpty())
         return {};
-    return parts.join(QStringLiteral("\r\r")) + QStringLiteral("\r\rCorrect them in the configuration window.");
+    return parts.join(QStringLiteral("\r\r"))
+           + QStringLiteral("\r\rCorrect them in the configuration window.");
 }
 
 } // namespace qw

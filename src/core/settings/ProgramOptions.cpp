@@ -25,7 +25,10 @@ void write(const char *key, const QString &value)
     WriteConfig(settingsSection, QLatin1String(key), value);
 }
 
-QString yesNo(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("Y") : QStringLiteral("N");
+}
 
 // A box that must hold a whole number. Raises InvalidInput naming the box and, for one kept in
 // Config.Ini, the setting and the file; nothing has been written then.
@@ -60,8 +63,8 @@ QString cleanFolder(const QString &folder)
 
 int WorkabilityIndex(const QString &stored)
 {
-    static const QStringList values = {QStringLiteral("0"), QStringLiteral("30"), QStringLiteral("60"),
-                                       QStringLiteral("90")};
+    static const QStringList values = {QStringLiteral("0"), QStringLiteral("30"),
+                                       QStringLiteral("60"), QStringLiteral("90")};
     return int(values.indexOf(stored));
 }
 
@@ -128,9 +131,11 @@ bool SaveProgramOptions(Tdm &dm, const ProgramOptions &o, const OptionsChanges &
 
     {
         db::Transaction action(dm.db);
-        for (const auto &[column, value] : {std::pair{"Gestation", gestation}, {"DaysDry", daysDry},
-                                             {"DaysLead", daysLead}}) {
-            if (!dm.RunSQL(QStringLiteral("UPDATE Options SET %1 = %2").arg(QLatin1String(column)).arg(value)))
+        for (const auto &[column, value] :
+             {std::pair{"Gestation", gestation}, {"DaysDry", daysDry}, {"DaysLead", daysLead}}) {
+            if (!dm.RunSQL(QStringLiteral("UPDATE Options SET %1 = %2")
+                               .arg(QLatin1String(column))
+                               .arg(value)))
                 throw DatabaseError(QStringLiteral("The periods could not be saved."));
         }
         action.commit();

@@ -11,30 +11,30 @@ class Tdm;
 // The program-wide settings the configuration dialog edits, as its boxes show them: the periods
 // of table Options and the Settings keys of Config.Ini.
 struct ProgramOptions {
-    QString gestation, daysDry, daysLead;            // table Options, whole days
-    QString yearlingAge, heiferAge, dryAge;          // months
+    QString gestation, daysDry, daysLead;   // table Options, whole days
+    QString yearlingAge, heiferAge, dryAge; // months
     QString backupUses;
     QString startupGroup, startupHerd;
-    QString nvo, repeatNvo, ptDue;                   // days
+    QString nvo, repeatNvo, ptDue; // days
     bool duplicateNames = false;
     bool useDpcPi = true;
     bool vetCheckAll = false;
     bool helpToolButton = true;
     bool diaryToolButton = false;
-    int cowNavDisplay = 0;                            // 0 "Cow ID", 1 "Cow ID & Name", 2 "Cow Name"
+    int cowNavDisplay = 0; // 0 "Cow ID", 1 "Cow ID & Name", 2 "Cow Name"
     int herdbookDisplay = 0;
     QString lowCC, highCC;
     QString lowIndicator, mediumIndicator, highIndicator;
-    QString farmId;                                   // NLISFarmID, up to 8 upper-case characters
+    QString farmId; // NLISFarmID, up to 8 upper-case characters
     QString scaleBy = QStringLiteral("100");
-    int workabilityIndex = 0;                         // 0 Never, 1 30, 2 60, 3 90 days; -1 none
-    int eventCowSelect = 0;                           // 0 "Cow ID", 1 "Cow Name"
+    int workabilityIndex = 0; // 0 Never, 1 30, 2 60, 3 90 days; -1 none
+    int eventCowSelect = 0;   // 0 "Cow ID", 1 "Cow Name"
     QString dataFolder;
 };
 
 // What changed while the dialog was open; each change asks for its own recalculation.
 struct OptionsChanges {
-    bool cellCounts = false;      // the thresholds, the indicators or the farm ID
+    bool cellCounts = false; // the thresholds, the indicators or the farm ID
     bool eventCowSelect = false;
     bool statusAges = false;
     bool nvo = false, repeatNvo = false, ptDue = false;
@@ -45,11 +45,11 @@ struct OptionsChanges {
 // empty is skipped.
 struct OptionsSaveHooks {
     std::function<void(bool helpVisible, bool diaryVisible)> toolButtons;
-    std::function<void()> checkMastitis;   // every herd's cell-count indicators
-    std::function<void()> groupChange;     // re-applies the current group
-    std::function<void()> resetStatus;     // the age-based statuses of every cow
-    std::function<void()> setVetCheck;     // every cow's vet-check reminder, recounted
-    std::function<void()> cowChange;       // the current cow into the page's boxes
+    std::function<void()> checkMastitis; // every herd's cell-count indicators
+    std::function<void()> groupChange;   // re-applies the current group
+    std::function<void()> resetStatus;   // the age-based statuses of every cow
+    std::function<void()> setVetCheck;   // every cow's vet-check reminder, recounted
+    std::function<void()> cowChange;     // the current cow into the page's boxes
 };
 
 // The values the dialog shows: Config.Ini, the periods held in memory, DataPath.

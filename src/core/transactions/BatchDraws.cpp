@@ -10,7 +10,10 @@ namespace {
 
 const QString Table = QStringLiteral("EventBatchDraw");
 
-db::Database &database() { return txn::data().db; }
+db::Database &database()
+{
+    return txn::data().db;
+}
 
 } // namespace
 
@@ -20,12 +23,13 @@ void RememberBatchDraws(qint64 eventId, const QList<BatchDraw> &draws)
         return;
     db::Database &db = database();
     if (!db.hasTable(Table))
-        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS EventBatchDraw (EventID INTEGER NOT NULL, "
-                               "ReceiptID INTEGER NOT NULL, Amount REAL NOT NULL);"
-                               "CREATE INDEX IF NOT EXISTS idx_EventBatchDraw_EventID ON "
-                               "EventBatchDraw (EventID)"));
-    db::Statement insert = db.prepare(
-        QStringLiteral("INSERT INTO EventBatchDraw (EventID, ReceiptID, Amount) VALUES (?1, ?2, ?3)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS EventBatchDraw (EventID INTEGER NOT NULL, "
+                           "ReceiptID INTEGER NOT NULL, Amount REAL NOT NULL);"
+                           "CREATE INDEX IF NOT EXISTS idx_EventBatchDraw_EventID ON "
+                           "EventBatchDraw (EventID)"));
+    db::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO EventBatchDraw (EventID, ReceiptID, Amount) VALUES (?1, ?2, ?3)"));
     for (const BatchDraw &draw : draws) {
         insert.bind(1, eventId);
         insert.bind(2, draw.receiptId);
@@ -54,7 +58,8 @@ void ForgetBatchDraws(qint64 eventId)
     db::Database &db = database();
     if (!db.hasTable(Table))
         return;
-    db::Statement remove = db.prepare(QStringLiteral("DELETE FROM EventBatchDraw WHERE EventID = ?1"));
+    db::Statement remove =
+        db.prepare(QStringLiteral("DELETE FROM EventBatchDraw WHERE EventID = ?1"));
     remove.bind(1, eventId);
     remove.run();
 }

@@ -11,7 +11,10 @@ namespace {
 
 const QString Table = QStringLiteral("CalvingCounter");
 
-db::Database &database() { return txn::data().db; }
+db::Database &database()
+{
+    return txn::data().db;
+}
 
 // Only the herd's two number counters are named in a statement.
 QString checkedCounter(const QString &counter)
@@ -30,13 +33,13 @@ CounterMove MoveCalfCounter(const QString &herdCode, const QString &counter, qin
 {
     CounterMove move{calfNationalId, herdCode, checkedCounter(counter), QVariant(), number};
     db::Database &db = database();
-    db::Statement read = db.prepare(
-        QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = ?1").arg(move.counter));
+    db::Statement read =
+        db.prepare(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = ?1").arg(move.counter));
     read.bind(1, herdCode);
     if (read.step() && !read.isNull(0))
         move.before = read.value(0).toLongLong();
-    db::Statement write = db.prepare(
-        QStringLiteral("UPDATE Herd SET %1 = ?1 WHERE HerdCode = ?2").arg(move.counter));
+    db::Statement write =
+        db.prepare(QStringLiteral("UPDATE Herd SET %1 = ?1 WHERE HerdCode = ?2").arg(move.counter));
     write.bind(1, number);
     write.bind(2, herdCode);
     write.run();
@@ -49,11 +52,12 @@ void RememberCounterMoves(qint64 eventId, const QList<CounterMove> &moves)
         return;
     db::Database &db = database();
     if (!db.hasTable(Table))
-        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS CalvingCounter (EventID INTEGER NOT NULL, "
-                               "CalfNationalID TEXT NOT NULL, HerdCode TEXT, Counter TEXT NOT NULL, "
-                               "CounterBefore INTEGER, CounterAfter INTEGER NOT NULL);"
-                               "CREATE INDEX IF NOT EXISTS idx_CalvingCounter_EventID ON "
-                               "CalvingCounter (EventID)"));
+        db.exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS CalvingCounter (EventID INTEGER NOT NULL, "
+                           "CalfNationalID TEXT NOT NULL, HerdCode TEXT, Counter TEXT NOT NULL, "
+                           "CounterBefore INTEGER, CounterAfter INTEGER NOT NULL);"
+                           "CREATE INDEX IF NOT EXISTS idx_CalvingCounter_EventID ON "
+                           "CalvingCounter (EventID)"));
     db::Statement insert = db.prepare(QStringLiteral(
         "INSERT INTO CalvingCounter (EventID, CalfNationalID, HerdCode, Counter, CounterBefore, "
         "CounterAfter) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
@@ -74,9 +78,9 @@ std::optional<CounterMove> CounterMoveOf(qint64 eventId, const QString &calfNati
     db::Database &db = database();
     if (calfNationalId.isEmpty() || !db.hasTable(Table))
         return std::nullopt;
-    db::Statement select = db.prepare(QStringLiteral(
-        "SELECT HerdCode, Counter, CounterBefore, CounterAfter FROM CalvingCounter "
-        "WHERE EventID = ?1 AND CalfNationalID = ?2 ORDER BY rowid DESC"));
+    db::Statement select = db.prepare(
+        QStringLiteral("SELECT HerdCode, Counter, CounterBefore, CounterAfter FROM CalvingCounter "
+                       "WHERE EventID = ?1 AND CalfNationalID = ?2 ORDER BY rowid DESC"));
     select.bind(1, eventId);
     select.bind(2, calfNationalId);
     if (!select.step())
@@ -107,7 +111,8 @@ void ForgetCounterMoves(qint64 eventId)
     db::Database &db = database();
     if (!db.hasTable(Table))
         return;
-    db::Statement remove = db.prepare(QStringLiteral("DELETE FROM CalvingCounter WHERE EventID = ?1"));
+    db::Statement remove =
+        db.prepare(QStringLiteral("DELETE FROM CalvingCounter WHERE EventID = ?1"));
     remove.bind(1, eventId);
     remove.run();
 }

@@ -17,9 +17,9 @@ namespace qw {
 struct CounterMove {
     QString calfNationalId;
     QString herdCode;
-    QString counter;   // "LastCowID" or "LastBullID"
-    QVariant before;   // Null when the herd had no number yet
-    qint64 after = 0;  // the calf's number
+    QString counter;  // "LastCowID" or "LastBullID"
+    QVariant before;  // Null when the herd had no number yet
+    qint64 after = 0; // the calf's number
 
     bool operator==(const CounterMove &) const = default;
 };

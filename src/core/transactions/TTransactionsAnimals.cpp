@@ -29,8 +29,9 @@ QString madeUpDigits(int number, const QString &what)
     const QString digits = QString::number(number);
     if (number < 0 || digits.size() > TTransactions::MadeUpNumberDigits)
         throw EMistakeByUser(
-            QStringLiteral("%1 %2 cannot be given a national ID of its own: the number must have "
-                           "at most %3 digits. Enter the animal's national ID, or a smaller number.")
+            QStringLiteral(
+                "%1 %2 cannot be given a national ID of its own: the number must have "
+                "at most %3 digits. Enter the animal's national ID, or a smaller number.")
                 .arg(what, digits)
                 .arg(TTransactions::MadeUpNumberDigits));
     return digits.rightJustified(TTransactions::MadeUpNumberDigits, QLatin1Char('0'));
@@ -51,8 +52,8 @@ QString freeCowNationalId(const QString &herdCode, int cowId)
     std::mt19937 random(static_cast<std::mt19937::result_type>(clock().now().toMSecsSinceEpoch()));
     std::shuffle(prefixes.begin(), prefixes.end(), random);
     for (int prefix : prefixes) {
-        const QString candidate = QLatin1Char('#')
-            + QString::number(prefix).rightJustified(2, QLatin1Char('0')) + digits;
+        const QString candidate =
+            QLatin1Char('#') + QString::number(prefix).rightJustified(2, QLatin1Char('0')) + digits;
         if (TTransactions::CheckNationalID(candidate))
             return candidate;
     }
@@ -73,15 +74,17 @@ QString ageAt(const QDate &dob, const QDate &weighed, bool oneDecimal)
 
 } // namespace
 
-void TTransactions::Atomic(const std::function<void()> &action) { AtomicAction::run(action); }
+void TTransactions::Atomic(const std::function<void()> &action)
+{
+    AtomicAction::run(action);
+}
 
 QString TTransactions::AddCow(const QString &nationalId, const QString &herdCode, int cowId,
                               int userId, const QString &cowName, const QString &status,
                               const QDate &dateOfBirth, const QDate &purchaseDate,
-                              const QString &breed, const QString &studName,
-                              const QString &nlisId, const QString &nlisRf,
-                              const QString &herdBook, const QString &appendix,
-                              const QString &earTag, const QString &tattoo,
+                              const QString &breed, const QString &studName, const QString &nlisId,
+                              const QString &nlisRf, const QString &herdBook,
+                              const QString &appendix, const QString &earTag, const QString &tattoo,
                               const QString &sireNationalId, const QString &damNationalId,
                               const QString &aiet, bool twin)
 {
@@ -90,12 +93,25 @@ QString TTransactions::AddCow(const QString &nationalId, const QString &herdCode
     execTemp({QStringLiteral("INSERT INTO Cow (NationalID,Herdcode,CowID,UserID,Name,Status,"
                              "DateOfBirth,PurchaseDate,Breed,StudName,NLISID,NLISRF,HerdBook,"
                              "Appendix,EarTag,Tattoo,SireNationalID,DamNationalID,AIET,Twin)"),
-              values({text(id), textOrNull(herdCode), integer(cowId), integer(userId),
-                      textOrNull(cowName), textOrNull(status), dates(dateOfBirth),
-                      dates(purchaseDate), textOrNull(breed), textOrNull(studName),
-                      textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdBook),
-                      textOrNull(appendix), textOrNull(earTag), textOrNull(tattoo),
-                      textOrNull(sireNationalId), textOrNull(damNationalId), textOrNull(aiet),
+              values({text(id),
+                      textOrNull(herdCode),
+                      integer(cowId),
+                      integer(userId),
+                      textOrNull(cowName),
+                      textOrNull(status),
+                      dates(dateOfBirth),
+                      dates(purchaseDate),
+                      textOrNull(breed),
+                      textOrNull(studName),
+                      textOrNull(nlisId),
+                      textOrNull(nlisRf),
+                      textOrNull(herdBook),
+                      textOrNull(appendix),
+                      textOrNull(earTag),
+                      textOrNull(tattoo),
+                      textOrNull(sireNationalId),
+                      textOrNull(damNationalId),
+                      textOrNull(aiet),
                       boolean(twin)})},
              dates);
     return id;
@@ -113,10 +129,9 @@ bool TTransactions::CheckNationalID(const QString &nationalId)
 void TTransactions::UpdateCow(const QString &nationalId, const QString &herdCode,
                               const QString &cowName, const QString &status,
                               const QDate &dateOfBirth, const QDate &purchaseDate,
-                              const QString &breed, const QString &studName,
-                              const QString &nlisId, const QString &nlisRf,
-                              const QString &herdBook, const QString &appendix,
-                              const QString &earTag, const QString &tattoo,
+                              const QString &breed, const QString &studName, const QString &nlisId,
+                              const QString &nlisRf, const QString &herdBook,
+                              const QString &appendix, const QString &earTag, const QString &tattoo,
                               const QString &sireNationalId, const QString &damNationalId)
 {
     const auto set = [](const char *column, const QString &value) {
@@ -125,12 +140,11 @@ void TTransactions::UpdateCow(const QString &nationalId, const QString &herdCode
     Dates dates;
     execTemp({QStringLiteral("UPDATE Cow SET"), set("HerdCode", textOrNull(herdCode)),
               set("Name", textOrNull(cowName)), set("Status", textOrNull(status)),
-              set("DateOfBirth", dates(dateOfBirth)),
-              set("PurchaseDate", dates(purchaseDate)), set("Breed", textOrNull(breed)),
-              set("StudName", textOrNull(studName)), set("NLISID", textOrNull(nlisId)),
-              set("NLISRF", textOrNull(nlisRf)), set("Herdbook", textOrNull(herdBook)),
-              set("Appendix", textOrNull(appendix)), set("EarTag", textOrNull(earTag)),
-              set("Tattoo", textOrNull(tattoo)),
+              set("DateOfBirth", dates(dateOfBirth)), set("PurchaseDate", dates(purchaseDate)),
+              set("Breed", textOrNull(breed)), set("StudName", textOrNull(studName)),
+              set("NLISID", textOrNull(nlisId)), set("NLISRF", textOrNull(nlisRf)),
+              set("Herdbook", textOrNull(herdBook)), set("Appendix", textOrNull(appendix)),
+              set("EarTag", textOrNull(earTag)), set("Tattoo", textOrNull(tattoo)),
               set("SireNationalID", textOrNull(sireNationalId)),
               set("DamNationalID", textOrNull(damNationalId)), QStringLiteral("Altered = Now()"),
               whereCow(nationalId)},
@@ -141,10 +155,9 @@ QString TTransactions::AddBull(const QString &nationalId, const QString &herdCod
                                const QDate &dateOfBirth, const QString &breed,
                                const QString &sireNationalId, const QString &damNationalId,
                                const QString &mgsNationalId, const QString &bullName,
-                               const QString &bullId, const QString &nlisId,
-                               const QString &nlisRf, const QString &herdbook,
-                               const QString &earTag, const QString &tattoo, const QString &aiet,
-                               bool twin)
+                               const QString &bullId, const QString &nlisId, const QString &nlisRf,
+                               const QString &herdbook, const QString &earTag,
+                               const QString &tattoo, const QString &aiet, bool twin)
 {
     QString id = nationalId;
     if (id.isEmpty()) {
@@ -157,20 +170,20 @@ QString TTransactions::AddBull(const QString &nationalId, const QString &herdCod
                     .arg(code)
                     .arg(MadeUpNumberDigits));
         id = QStringLiteral("#B") + herdCode.trimmed().right(1)
-            + code.rightJustified(MadeUpNumberDigits, QLatin1Char('0'));
+             + code.rightJustified(MadeUpNumberDigits, QLatin1Char('0'));
     }
     Dates dates;
-    execTemp({QStringLiteral("INSERT INTO Bull (NationalID,HerdCode,LocalBullID,DateOfBirth,Breed,"
-                             "SireNationalID,DamNationalID,MGSNationalID,Name,BullID,NLISID,"
-                             "NLISRF,Herdbook,EarTag,Tattoo,AIET,Twin,Altered)"),
-              values({text(id), textOrNull(herdCode), textOrNull(bullId), dates(dateOfBirth),
-                      text(breed.isEmpty() ? QStringLiteral("XXXX") : breed),
-                      textOrNull(sireNationalId), textOrNull(damNationalId),
-                      textOrNull(mgsNationalId), textOrNull(bullName), textOrNull(bullId),
-                      textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdbook),
-                      textOrNull(earTag), textOrNull(tattoo), textOrNull(aiet), boolean(twin),
-                      QStringLiteral("Now()")})},
-             dates);
+    execTemp(
+        {QStringLiteral("INSERT INTO Bull (NationalID,HerdCode,LocalBullID,DateOfBirth,Breed,"
+                        "SireNationalID,DamNationalID,MGSNationalID,Name,BullID,NLISID,"
+                        "NLISRF,Herdbook,EarTag,Tattoo,AIET,Twin,Altered)"),
+         values({text(id), textOrNull(herdCode), textOrNull(bullId), dates(dateOfBirth),
+                 text(breed.isEmpty() ? QStringLiteral("XXXX") : breed), textOrNull(sireNationalId),
+                 textOrNull(damNationalId), textOrNull(mgsNationalId), textOrNull(bullName),
+                 textOrNull(bullId), textOrNull(nlisId), textOrNull(nlisRf), textOrNull(herdbook),
+                 textOrNull(earTag), textOrNull(tattoo), textOrNull(aiet), boolean(twin),
+                 QStringLiteral("Now()")})},
+        dates);
     return id;
 }
 
@@ -178,10 +191,11 @@ void TTransactions::AddWeight(const QString &nationalId, const QDate &dateOfBirt
                               const QDate &eventDate, double weight)
 {
     Dates dates;
-    execTemp({QStringLiteral("INSERT INTO LiveWeight ( NationalID, WeightDate, AgeInMonths, Weight)"),
-              values({text(nationalId), dates(eventDate), ageAt(dateOfBirth, eventDate, true),
-                      number(weight)})},
-             dates);
+    execTemp(
+        {QStringLiteral("INSERT INTO LiveWeight ( NationalID, WeightDate, AgeInMonths, Weight)"),
+         values({text(nationalId), dates(eventDate), ageAt(dateOfBirth, eventDate, true),
+                 number(weight)})},
+        dates);
     CalcPrevWeights(nationalId);
 }
 
@@ -196,9 +210,9 @@ struct Weighing {
 // The animal's weighings on qTemp, newest first; qTemp is left closed.
 std::vector<Weighing> weighingsNewestFirst(const QString &nationalId)
 {
-    db::Dataset &rows = openTemp({QStringLiteral("SELECT * FROM LiveWeight WHERE NationalID = ")
-                                      + text(nationalId)
-                                  + QStringLiteral(" ORDER BY WeightDate DESC, ID DESC")});
+    db::Dataset &rows =
+        openTemp({QStringLiteral("SELECT * FROM LiveWeight WHERE NationalID = ") + text(nationalId)
+                  + QStringLiteral(" ORDER BY WeightDate DESC, ID DESC")});
     std::vector<Weighing> weighings;
     const int idColumn = rows.checkedFieldIndex(QStringLiteral("ID"));
     const int dateColumn = rows.checkedFieldIndex(QStringLiteral("WeightDate"));
@@ -234,8 +248,8 @@ void TTransactions::CalcPrevWeights(const QString &nationalId)
         if (rememberedAny && older.date == remembered)
             continue;
         const QString weight = older.weight.isNull() || !older.weight.isValid()
-            ? QStringLiteral("Null")
-            : number(older.weight.toDouble());
+                                   ? QStringLiteral("Null")
+                                   : number(older.weight.toDouble());
         Dates dates;
         runSilently(QStringLiteral("UPDATE LiveWeight SET PrevWeight = ") + weight
                         + QStringLiteral(" ,PrevDate = ") + dates(older.date)

@@ -28,8 +28,7 @@ QString calf(const QString &calfId, const QString &calfNationalId)
     bool ok = false;
     const qint64 number = calfId.trimmed().toLongLong(&ok);
     if (!ok)
-        throw DatabaseError(
-            QStringLiteral("The calf number \"%1\" is not a number.").arg(calfId));
+        throw DatabaseError(QStringLiteral("The calf number \"%1\" is not a number.").arg(calfId));
     return integer(number) + QLatin1Char(',') + textOrNull(calfNationalId);
 }
 
@@ -54,8 +53,8 @@ qint64 TTransactions::Calving(const QString &nationalId, const QDate &eventDate,
                  required(sireId, "sire"), required(sireNationalId, "sire's national ID"),
                  required(calfSex, "calf sex"), required(calfSize, "calf size"),
                  required(calfFate, "calf fate"), calf(calfId, calfNationalId),
-                 calf(calfId2, calfNationalId2), dates(conceptionDate),
-                 textOrNull(donorNationalId), dates(embryoRecovery), textOrNull(notes)})},
+                 calf(calfId2, calfNationalId2), dates(conceptionDate), textOrNull(donorNationalId),
+                 dates(embryoRecovery), textOrNull(notes)})},
         dates);
 }
 
@@ -64,20 +63,20 @@ void TTransactions::CalveCow(const QString &nationalId, const QDate &calvingDate
 {
     // "CA" aborted and "CI" induced keep their letter; every other calving is normal.
     const QString second = eventCode.mid(1, 1).toUpper();
-    const QString code = second == QLatin1String("A") || second == QLatin1String("I")
-        ? second
-        : QStringLiteral("N");
+    const QString code =
+        second == QLatin1String("A") || second == QLatin1String("I") ? second : QStringLiteral("N");
     const bool afterLastService = day(calvingDate) >= day(lastMatingDate);
 
     Dates dates;
     QStringList lines{QStringLiteral("UPDATE Cow SET")};
     if (afterLastService)
-        lines << QStringLiteral("LastMatingDate = Null,") << QStringLiteral("LastMatingSireID = Null,")
-              << QStringLiteral("LastMatingSireName = Null,") << QStringLiteral("DonorNationalID = Null,")
-              << QStringLiteral("DonorHerd = Null,") << QStringLiteral("DonorID = Null,")
-              << QStringLiteral("DonorName = Null,") << QStringLiteral("EmbryoRecovery = Null,")
-              << QStringLiteral("Matings = 0,") << QStringLiteral("Heats = 0,")
-              << QStringLiteral("ConfirmPreg = False,");
+        lines << QStringLiteral("LastMatingDate = Null,")
+              << QStringLiteral("LastMatingSireID = Null,")
+              << QStringLiteral("LastMatingSireName = Null,")
+              << QStringLiteral("DonorNationalID = Null,") << QStringLiteral("DonorHerd = Null,")
+              << QStringLiteral("DonorID = Null,") << QStringLiteral("DonorName = Null,")
+              << QStringLiteral("EmbryoRecovery = Null,") << QStringLiteral("Matings = 0,")
+              << QStringLiteral("Heats = 0,") << QStringLiteral("ConfirmPreg = False,");
     lines << QStringLiteral("CalvingDate = ") + dates(calvingDate) + QLatin1Char(',')
           << QStringLiteral("CalvingCode = ") + text(code) + QLatin1Char(',')
           << QStringLiteral("DryOffDate = Null,") << QStringLiteral("Status = 'In Milk',")
@@ -99,9 +98,10 @@ qint64 TTransactions::DryOff(const QString &nationalId, const QDate &eventDate,
                              const QDate &lastCalvingDate, const QString &lastCalvingCode,
                              const QString &notes)
 {
-    const QString calvingCode = lastCalvingDate.isValid()
-        ? text(lastCalvingCode.isEmpty() ? QStringLiteral("N") : lastCalvingCode)
-        : QStringLiteral("Null");
+    const QString calvingCode =
+        lastCalvingDate.isValid()
+            ? text(lastCalvingCode.isEmpty() ? QStringLiteral("N") : lastCalvingCode)
+            : QStringLiteral("Null");
     Dates dates;
     const qint64 eventId = insertTemp(
         {QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, DrugID, DrugAmount, "
@@ -109,13 +109,12 @@ qint64 TTransactions::DryOff(const QString &nationalId, const QDate &eventDate,
                         "CalvingCode, Notes )"),
          values({text(nationalId), dates(eventDate), text(eventCode), positiveOrNull(drugId),
                  positiveOrNull(drugAmount), positiveOrNull(whMilk), positiveOrNull(whMeat),
-                 drugAmount > 0 ? integer(drugSession) : QStringLiteral("Null"),
-                 textOrNull(batch), textOrNull(expiry), textOrNull(treatedBy),
-                 dates(lastCalvingDate), calvingCode, textOrNull(notes)})},
+                 drugAmount > 0 ? integer(drugSession) : QStringLiteral("Null"), textOrNull(batch),
+                 textOrNull(expiry), textOrNull(treatedBy), dates(lastCalvingDate), calvingCode,
+                 textOrNull(notes)})},
         dates);
     Dates dryOff;
-    execTemp({QStringLiteral("UPDATE Cow SET"),
-              QStringLiteral("DryOffDate = ") + dryOff(eventDate),
+    execTemp({QStringLiteral("UPDATE Cow SET"), QStringLiteral("DryOffDate = ") + dryOff(eventDate),
               QStringLiteral(",Status = 'Dry'"), QStringLiteral(",Altered = Now()"),
               whereCow(nationalId)},
              dryOff);
@@ -145,8 +144,7 @@ void TTransactions::TerminateCow(const QString &nationalId, const QDate &eventDa
 }
 
 void TTransactions::Transfer(const QString &nationalId, const QDate &eventDate,
-                             const QString &oldHerd, const QString &newHerd,
-                             const QString &notes)
+                             const QString &oldHerd, const QString &newHerd, const QString &notes)
 {
     runSilently(QStringLiteral("UPDATE Cow SET Herdcode = ") + text(newHerd)
                 + QStringLiteral(", Altered = Now() ") + whereCow(nationalId));
@@ -167,10 +165,11 @@ void TTransactions::Condition(const QString &nationalId, const QDate &eventDate,
                     + whereCow(nationalId),
                 scored);
     Dates dates;
-    execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Condition, Notes )"),
-              values({text(nationalId), dates(eventDate), QStringLiteral("'LC'"),
-                      number(condition), textOrNull(notes)})},
-             dates);
+    execTemp(
+        {QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, Condition, Notes )"),
+         values({text(nationalId), dates(eventDate), QStringLiteral("'LC'"), number(condition),
+                 textOrNull(notes)})},
+        dates);
 }
 
 } // namespace qw

@@ -44,10 +44,10 @@ void TTransactions::DoMating(const QString &nationalId, const QDate &matingDate,
                              const QString &eventCode, const QString &sireId,
                              const QString &sireNationalId, const QString &sireName,
                              const QString & /*sireType*/, const QDate &lastMatingDate,
-                             const QDate &calvingDate, bool /*confirm*/,
-                             const QString &technician, const QString &donorNationalId,
-                             const QString &donorHerd, int donorId, const QString &donorName,
-                             const QDate &embryoRecovery, const QString &notes)
+                             const QDate &calvingDate, bool /*confirm*/, const QString &technician,
+                             const QString &donorNationalId, const QString &donorHerd, int donorId,
+                             const QString &donorName, const QDate &embryoRecovery,
+                             const QString &notes)
 {
     // A mating recorded here is never confirmed yet; the sire's type does not matter to it.
     const double straws = strawsUsed(eventCode);
@@ -55,8 +55,8 @@ void TTransactions::DoMating(const QString &nationalId, const QDate &matingDate,
         UpdateSemenUsage(sireNationalId, straws);
     MatingEvent(nationalId, matingDate, eventCode, sireNationalId, sireId, technician,
                 donorNationalId, embryoRecovery, notes);
-    MateCow(nationalId, matingDate, eventCode, sireId, sireName, lastMatingDate, calvingDate,
-            false, donorNationalId, donorHerd, donorId, donorName, embryoRecovery, false, true);
+    MateCow(nationalId, matingDate, eventCode, sireId, sireName, lastMatingDate, calvingDate, false,
+            donorNationalId, donorHerd, donorId, donorName, embryoRecovery, false, true);
 }
 
 void TTransactions::MatingEvent(const QString &nationalId, const QDate &eventDate,
@@ -77,23 +77,23 @@ void TTransactions::MatingEvent(const QString &nationalId, const QDate &eventDat
 void TTransactions::MateCow(const QString &nationalId, const QDate &matingDate,
                             const QString &eventCode, const QString &sireId,
                             const QString &sireName, const QDate &lastMatingDate,
-                            const QDate &calvingDate, bool confirm,
-                            const QString &donorNationalId, const QString &donorHerd,
-                            int donorId, const QString &donorName, const QDate &embryoRecovery,
-                            bool force, bool incCount)
+                            const QDate &calvingDate, bool confirm, const QString &donorNationalId,
+                            const QString &donorHerd, int donorId, const QString &donorName,
+                            const QDate &embryoRecovery, bool force, bool incCount)
 {
     const bool afterCalving = day(matingDate) > day(calvingDate);
     if ((day(matingDate) >= day(lastMatingDate) && afterCalving) || force) {
         // An embryo transfer is dated 7 days after the conception it stands for.
         const QDate serviceDate = eventCode.compare(QLatin1String("ME"), Qt::CaseInsensitive) == 0
-            ? matingDate.addDays(-7)
-            : matingDate;
+                                      ? matingDate.addDays(-7)
+                                      : matingDate;
         Dates dates;
         execTemp({QStringLiteral("UPDATE Cow SET"),
                   QStringLiteral("LastMatingDate = ") + dates(serviceDate),
                   QStringLiteral(",LastMatingSireID = ") + textOrNull(sireId),
                   QStringLiteral(",LastMatingSireName = ") + textOrNull(sireName),
-                  confirm ? QStringLiteral(",ConfirmPreg = True") : QStringLiteral(",ConfirmPreg = False"),
+                  confirm ? QStringLiteral(",ConfirmPreg = True")
+                          : QStringLiteral(",ConfirmPreg = False"),
                   QStringLiteral(",DonorNationalID = ") + textOrNull(donorNationalId),
                   QStringLiteral(",DonorHerd = ") + textOrNull(donorHerd),
                   QStringLiteral(",DonorID = ") + positiveOrNull(donorId),
@@ -120,7 +120,8 @@ void TTransactions::ClearCowMating(const QString &nationalId, bool clearDate)
     QStringList lines{QStringLiteral("UPDATE Cow SET")};
     if (clearDate)
         lines << QStringLiteral("LastMatingDate = Null,");
-    lines << QStringLiteral("LastMatingSireID = Null,") << QStringLiteral("LastMatingSireName = Null,")
+    lines << QStringLiteral("LastMatingSireID = Null,")
+          << QStringLiteral("LastMatingSireName = Null,")
           << QStringLiteral("DonorNationalID = Null,") << QStringLiteral("DonorHerd = Null,")
           << QStringLiteral("DonorID = Null,") << QStringLiteral("DonorName = Null,")
           << QStringLiteral("EmbryoRecovery = Null,") << QStringLiteral("ConfirmPreg = False")
@@ -144,12 +145,13 @@ void TTransactions::HeatCow(const QString &nationalId, const QDate &heatDate,
         execTemp({QStringLiteral("UPDATE Cow SET"),
                   QStringLiteral("LastMatingDate = ") + dates(heatDate) + QLatin1Char(','),
                   QStringLiteral("LastMatingSireID = Null,"),
-                  QStringLiteral("LastMatingSireName = Null,"), QStringLiteral("ConfirmPreg = False"),
-                  whereCow(nationalId)},
+                  QStringLiteral("LastMatingSireName = Null,"),
+                  QStringLiteral("ConfirmPreg = False"), whereCow(nationalId)},
                  dates);
     }
     if (day(heatDate) > day(calvingDate) && incCount)
-        runSilently(QStringLiteral("UPDATE Cow SET Heats = Nz(Heats,0) + 1 ") + whereCow(nationalId));
+        runSilently(QStringLiteral("UPDATE Cow SET Heats = Nz(Heats,0) + 1 ")
+                    + whereCow(nationalId));
 }
 
 void TTransactions::PregInCalfEvent(const QString &nationalId, const QDate &calvingDate,
@@ -159,13 +161,13 @@ void TTransactions::PregInCalfEvent(const QString &nationalId, const QDate &calv
                                     const QString &donorNationalId, const QString &notes)
 {
     Dates dates;
-    execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
-                             "SireID, ConceptionDate, StaffID, DonorNationalID, Notes )"),
-              values({text(nationalId), dates(eventDate), text(eventCode),
-                      textOrNull(sireNationalId), textOrNull(sireId), dates(conceptionDate),
-                      textOrNull(matedTechnician), textOrNull(donorNationalId),
-                      textOrNull(notes)})},
-             dates);
+    execTemp(
+        {QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, "
+                        "SireID, ConceptionDate, StaffID, DonorNationalID, Notes )"),
+         values({text(nationalId), dates(eventDate), text(eventCode), textOrNull(sireNationalId),
+                 textOrNull(sireId), dates(conceptionDate), textOrNull(matedTechnician),
+                 textOrNull(donorNationalId), textOrNull(notes)})},
+        dates);
     if (day(eventDate) > day(calvingDate))
         SetVetCheck(nationalId, QString());
 }
@@ -196,9 +198,10 @@ void TTransactions::FlushEvent(const QString &nationalId, const QDate &eventDate
 
 void TTransactions::ConfirmCow(const QString &nationalId, bool confirm)
 {
-    execTemp({QStringLiteral("UPDATE Cow SET"),
-              confirm ? QStringLiteral("ConfirmPreg = True") : QStringLiteral("ConfirmPreg = False"),
-              whereCow(nationalId)});
+    execTemp(
+        {QStringLiteral("UPDATE Cow SET"),
+         confirm ? QStringLiteral("ConfirmPreg = True") : QStringLiteral("ConfirmPreg = False"),
+         whereCow(nationalId)});
 }
 
 void TTransactions::GetDonorDetails(const QString &nationalId, QString &donorHerdcode,

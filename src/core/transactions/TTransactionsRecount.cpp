@@ -23,8 +23,8 @@ namespace {
 QString oneCowOrAll(const QString &nationalId)
 {
     return nationalId.isEmpty()
-        ? QString()
-        : QStringLiteral(" AND ((Cow.NationalID)=") + text(nationalId) + QLatin1Char(')');
+               ? QString()
+               : QStringLiteral(" AND ((Cow.NationalID)=") + text(nationalId) + QLatin1Char(')');
 }
 
 // The reason an event since calving gives for a vet check; empty when it gives none.
@@ -57,8 +57,8 @@ void recountFamily(const QString &nationalId, const QDate &calvingDate, QChar fa
     Tdm &dm = data();
     Dates dates;
     QString sql = QStringLiteral("SELECT Count(Event) AS %1 FROM Event ").arg(column)
-        + whereCow(nationalId) + QStringLiteral(" AND LEFT(Event,1) = ")
-        + text(QString(family));
+                  + whereCow(nationalId) + QStringLiteral(" AND LEFT(Event,1) = ")
+                  + text(QString(family));
     if (calvingDate.isValid())
         sql += QStringLiteral(" AND EventDate > ") + dates(calvingDate);
     qint64 count = 0;
@@ -72,8 +72,8 @@ void recountFamily(const QString &nationalId, const QDate &calvingDate, QChar fa
         dm.swallowed.note(e.message());
         return;
     }
-    dm.RunSQL(QStringLiteral("UPDATE Cow SET %1 = ").arg(column) + integer(count)
-              + QLatin1Char(' ') + whereCow(nationalId));
+    dm.RunSQL(QStringLiteral("UPDATE Cow SET %1 = ").arg(column) + integer(count) + QLatin1Char(' ')
+              + whereCow(nationalId));
 }
 
 // One event row as the recount of the last service reads it.
@@ -111,10 +111,9 @@ QString restoreMating(const QString &nationalId, const ServiceEvent &mating,
                       const QDate &calvingDate, const QDate &lastMatingDate)
 {
     Tdm &dm = data();
-    const QString sireName =
-        dm.GetSQLString(QStringLiteral("SELECT Name FROM Team WHERE NationalID = ")
-                            + text(mating.sireNationalId),
-                        QStringLiteral("Name"));
+    const QString sireName = dm.GetSQLString(
+        QStringLiteral("SELECT Name FROM Team WHERE NationalID = ") + text(mating.sireNationalId),
+        QStringLiteral("Name"));
     QString donorHerd;
     QString donorName;
     int donorId = 0;
@@ -173,10 +172,11 @@ void TTransactions::CalcNVO(const QString &nationalId, int nvoDays, int repeatNv
 {
     const QString cow = oneCowOrAll(nationalId);
     // In milk and not served more than nvoDays after calving.
-    runSilently(QStringLiteral("UPDATE Cow SET Cow.VetCheck = 'No Visible Oestrus' WHERE "
-                               "(((Cow.LastMatingDate) Is Null) AND ((Cow.TerminationDate) Is Null) "
-                               "AND ((Cow.Status)='In Milk') AND ((Round(Now()-[CalvingDate]))>")
-                + integer(nvoDays) + QLatin1Char(')') + cow + QLatin1Char(')'));
+    runSilently(
+        QStringLiteral("UPDATE Cow SET Cow.VetCheck = 'No Visible Oestrus' WHERE "
+                       "(((Cow.LastMatingDate) Is Null) AND ((Cow.TerminationDate) Is Null) "
+                       "AND ((Cow.Status)='In Milk') AND ((Round(Now()-[CalvingDate]))>")
+        + integer(nvoDays) + QLatin1Char(')') + cow + QLatin1Char(')'));
     // A current cow whose last service is a heat more than repeatNvoDays ago.
     runSilently(QStringLiteral("UPDATE Cow SET Cow.VetCheck = 'No Visible Oestrus' WHERE "
                                "(((Cow.LastMatingSireID) Is Null) AND ((Cow.TerminationDate) Is "
@@ -187,25 +187,25 @@ void TTransactions::CalcNVO(const QString &nationalId, int nvoDays, int repeatNv
 
 void TTransactions::CalcPregTest(const QString &nationalId, int ptDays)
 {
-    runSilently(QStringLiteral("UPDATE Cow SET Cow.VetCheck = 'Preg Test Due' WHERE "
-                               "(((Cow.ConfirmPreg)=False) AND ((Cow.LastMatingSireID) Is Not Null) "
-                               "AND ((Cow.LastMatingDate)<Now()-")
-                + integer(ptDays)
-                + QStringLiteral(") AND ((Cow.Status) In ('In Milk','Dry','Heifer'))")
-                + oneCowOrAll(nationalId) + QLatin1Char(')'));
+    runSilently(
+        QStringLiteral("UPDATE Cow SET Cow.VetCheck = 'Preg Test Due' WHERE "
+                       "(((Cow.ConfirmPreg)=False) AND ((Cow.LastMatingSireID) Is Not Null) "
+                       "AND ((Cow.LastMatingDate)<Now()-")
+        + integer(ptDays) + QStringLiteral(") AND ((Cow.Status) In ('In Milk','Dry','Heifer'))")
+        + oneCowOrAll(nationalId) + QLatin1Char(')'));
 }
 
 void TTransactions::CalcMastitisCount(const QString &nationalId, const QDate &calvingDate)
 {
     Dates dates;
-    db::Dataset &cases = openTemp(
-        {QStringLiteral("SELECT * FROM Event WHERE (NationalID = ") + text(nationalId)
-         + QLatin1Char(')')
-         + (calvingDate.isValid()
-                ? QStringLiteral(" AND (EventDate > ") + dates(calvingDate) + QLatin1Char(')')
-                : QString())
-         + QStringLiteral(" AND (Event='TM') ORDER BY EventDate")},
-        dates);
+    db::Dataset &cases =
+        openTemp({QStringLiteral("SELECT * FROM Event WHERE (NationalID = ") + text(nationalId)
+                  + QLatin1Char(')')
+                  + (calvingDate.isValid() ? QStringLiteral(" AND (EventDate > ")
+                                                 + dates(calvingDate) + QLatin1Char(')')
+                                           : QString())
+                  + QStringLiteral(" AND (Event='TM') ORDER BY EventDate")},
+                 dates);
     const int dateColumn = cases.checkedFieldIndex(QStringLiteral("EventDate"));
     // Treatments within 7 days of the last counted case belong to that case.
     int count = 0;
@@ -235,33 +235,35 @@ void TTransactions::UpdateHeats(const QString &nationalId, const QDate &calvingD
 QDate TTransactions::SetLastCalvingDryOff(const QString &nationalId)
 {
     Tdm &dm = data();
-    const QDate calving = dateOf(dm.GetSQLDate(
-        QStringLiteral("SELECT TOP 1 * FROM Event ") + whereCow(nationalId)
-            + QStringLiteral(" AND LEFT(Event,1) = 'C' ORDER BY EventDate DESC"),
-        QStringLiteral("EventDate")));
+    const QDate calving = dateOf(
+        dm.GetSQLDate(QStringLiteral("SELECT TOP 1 * FROM Event ") + whereCow(nationalId)
+                          + QStringLiteral(" AND LEFT(Event,1) = 'C' ORDER BY EventDate DESC"),
+                      QStringLiteral("EventDate")));
     QDate dryOff;
     QString status;
     if (calving.isValid()) {
         status = QStringLiteral("In Milk");
         Dates afterCalving;
-        dryOff = firstDateSilently(QStringLiteral("SELECT TOP 1 * FROM Event ") + whereCow(nationalId)
-                                       + QStringLiteral(" AND LEFT(Event,1) = 'D' AND EventDate > ")
-                                       + afterCalving(calving) + QStringLiteral(" ORDER BY EventDate DESC"),
-                                   QStringLiteral("EventDate"), afterCalving);
+        dryOff = firstDateSilently(
+            QStringLiteral("SELECT TOP 1 * FROM Event ") + whereCow(nationalId)
+                + QStringLiteral(" AND LEFT(Event,1) = 'D' AND EventDate > ")
+                + afterCalving(calving) + QStringLiteral(" ORDER BY EventDate DESC"),
+            QStringLiteral("EventDate"), afterCalving);
         if (dryOff.isValid())
             status = QStringLiteral("Dry");
     }
     // A sold or dead cow stays sold or dead: only a current cow takes the status of her
     // lactation.
-    const QString statusLine = status.isEmpty()
-        ? QString()
-        : QStringLiteral(",Status = IIf((TerminationDate Is Null) And (Nz(Status,'') Not In "
-                         "('Sold','Dead')),")
-            + text(status) + QStringLiteral(",Status)");
+    const QString statusLine =
+        status.isEmpty()
+            ? QString()
+            : QStringLiteral(",Status = IIf((TerminationDate Is Null) And (Nz(Status,'') Not In "
+                             "('Sold','Dead')),")
+                  + text(status) + QStringLiteral(",Status)");
     Dates dates;
     runSilently(QStringLiteral("UPDATE Cow SET CalvingDate = ") + dates(calving)
-                    + QStringLiteral(",DryOffDate = ") + dates(dryOff) + statusLine + QLatin1Char(' ')
-                    + whereCow(nationalId),
+                    + QStringLiteral(",DryOffDate = ") + dates(dryOff) + statusLine
+                    + QLatin1Char(' ') + whereCow(nationalId),
                 dates);
     return calving;
 }
@@ -273,9 +275,10 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
     // last. A test that tells nothing of the service (a recheck) is passed over: taken as the
     // newest it would leave the cow on whatever service she had, even one just deleted.
     Dates dates;
-    const QString sinceCalving = calvingDate.isValid()
-        ? QStringLiteral("AND (EventDate > ") + dates(calvingDate) + QStringLiteral(") ")
-        : QString();
+    const QString sinceCalving =
+        calvingDate.isValid()
+            ? QStringLiteral("AND (EventDate > ") + dates(calvingDate) + QStringLiteral(") ")
+            : QString();
     const auto newest = firstEvent(
         QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = ") + text(nationalId)
             + QStringLiteral(") AND ((LEFT(Event,1) = 'M') OR (Event = 'H') OR (Event = 'PE') "
@@ -302,8 +305,8 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
         } else if (code == QLatin1String("PI") || code == QLatin1String("PC")) {
             // The mating that conceived; an embryo transfer is dated 7 days after its conception.
             const QDate matingDate = newest->donorNationalId.isEmpty()
-                ? newest->conceptionDate
-                : newest->conceptionDate.addDays(7);
+                                         ? newest->conceptionDate
+                                         : newest->conceptionDate.addDays(7);
             Dates conceived;
             const auto mating = firstEvent(
                 QStringLiteral("SELECT TOP 1 * FROM Event WHERE (NationalID = ") + text(nationalId)
@@ -313,9 +316,10 @@ QString TTransactions::SetLastMatingPregTest(const QString &nationalId, const QD
             if (!mating) {
                 description = QStringLiteral("Warning! - No matching mating found for Preg Test");
             } else {
-                const QString sire = restoreMating(nationalId, *mating, calvingDate, lastMatingDate);
-                description = LocalDateStr(mating->date) + QStringLiteral(" Preg Tested In Calf to ")
-                    + sire;
+                const QString sire =
+                    restoreMating(nationalId, *mating, calvingDate, lastMatingDate);
+                description =
+                    LocalDateStr(mating->date) + QStringLiteral(" Preg Tested In Calf to ") + sire;
             }
             SetVetCheck(nationalId, QString());
         }

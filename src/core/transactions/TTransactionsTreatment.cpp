@@ -69,7 +69,7 @@ void TTransactions::SetDrugUsage(const QString &nationalId, const QDate &useDate
     // session.
     const bool sameMilkEnd = std::fabs(milkEnd - expireMilk) < SameEnd;
     const bool replaceMilk = milkEnd >= today - SameEnd && milkEnd >= expireMilk - SameEnd
-        && whMilk != 0 && (!sameMilkEnd || eventSession >= cowSession);
+                             && whMilk != 0 && (!sameMilkEnd || eventSession >= cowSession);
     const bool replaceMeat = meatEnd >= today - SameEnd && meatEnd >= expireMeat - SameEnd;
 
     if (replaceMilk || replaceMeat) {
@@ -77,13 +77,13 @@ void TTransactions::SetDrugUsage(const QString &nationalId, const QDate &useDate
         QStringList lines{QStringLiteral("UPDATE Cow SET")};
         if (replaceMilk)
             lines << QStringLiteral("WHMilk = ") + dates(useDate)
-                    + QStringLiteral(", WHMilkDrug = ") + integer(drug)
-                    + QStringLiteral(", DrugSession = ") + integer(eventSession);
+                         + QStringLiteral(", WHMilkDrug = ") + integer(drug)
+                         + QStringLiteral(", DrugSession = ") + integer(eventSession);
         if (replaceMilk && replaceMeat)
             lines << QStringLiteral(",");
         if (replaceMeat)
             lines << QStringLiteral("WHMeat = ") + dates(useDate)
-                    + QStringLiteral(", WHMeatDrug = ") + integer(drug);
+                         + QStringLiteral(", WHMeatDrug = ") + integer(drug);
         lines << whereCow(nationalId);
         execTemp(lines, dates);
     }
@@ -123,8 +123,8 @@ void TTransactions::GetDrugDetail(int drugId, QString &batch, QString &expiry, d
         // Quantities are fractions (half a bottle): a batch that covers all but a rounding
         // error covers it.
         const bool covered = available >= required - SameQuantity;
-        const QString left = covered ? number(std::max(0.0, available - required))
-                                     : QStringLiteral("0");
+        const QString left =
+            covered ? number(std::max(0.0, available - required)) : QStringLiteral("0");
         const bool drawn = runSilently(QStringLiteral("UPDATE DrugReceipt SET QuantityAvailable = ")
                                        + left + QStringLiteral(" WHERE ID = ") + integer(id));
         if (drawn && draws)
@@ -142,8 +142,8 @@ void TTransactions::VetCheckEvent(const QString &nationalId, const QDate &eventD
 {
     Dates dates;
     execTemp({QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, VetCheck, Notes )"),
-              values({text(nationalId), dates(eventDate), text(eventCode),
-                      textOrNull(vetCheck), textOrNull(notes)})},
+              values({text(nationalId), dates(eventDate), text(eventCode), textOrNull(vetCheck),
+                      textOrNull(notes)})},
              dates);
     if (eventCode.compare(QLatin1String("VO"), Qt::CaseInsensitive) == 0)
         SetVetCheck(nationalId, QString());

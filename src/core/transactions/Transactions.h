@@ -41,12 +41,11 @@ public:
     // "#" + the last two characters of the herd code + the cow number as six digits, on a clash
     // "#" + two random digits + the six digits. A cow number that does not fit in six digits, or
     // a number whose 100 made-up IDs are all taken, is refused with EMistakeByUser.
-    static QString AddCow(const QString &nationalId, const QString &herdCode, int cowId,
-                          int userId, const QString &cowName, const QString &status,
-                          const QDate &dateOfBirth, const QDate &purchaseDate,
-                          const QString &breed, const QString &studName, const QString &nlisId,
-                          const QString &nlisRf, const QString &herdBook, const QString &appendix,
-                          const QString &earTag, const QString &tattoo,
+    static QString AddCow(const QString &nationalId, const QString &herdCode, int cowId, int userId,
+                          const QString &cowName, const QString &status, const QDate &dateOfBirth,
+                          const QDate &purchaseDate, const QString &breed, const QString &studName,
+                          const QString &nlisId, const QString &nlisRf, const QString &herdBook,
+                          const QString &appendix, const QString &earTag, const QString &tattoo,
                           const QString &sireNationalId, const QString &damNationalId,
                           const QString &aiet, bool twin);
     // The made-up national ID AddCow gives a cow of that herd and number when none is free under
@@ -57,10 +56,9 @@ public:
     // Rewrites a cow's details (CowID, UserID, AIET and Twin stay); Altered becomes now.
     static void UpdateCow(const QString &nationalId, const QString &herdCode,
                           const QString &cowName, const QString &status, const QDate &dateOfBirth,
-                          const QDate &purchaseDate, const QString &breed,
-                          const QString &studName, const QString &nlisId, const QString &nlisRf,
-                          const QString &herdBook, const QString &appendix,
-                          const QString &earTag, const QString &tattoo,
+                          const QDate &purchaseDate, const QString &breed, const QString &studName,
+                          const QString &nlisId, const QString &nlisRf, const QString &herdBook,
+                          const QString &appendix, const QString &earTag, const QString &tattoo,
                           const QString &sireNationalId, const QString &damNationalId);
     // Inserts a natural farm bull (LocalBullID = BullID) and returns the NationalID used; made up
     // as "#B" + the herd code's last character + the bull ID padded to six with "0". A bull ID
@@ -111,8 +109,8 @@ public:
     static void TerminateCow(const QString &nationalId, const QDate &eventDate,
                              const QString &eventCode, const QString &notes);
     // Moves the cow to another herd and records the move (both statements fail silently).
-    static void Transfer(const QString &nationalId, const QDate &eventDate,
-                         const QString &oldHerd, const QString &newHerd, const QString &notes);
+    static void Transfer(const QString &nationalId, const QDate &eventDate, const QString &oldHerd,
+                         const QString &newHerd, const QString &notes);
     // Records a condition score.
     static void Condition(const QString &nationalId, const QDate &eventDate, double condition,
                           const QString &notes);
@@ -164,12 +162,11 @@ public:
                                  const QString &notes);
     static void AbortedEvent(const QString &nationalId, const QDate &eventDate,
                              const QString &notes);
-    static void FlushEvent(const QString &nationalId, const QDate &eventDate,
-                           const QString &notes);
+    static void FlushEvent(const QString &nationalId, const QDate &eventDate, const QString &notes);
     static void ConfirmCow(const QString &nationalId, bool confirm);
     // A donor cow's herd code, number and name; empty texts and -1 when there is no such cow.
-    static void GetDonorDetails(const QString &nationalId, QString &donorHerdcode,
-                                int &donorCowId, QString &donorName);
+    static void GetDonorDetails(const QString &nationalId, QString &donorHerdcode, int &donorCowId,
+                                QString &donorName);
 
     // --- treatment, drug stock, withholding, vet check --------------------------------------
 

@@ -17,9 +17,15 @@ Tdm &data()
     return *dm;
 }
 
-QString text(const QString &value) { return QuoteSQL(value); }
+QString text(const QString &value)
+{
+    return QuoteSQL(value);
+}
 
-QString textOrNull(const QString &value) { return SQLTextOrNull(value); }
+QString textOrNull(const QString &value)
+{
+    return SQLTextOrNull(value);
+}
 
 QString number(double value)
 {
@@ -30,14 +36,20 @@ QString number(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString integer(qint64 value) { return QString::number(value); }
+QString integer(qint64 value)
+{
+    return QString::number(value);
+}
 
 QString positiveOrNull(double value)
 {
     return value > 0 ? number(value) : QStringLiteral("Null");
 }
 
-QString boolean(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolean(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString values(const QStringList &items)
 {
@@ -49,7 +61,10 @@ QString whereCow(const QString &nationalId)
     return QStringLiteral("WHERE NationalID = ") + text(nationalId);
 }
 
-double day(const QDate &date) { return date.isValid() ? toSerial(date) : 0.0; }
+double day(const QDate &date)
+{
+    return date.isValid() ? toSerial(date) : 0.0;
+}
 
 QDate dateOf(double serial)
 {

@@ -24,7 +24,10 @@ std::shared_ptr<BusyCursor> BusyCursor::start(int limitMilliseconds)
     return busy;
 }
 
-BusyCursor::~BusyCursor() { end(); }
+BusyCursor::~BusyCursor()
+{
+    end();
+}
 
 void BusyCursor::end()
 {

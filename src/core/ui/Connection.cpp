@@ -47,10 +47,16 @@ TfrmConnection::TfrmConnection(QWidget *parent) : QDialog(parent)
     big.setPointSizeF(big.pointSizeF() * 1.5);
     lblTitle->setFont(big);
     layout->addWidget(lblTitle);
-    layout->addWidget(textLabel(this, QStringLiteral("Quillowen can not connect to the required database")));
-    layout->addWidget(textLabel(this, QStringLiteral("This is most likely a corrupted database caused by power failure or ")
-                                          + QStringLiteral("improper computer shutdown. A backup copy will need to be restored.")));
-    layout->addWidget(textLabel(this, QStringLiteral("Please contact Quillowen support if you require  assistance resolving this issue")));
+    layout->addWidget(
+        textLabel(this, QStringLiteral("Quillowen can not connect to the required database")));
+    layout->addWidget(textLabel(
+        this, QStringLiteral("This is most likely a corrupted database caused by power failure or ")
+                  + QStringLiteral(
+                      "improper computer shutdown. A backup copy will need to be restored.")));
+    layout->addWidget(textLabel(
+        this,
+        QStringLiteral(
+            "Please contact Quillowen support if you require  assistance resolving this issue")));
     lblStatus = textLabel(this, QString());
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(lblStatus);
@@ -86,7 +92,10 @@ TfrmConnection::~TfrmConnection()
         frmConnection = nullptr;
 }
 
-QDate TfrmConnection::CheckBackup() const { return qw::CheckBackup(DataPath); }
+QDate TfrmConnection::CheckBackup() const
+{
+    return qw::CheckBackup(DataPath);
+}
 
 void TfrmConnection::showEvent(QShowEvent *event)
 {
@@ -100,7 +109,8 @@ void TfrmConnection::FormShow()
     const QDate found = CheckBackup();
     btnRestore->setText(found.isValid() ? RestoreCopyCaption : SelectArchiveCaption);
     lblStatus->setText(ConnectionStatusText(found, clock().today()));
-    lblCompare->setText(found.isValid() ? displayText(RecoveryComparison(DataPath, found)) : QString());
+    lblCompare->setText(found.isValid() ? displayText(RecoveryComparison(DataPath, found))
+                                        : QString());
     btnClose->setFocus();
 }
 
@@ -114,7 +124,8 @@ void TfrmConnection::btnRestoreClick()
         }
         if (dm && dm->DatabaseOpen())
             return;
-        if (prompter().yesNo(Risk::Destructive, RestoreCopyQuestion(DataPath, found, clock().today()))
+        if (prompter().yesNo(Risk::Destructive,
+                             RestoreCopyQuestion(DataPath, found, clock().today()))
             != Prompter::Answer::Yes)
             return;
         if (dm)
@@ -125,12 +136,14 @@ void TfrmConnection::btnRestoreClick()
 
     // A backup archive chosen by the farmer; its restore works on a damaged database too.
     const auto recalcGroups = [] {
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"),
+                    QStringLiteral("Y"));
     };
     if (frmImport)
         frmImport->setTitlePicture(QStringLiteral("Restore.BMP"));
-    const QString file = prompter().openFile(QStringLiteral("Restore"), DataPath,
-                                             QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
+    const QString file =
+        prompter().openFile(QStringLiteral("Restore"), DataPath,
+                            QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
     if (!file.isEmpty() && dm) {
         Progress &progress = frmImport ? static_cast<Progress &>(*frmImport) : dm->importProgress();
         progress.setCaption(QStringLiteral("Restore"));

@@ -11,7 +11,8 @@
 namespace qw {
 
 DatasetModel::DatasetModel(db::Dataset *dataset, QObject *parent)
-    : QAbstractTableModel(parent), dataset_(dataset)
+    : QAbstractTableModel(parent),
+      dataset_(dataset)
 {
     resolveColumns();
     connect(dataset, &db::Dataset::dataReset, this, &DatasetModel::datasetReset);
@@ -129,14 +130,14 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignCenter);
         const QString declared = dataset_->declaredType(field);
         const QVariant v = dataset_->value(index.row(), field);
-        const bool number = db::types::isInteger(declared) || db::types::isReal(declared)
-            || (declared.isEmpty() && (v.typeId() == QMetaType::LongLong
-                                       || v.typeId() == QMetaType::Double));
+        const bool number =
+            db::types::isInteger(declared) || db::types::isReal(declared)
+            || (declared.isEmpty()
+                && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double));
         return int((number && !dataset_->isDateField(field) ? Qt::AlignRight : Qt::AlignLeft)
                    | Qt::AlignVCenter);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -161,7 +162,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!dataset_ || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    if (!dataset_ || !index.isValid()
+        || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     if (role != Qt::EditRole && role != Qt::CheckStateRole)
         return false;

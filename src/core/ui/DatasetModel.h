@@ -22,8 +22,8 @@ class DatasetModel : public QAbstractTableModel {
 public:
     struct Column {
         QString field;
-        QString title;                 // empty: the field's display label
-        Qt::Alignment alignment = {};  // empty: as the value's kind aligns
+        QString title;                // empty: the field's display label
+        Qt::Alignment alignment = {}; // empty: as the value's kind aligns
     };
     enum class YesNoStyle { CheckMark, Text };
 
@@ -62,7 +62,7 @@ private:
 
     QPointer<db::Dataset> dataset_;
     QList<Column> columns_;
-    std::vector<int> fields_;        // grid column -> dataset column
+    std::vector<int> fields_; // grid column -> dataset column
     QList<QString> titles_;
     YesNoStyle yesNo_ = YesNoStyle::CheckMark;
     bool editable_ = false;

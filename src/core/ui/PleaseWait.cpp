@@ -37,9 +37,7 @@ void installPleaseWaitWindow()
         window = new TfrmPleaseWait(QApplication::activeWindow());
         window->showNow();
     };
-    InternalBackupHooks::HidePleaseWait = [] {
-        delete window;
-    };
+    InternalBackupHooks::HidePleaseWait = [] { delete window; };
 }
 
 } // namespace qw

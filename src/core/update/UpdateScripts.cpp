@@ -53,7 +53,9 @@ QString firstWord(const QString &line)
     qsizetype i = 0;
     const qsizetype n = line.size();
     for (;;) {
-        while (i < n && (line.at(i).isSpace() || line.at(i) == QLatin1Char('(') || line.at(i) == QLatin1Char(';')))
+        while (i < n
+               && (line.at(i).isSpace() || line.at(i) == QLatin1Char('(')
+                   || line.at(i) == QLatin1Char(';')))
             ++i;
         if (line.mid(i, 2) == QLatin1String("--"))
             return {}; // the rest of the line is a comment
@@ -77,16 +79,16 @@ QString firstWord(const QString &line)
 bool controlsTransactions(const QString &sqlLine)
 {
     static const QStringList words = {
-        QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("END"),
+        QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),    QStringLiteral("END"),
         QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-        QStringLiteral("ATTACH"), QStringLiteral("DETACH"), QStringLiteral("VACUUM")};
+        QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),    QStringLiteral("VACUUM")};
     return words.contains(firstWord(sqlLine));
 }
 
 bool isSqlLine(const QString &line)
 {
     return !line.startsWith(QLatin1String("-/")) && !line.startsWith(QLatin1Char('['))
-        && !line.trimmed().isEmpty();
+           && !line.trimmed().isEmpty();
 }
 
 // What a bracketed command reaches.
@@ -165,8 +167,9 @@ void percentChange(const CommandContext &context)
 void recalcWeights(const CommandContext &context)
 {
     auto animals = context.dm.NewQuery();
-    animals->setSql(QStringLiteral("SELECT DISTINCTROW Cow.NationalID, Cow.DateOfBirth FROM Cow "
-                                   "INNER JOIN Liveweight ON Cow.NationalID = Liveweight.NationalID"));
+    animals->setSql(
+        QStringLiteral("SELECT DISTINCTROW Cow.NationalID, Cow.DateOfBirth FROM Cow "
+                       "INNER JOIN Liveweight ON Cow.NationalID = Liveweight.NationalID"));
     animals->open();
     QList<std::pair<QString, QDate>> rows;
     for (int row = 0; row < animals->recordCount(); ++row) {
@@ -245,8 +248,10 @@ using Text = QString;
 
 const Command commands[] = {
     {"[Message]", true, [](const Context &c, const Text &a) { call(c.hooks.status, a); }},
-    {"[RegKey]", true, [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("Settings"), a); }},
-    {"[FTPConfig]", true, [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("FTP"), a); }},
+    {"[RegKey]", true,
+     [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("Settings"), a); }},
+    {"[FTPConfig]", true,
+     [](const Context &, const Text &a) { writeConfigPair(QStringLiteral("FTP"), a); }},
     {"[DeleteRegKey]", true,
      [](const Context &, const Text &a) { Registry::deleteValue(Registry::programKey(), a); }},
     {"[DeleteIniKey]", true, [](const Context &, const Text &a) { deleteIniKey(a); }},
@@ -255,7 +260,8 @@ const Command commands[] = {
     {"[CheckMastitis]", false,
      [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.CheckMastitis(); }); }},
     {"[PercentChange]", false, [](const Context &c, const Text &) { percentChange(c); }},
-    {"[LastTest]", false, [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.LastTest(); }); }},
+    {"[LastTest]", false,
+     [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.LastTest(); }); }},
     {"[VetCheck]", false,
      [](const Context &c, const Text &) {
          if (c.hooks.calcVetCheck)
@@ -263,11 +269,14 @@ const Command commands[] = {
      }},
     {"[Weights]", false, [](const Context &c, const Text &) { recalcWeights(c); }},
     {"[BuildPedigree]", false,
-     [](const Context &c, const Text &) { quietly(c, [](HerdRecalc &r) { r.BuildAllPedigree(); }); }},
+     [](const Context &c, const Text &) {
+         quietly(c, [](HerdRecalc &r) { r.BuildAllPedigree(); });
+     }},
     {"[UUID]", false, [](const Context &c, const Text &) { addUUIDs(c); }},
     {"[ConceptionDates]", false,
      [](const Context &c, const Text &) {
-         c.dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false, QString());
+         c.dm.RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false,
+                               QString());
      }},
     {"[ImportMailServers]", false,
      [](const Context &c, const Text &) { maintenance::ImportMailServers(c.dm); }},
@@ -278,8 +287,10 @@ const Command commands[] = {
     {"[MoveFile]", true, [](const Context &, const Text &a) { moveFile(ProgramFolder, a); }},
     {"[MoveFileData]", true, [](const Context &, const Text &a) { moveFile(DataPath, a); }},
     {"[CreateDir]", true, [](const Context &, const Text &a) { createDir(a); }},
-    {"[ReadOnly]", true, [](const Context &, const Text &a) { SetReadOnly(inside(ProgramFolder, a)); }},
-    {"[ReadOnlyData]", true, [](const Context &, const Text &a) { SetReadOnly(inside(DataPath, a)); }},
+    {"[ReadOnly]", true,
+     [](const Context &, const Text &a) { SetReadOnly(inside(ProgramFolder, a)); }},
+    {"[ReadOnlyData]", true,
+     [](const Context &, const Text &a) { SetReadOnly(inside(DataPath, a)); }},
     {"[NotReadOnly]", true,
      [](const Context &, const Text &a) { ClearReadOnly(inside(ProgramFolder, a)); }},
     {"[NotReadOnlyData]", true,
@@ -308,7 +319,9 @@ QString PathInside(const QString &folder, const QString &relativePath)
 }
 
 UpdateScripts::UpdateScripts(Tdm &data, Progress &importWindow, Hooks hooks)
-    : dm_(data), importWindow_(importWindow), hooks_(std::move(hooks))
+    : dm_(data),
+      importWindow_(importWindow),
+      hooks_(std::move(hooks))
 {
 }
 
@@ -344,13 +357,14 @@ void UpdateScripts::RunUpdateFile(const QString &fileName, bool deleteAfter)
     // Refused before any line runs: the file commands of a script are not undone.
     for (int index = 0; index < lines.size(); ++index)
         if (isSqlLine(lines.at(index)) && controlsTransactions(lines.at(index)))
-            throw InvalidInput(QStringLiteral(
-                "The update script %1 cannot run: its line %2, \"%3\", would begin, end or undo a "
-                "transaction, or attach, detach or compact a database. A script runs whole or not "
-                "at all; nothing of it was done, and it stays for the next start.")
-                                   .arg(QDir::toNativeSeparators(path))
-                                   .arg(index + 1)
-                                   .arg(lines.at(index).trimmed().left(200)));
+            throw InvalidInput(
+                QStringLiteral(
+                    "The update script %1 cannot run: its line %2, \"%3\", would begin, end or undo a "
+                    "transaction, or attach, detach or compact a database. A script runs whole or not "
+                    "at all; nothing of it was done, and it stays for the next start.")
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(index + 1)
+                    .arg(lines.at(index).trimmed().left(200)));
 
     // The whole file or none of it: a command that fails undoes the file's statements, and the
     // file stays for the next start-up.

@@ -25,11 +25,11 @@ public:
     // What the scripts reach outside the data core; a hook left empty is skipped, except the
     // column editor's, whose absence fails the "[ColumnEditor]" line.
     struct Hooks {
-        std::function<void(const QString &text)> status;  // the splash window's status line
-        std::function<void(const QString &line)> trace;   // the splash window's start-up trace
+        std::function<void(const QString &text)> status;     // the splash window's status line
+        std::function<void(const QString &line)> trace;      // the splash window's start-up trace
         std::function<void(const QString &caption)> caption; // the main window's caption
-        QString mainCaption;                               // put back after each file
-        std::function<void()> calcVetCheck;                // every cow's vet-check reminder
+        QString mainCaption;                                 // put back after each file
+        std::function<void()> calcVetCheck;                  // every cow's vet-check reminder
         // One "[ColumnEditor]" line, its argument split at ",": parts[0] names the operation
         // ("PositionRebuildGroups", "EraseSectionGroups", "EraseSectionReports",
         // "AddColumnGroups", "AddMaskGroups", "AddMaskReports", "AddKey"), the rest are its

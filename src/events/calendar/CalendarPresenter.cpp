@@ -3,7 +3,10 @@
 namespace qw {
 
 CalendarPresenter::CalendarPresenter(CalendarView &view, PageHost &host)
-    : calendar(view, host), herdStats(view, host), fertility(view, host), repro(view, host)
+    : calendar(view, host),
+      herdStats(view, host),
+      fertility(view, host),
+      repro(view, host)
 {
 }
 
@@ -17,8 +20,8 @@ void CalendarPresenter::SetDefaults()
 
 std::vector<db::Dataset *> CalendarPresenter::datasets()
 {
-    return {&calendar.qCDList,   &calendar.qCalvingDry, &herdStats.qHerdStats, &fertility.qFertility,
-            &repro.qReproStats,  &repro.qSireStats,     &repro.qTechStats};
+    return {&calendar.qCDList,  &calendar.qCalvingDry, &herdStats.qHerdStats, &fertility.qFertility,
+            &repro.qReproStats, &repro.qSireStats,     &repro.qTechStats};
 }
 
 void CalendarPresenter::ChangePage(const QString &tab)

@@ -14,7 +14,8 @@ namespace qw {
 
 void RequireCalendarPicture()
 {
-    const QString path = programFile(QStringLiteral("Settings\\") + QLatin1String(kCalendarPicture));
+    const QString path =
+        programFile(QStringLiteral("Settings\\") + QLatin1String(kCalendarPicture));
     if (!QFileInfo(path).isFile())
         throw InOutError(QStringLiteral("Cannot open file \"%1\". The file does not exist.")
                              .arg(QDir::toNativeSeparators(path)));

@@ -33,7 +33,10 @@ const std::array<DueKindInfo, 3> &kinds()
 }
 
 // Queries the page opens itself read string literals in single quotes.
-QString singleQuoted(QString line) { return line.replace(QLatin1Char('"'), QLatin1Char('\'')); }
+QString singleQuoted(QString line)
+{
+    return line.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
 
 QString boxText(const QDate &date)
 {
@@ -42,7 +45,10 @@ QString boxText(const QDate &date)
 
 } // namespace
 
-const DueKindInfo &dueKindInfo(DueKind kind) { return kinds().at(size_t(kind)); }
+const DueKindInfo &dueKindInfo(DueKind kind)
+{
+    return kinds().at(size_t(kind));
+}
 
 const QStringList &DueKindItems()
 {
@@ -53,12 +59,9 @@ const QStringList &DueKindItems()
 int DueDays(DueKind kind)
 {
     switch (kind) {
-    case DueKind::DryOff:
-        return GestationDays - DryPeriodDays;
-    case DueKind::LeadFeeding:
-        return GestationDays - LeadFeedDays;
-    case DueKind::Calving:
-        break;
+    case DueKind::DryOff: return GestationDays - DryPeriodDays;
+    case DueKind::LeadFeeding: return GestationDays - LeadFeedDays;
+    case DueKind::Calving: break;
     }
     return GestationDays;
 }
@@ -87,23 +90,24 @@ void DueCalendar::SetDefaults()
 QStringList DueCalendar::YearItems() const
 {
     const int thisYear = clock().today().year();
-    return {QString::number(thisYear - 1), QString::number(thisYear), QString::number(thisYear + 1)};
+    return {QString::number(thisYear - 1), QString::number(thisYear),
+            QString::number(thisYear + 1)};
 }
 
 ListReport &DueCalendar::list()
 {
     switch (kind) {
-    case DueKind::DryOff:
-        return dueDry;
-    case DueKind::LeadFeeding:
-        return leadFeed;
-    case DueKind::Calving:
-        break;
+    case DueKind::DryOff: return dueDry;
+    case DueKind::LeadFeeding: return leadFeed;
+    case DueKind::Calving: break;
     }
     return calving;
 }
 
-QString DueCalendar::GetCalendarReportName() const { return dueKindInfo(kind).reportName; }
+QString DueCalendar::GetCalendarReportName() const
+{
+    return dueKindInfo(kind).reportName;
+}
 
 bool DueCalendar::dayCell(int row, int column) const
 {
@@ -144,9 +148,10 @@ void DueCalendar::SetGridData()
     std::array<std::array<int, 32>, 13> counts{};
     qCalvingDry.close();
     qCalvingDry.setSql(singleQuoted(
-        QStringLiteral("SELECT (LastMatingDate+ %1) As EventDate, Count(LastMatingDate+ %1) As Total "
-                       "FROM Cow WHERE (Status %2) And (HerdCode = %3) And (Not IsNull(LastMatingSireID)) "
-                       "GROUP BY LastMatingDate ORDER BY LastMatingDate")
+        QStringLiteral(
+            "SELECT (LastMatingDate+ %1) As EventDate, Count(LastMatingDate+ %1) As Total "
+            "FROM Cow WHERE (Status %2) And (HerdCode = %3) And (Not IsNull(LastMatingSireID)) "
+            "GROUP BY LastMatingDate ORDER BY LastMatingDate")
             .arg(n, condition, herd)));
     qCalvingDry.open();
     const int dateColumn = qCalvingDry.checkedFieldIndex(QStringLiteral("EventDate"));
@@ -154,26 +159,31 @@ void DueCalendar::SetGridData()
     for (int row = 0; row < qCalvingDry.recordCount(); ++row) {
         const QDate due = variantToDateTime(qCalvingDry.value(row, dateColumn)).date();
         if (due.isValid() && due.year() == year)
-            counts[size_t(due.month())][size_t(due.day())] += qCalvingDry.value(row, totalColumn).toInt();
+            counts[size_t(due.month())][size_t(due.day())] +=
+                qCalvingDry.value(row, totalColumn).toInt();
     }
     qCalvingDry.close();
     for (int month = 1; month <= 12; ++month)
         for (int day = 1; day <= 31; ++day)
             if (counts[size_t(month)][size_t(day)] > 0)
-                cells_[size_t(month)][size_t(day)] = QString::number(counts[size_t(month)][size_t(day)]);
+                cells_[size_t(month)][size_t(day)] =
+                    QString::number(counts[size_t(month)][size_t(day)]);
 
     qCalvingDry.setSql(singleQuoted(
-        QStringLiteral("SELECT Month(LastMatingDate+ %1) AS MonthNumber, Count(Month(LastMatingDate+ %1)) "
-                       "AS MonthTotal FROM Cow WHERE (Status %2) And (Cow.HerdCode=%3) AND "
-                       "(([LastMatingSireID]) Is Not Null) AND (Year([LastMatingDate]+ %1)=%4) "
-                       "GROUP BY Month(LastMatingDate+%1)")
+        QStringLiteral(
+            "SELECT Month(LastMatingDate+ %1) AS MonthNumber, Count(Month(LastMatingDate+ %1)) "
+            "AS MonthTotal FROM Cow WHERE (Status %2) And (Cow.HerdCode=%3) AND "
+            "(([LastMatingSireID]) Is Not Null) AND (Year([LastMatingDate]+ %1)=%4) "
+            "GROUP BY Month(LastMatingDate+%1)")
             .arg(n, condition, herd, QString::number(year))));
     qCalvingDry.open();
     for (int row = 0; row < qCalvingDry.recordCount(); ++row) {
-        const int month = qCalvingDry.value(row, qCalvingDry.fieldIndex(QStringLiteral("MonthNumber"))).toInt();
+        const int month =
+            qCalvingDry.value(row, qCalvingDry.fieldIndex(QStringLiteral("MonthNumber"))).toInt();
         if (month >= 1 && month <= 12)
             cells_[size_t(month)][kTotalColumn] =
-                qCalvingDry.value(row, qCalvingDry.fieldIndex(QStringLiteral("MonthTotal"))).toString();
+                qCalvingDry.value(row, qCalvingDry.fieldIndex(QStringLiteral("MonthTotal")))
+                    .toString();
     }
     qCalvingDry.close();
     view_.ShowCalendarGrid();
@@ -265,9 +275,10 @@ QStringList DueCalendar::CalvingDrySQL(bool createReport)
                        "(Cow.LastMatingDate+Options.Gestation) AS ExCalvingDate,"),
         QStringLiteral("IIf((Cow.CalvingDate Is Not Null) And (Cow.DryOffDate Is Null),"
                        "Cow.LastMatingDate+Options.Gestation-Options.DaysDry,Null) AS DueDry,"),
-        QStringLiteral("(Cow.LastMatingDate+Options.Gestation-Options.DaysLead) AS LeadFeed, "
-                       "IIf(Cow.DryOffDate Is Null,Date()-Cow.CalvingDate+1,Cow.DryOffDate-Cow.CalvingDate) "
-                       "AS DaysInMilk")};
+        QStringLiteral(
+            "(Cow.LastMatingDate+Options.Gestation-Options.DaysLead) AS LeadFeed, "
+            "IIf(Cow.DryOffDate Is Null,Date()-Cow.CalvingDate+1,Cow.DryOffDate-Cow.CalvingDate) "
+            "AS DaysInMilk")};
     parts.from = QStringLiteral("FROM Cow, Options");
     parts.conditions = {statusLine(), QStringLiteral("And (Not IsNull(LastMatingSireID))"),
                         QStringLiteral("And (LastMatingDate BETWEEN (%1 - %2) AND (%3 - %2))")
@@ -283,7 +294,10 @@ QStringList DueCalendar::CalvingDrySQL(bool createReport)
     return lines;
 }
 
-bool DueCalendar::CalvingDryReport() { return list().fillReport(CalvingDrySQL(true)); }
+bool DueCalendar::CalvingDryReport()
+{
+    return list().fillReport(CalvingDrySQL(true));
+}
 
 void DueCalendar::DisplayCalvingDryList()
 {

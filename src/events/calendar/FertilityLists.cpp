@@ -30,7 +30,10 @@ QStringList numbers(int from, int to, int step)
     return items;
 }
 
-QString singleQuoted(QString line) { return line.replace(QLatin1Char('"'), QLatin1Char('\'')); }
+QString singleQuoted(QString line)
+{
+    return line.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
 
 using Serial = std::optional<double>;
 
@@ -39,9 +42,18 @@ Serial serialAt(const db::Dataset &rows, int row, int column)
     return calc::serialOf(rows.value(row, column));
 }
 
-QVariant orNull(const Serial &s) { return s ? QVariant(*s) : QVariant(); }
-QVariant orNull(int n) { return n > 0 ? QVariant(n) : QVariant(); }
-QVariant orNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant orNull(const Serial &s)
+{
+    return s ? QVariant(*s) : QVariant();
+}
+QVariant orNull(int n)
+{
+    return n > 0 ? QVariant(n) : QVariant();
+}
+QVariant orNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 // One candidate as the steps work her out.
 struct Candidate {
@@ -72,7 +84,8 @@ QHash<QString, QList<Dated>> byCow(const QString &jetSql)
     for (int row = 0; row < query->recordCount(); ++row) {
         const Serial date = serialAt(*query, row, 1);
         if (date)
-            out[query->value(row, 0).toString()] << Dated{*date, query->fieldCount() > 2 ? query->value(row, 2).toString() : QString()};
+            out[query->value(row, 0).toString()] << Dated{
+                *date, query->fieldCount() > 2 ? query->value(row, 2).toString() : QString()};
     }
     return out;
 }
@@ -106,12 +119,30 @@ QString codeOn(const QList<Dated> &rows, double date, QString (*letter)(const QS
 
 } // namespace
 
-QStringList FertilityChoices::minDays() { return numbers(40, 75, 5); }
-QStringList FertilityChoices::ages() { return numbers(2, 12, 1); }
-QStringList FertilityChoices::seasonMatings() { return numbers(0, 3, 1); }
-QStringList FertilityChoices::fertility() { return numbers(50, 100, 10); }
-QStringList FertilityChoices::lowMatings() { return numbers(0, 10, 1); }
-QStringList FertilityChoices::lowFertility() { return numbers(10, 50, 10); }
+QStringList FertilityChoices::minDays()
+{
+    return numbers(40, 75, 5);
+}
+QStringList FertilityChoices::ages()
+{
+    return numbers(2, 12, 1);
+}
+QStringList FertilityChoices::seasonMatings()
+{
+    return numbers(0, 3, 1);
+}
+QStringList FertilityChoices::fertility()
+{
+    return numbers(50, 100, 10);
+}
+QStringList FertilityChoices::lowMatings()
+{
+    return numbers(0, 10, 1);
+}
+QStringList FertilityChoices::lowFertility()
+{
+    return numbers(10, 50, 10);
+}
 
 QString EventCalvingLetter(const QString &eventCode)
 {
@@ -159,37 +190,42 @@ void FertilityLists::Generate()
 
     AtomicAction action;
     dm->RunSQL(QStringLiteral("DELETE * FROM Fertility"));
-    dm->RunSQL(QStringLiteral("INSERT INTO Fertility ( NationalID, LastCalving, LastCalvingCode ) SELECT "
-                              "Cow.NationalID, Cow.CalvingDate, Cow.CalvingCode FROM Cow WHERE (Cow.Status = "
-                              "'In Milk') AND (Cow.LastMatingSireID Is Null) AND (Cow.Matings = 0) AND "
-                              "(Herdcode = %1)")
+    dm->RunSQL(QStringLiteral(
+                   "INSERT INTO Fertility ( NationalID, LastCalving, LastCalvingCode ) SELECT "
+                   "Cow.NationalID, Cow.CalvingDate, Cow.CalvingCode FROM Cow WHERE (Cow.Status = "
+                   "'In Milk') AND (Cow.LastMatingSireID Is Null) AND (Cow.Matings = 0) AND "
+                   "(Herdcode = %1)")
                    .arg(QuoteSQL(host_.CurrentHerd())));
     progress.step();
 
     QList<Candidate> candidates;
     {
         auto query = dm->NewQuery();
-        query->setSql(QStringLiteral("SELECT Fertility.NationalID, Fertility.LastCalving, Cow.DateOfBirth FROM "
-                                     "Fertility INNER JOIN Cow ON Fertility.NationalID = Cow.NationalID"));
+        query->setSql(QStringLiteral(
+            "SELECT Fertility.NationalID, Fertility.LastCalving, Cow.DateOfBirth FROM "
+            "Fertility INNER JOIN Cow ON Fertility.NationalID = Cow.NationalID"));
         query->open();
         for (int row = 0; row < query->recordCount(); ++row)
             candidates << Candidate{query->value(row, 0).toString(), serialAt(*query, row, 1),
                                     serialAt(*query, row, 2)};
     }
-    const QString join = QStringLiteral(" INNER JOIN Fertility ON %1.NationalID = Fertility.NationalID");
-    const auto calvings = byCow(QStringLiteral("SELECT Event.NationalID, Event.EventDate, Event.Event FROM Event")
-                                + join.arg(QStringLiteral("Event"))
-                                + QStringLiteral(" WHERE Left(Event.Event,1)='C'"));
-    const auto lactations = byCow(QStringLiteral("SELECT Lactation.NationalID, Lactation.CalvingDate, "
-                                                 "Lactation.CalvingCode FROM Lactation")
-                                  + join.arg(QStringLiteral("Lactation")));
+    const QString join =
+        QStringLiteral(" INNER JOIN Fertility ON %1.NationalID = Fertility.NationalID");
+    const auto calvings = byCow(
+        QStringLiteral("SELECT Event.NationalID, Event.EventDate, Event.Event FROM Event")
+        + join.arg(QStringLiteral("Event")) + QStringLiteral(" WHERE Left(Event.Event,1)='C'"));
+    const auto lactations =
+        byCow(QStringLiteral("SELECT Lactation.NationalID, Lactation.CalvingDate, "
+                             "Lactation.CalvingCode FROM Lactation")
+              + join.arg(QStringLiteral("Lactation")));
     const auto matings = byCow(QStringLiteral("SELECT Event.NationalID, Event.EventDate FROM Event")
                                + join.arg(QStringLiteral("Event"))
                                + QStringLiteral(" WHERE Left(Event.Event,1)='M'"));
-    const auto treatments = byCow(QStringLiteral("SELECT Event.NationalID, Event.EventDate FROM Event")
-                                  + join.arg(QStringLiteral("Event"))
-                                  + QStringLiteral(" WHERE (Event.DrugID Is Not Null) AND (Event.Event <> 'TH') "
-                                                   "AND (Event.EventDate >= Fertility.LastCalving)"));
+    const auto treatments =
+        byCow(QStringLiteral("SELECT Event.NationalID, Event.EventDate FROM Event")
+              + join.arg(QStringLiteral("Event"))
+              + QStringLiteral(" WHERE (Event.DrugID Is Not Null) AND (Event.Event <> 'TH') "
+                               "AND (Event.EventDate >= Fertility.LastCalving)"));
 
     // Each step works through every candidate, behind its own status and gauge.
     auto step = [&](const char *status, const std::function<void(Candidate &)> &work) {
@@ -207,22 +243,21 @@ void FertilityLists::Generate()
         const auto found = latestBefore(rows, *bound);
         return found ? Serial(found->date) : std::nullopt;
     };
-    step("Getting Last Calving Dates From Events", [&](Candidate &c) {
-        c.prevCalving = earlier(calvings.value(c.id), c.lastCalving);
-    });
+    step("Getting Last Calving Dates From Events",
+         [&](Candidate &c) { c.prevCalving = earlier(calvings.value(c.id), c.lastCalving); });
     step("Getting Last Calving Dates From Lactation", [&](Candidate &c) {
         if (!c.prevCalving)
             c.prevCalving = earlier(lactations.value(c.id), c.lastCalving);
     });
-    step("Getting Previous Calving Dates From Events", [&](Candidate &c) {
-        c.prev2Calving = earlier(calvings.value(c.id), c.prevCalving);
-    });
+    step("Getting Previous Calving Dates From Events",
+         [&](Candidate &c) { c.prev2Calving = earlier(calvings.value(c.id), c.prevCalving); });
     step("Getting Previous Calving Dates From Lactation", [&](Candidate &c) {
         if (!c.prev2Calving)
             c.prev2Calving = earlier(lactations.value(c.id), c.prevCalving);
     });
     step("Getting Calving Codes", [&](Candidate &c) {
-        for (auto [date, code] : {std::pair{c.prevCalving, &c.prevCode}, std::pair{c.prev2Calving, &c.prev2Code}}) {
+        for (auto [date, code] :
+             {std::pair{c.prevCalving, &c.prevCode}, std::pair{c.prev2Calving, &c.prev2Code}}) {
             if (!date)
                 continue;
             *code = codeOn(calvings.value(c.id), *date, EventCalvingLetter);
@@ -238,7 +273,8 @@ void FertilityLists::Generate()
         if (c.prevCalving)
             c.prevMatings = countBetween(matings.value(c.id), c.prev2Calving, *c.prevCalving);
     });
-    step("Checking Treatments", [&](Candidate &c) { c.treated = !treatments.value(c.id).isEmpty(); });
+    step("Checking Treatments",
+         [&](Candidate &c) { c.treated = !treatments.value(c.id).isEmpty(); });
 
     const double matingStart = toSerial(criteria.matingStart);
     step("Saving Fertility Figures", [&](Candidate &c) {
@@ -256,16 +292,18 @@ void FertilityLists::Generate()
         if (c.dateOfBirth) {
             const QDate born = dateFromSerial(*c.dateOfBirth);
             const int months = (criteria.matingStart.year() - born.year()) * 12
-                + criteria.matingStart.month() - born.month();
+                               + criteria.matingStart.month() - born.month();
             age = int(std::floor(months / 12.0));
         }
-        dm->RunSQLParams(QStringLiteral("UPDATE Fertility SET PrevCalving = ?, PrevCalvingCode = ?, Prev2Calving = ?, "
-                                        "Prev2CalvingCode = ?, LastMatings = ?, PrevMatings = ?, "
-                                        "FertilityPercent = ?, Treated = ?, DaysAtMSD = ?, AgeAtMSD = ? "
-                                        "WHERE NationalID = ?"),
-                         {orNull(c.prevCalving), orNull(c.prevCode), orNull(c.prev2Calving), orNull(c.prev2Code),
-                          orNull(c.lastMatings), orNull(c.prevMatings), percent, c.treated ? -1 : 0, days, age,
-                          c.id});
+        dm->RunSQLParams(
+            QStringLiteral(
+                "UPDATE Fertility SET PrevCalving = ?, PrevCalvingCode = ?, Prev2Calving = ?, "
+                "Prev2CalvingCode = ?, LastMatings = ?, PrevMatings = ?, "
+                "FertilityPercent = ?, Treated = ?, DaysAtMSD = ?, AgeAtMSD = ? "
+                "WHERE NationalID = ?"),
+            {orNull(c.prevCalving), orNull(c.prevCode), orNull(c.prev2Calving), orNull(c.prev2Code),
+             orNull(c.lastMatings), orNull(c.prevMatings), percent, c.treated ? -1 : 0, days, age,
+             c.id});
     });
     action.commit();
     progress.hide();
@@ -275,13 +313,16 @@ void FertilityLists::Generate()
 QStringList FertilityLists::fields(bool createReport) const
 {
     QStringList lines{
-        QStringLiteral("SELECT Cow.*, IIF(Cow.LastMatingDate IS NOT Null,Cow.LastMatingDate + 21, Null) AS NextCycleDue,"),
-        QStringLiteral("Fertility.AgeAtMSD, Fertility.DaysAtMSD, Fertility.LastMatings, Fertility.PrevCalving, "
-                       "Fertility.PrevCalvingCode, Fertility.PrevMatings, Fertility.Prev2Calving, "
-                       "Fertility.Prev2CalvingCode, Fertility.FertilityPercent, Fertility.Treated")};
+        QStringLiteral(
+            "SELECT Cow.*, IIF(Cow.LastMatingDate IS NOT Null,Cow.LastMatingDate + 21, Null) AS NextCycleDue,"),
+        QStringLiteral(
+            "Fertility.AgeAtMSD, Fertility.DaysAtMSD, Fertility.LastMatings, Fertility.PrevCalving, "
+            "Fertility.PrevCalvingCode, Fertility.PrevMatings, Fertility.Prev2Calving, "
+            "Fertility.Prev2CalvingCode, Fertility.FertilityPercent, Fertility.Treated")};
     if (createReport)
         lines << QStringLiteral("INTO Report");
-    lines << QStringLiteral("FROM Cow INNER JOIN Fertility ON Cow.NationalID = Fertility.NationalID");
+    lines << QStringLiteral(
+        "FROM Cow INNER JOIN Fertility ON Cow.NationalID = Fertility.NationalID");
     return lines;
 }
 
@@ -305,15 +346,17 @@ QStringList FertilityLists::SetFertilitySQL(bool createReport)
 {
     const FertilityCriteria &c = criteria;
     QStringList lines = fields(createReport);
-    lines << QStringLiteral("WHERE (DaysAtMSD >= %1)").arg(c.minDays)
-          << QStringLiteral("AND (AgeAtMSD >= %1)").arg(c.minAge)
-          << QStringLiteral("AND (AgeAtMSD <= %1)").arg(c.maxAge)
-          << QStringLiteral("AND (LastMatings <= %1)").arg(c.maxLastSeason)
-          << QStringLiteral("AND ((PrevMatings <= %1) or (PrevMatings Is Null))").arg(c.maxPrevSeason)
-          << QStringLiteral("AND (FertilityPercent >= %1)").arg(c.minFertility);
+    lines
+        << QStringLiteral("WHERE (DaysAtMSD >= %1)").arg(c.minDays)
+        << QStringLiteral("AND (AgeAtMSD >= %1)").arg(c.minAge)
+        << QStringLiteral("AND (AgeAtMSD <= %1)").arg(c.maxAge)
+        << QStringLiteral("AND (LastMatings <= %1)").arg(c.maxLastSeason)
+        << QStringLiteral("AND ((PrevMatings <= %1) or (PrevMatings Is Null))").arg(c.maxPrevSeason)
+        << QStringLiteral("AND (FertilityPercent >= %1)").arg(c.minFertility);
     if (c.excludeInduced)
-        lines << QStringLiteral("AND ((Fertility.LastCalvingCode<>\"I\") Or (Fertility.LastCalvingCode Is Null)) AND "
-                                "((Fertility.PrevCalvingCode<>\"I\") Or (Fertility.PrevCalvingCode Is Null))");
+        lines << QStringLiteral(
+            "AND ((Fertility.LastCalvingCode<>\"I\") Or (Fertility.LastCalvingCode Is Null)) AND "
+            "((Fertility.PrevCalvingCode<>\"I\") Or (Fertility.PrevCalvingCode Is Null))");
     if (c.excludeTreated)
         lines << QStringLiteral("AND (Treated = FALSE)");
     return finish(lines, createReport);
@@ -349,9 +392,11 @@ void FertilityLists::DisplayList()
 
 void FertilityLists::Print(int layout)
 {
-    const QStringList lines = criteria.lowFertility ? SetFertilityLowSQL(true) : SetFertilitySQL(true);
+    const QStringList lines =
+        criteria.lowFertility ? SetFertilityLowSQL(true) : SetFertilitySQL(true);
     if (!list().fillReport(lines))
-        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(Title()));
+        throw DatabaseError(
+            QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(Title()));
     PrintGridReport(layout, list().folder(), list().reportName(), Title(), QString());
 }
 

@@ -36,12 +36,12 @@ struct FertilityCriteria {
 
 // The items each criterion box offers.
 struct FertilityChoices {
-    static QStringList minDays();      // 40, 45 ... 75
-    static QStringList ages();         // 2 ... 12
+    static QStringList minDays();       // 40, 45 ... 75
+    static QStringList ages();          // 2 ... 12
     static QStringList seasonMatings(); // 0 ... 3
-    static QStringList fertility();    // 50, 60 ... 100
-    static QStringList lowMatings();   // 0 ... 10
-    static QStringList lowFertility(); // 10, 20 ... 50
+    static QStringList fertility();     // 50, 60 ... 100
+    static QStringList lowMatings();    // 0 ... 10
+    static QStringList lowFertility();  // 10, 20 ... 50
 };
 
 // A calving code as the fertility list shows it: the last letter of a calving event's code, "E",

@@ -16,7 +16,10 @@ namespace qw {
 
 namespace {
 
-QString singleQuoted(QString line) { return line.replace(QLatin1Char('"'), QLatin1Char('\'')); }
+QString singleQuoted(QString line)
+{
+    return line.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
 
 struct Count {
     const char *condition;
@@ -27,7 +30,8 @@ struct Count {
 const Count kCounts[] = {
     {"(Left(Event.Event,1)=\"C\")", "ReproHerd.Calving = ReproTemp.Total"},
     {"(Left(Event.Event,1)=\"D\")", "ReproHerd.DryOff = ReproTemp.Total"},
-    {"((Left(Event.Event,1)=\"S\") OR (Left(Event.Event,1)=\"X\"))", "ReproHerd.Termination = ReproTemp.Total"},
+    {"((Left(Event.Event,1)=\"S\") OR (Left(Event.Event,1)=\"X\"))",
+     "ReproHerd.Termination = ReproTemp.Total"},
     {nullptr, nullptr},
     {"(Left(Event.Event,1)=\"C\") AND (Left(Event.CalfSex,1)=\"M\")",
      "ReproHerd.MaleCalves = ReproHerd.MaleCalves + ReproTemp.Total"},
@@ -37,7 +41,8 @@ const Count kCounts[] = {
      "ReproHerd.FemaleCalves = ReproHerd.FemaleCalves + ReproTemp.Total"},
     {"(Left(Event.Event,1)=\"C\") AND (Right(Event.CalfSex,1)=\"F\") AND (Len(Event.CalfSex)=2)",
      "ReproHerd.FemaleCalves = ReproHerd.FemaleCalves + ReproTemp.Total"},
-    {"(Left(Event.Event,1)=\"C\") AND (Len(Event.CalfSex)=2)", "ReproHerd.Twins = ReproHerd.Twins + ReproTemp.Total"},
+    {"(Left(Event.Event,1)=\"C\") AND (Len(Event.CalfSex)=2)",
+     "ReproHerd.Twins = ReproHerd.Twins + ReproTemp.Total"},
 };
 
 int sumOf(db::Dataset &list, const char *field)
@@ -75,7 +80,8 @@ void HerdStats::SetStatsCombos()
     QDate month = clock().today();
     month = QDate(month.year(), month.month(), 1);
     for (int i = 0; i < 121; ++i) {
-        months << MonthNames.at(size_t(month.month() - 1)) + QLatin1Char(' ') + QString::number(month.year());
+        months << MonthNames.at(size_t(month.month() - 1)) + QLatin1Char(' ')
+                      + QString::number(month.year());
         month = month.addMonths(-1);
     }
     endIndex = 0;
@@ -87,13 +93,15 @@ void HerdStats::count(const QString &herd, const QString &from, const QString &t
 {
     DropReproTemp();
     dm->RunSQL(singleQuoted(
-        QStringLiteral("SELECT Year(Event.EventDate) AS ReproYear, Month(Event.EventDate) AS ReproMonth, "
-                       "Count(Event.EventDate) AS Total INTO ReproTemp FROM Event INNER JOIN Cow ON "
-                       "Event.NationalID = Cow.NationalID WHERE (Cow.HerdCode = %1) AND (Event.EventDate "
-                       "Between %2 And %3) AND %4 GROUP BY Year(Event.EventDate), Month(Event.EventDate)")
+        QStringLiteral(
+            "SELECT Year(Event.EventDate) AS ReproYear, Month(Event.EventDate) AS ReproMonth, "
+            "Count(Event.EventDate) AS Total INTO ReproTemp FROM Event INNER JOIN Cow ON "
+            "Event.NationalID = Cow.NationalID WHERE (Cow.HerdCode = %1) AND (Event.EventDate "
+            "Between %2 And %3) AND %4 GROUP BY Year(Event.EventDate), Month(Event.EventDate)")
             .arg(herd, from, to, condition)));
-    dm->RunSQL(QStringLiteral("UPDATE ReproHerd INNER JOIN ReproTemp ON (ReproHerd.ReproYear = "
-                              "ReproTemp.ReproYear) AND (ReproHerd.ReproMonth = ReproTemp.ReproMonth) SET ")
+    dm->RunSQL(QStringLiteral(
+                   "UPDATE ReproHerd INNER JOIN ReproTemp ON (ReproHerd.ReproYear = "
+                   "ReproTemp.ReproYear) AND (ReproHerd.ReproMonth = ReproTemp.ReproMonth) SET ")
                + set);
     DropReproTemp();
 }
@@ -115,20 +123,23 @@ void HerdStats::Generate()
     AtomicAction action;
     dm->RunSQL(QStringLiteral("DELETE * FROM ReproHerd"));
     for (QDate month = first; month <= last; month = month.addMonths(1))
-        dm->RunSQLParams(QStringLiteral("INSERT INTO ReproHerd (ReproYear,ReproMonth,MonthName) Values (?,?,?)"),
-                         {month.year(), month.month(), MonthNames.at(size_t(month.month() - 1))});
+        dm->RunSQLParams(
+            QStringLiteral("INSERT INTO ReproHerd (ReproYear,ReproMonth,MonthName) Values (?,?,?)"),
+            {month.year(), month.month(), MonthNames.at(size_t(month.month() - 1))});
     const QString from = SQLDate(first);
     const QString to = SQLDate(last.addMonths(1));
     for (const Count &c : kCounts) {
         if (!c.condition)
-            dm->RunSQL(QStringLiteral("UPDATE ReproHerd SET ReproHerd.MaleCalves = 0, ReproHerd.FemaleCalves = 0, "
-                                      "ReproHerd.Twins = 0"));
+            dm->RunSQL(QStringLiteral(
+                "UPDATE ReproHerd SET ReproHerd.MaleCalves = 0, ReproHerd.FemaleCalves = 0, "
+                "ReproHerd.Twins = 0"));
         else
             count(herd, from, to, QLatin1String(c.condition), QLatin1String(c.set));
         progress.step();
     }
     for (const char *column : {"MaleCalves", "FemaleCalves", "Twins"})
-        dm->RunSQL(QStringLiteral("UPDATE ReproHerd SET %1 = Null WHERE %1 = 0").arg(QLatin1String(column)));
+        dm->RunSQL(QStringLiteral("UPDATE ReproHerd SET %1 = Null WHERE %1 = 0")
+                       .arg(QLatin1String(column)));
     action.commit();
     progress.hide();
     DisplayHerdStats();
@@ -187,12 +198,15 @@ QString HerdStats::Subtitle() const
 void HerdStats::Print()
 {
     if (!qHerdStats.isOpen() || qHerdStats.isEmpty()) {
-        prompter().information(QStringLiteral("The report is empty. Please press generate to create report first."));
+        prompter().information(
+            QStringLiteral("The report is empty. Please press generate to create report first."));
         return;
     }
     if (!report.fillReport(SetHerdStatsSQL(true)))
-        throw DatabaseError(QStringLiteral("The list \"Herd Statistics Report\" could not be made ready for printing."));
-    PrintGridReport(0, report.folder(), report.reportName(), QStringLiteral("Herd Statistics Report"), Subtitle());
+        throw DatabaseError(QStringLiteral(
+            "The list \"Herd Statistics Report\" could not be made ready for printing."));
+    PrintGridReport(0, report.folder(), report.reportName(),
+                    QStringLiteral("Herd Statistics Report"), Subtitle());
 }
 
 } // namespace qw

@@ -52,8 +52,8 @@ public:
     QString Subtitle() const;
 
 private:
-    void count(const QString &herd, const QString &from, const QString &to, const QString &condition,
-               const QString &set);
+    void count(const QString &herd, const QString &from, const QString &to,
+               const QString &condition, const QString &set);
 
     CalendarView &view_;
     PageHost &host_;

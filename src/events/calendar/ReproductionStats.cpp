@@ -22,8 +22,10 @@ namespace qw {
 
 namespace {
 
-const QString kReproFields = QStringLiteral("Cow.*, IIf(Cow.ConfirmPreg,'Yes','') AS Confirmed, ReproStats.*");
-const QString kReproFrom = QStringLiteral("FROM Cow INNER JOIN ReproStats ON Cow.NationalID = ReproStats.NationalID");
+const QString kReproFields =
+    QStringLiteral("Cow.*, IIf(Cow.ConfirmPreg,'Yes','') AS Confirmed, ReproStats.*");
+const QString kReproFrom =
+    QStringLiteral("FROM Cow INNER JOIN ReproStats ON Cow.NationalID = ReproStats.NationalID");
 
 QDate yearBefore(const QDate &today)
 {
@@ -35,24 +37,26 @@ QString boxText(const QDate &date)
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yy")) : QString();
 }
 
-
 } // namespace
 
 QStringList SireStatsLines()
 {
     // No joinings gives no rate rather than a division by zero.
-    return {QStringLiteral("SELECT ReproBull.*, Bull.Name, IIf([ReproBull].[Joinings]>0,"
-                           "Round([ReproBull].[Held]/[ReproBull].[Joinings]*100),Null) AS Conception"),
-            QStringLiteral("FROM ReproBull INNER JOIN Bull ON ReproBull.SireID = Bull.BullID"),
-            QStringLiteral("ORDER BY BullID ASC")};
+    return {
+        QStringLiteral("SELECT ReproBull.*, Bull.Name, IIf([ReproBull].[Joinings]>0,"
+                       "Round([ReproBull].[Held]/[ReproBull].[Joinings]*100),Null) AS Conception"),
+        QStringLiteral("FROM ReproBull INNER JOIN Bull ON ReproBull.SireID = Bull.BullID"),
+        QStringLiteral("ORDER BY BullID ASC")};
 }
 
 QStringList TechStatsLines()
 {
-    return {QStringLiteral("SELECT ReproStaff.*, Staff.StaffName, IIf([ReproStaff].[Joinings]>0,"
-                           "Round([ReproStaff].[Held]/[ReproStaff].[Joinings]*100),Null) AS Conception"),
-            QStringLiteral("FROM ReproStaff INNER JOIN Staff ON ReproStaff.StaffID = Staff.StaffID"),
-            QStringLiteral("ORDER BY Staff.StaffID")};
+    return {
+        QStringLiteral(
+            "SELECT ReproStaff.*, Staff.StaffName, IIf([ReproStaff].[Joinings]>0,"
+            "Round([ReproStaff].[Held]/[ReproStaff].[Joinings]*100),Null) AS Conception"),
+        QStringLiteral("FROM ReproStaff INNER JOIN Staff ON ReproStaff.StaffID = Staff.StaffID"),
+        QStringLiteral("ORDER BY Staff.StaffID")};
 }
 
 ReproductionStats::ReproductionStats(CalendarView &view, PageHost &host) : view_(view), host_(host)
@@ -83,7 +87,8 @@ QString ReproductionStats::ReportTitle() const
 
 QString ReproductionStats::Subtitle() const
 {
-    return QStringLiteral("Cows Calved Between ") + boxText(start) + QStringLiteral(" -> ") + boxText(end);
+    return QStringLiteral("Cows Calved Between ") + boxText(start) + QStringLiteral(" -> ")
+           + boxText(end);
 }
 
 void ReproductionStats::OpenQueries()
@@ -120,31 +125,38 @@ void ReproductionStats::Generate()
 
     AtomicAction action;
     dm->RunSQL(QStringLiteral("DELETE * FROM ReproStats"));
-    dm->RunSQL(QStringLiteral("INSERT INTO ReproStats ( NationalID, CalvingDate ) SELECT Event.NationalID, "
-                              "Event.EventDate AS CalvingDate FROM Event INNER JOIN Cow ON Event.NationalID = "
-                              "Cow.NationalID WHERE (Left(Event.Event,1)='C') AND (Event.EventDate > %1) AND "
-                              "(Event.EventDate < %2) AND (Cow.HerdCode = %3) GROUP BY Event.NationalID, "
-                              "Event.EventDate")
+    dm->RunSQL(QStringLiteral(
+                   "INSERT INTO ReproStats ( NationalID, CalvingDate ) SELECT Event.NationalID, "
+                   "Event.EventDate AS CalvingDate FROM Event INNER JOIN Cow ON Event.NationalID = "
+                   "Cow.NationalID WHERE (Left(Event.Event,1)='C') AND (Event.EventDate > %1) AND "
+                   "(Event.EventDate < %2) AND (Cow.HerdCode = %3) GROUP BY Event.NationalID, "
+                   "Event.EventDate")
                    .arg(from, to, herd));
     const auto earliestOnly = [](const QString &table) {
-        dm->RunSQL(QStringLiteral("UPDATE %1 INNER JOIN %1 AS ReproTest ON %1.NationalID = ReproTest.NationalID "
-                                  "SET %1.CalvingDate = Null WHERE %1.CalvingDate > ReproTest.CalvingDate")
-                       .arg(table));
+        dm->RunSQL(
+            QStringLiteral(
+                "UPDATE %1 INNER JOIN %1 AS ReproTest ON %1.NationalID = ReproTest.NationalID "
+                "SET %1.CalvingDate = Null WHERE %1.CalvingDate > ReproTest.CalvingDate")
+                .arg(table));
         dm->RunSQL(QStringLiteral("DELETE * FROM %1 WHERE CalvingDate IS Null").arg(table));
     };
     earliestOnly(QStringLiteral("ReproStats"));
 
     // Calvings known only from lactations; a calving event in the range wins over them.
     DropReproTemp();
-    dm->RunSQL(QStringLiteral("SELECT Lactation.NationalID, Lactation.CalvingDate INTO ReproTemp FROM Cow INNER "
-                              "JOIN Lactation ON Cow.NationalID = Lactation.NationalID WHERE "
-                              "(Lactation.CalvingDate > %1) AND (Lactation.CalvingDate < %2) AND (Cow.HerdCode = %3) "
-                              "GROUP BY Lactation.NationalID, Lactation.CalvingDate")
-                   .arg(from, to, herd));
+    dm->RunSQL(
+        QStringLiteral(
+            "SELECT Lactation.NationalID, Lactation.CalvingDate INTO ReproTemp FROM Cow INNER "
+            "JOIN Lactation ON Cow.NationalID = Lactation.NationalID WHERE "
+            "(Lactation.CalvingDate > %1) AND (Lactation.CalvingDate < %2) AND (Cow.HerdCode = %3) "
+            "GROUP BY Lactation.NationalID, Lactation.CalvingDate")
+            .arg(from, to, herd));
     earliestOnly(QStringLiteral("ReproTemp"));
-    dm->RunSQL(QStringLiteral("DELETE * FROM ReproTemp WHERE NationalID IN (SELECT NationalID FROM ReproStats)"));
-    dm->RunSQL(QStringLiteral("INSERT INTO ReproStats ( NationalID, CalvingDate ) SELECT ReproTemp.NationalID, "
-                              "ReproTemp.CalvingDate FROM ReproTemp"));
+    dm->RunSQL(QStringLiteral(
+        "DELETE * FROM ReproTemp WHERE NationalID IN (SELECT NationalID FROM ReproStats)"));
+    dm->RunSQL(QStringLiteral(
+        "INSERT INTO ReproStats ( NationalID, CalvingDate ) SELECT ReproTemp.NationalID, "
+        "ReproTemp.CalvingDate FROM ReproTemp"));
     DropReproTemp();
 
     dm->RunFileSQLByLine(script, true, QStringLiteral("Generating Reproduction Statistics"));
@@ -161,8 +173,10 @@ void ReproductionStats::fillConceptionTotals(const QString &table, ConceptionTot
 {
     t = {};
     t.listed = GetSQLRecordCount(QStringLiteral("SELECT * FROM ") + table);
-    t.joinings = int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Joinings) AS J FROM ") + table, QStringLiteral("J")));
-    t.held = int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Held) AS H FROM ") + table, QStringLiteral("H")));
+    t.joinings = int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Joinings) AS J FROM ") + table,
+                                       QStringLiteral("J")));
+    t.held = int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Held) AS H FROM ") + table,
+                                   QStringLiteral("H")));
     t.joinings = qMax(t.joinings, 0);
     t.held = qMax(t.held, 0);
     t.conception = PercentText(t.held, t.joinings);
@@ -174,16 +188,21 @@ void ReproductionStats::DisplayConceptionTotals()
     fillConceptionTotals(QStringLiteral("ReproStaff"), techTotals);
 }
 
-int ReproductionStats::GetSQLRecordCount(const QString &strSQL) { return CountRows(strSQL); }
+int ReproductionStats::GetSQLRecordCount(const QString &strSQL)
+{
+    return CountRows(strSQL);
+}
 
 void ReproductionStats::DisplayReproStats()
 {
     ReproTotals &t = totals;
     t = {};
     t.totalCows = GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats"));
-    t.cowsJoined = GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings Is Not Null"));
-    const double firstService = dm->GetSQLDate(QStringLiteral("SELECT Min(Service1) AS MatingStart FROM ReproStats"),
-                                               QStringLiteral("MatingStart"));
+    t.cowsJoined = GetSQLRecordCount(
+        QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings Is Not Null"));
+    const double firstService =
+        dm->GetSQLDate(QStringLiteral("SELECT Min(Service1) AS MatingStart FROM ReproStats"),
+                       QStringLiteral("MatingStart"));
     if (firstService != 0)
         t.matingStart = LocalDateStr(dateFromSerial(firstService));
     // Each service's sire looked up among the bulls on file: the farm's own bulls (with a local
@@ -191,14 +210,16 @@ void ReproductionStats::DisplayReproStats()
     QHash<QString, std::pair<int, int>> bulls; // BullID -> artificial rows, natural rows
     {
         auto query = dm->NewQuery();
-        query->setSql(QStringLiteral("SELECT BullID, LocalBullID FROM Bull WHERE BullID Is Not Null"));
+        query->setSql(
+            QStringLiteral("SELECT BullID, LocalBullID FROM Bull WHERE BullID Is Not Null"));
         query->open();
         for (int row = 0; row < query->recordCount(); ++row) {
             auto &kind = bulls[query->value(row, 0).toString().toUpper()];
             (query->value(row, 1).isNull() ? kind.first : kind.second) += 1;
         }
         query->close();
-        query->setSql(QStringLiteral("SELECT Sire1, Sire2, Sire3, Sire4, Sire5, Sire6, Sire7, Sire8 FROM ReproStats"));
+        query->setSql(QStringLiteral(
+            "SELECT Sire1, Sire2, Sire3, Sire4, Sire5, Sire6, Sire7, Sire8 FROM ReproStats"));
         query->open();
         for (int row = 0; row < query->recordCount(); ++row)
             for (int i = 0; i < 8; ++i) {
@@ -212,11 +233,15 @@ void ReproductionStats::DisplayReproStats()
                 }
             }
     }
-    t.joinings = qMax<int>(0, int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Joinings) AS Total FROM ReproStats"),
-                                                     QStringLiteral("Total"))));
-    t.firstService = GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings = 1"));
-    t.secondService = GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings = 2"));
-    t.laterServices = GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings >= 3"));
+    t.joinings = qMax<int>(
+        0, int(dm->GetSQLInteger(QStringLiteral("SELECT Sum(Joinings) AS Total FROM ReproStats"),
+                                 QStringLiteral("Total"))));
+    t.firstService =
+        GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings = 1"));
+    t.secondService =
+        GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings = 2"));
+    t.laterServices =
+        GetSQLRecordCount(QStringLiteral("SELECT NationalID FROM ReproStats WHERE Joinings >= 3"));
     t.firstPercent = PercentText(t.firstService, t.cowsJoined);
     t.secondPercent = PercentText(t.secondService, t.cowsJoined);
     t.laterPercent = PercentText(t.laterServices, t.cowsJoined);
@@ -264,15 +289,18 @@ bool ReproductionStats::ReproductionReport()
 
 void ReproductionStats::printTable(const QStringList &lines, ListReport &list, const QString &title)
 {
-    if (!list.fillReport({lines.at(0) + QStringLiteral(" INTO REPORT ") + lines.at(1) + QLatin1Char(' ') + lines.at(2)}))
-        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
+    if (!list.fillReport({lines.at(0) + QStringLiteral(" INTO REPORT ") + lines.at(1)
+                          + QLatin1Char(' ') + lines.at(2)}))
+        throw DatabaseError(
+            QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(title));
     PrintGridReport(0, list.folder(), list.reportName(), title, QString());
 }
 
 void ReproductionStats::PrintReport(int layout)
 {
     if (!ReproductionReport())
-        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.").arg(ReportTitle()));
+        throw DatabaseError(QStringLiteral("The list \"%1\" could not be made ready for printing.")
+                                .arg(ReportTitle()));
     PrintGridReport(layout, report().folder(), report().reportName(), ReportTitle(), Subtitle());
 }
 

@@ -21,8 +21,9 @@ QList<qint64> lineIds(const QDate &day)
 {
     db::Dataset &q = dm->qTemp;
     q.close();
-    q.setSql(QStringLiteral("SELECT ID FROM Diary WHERE DiaryDate = %1 ORDER BY DiaryLine ASC, ID ASC")
-                 .arg(SQLDate(day)));
+    q.setSql(
+        QStringLiteral("SELECT ID FROM Diary WHERE DiaryDate = %1 ORDER BY DiaryLine ASC, ID ASC")
+            .arg(SQLDate(day)));
     q.open();
     QList<qint64> ids;
     for (int row = 0; row < q.recordCount(); ++row) {
@@ -115,8 +116,9 @@ DiaryBook::DiaryBook() : qDiary(&dm->db, QStringLiteral("qDiary")) {}
 void DiaryBook::Display()
 {
     qDiary.close();
-    qDiary.setSql(QStringList{QStringLiteral("SELECT * FROM Diary WHERE DiaryDate = ") + SQLDate(selected),
-                              QStringLiteral("ORDER BY DiaryLine ASC")});
+    qDiary.setSql(
+        QStringList{QStringLiteral("SELECT * FROM Diary WHERE DiaryDate = ") + SQLDate(selected),
+                    QStringLiteral("ORDER BY DiaryLine ASC")});
     qDiary.open();
 }
 
@@ -151,7 +153,8 @@ bool DiaryBook::DeleteLine()
         prompter().warning(QStringLiteral("No Entry Selected To Delete!"));
         return false;
     }
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Entry.\r\rAre You Sure?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Entry.\r\rAre You Sure?"))
+        != Prompter::Answer::Yes)
         return false;
     const qint64 id = qDiary.asInteger(QStringLiteral("ID"));
     const QDate day = qDiary.asDate(QStringLiteral("DiaryDate"));
@@ -188,8 +191,14 @@ void DiaryBook::move(int by)
     Reopen(id);
 }
 
-void DiaryBook::MoveUp() { move(-1); }
-void DiaryBook::MoveDown() { move(+1); }
+void DiaryBook::MoveUp()
+{
+    move(-1);
+}
+void DiaryBook::MoveDown()
+{
+    move(+1);
+}
 
 QMap<QDate, int> DiaryBook::Images()
 {
@@ -211,8 +220,9 @@ void DiaryBook::SetImage(int imageIndex)
 {
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("DELETE * FROM DiaryImages WHERE DiaryDate = ?"), {selected});
-    dm->RunSQLParams(QStringLiteral("INSERT INTO DiaryImages (DiaryDate, ImageIndex) VALUES (?, ?)"),
-                     {selected, imageIndex});
+    dm->RunSQLParams(
+        QStringLiteral("INSERT INTO DiaryImages (DiaryDate, ImageIndex) VALUES (?, ?)"),
+        {selected, imageIndex});
     action.commit();
 }
 
@@ -225,8 +235,8 @@ void DiaryBook::ClearImage()
 
 void DiaryBook::PrintList()
 {
-    fillReport(QStringLiteral("SELECT * INTO Report FROM Diary WHERE DiaryDate = ") + SQLDate(selected)
-               + QStringLiteral(" ORDER BY DiaryLine ASC"));
+    fillReport(QStringLiteral("SELECT * INTO Report FROM Diary WHERE DiaryDate = ")
+               + SQLDate(selected) + QStringLiteral(" ORDER BY DiaryLine ASC"));
     PrintGridReport(0, kReports, kDefinition, QStringLiteral("Diary"), DiaryLongDate(selected));
 }
 

@@ -14,7 +14,10 @@ namespace {
 
 using Answer = Prompter::Answer;
 
-double numberOr0(const QString &text) { return NumberOf(text).value_or(0); }
+double numberOr0(const QString &text)
+{
+    return NumberOf(text).value_or(0);
+}
 QVariant textOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -48,18 +51,19 @@ QString DrugListSQL(const QString &searchText)
 
 bool DrugInStock(int productId)
 {
-    return dm->GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1")
-                                 .arg(productId),
-                             QStringLiteral("N"))
-        > 0;
+    return dm->GetSQLInteger(
+               QStringLiteral("SELECT Count(*) AS N FROM DrugStock WHERE ProductID = %1")
+                   .arg(productId),
+               QStringLiteral("N"))
+           > 0;
 }
 
 std::optional<int> NextRemedyNumber()
 {
-    const qint64 highest = dm->GetSQLInteger(
-        QStringLiteral("SELECT Max(ProductID) AS Highest FROM DrugList "
-                       "WHERE ProductID > 99000 AND ProductID < 99900"),
-        QStringLiteral("Highest"));
+    const qint64 highest =
+        dm->GetSQLInteger(QStringLiteral("SELECT Max(ProductID) AS Highest FROM DrugList "
+                                         "WHERE ProductID > 99000 AND ProductID < 99900"),
+                          QStringLiteral("Highest"));
     const int next = highest > 0 ? int(highest) + 1 : FirstRemedyNumber;
     if (next > LastRemedyNumber)
         return std::nullopt;
@@ -68,9 +72,9 @@ std::optional<int> NextRemedyNumber()
 
 bool AddHomeopathicRemedy()
 {
-    const auto answer = prompter().inputText(QStringLiteral("Add Homeopathic Remedy"),
-                                             QStringLiteral("Enter Homeopathic Remedy Name"),
-                                             QString());
+    const auto answer =
+        prompter().inputText(QStringLiteral("Add Homeopathic Remedy"),
+                             QStringLiteral("Enter Homeopathic Remedy Name"), QString());
     if (!answer)
         return false;
     const QString name = answer->trimmed().toUpper();
@@ -93,7 +97,8 @@ bool AddHomeopathicRemedy()
         prompter().information(QStringLiteral("Name already in list."));
         return false;
     }
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Are you sure you wish to add:\r\r") + name) != Answer::Yes)
+    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Are you sure you wish to add:\r\r") + name)
+        != Answer::Yes)
         return false;
     AtomicAction action;
     dm->RunSQLParams(QStringLiteral("INSERT INTO DrugList ( ProductID, DrugName ) VALUES (?, ?)"),
@@ -164,10 +169,10 @@ DrugBox SaveDrug(DrugForm &form)
                                         "WHMeat,WHMilk,Measure) VALUES (?,?,0,?,?,?)"),
                          {form.productId, form.shortName, meat, milk, form.measure});
     } else {
-        dm->RunSQLParams(QStringLiteral("UPDATE DrugStock SET ShortName = ?, StockOnHand = ?, "
-                                        "Measure = ?, WHMeat = ?, WHMilk = ? WHERE ProductID = ?"),
-                         {form.shortName, numberOr0(form.stock), form.measure, meat, milk,
-                          form.productId});
+        dm->RunSQLParams(
+            QStringLiteral("UPDATE DrugStock SET ShortName = ?, StockOnHand = ?, "
+                           "Measure = ?, WHMeat = ?, WHMilk = ? WHERE ProductID = ?"),
+            {form.shortName, numberOr0(form.stock), form.measure, meat, milk, form.productId});
     }
     action.commit();
     return DrugBox::None;
@@ -175,14 +180,15 @@ DrugBox SaveDrug(DrugForm &form)
 
 bool DeleteDrug(int productId, const QString &shortName)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete ") + shortName + QStringLiteral("\r\r")
-                         + QStringLiteral(" And all recorded purchases.") + QStringLiteral("\r\r")
-                         + QStringLiteral("Are You Sure?"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Delete ") + shortName + QStringLiteral("\r\r")
+                             + QStringLiteral(" And all recorded purchases.")
+                             + QStringLiteral("\r\r") + QStringLiteral("Are You Sure?"))
         != Answer::Yes)
         return false;
-    if (dm->GetSQLInteger(QStringLiteral("SELECT Count(*) AS N FROM Event WHERE DrugID = %1")
-                              .arg(productId),
-                          QStringLiteral("N"))
+    if (dm->GetSQLInteger(
+            QStringLiteral("SELECT Count(*) AS N FROM Event WHERE DrugID = %1").arg(productId),
+            QStringLiteral("N"))
         > 0) {
         prompter().information(QStringLiteral("Drug has been used and can not be deleted."));
         return false;
@@ -254,10 +260,11 @@ ReceiptBox SaveDrugReceipt(DrugReceiptForm &form)
     form.notes = form.notes.toUpper();
     AtomicAction action;
     if (form.adding()) {
-        dm->RunSQLParams(QStringLiteral("INSERT INTO DrugReceipt (ProductID,PurchaseDate,Quantity,"
-                                        "QuantityAvailable,Batch,Expiry,Notes) VALUES (?,?,?,?,?,?,?)"),
-                         {form.productId, form.date, quantity, available, textOrNull(form.batch),
-                          textOrNull(form.expiry), textOrNull(form.notes)});
+        dm->RunSQLParams(
+            QStringLiteral("INSERT INTO DrugReceipt (ProductID,PurchaseDate,Quantity,"
+                           "QuantityAvailable,Batch,Expiry,Notes) VALUES (?,?,?,?,?,?,?)"),
+            {form.productId, form.date, quantity, available, textOrNull(form.batch),
+             textOrNull(form.expiry), textOrNull(form.notes)});
         dm->RunSQLParams(QStringLiteral("UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) + ? "
                                         "WHERE ProductID = ?"),
                          {quantity, form.productId});
@@ -267,7 +274,8 @@ ReceiptBox SaveDrugReceipt(DrugReceiptForm &form)
         // rather than as the dialog found it.
         db::Dataset &before = dm->qTemp;
         before.close();
-        before.setSql(QStringLiteral("SELECT QuantityAvailable FROM DrugReceipt WHERE ID = %1").arg(id));
+        before.setSql(
+            QStringLiteral("SELECT QuantityAvailable FROM DrugReceipt WHERE ID = %1").arg(id));
         before.open();
         if (before.isEmpty())
             throw DatabaseError(QStringLiteral("The purchase was deleted meanwhile."));
@@ -288,16 +296,18 @@ ReceiptBox SaveDrugReceipt(DrugReceiptForm &form)
 
 bool DeleteDrugReceipt(qint64 receiptId, const QString &shortName, const QDate &purchaseDate)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete purchse of \r\r") + shortName
-                         + QStringLiteral(" on the ") + LocalDateStr(purchaseDate)
-                         + QStringLiteral("\r\r") + QStringLiteral("Are You Sure?"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Delete purchse of \r\r") + shortName
+                             + QStringLiteral(" on the ") + LocalDateStr(purchaseDate)
+                             + QStringLiteral("\r\r") + QStringLiteral("Are You Sure?"))
         != Answer::Yes)
         return false;
     AtomicAction action;
-    dm->RunSQLParams(QStringLiteral("UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) - "
-                                    "(SELECT Nz(QuantityAvailable,0) FROM DrugReceipt WHERE ID = ?) "
-                                    "WHERE ProductID = (SELECT ProductID FROM DrugReceipt WHERE ID = ?)"),
-                     {receiptId, receiptId});
+    dm->RunSQLParams(
+        QStringLiteral("UPDATE DrugStock SET StockOnHand = Nz(StockOnHand,0) - "
+                       "(SELECT Nz(QuantityAvailable,0) FROM DrugReceipt WHERE ID = ?) "
+                       "WHERE ProductID = (SELECT ProductID FROM DrugReceipt WHERE ID = ?)"),
+        {receiptId, receiptId});
     dm->RunSQLParams(QStringLiteral("DELETE * FROM DrugReceipt WHERE ID = ?"), {receiptId});
     action.commit();
     return true;
@@ -307,15 +317,16 @@ bool DeleteDrugReceipt(qint64 receiptId, const QString &shortName, const QDate &
 
 bool CorrectDrugId(int currentId, const std::function<bool(int oldId, int newId)> &changeDrug)
 {
-    const auto answer = prompter().inputText(QStringLiteral("Correct Drug"),
-                                             QStringLiteral("Enter Correct Drug ID"),
-                                             QString::number(currentId));
+    const auto answer =
+        prompter().inputText(QStringLiteral("Correct Drug"),
+                             QStringLiteral("Enter Correct Drug ID"), QString::number(currentId));
     if (!answer || answer->trimmed().isEmpty())
         return false;
     bool ok = false;
     const int newId = answer->trimmed().toInt(&ok);
     if (!ok)
-        throw InvalidInput(QStringLiteral("'%1' is not a valid integer value").arg(answer->trimmed()));
+        throw InvalidInput(
+            QStringLiteral("'%1' is not a valid integer value").arg(answer->trimmed()));
     if (newId == currentId)
         return false;
     db::Dataset &found = dm->qTemp;
@@ -326,7 +337,9 @@ bool CorrectDrugId(int currentId, const std::function<bool(int oldId, int newId)
     const QString name = rows == 1 ? found.asString(QStringLiteral("DrugName")) : QString();
     found.close();
     if (rows == 1) {
-        if (prompter().yesNo(Risk::Destructive, name + QStringLiteral("\r\rIs this the correct drug?")) != Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive,
+                             name + QStringLiteral("\r\rIs this the correct drug?"))
+            != Answer::Yes)
             return false;
     } else {
         prompter().warning(QStringLiteral("Drug Not Found."));

@@ -13,7 +13,9 @@
 namespace qw {
 
 DrugsPresenter::DrugsPresenter(DrugsView &view, DrugsDialogs &dialogs, PageHost &host)
-    : view_(view), dialogs_(dialogs), host_(host)
+    : view_(view),
+      dialogs_(dialogs),
+      host_(host)
 {
     changeDrug = [](int oldId, int newId) {
         return mainServices ? mainServices->ChangeDrug(oldId, newId) : false;

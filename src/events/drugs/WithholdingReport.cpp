@@ -49,7 +49,8 @@ QStringList WithholdingReport::SetWithholdingSQL(bool createReport) const
     parts.from = QStringLiteral("FROM (Cow LEFT JOIN DrugStock AS DSMilk ON Cow.WHMilkDrug = "
                                 "DSMilk.ProductID) LEFT JOIN DrugStock AS DSMeat ON "
                                 "Cow.WHMeatDrug = DSMeat.ProductID");
-    parts.conditions << QStringLiteral("WHERE ((Cow.WHMilk Is Not Null) OR (Cow.WHMeat Is Not Null))");
+    parts.conditions << QStringLiteral(
+        "WHERE ((Cow.WHMilk Is Not Null) OR (Cow.WHMeat Is Not Null))");
     if (display == QLatin1String("In Milk") || display == QLatin1String("Dry"))
         parts.conditions << QStringLiteral("AND (Cow.Status = %1)").arg(QuoteSQL(display));
     ListReport withoutTop = list; // the Display box here chooses cows, not a top count
@@ -80,7 +81,8 @@ QString WithholdingReport::subtitle() const
 void WithholdingReport::Print(int layout) const
 {
     if (!list.fillReport(SetWithholdingSQL(true)))
-        throw DatabaseError(QStringLiteral("The withholding report could not be made ready for printing."));
+        throw DatabaseError(
+            QStringLiteral("The withholding report could not be made ready for printing."));
     PrintGridReport(layout, list.folder(), list.reportName(), QStringLiteral("Withholding Report"),
                     subtitle());
 }

@@ -118,21 +118,14 @@ void TfrmAddCalf::push()
 void TfrmAddCalf::focusOn(CalfFocus focus)
 {
     switch (focus) {
-    case CalfFocus::Name:
-        moveFocus(edtName);
-        break;
-    case CalfFocus::Breed:
-        moveFocus(edtBreed);
-        break;
-    case CalfFocus::StudName:
-        moveFocus(edtStudName);
-        break;
+    case CalfFocus::Name: moveFocus(edtName); break;
+    case CalfFocus::Breed: moveFocus(edtBreed); break;
+    case CalfFocus::StudName: moveFocus(edtStudName); break;
     case CalfFocus::Nlis:
         moveFocus(edtNLIS);
         edtNLIS->end(false);
         break;
-    case CalfFocus::None:
-        break;
+    case CalfFocus::None: break;
     }
 }
 

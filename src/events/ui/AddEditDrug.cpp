@@ -78,7 +78,10 @@ TfrmAddEditDrug::TfrmAddEditDrug(DrugForm &form, QWidget *parent) : EditDialog(p
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QWidget *TfrmAddEditDrug::firstBox() const { return edtShortName; }
+QWidget *TfrmAddEditDrug::firstBox() const
+{
+    return edtShortName;
+}
 
 void TfrmAddEditDrug::readBoxes()
 {
@@ -108,15 +111,9 @@ void TfrmAddEditDrug::save()
 {
     readBoxes();
     switch (SaveDrug(form_)) {
-    case DrugBox::None:
-        accept();
-        break;
-    case DrugBox::Measure:
-        moveFocus(cmbMeasure);
-        break;
-    case DrugBox::ShortName:
-        moveFocus(edtShortName);
-        break;
+    case DrugBox::None: accept(); break;
+    case DrugBox::Measure: moveFocus(cmbMeasure); break;
+    case DrugBox::ShortName: moveFocus(edtShortName); break;
     }
 }
 

@@ -26,7 +26,8 @@ QLineEdit *upperBox(QWidget *parent, const QString &text, int maxLength)
 } // namespace
 
 TfrmAddEditDrugReceipt::TfrmAddEditDrugReceipt(DrugReceiptForm &form, QWidget *parent)
-    : EditDialog(parent), form_(form)
+    : EditDialog(parent),
+      form_(form)
 {
     setWindowTitle(form.caption);
     const bool adding = form.adding();
@@ -68,7 +69,10 @@ TfrmAddEditDrugReceipt::TfrmAddEditDrugReceipt(DrugReceiptForm &form, QWidget *p
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QWidget *TfrmAddEditDrugReceipt::firstBox() const { return deDate; }
+QWidget *TfrmAddEditDrugReceipt::firstBox() const
+{
+    return deDate;
+}
 
 void TfrmAddEditDrugReceipt::readBoxes()
 {
@@ -101,15 +105,9 @@ void TfrmAddEditDrugReceipt::save()
     form_.date = *date;
     readBoxes();
     switch (SaveDrugReceipt(form_)) {
-    case ReceiptBox::None:
-        accept();
-        break;
-    case ReceiptBox::Date:
-        moveFocus(deDate);
-        break;
-    case ReceiptBox::Quantity:
-        moveFocus(edtQuantity);
-        break;
+    case ReceiptBox::None: accept(); break;
+    case ReceiptBox::Date: moveFocus(deDate); break;
+    case ReceiptBox::Quantity: moveFocus(edtQuantity); break;
     }
 }
 

@@ -3,7 +3,9 @@
 #include "events/drugs/DrugForms.h"
 #include "shell/ui/EditDialog.h"
 
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

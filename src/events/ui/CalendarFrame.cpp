@@ -42,7 +42,8 @@ const QSize kCalendarPictureSize(1000, 420);
 const char *const kTabs[] = {"Calendar", "Herd Stats", "Fertility", "Reproduction Stats"};
 
 // The list's alternate-row colour of each display kind: light green, pink, yellow.
-const QColor kKindColours[] = {QColor(0xd8, 0xf5, 0xd8), QColor(0xfb, 0xdd, 0xe6), QColor(0xff, 0xf6, 0xc8)};
+const QColor kKindColours[] = {QColor(0xd8, 0xf5, 0xd8), QColor(0xfb, 0xdd, 0xe6),
+                               QColor(0xff, 0xf6, 0xc8)};
 
 QLineEdit *totalBox(QWidget *parent, int width = 60)
 {
@@ -68,19 +69,27 @@ void setChoice(QComboBox *box, int value)
     box->setCurrentIndex(box->findText(QString::number(value)));
 }
 
-int choice(const QComboBox *box) { return box->currentText().toInt(); }
+int choice(const QComboBox *box)
+{
+    return box->currentText().toInt();
+}
 
-void setNumber(QLineEdit *box, int value) { box->setText(QString::number(value)); }
+void setNumber(QLineEdit *box, int value)
+{
+    box->setText(QString::number(value));
+}
 
 // Draws the calendar's day cells as the page shows them: a day past the month's end grey, the
 // chosen range navy with white text, the rest white; the text centred.
 class CalendarCellDelegate final : public QStyledItemDelegate {
 public:
     CalendarCellDelegate(DueCalendar &calendar, QObject *parent)
-        : QStyledItemDelegate(parent), calendar_(calendar)
+        : QStyledItemDelegate(parent),
+          calendar_(calendar)
     {
     }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         const int row = index.row() + 1;
         const int column = index.column() + 1;
@@ -95,7 +104,8 @@ public:
         }
         painter->fillRect(option.rect, background);
         painter->setPen(text);
-        painter->drawText(option.rect, Qt::AlignCenter | Qt::TextSingleLine, calendar_.cell(row, column));
+        painter->drawText(option.rect, Qt::AlignCenter | Qt::TextSingleLine,
+                          calendar_.cell(row, column));
     }
 
 private:
@@ -212,10 +222,14 @@ QWidget *TfraCalendar::buildCalendarTab()
         auto *printCalendar = new QAction(QStringLiteral("Print Calendar"), panel->pumReportLayout);
         printCalendar->setObjectName(QStringLiteral("miPrintCalendar"));
         const QList<QAction *> actions = panel->pumReportLayout->actions();
-        panel->pumReportLayout->insertAction(actions.isEmpty() ? nullptr : actions.last(), printCalendar);
-        connect(printCalendar, &QAction::triggered, this, [this] { presenter_->calendar.PrintCalendar(); });
-        connect(panel, &ListReportPanel::printRequested, this, [this](int l) { presenter_->calendar.Print(l); });
-        connect(panel, &ListReportPanel::applied, this, [this] { presenter_->calendar.DisplayCalvingDryList(); });
+        panel->pumReportLayout->insertAction(actions.isEmpty() ? nullptr : actions.last(),
+                                             printCalendar);
+        connect(printCalendar, &QAction::triggered, this,
+                [this] { presenter_->calendar.PrintCalendar(); });
+        connect(panel, &ListReportPanel::printRequested, this,
+                [this](int l) { presenter_->calendar.Print(l); });
+        connect(panel, &ListReportPanel::applied, this,
+                [this] { presenter_->calendar.DisplayCalvingDryList(); });
         connect(panel, &ListReportPanel::rowClicked, this,
                 [this] { locateCow(presenter_->calendar.qCDList); });
         dbgRptCalveDry[size_t(k)] = panel;
@@ -268,10 +282,10 @@ QWidget *TfraCalendar::buildHerdStatsTab()
     const struct {
         const char *caption;
         QLineEdit **box;
-    } boxes[] = {{"Months", &edtMonths},          {"Calvings", &edtCalvings},
-                 {"Dry Offs", &edtDryOffs},       {"Sold Or Died", &edtSoldDied},
-                 {"Female Calves", &edtFemale},   {"Female %", &edtFemalePercent},
-                 {"Male Calves", &edtMale},       {"Male %", &edtMalePercent},
+    } boxes[] = {{"Months", &edtMonths},        {"Calvings", &edtCalvings},
+                 {"Dry Offs", &edtDryOffs},     {"Sold Or Died", &edtSoldDied},
+                 {"Female Calves", &edtFemale}, {"Female %", &edtFemalePercent},
+                 {"Male Calves", &edtMale},     {"Male %", &edtMalePercent},
                  {"Twins", &edtTwins}};
     int column = 0;
     for (const auto &b : boxes) {
@@ -326,9 +340,12 @@ QWidget *TfraCalendar::buildFertilityTab()
     high->setContentsMargins(0, 0, 0, 0);
     cmbMinAge = choiceBox(pnlHigh, FertilityChoices::ages(), QStringLiteral("cmbMinAge"));
     cmbMaxAge = choiceBox(pnlHigh, FertilityChoices::ages(), QStringLiteral("cmbMaxAge"));
-    cmbLastSeason = choiceBox(pnlHigh, FertilityChoices::seasonMatings(), QStringLiteral("cmbLastSeason"));
-    cmbPrevSeason = choiceBox(pnlHigh, FertilityChoices::seasonMatings(), QStringLiteral("cmbPrevSeason"));
-    cmbFertility = choiceBox(pnlHigh, FertilityChoices::fertility(), QStringLiteral("cmbFertility"));
+    cmbLastSeason =
+        choiceBox(pnlHigh, FertilityChoices::seasonMatings(), QStringLiteral("cmbLastSeason"));
+    cmbPrevSeason =
+        choiceBox(pnlHigh, FertilityChoices::seasonMatings(), QStringLiteral("cmbPrevSeason"));
+    cmbFertility =
+        choiceBox(pnlHigh, FertilityChoices::fertility(), QStringLiteral("cmbFertility"));
     ckbInduced = new QCheckBox(QStringLiteral("Exclude Induced"), pnlHigh);
     ckbInduced->setObjectName(QStringLiteral("ckbInduced"));
     ckbTreated = new QCheckBox(QStringLiteral("Exclude Treated"), pnlHigh);
@@ -348,9 +365,12 @@ QWidget *TfraCalendar::buildFertilityTab()
     auto *low = new QHBoxLayout(pnlLow);
     low->setContentsMargins(0, 0, 0, 0);
     cmbLowMinAge = choiceBox(pnlLow, FertilityChoices::ages(), QStringLiteral("cmbLowMinAge"));
-    cmbLowMinLast = choiceBox(pnlLow, FertilityChoices::lowMatings(), QStringLiteral("cmbLowMinLast"));
-    cmbLowMinPrev = choiceBox(pnlLow, FertilityChoices::lowMatings(), QStringLiteral("cmbLowMinPrev"));
-    cmbLowMaxFert = choiceBox(pnlLow, FertilityChoices::lowFertility(), QStringLiteral("cmbLowMaxFert"));
+    cmbLowMinLast =
+        choiceBox(pnlLow, FertilityChoices::lowMatings(), QStringLiteral("cmbLowMinLast"));
+    cmbLowMinPrev =
+        choiceBox(pnlLow, FertilityChoices::lowMatings(), QStringLiteral("cmbLowMinPrev"));
+    cmbLowMaxFert =
+        choiceBox(pnlLow, FertilityChoices::lowFertility(), QStringLiteral("cmbLowMaxFert"));
     labelled(low, pnlLow, QStringLiteral("Min Age (Years)"), cmbLowMinAge);
     labelled(low, pnlLow, QStringLiteral("Min Matings Last Season"), cmbLowMinLast);
     labelled(low, pnlLow, QStringLiteral("Min Matings Prev Season"), cmbLowMinPrev);
@@ -365,10 +385,14 @@ QWidget *TfraCalendar::buildFertilityTab()
                                           ListReportPanel::SetColumns | ListReportPanel::Print
                                               | ListReportPanel::Count,
                                           fertilityLists);
-        panel->setObjectName(k == 0 ? QStringLiteral("dbgSexedSemen") : QStringLiteral("dbgLowFertility"));
-        connect(panel, &ListReportPanel::printRequested, this, [this](int l) { presenter_->fertility.Print(l); });
-        connect(panel, &ListReportPanel::applied, this, [this] { presenter_->fertility.DisplayList(); });
-        connect(panel, &ListReportPanel::rowClicked, this, [this] { locateCow(presenter_->fertility.qFertility); });
+        panel->setObjectName(k == 0 ? QStringLiteral("dbgSexedSemen")
+                                    : QStringLiteral("dbgLowFertility"));
+        connect(panel, &ListReportPanel::printRequested, this,
+                [this](int l) { presenter_->fertility.Print(l); });
+        connect(panel, &ListReportPanel::applied, this,
+                [this] { presenter_->fertility.DisplayList(); });
+        connect(panel, &ListReportPanel::rowClicked, this,
+                [this] { locateCow(presenter_->fertility.qFertility); });
         dbgFertility[size_t(k)] = panel;
         fertilityLists->addWidget(panel);
     }
@@ -386,8 +410,8 @@ QWidget *TfraCalendar::buildFertilityTab()
             if (on)
                 criteriaChanged();
         });
-    for (QComboBox *box : {cmbMinDays, cmbMinAge, cmbMaxAge, cmbLastSeason, cmbPrevSeason, cmbFertility,
-                           cmbLowMinAge, cmbLowMinLast, cmbLowMinPrev, cmbLowMaxFert})
+    for (QComboBox *box : {cmbMinDays, cmbMinAge, cmbMaxAge, cmbLastSeason, cmbPrevSeason,
+                           cmbFertility, cmbLowMinAge, cmbLowMinLast, cmbLowMinPrev, cmbLowMaxFert})
         connect(box, &QComboBox::currentIndexChanged, this, criteriaChanged);
     for (QCheckBox *box : {ckbInduced, ckbTreated})
         connect(box, &QCheckBox::toggled, this, criteriaChanged);
@@ -434,7 +458,8 @@ QWidget *TfraCalendar::buildReproTab()
     auto *report = new QWidget(pcRepro);
     auto *reportLayout = new QVBoxLayout(report);
     auto *kindRow = new QHBoxLayout;
-    cmbReportType = choiceBox(report, ReproductionStats::ReportTypes(), QStringLiteral("cmbReportType"));
+    cmbReportType =
+        choiceBox(report, ReproductionStats::ReportTypes(), QStringLiteral("cmbReportType"));
     labelled(kindRow, report, QStringLiteral("Report"), cmbReportType);
     kindRow->addStretch();
     reportLayout->addLayout(kindRow);
@@ -446,11 +471,15 @@ QWidget *TfraCalendar::buildReproTab()
                                               | ListReportPanel::SetColumns | ListReportPanel::Print
                                               | ListReportPanel::Count,
                                           reproReports);
-        panel->setObjectName(k == 0 ? QStringLiteral("dbgReproStats") : QStringLiteral("dbgReturnInterval"));
+        panel->setObjectName(k == 0 ? QStringLiteral("dbgReproStats")
+                                    : QStringLiteral("dbgReturnInterval"));
         panel->loadFilterFields();
-        connect(panel, &ListReportPanel::applied, this, [this] { presenter_->repro.DisplayReproReport(); });
-        connect(panel, &ListReportPanel::printRequested, this, [this](int l) { presenter_->repro.PrintReport(l); });
-        connect(panel, &ListReportPanel::rowClicked, this, [this] { locateCow(presenter_->repro.qReproStats); });
+        connect(panel, &ListReportPanel::applied, this,
+                [this] { presenter_->repro.DisplayReproReport(); });
+        connect(panel, &ListReportPanel::printRequested, this,
+                [this](int l) { presenter_->repro.PrintReport(l); });
+        connect(panel, &ListReportPanel::rowClicked, this,
+                [this] { locateCow(presenter_->repro.qReproStats); });
         dbgReproStats[size_t(k)] = panel;
         reproReports->addWidget(panel);
     }
@@ -461,12 +490,12 @@ QWidget *TfraCalendar::buildReproTab()
     const struct {
         const char *caption;
         QLineEdit **box;
-    } boxes[] = {{"Total Cows", &edtTotalCows},   {"Cows Joined", &edtCowsJoined},
+    } boxes[] = {{"Total Cows", &edtTotalCows},     {"Cows Joined", &edtCowsJoined},
                  {"Mating Start", &edtMatingStart}, {"Artificial", &edtArtificial},
-                 {"Natural", &edtNatural},        {"Total", &edtJoinings},
-                 {"1st Service", &edtFirst},      {"%", &edtFirstPercent},
-                 {"2nd Service", &edtSecond},     {"%", &edtSecondPercent},
-                 {"3+ Services", &edtLater},      {"%", &edtLaterPercent}};
+                 {"Natural", &edtNatural},          {"Total", &edtJoinings},
+                 {"1st Service", &edtFirst},        {"%", &edtFirstPercent},
+                 {"2nd Service", &edtSecond},       {"%", &edtSecondPercent},
+                 {"3+ Services", &edtLater},        {"%", &edtLaterPercent}};
     int column = 0;
     for (const auto &b : boxes) {
         *b.box = totalBox(totals, b.box == &edtMatingStart ? 90 : 60);
@@ -496,15 +525,18 @@ QWidget *TfraCalendar::buildReproTab()
         pageLayout->addLayout(row);
         pcRepro->addTab(page, caption);
     };
-    conceptionTab(repro.sires, repro.qSireStats, QStringLiteral("Sire"), QStringLiteral("Bulls Listed"),
-                  dbgSireStats, {&edtBullsListed, &edtSireJoinings, &edtSireHeld, &edtSireConception});
+    conceptionTab(repro.sires, repro.qSireStats, QStringLiteral("Sire"),
+                  QStringLiteral("Bulls Listed"), dbgSireStats,
+                  {&edtBullsListed, &edtSireJoinings, &edtSireHeld, &edtSireConception});
     conceptionTab(repro.technicians, repro.qTechStats, QStringLiteral("Technician"),
                   QStringLiteral("Technicians Listed"), dbgTechStats,
                   {&edtTechsListed, &edtTechJoinings, &edtTechHeld, &edtTechConception});
     dbgSireStats->setObjectName(QStringLiteral("dbgSireStats"));
     dbgTechStats->setObjectName(QStringLiteral("dbgTechStats"));
-    connect(dbgSireStats, &ListReportPanel::printRequested, this, [this] { presenter_->repro.PrintSires(); });
-    connect(dbgTechStats, &ListReportPanel::printRequested, this, [this] { presenter_->repro.PrintTechnicians(); });
+    connect(dbgSireStats, &ListReportPanel::printRequested, this,
+            [this] { presenter_->repro.PrintSires(); });
+    connect(dbgTechStats, &ListReportPanel::printRequested, this,
+            [this] { presenter_->repro.PrintTechnicians(); });
 
     connect(cmbReportType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (loading_ || index < 0)
@@ -621,9 +653,15 @@ void TfraCalendar::ChangePage()
         ShowReproStats();
 }
 
-void TfraCalendar::HerdChanged() { ChangePage(); }
+void TfraCalendar::HerdChanged()
+{
+    ChangePage();
+}
 
-std::vector<db::Dataset *> TfraCalendar::datasets() const { return presenter_->datasets(); }
+std::vector<db::Dataset *> TfraCalendar::datasets() const
+{
+    return presenter_->datasets();
+}
 
 void TfraCalendar::ToggleReproTab()
 {
@@ -642,7 +680,8 @@ bool TfraCalendar::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == sgCalvingDry->viewport()
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        && (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -651,7 +690,8 @@ bool TfraCalendar::eventFilter(QObject *watched, QEvent *event)
             return true;
         DueCalendar &cal = presenter_->calendar;
         if (event->type() == QEvent::MouseButtonPress)
-            cal.MousePressed(index.row() + 1, index.column() + 1, mouse->modifiers() & Qt::ShiftModifier);
+            cal.MousePressed(index.row() + 1, index.column() + 1,
+                             mouse->modifiers() & Qt::ShiftModifier);
         else
             cal.MouseReleased(index.row() + 1, index.column() + 1);
         return true;
@@ -659,13 +699,17 @@ bool TfraCalendar::eventFilter(QObject *watched, QEvent *event)
     return PageFrame::eventFilter(watched, event);
 }
 
-ListReportPanel *TfraCalendar::dueList() const { return dbgRptCalveDry[size_t(presenter_->calendar.kind)]; }
+ListReportPanel *TfraCalendar::dueList() const
+{
+    return dbgRptCalveDry[size_t(presenter_->calendar.kind)];
+}
 
 void TfraCalendar::locateCow(db::Dataset &list)
 {
     if (!list.isOpen() || list.isEmpty())
         return;
-    host_->LocateCow(host_->CurrentHerd(), QStringLiteral("CowID"), list.asString(QStringLiteral("CowID")));
+    host_->LocateCow(host_->CurrentHerd(), QStringLiteral("CowID"),
+                     list.asString(QStringLiteral("CowID")));
 }
 
 // --- CalendarView --------------------------------------------------------------------------------
@@ -762,6 +806,9 @@ QByteArray TfraCalendar::CalendarPicture(QSize &size)
     return png;
 }
 
-void TfraCalendar::SetBusy(bool busy) { showBusy(busy); }
+void TfraCalendar::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 } // namespace qw

@@ -8,7 +8,9 @@
 
 class QCheckBox;
 class QComboBox;
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -67,9 +69,9 @@ public:
     QPushButton *btnGenerateStats = nullptr;
     QPushButton *btnPrintStats = nullptr;
     ListReportPanel *dbgHerdStats = nullptr;
-    QLineEdit *edtMonths = nullptr, *edtCalvings = nullptr, *edtDryOffs = nullptr, *edtSoldDied = nullptr,
-              *edtFemale = nullptr, *edtFemalePercent = nullptr, *edtMale = nullptr,
-              *edtMalePercent = nullptr, *edtTwins = nullptr;
+    QLineEdit *edtMonths = nullptr, *edtCalvings = nullptr, *edtDryOffs = nullptr,
+              *edtSoldDied = nullptr, *edtFemale = nullptr, *edtFemalePercent = nullptr,
+              *edtMale = nullptr, *edtMalePercent = nullptr, *edtTwins = nullptr;
     // "Fertility"
     QPushButton *btnHigh = nullptr;
     QPushButton *btnLow = nullptr;

@@ -28,7 +28,8 @@ namespace {
 const QString kReports = QStringLiteral("Reports");
 const QString kCowEvents = QStringLiteral("rptCowEvents");
 
-template <typename F> void guarded(F action)
+template <typename F>
+void guarded(F action)
 {
     try {
         action();
@@ -66,8 +67,8 @@ void EventColourDelegate::initStyleOption(QStyleOptionViewItem *option,
 
 CowEventList::CowEventList(QWidget *parent) : QWidget(parent)
 {
-    const char *captions[] = {"Calving", "Dry Off", "Flush", "Heat", "Mating", "Preg Test",
-                              "Treatment", "Vet Check"};
+    const char *captions[] = {"Calving", "Dry Off",   "Flush",     "Heat",
+                              "Mating",  "Preg Test", "Treatment", "Vet Check"};
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Display:"), this));
     for (size_t i = 0; i < chkFamilies.size(); ++i) {
@@ -80,7 +81,8 @@ CowEventList::CowEventList(QWidget *parent) : QWidget(parent)
     btnSetColumns = new QPushButton(QStringLiteral("Set Columns"), this);
     btnPrint = new QPushButton(QStringLiteral(" &Print"), this);
     printMenu_ = new QMenu(btnPrint);
-    fillPrintMenu(printMenu_, [this](int layout) { print(layout); }, [this] { exportCsv(); });
+    fillPrintMenu(
+        printMenu_, [this](int layout) { print(layout); }, [this] { exportCsv(); });
     btnPrint->setMenu(printMenu_);
     connect(printMenu_, &QMenu::aboutToShow, this,
             [this] { guarded([this] { SetLayoutMenu(kReports, kCowEvents, printMenu_); }); });
@@ -126,11 +128,10 @@ CowEventList::CowEventList(QWidget *parent) : QWidget(parent)
             guarded([this] { SaveGridLayout(dbgEvent, kReports, kCowEvents); });
     };
     connect(dbgEvent->horizontalHeader(), &QHeaderView::sectionMoved, this, saveLayout);
-    connect(dbgEvent->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this, saveLayout] {
-                if (!filling_)
-                    saveLayout();
-            });
+    connect(dbgEvent->horizontalHeader(), &QHeaderView::sectionResized, this, [this, saveLayout] {
+        if (!filling_)
+            saveLayout();
+    });
 }
 
 EventFamilies CowEventList::families() const
@@ -202,7 +203,8 @@ void CowEventList::print(int layout)
             SwallowedFailures::Expected missing(dm->swallowed);
             dm->RunSQL(QStringLiteral("DROP TABLE Report"));
         }
-        dm->RunSQL(BuildCowEventsSQL(true, cow, BuildEventFamilyFilter(families())).join(QLatin1Char(' ')));
+        dm->RunSQL(BuildCowEventsSQL(true, cow, BuildEventFamilyFilter(families()))
+                       .join(QLatin1Char(' ')));
         PrintGridReport(layout, kReports, kCowEvents, QStringLiteral("Event Report"),
                         dm->qCow.asString(QStringLiteral("CowID")) + QStringLiteral(" : ")
                             + dm->qCow.asString(QStringLiteral("Name")));

@@ -23,7 +23,8 @@ namespace qw {
 // --- one line --------------------------------------------------------------------------------
 
 TfrmAddEditDiary::TfrmAddEditDiary(DiaryEntryForm &form, QWidget *parent)
-    : EditDialog(parent), form_(form)
+    : EditDialog(parent),
+      form_(form)
 {
     setWindowTitle(form.caption);
     auto *layout = new QVBoxLayout(this);
@@ -42,7 +43,10 @@ TfrmAddEditDiary::TfrmAddEditDiary(DiaryEntryForm &form, QWidget *parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QWidget *TfrmAddEditDiary::firstBox() const { return edtNote; }
+QWidget *TfrmAddEditDiary::firstBox() const
+{
+    return edtNote;
+}
 
 void TfrmAddEditDiary::save()
 {
@@ -62,7 +66,9 @@ void TfrmAddEditDiary::save()
 // --- the search ------------------------------------------------------------------------------
 
 TfrmDiarySearch::TfrmDiarySearch(std::function<void(const QDate &)> showDay, QWidget *parent)
-    : QDialog(parent), qSearch(&dm->db, QStringLiteral("qSearch")), showDay_(std::move(showDay))
+    : QDialog(parent),
+      qSearch(&dm->db, QStringLiteral("qSearch")),
+      showDay_(std::move(showDay))
 {
     setWindowTitle(QStringLiteral("Diary Search"));
     resize(640, 420);

@@ -7,7 +7,9 @@
 #include <functional>
 
 class QComboBox;
-namespace qw { class DateEntry; }
+namespace qw {
+class DateEntry;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -85,7 +85,8 @@ void DiaryTimeline::paintEvent(QPaintEvent *)
     const int shown = daysShown();
     // The arrows.
     p.setPen(palette().text().color());
-    p.drawText(QRect(0, kMonthHeight, kArrowWidth, kDayHeight), Qt::AlignCenter, QStringLiteral("<"));
+    p.drawText(QRect(0, kMonthHeight, kArrowWidth, kDayHeight), Qt::AlignCenter,
+               QStringLiteral("<"));
     p.drawText(QRect(kArrowWidth + shown * kDayWidth, kMonthHeight, kArrowWidth, kDayHeight),
                Qt::AlignCenter, QStringLiteral(">"));
     for (int i = 0; i < shown; ++i) {
@@ -119,8 +120,8 @@ void DiaryTimeline::paintEvent(QPaintEvent *)
 QList<QPixmap> DiaryPictures()
 {
     // Eight plain marks a farmer can tell apart at a glance.
-    const QList<QColor> colours{Qt::red,        Qt::darkGreen, Qt::blue,   QColor(255, 140, 0),
-                                Qt::darkMagenta, Qt::darkCyan, Qt::black,  QColor(160, 110, 40)};
+    const QList<QColor> colours{Qt::red,         Qt::darkGreen, Qt::blue,  QColor(255, 140, 0),
+                                Qt::darkMagenta, Qt::darkCyan,  Qt::black, QColor(160, 110, 40)};
     QList<QPixmap> pictures;
     for (int i = 0; i < colours.size(); ++i) {
         QPixmap pm(16, 16);
@@ -130,12 +131,8 @@ QList<QPixmap> DiaryPictures()
         p.setBrush(colours.at(i));
         p.setPen(Qt::NoPen);
         switch (i % 4) {
-        case 0:
-            p.drawEllipse(2, 2, 12, 12);
-            break;
-        case 1:
-            p.drawRect(3, 3, 10, 10);
-            break;
+        case 0: p.drawEllipse(2, 2, 12, 12); break;
+        case 1: p.drawRect(3, 3, 10, 10); break;
         case 2: {
             QPainterPath flag;
             flag.moveTo(3, 2);

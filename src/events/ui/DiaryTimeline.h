@@ -20,16 +20,32 @@ public:
     explicit DiaryTimeline(QWidget *parent = nullptr);
 
     // The pictures the days may carry (the diary's image list).
-    void setImageList(const QList<QPixmap> &pictures) { pictures_ = pictures; update(); }
+    void setImageList(const QList<QPixmap> &pictures)
+    {
+        pictures_ = pictures;
+        update();
+    }
     // The first day shown.
     void setStart(const QDate &day);
     QDate start() const { return start_; }
     void setSelected(const QDate &day);
     QDate selected() const { return selected_; }
     // The days' pictures: day to index in the image list.
-    void setImages(const QMap<QDate, int> &images) { images_ = images; update(); }
-    void setImage(const QDate &day, int index) { images_[day] = index; update(); }
-    void clearImage(const QDate &day) { images_.remove(day); update(); }
+    void setImages(const QMap<QDate, int> &images)
+    {
+        images_ = images;
+        update();
+    }
+    void setImage(const QDate &day, int index)
+    {
+        images_[day] = index;
+        update();
+    }
+    void clearImage(const QDate &day)
+    {
+        images_.remove(day);
+        update();
+    }
     int imageOf(const QDate &day) const { return images_.value(day, -1); }
     int daysShown() const;
     // The day under a point of the strip; null outside the days.

@@ -19,7 +19,8 @@ namespace qw {
 TfrmDonor *frmDonor = nullptr;
 
 TfrmDonor::TfrmDonor(QWidget *parent)
-    : EntryDialog(parent), qHerds_(std::make_unique<db::Dataset>(QStringLiteral("qDonorHerds")))
+    : EntryDialog(parent),
+      qHerds_(std::make_unique<db::Dataset>(QStringLiteral("qDonorHerds")))
 {
     setObjectName(QStringLiteral("frmDonor"));
     setWindowTitle(QStringLiteral("Select Donor"));
@@ -90,17 +91,10 @@ void TfrmDonor::push()
 void TfrmDonor::focusOn(int donorFocus)
 {
     switch (DonorFocus(donorFocus)) {
-    case DonorFocus::Herd:
-        moveFocus(dblcDonorHerd);
-        break;
-    case DonorFocus::DonorId:
-        moveFocus(edtDonorID);
-        break;
-    case DonorFocus::RecoveryDate:
-        moveFocus(deDate);
-        break;
-    case DonorFocus::None:
-        break;
+    case DonorFocus::Herd: moveFocus(dblcDonorHerd); break;
+    case DonorFocus::DonorId: moveFocus(edtDonorID); break;
+    case DonorFocus::RecoveryDate: moveFocus(deDate); break;
+    case DonorFocus::None: break;
     }
 }
 
@@ -132,7 +126,10 @@ void TfrmDonor::btnSaveClick()
         focusOn(int(focus));
 }
 
-void TfrmDonor::btnCancelClick() { reject(); }
+void TfrmDonor::btnCancelClick()
+{
+    reject();
+}
 
 void TfrmDonor::reject()
 {

@@ -113,15 +113,15 @@ QWidget *TfraDrugs::buildDrugStocks()
 QWidget *TfraDrugs::buildWithholding()
 {
     WithholdingReport &report = presenter_->withholding;
-    withholdingPanel = new ListReportPanel(report.list, report.qWithholding,
-                                           ListReportPanel::SetColumns | ListReportPanel::Print
-                                               | ListReportPanel::Count,
-                                           this);
+    withholdingPanel = new ListReportPanel(
+        report.list, report.qWithholding,
+        ListReportPanel::SetColumns | ListReportPanel::Print | ListReportPanel::Count, this);
     withholdingPanel->setCountCaption(QStringLiteral("Withheld Cows"));
     cmbDisplay = new QComboBox(withholdingPanel);
     cmbDisplay->setObjectName(QStringLiteral("cmbDisplay"));
     cmbDisplay->addItems(WithholdingReport::DisplayChoices());
-    withholdingPanel->topRow()->insertWidget(0, new QLabel(QStringLiteral("Display:"), withholdingPanel));
+    withholdingPanel->topRow()->insertWidget(
+        0, new QLabel(QStringLiteral("Display:"), withholdingPanel));
     withholdingPanel->topRow()->insertWidget(1, cmbDisplay);
 
     DrugsPresenter &p = *presenter_;
@@ -151,7 +151,10 @@ void TfraDrugs::HerdChanged()
         presenter_->DisplayWithholding();
 }
 
-QString TfraDrugs::ActiveTab() const { return pcDrugs->tabText(pcDrugs->currentIndex()); }
+QString TfraDrugs::ActiveTab() const
+{
+    return pcDrugs->tabText(pcDrugs->currentIndex());
+}
 
 std::vector<db::Dataset *> TfraDrugs::datasets() const
 {
@@ -164,9 +167,15 @@ void TfraDrugs::ShowDrugs()
     dbgDrugReceipt->resizeColumnsToContents();
 }
 
-void TfraDrugs::ShowWithholding() { withholdingPanel->showList(); }
+void TfraDrugs::ShowWithholding()
+{
+    withholdingPanel->showList();
+}
 
-void TfraDrugs::SetBusy(bool busy) { showBusy(busy); }
+void TfraDrugs::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 bool TfraDrugs::eventFilter(QObject *watched, QEvent *event)
 {

@@ -13,7 +13,8 @@
 namespace qw {
 
 TfrmDrugList::TfrmDrugList(std::function<bool(DrugForm &)> editDrug, QWidget *parent)
-    : QDialog(parent), editDrug_(std::move(editDrug))
+    : QDialog(parent),
+      editDrug_(std::move(editDrug))
 {
     setWindowTitle(QStringLiteral("Add Drug To Stock"));
     resize(620, 480);

@@ -30,13 +30,19 @@ std::optional<PickedMating> EventDialogsUi::PickCalvingMating(const MatingPickRe
     return window(frmBullListC).Pick(request);
 }
 
-bool EventDialogsUi::GetCalfDetails(CalfDetailsForm &calf) { return window(frmAddCalf).Edit(calf); }
+bool EventDialogsUi::GetCalfDetails(CalfDetailsForm &calf)
+{
+    return window(frmAddCalf).Edit(calf);
+}
 
 QString EventDialogsUi::LegsTreated(const QString &heading)
 {
     return window(frmPosition).Choose(heading);
 }
 
-void EventDialogsUi::EditDonor(DonorSelection &donor) { window(frmDonor).Edit(donor); }
+void EventDialogsUi::EditDonor(DonorSelection &donor)
+{
+    window(frmDonor).Edit(donor);
+}
 
 } // namespace qw

@@ -149,10 +149,10 @@ void TfraEvent::build()
 
     // A disabled box is painted in the button-face colour.
     for (QWidget *box : std::initializer_list<QWidget *>{
-             edtCowID, deDate, edtEvent, dblcDisease, dblcDrug, edtDrugAmount, dblcTreatedBy,
-             dblcSire, dblcSex, dblcFate, dblcSize, edtCalfID, edtCalfID2, edtWeeks,
-             dblcTechnician, dblcTransferHerd, edtCondition, dblcVetCheck, edtNotes, edtName,
-             edtStatus}) {
+             edtCowID,      deDate,   edtEvent,       dblcDisease,      dblcDrug,     edtDrugAmount,
+             dblcTreatedBy, dblcSire, dblcSex,        dblcFate,         dblcSize,     edtCalfID,
+             edtCalfID2,    edtWeeks, dblcTechnician, dblcTransferHerd, edtCondition, dblcVetCheck,
+             edtNotes,      edtName,  edtStatus}) {
         QPalette p = box->palette();
         p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Button));
         box->setPalette(p);
@@ -240,20 +240,31 @@ void TfraEvent::build()
 
 void TfraEvent::bindBoxes()
 {
-    const QList<QPair<QWidget *, EntryField>> boxes{
-        {edtCowID, F::CowId},         {edtName, F::Name},
-        {edtStatus, F::Status},       {deDate, F::Date},
-        {edtEvent, F::Event},         {dblcDisease, F::Disease},
-        {dblcDrug, F::Drug},          {edtDrugAmount, F::DrugAmount},
-        {lblDrugMeasure, F::DrugMeasure}, {rbAM, F::Session},
-        {rbPM, F::Session},           {dblcTreatedBy, F::TreatedBy},
-        {dblcSire, F::Sire},          {dblcSex, F::Sex},
-        {dblcFate, F::Fate},          {dblcSize, F::Size},
-        {edtCalfID, F::CalfId},       {edtCalfID2, F::CalfId2},
-        {edtWeeks, F::Weeks},         {lblMatingDate, F::MatingDate},
-        {dblcTechnician, F::Technician}, {dblcTransferHerd, F::TransferHerd},
-        {edtCondition, F::Condition}, {dblcVetCheck, F::VetCheck},
-        {edtNotes, F::Notes}};
+    const QList<QPair<QWidget *, EntryField>> boxes{{edtCowID, F::CowId},
+                                                    {edtName, F::Name},
+                                                    {edtStatus, F::Status},
+                                                    {deDate, F::Date},
+                                                    {edtEvent, F::Event},
+                                                    {dblcDisease, F::Disease},
+                                                    {dblcDrug, F::Drug},
+                                                    {edtDrugAmount, F::DrugAmount},
+                                                    {lblDrugMeasure, F::DrugMeasure},
+                                                    {rbAM, F::Session},
+                                                    {rbPM, F::Session},
+                                                    {dblcTreatedBy, F::TreatedBy},
+                                                    {dblcSire, F::Sire},
+                                                    {dblcSex, F::Sex},
+                                                    {dblcFate, F::Fate},
+                                                    {dblcSize, F::Size},
+                                                    {edtCalfID, F::CalfId},
+                                                    {edtCalfID2, F::CalfId2},
+                                                    {edtWeeks, F::Weeks},
+                                                    {lblMatingDate, F::MatingDate},
+                                                    {dblcTechnician, F::Technician},
+                                                    {dblcTransferHerd, F::TransferHerd},
+                                                    {edtCondition, F::Condition},
+                                                    {dblcVetCheck, F::VetCheck},
+                                                    {edtNotes, F::Notes}};
     for (const auto &[widget, field] : boxes)
         fields_.insert(widget, field);
 
@@ -376,7 +387,10 @@ void TfraEvent::HerdChanged()
         reportTab->DisplayEventReport();
 }
 
-void TfraEvent::GroupChanged() { HerdChanged(); }
+void TfraEvent::GroupChanged()
+{
+    HerdChanged();
+}
 
 void TfraEvent::SetDefaults()
 {
@@ -389,9 +403,9 @@ void TfraEvent::reopenLookups()
         return;
     for (db::Dataset *own : {qSex_.get(), qFate_.get(), qSize_.get(), qHerds_.get()})
         own->setDatabase(&dm->db);
-    for (db::Dataset *shared : {&dm->qTeam, &dm->qStaff, &dm->qDrugStock, &dm->tbDisease,
-                                &dm->tbVetCheck, qSex_.get(), qFate_.get(), qSize_.get(),
-                                qHerds_.get()})
+    for (db::Dataset *shared :
+         {&dm->qTeam, &dm->qStaff, &dm->qDrugStock, &dm->tbDisease, &dm->tbVetCheck, qSex_.get(),
+          qFate_.get(), qSize_.get(), qHerds_.get()})
         if (!shared->isOpen())
             shared->open();
     for (LookupCombo *combo : {dblcDisease, dblcDrug, dblcTreatedBy, dblcSire, dblcSex, dblcFate,
@@ -418,21 +432,30 @@ QString TfraEvent::ActiveTab() const
     return pcEvent->tabText(pcEvent->currentIndex()).remove(QLatin1Char('&'));
 }
 
-bool TfraEvent::CowIdEnabled() const { return presenter_->entry().singleCow(); }
+bool TfraEvent::CowIdEnabled() const
+{
+    return presenter_->entry().singleCow();
+}
 
 void TfraEvent::PutCow(const QString &cowId, const QString &name, const QString &status)
 {
     presenter_->PutCow(cowId, name, status);
 }
 
-void TfraEvent::FocusCowId() { FocusField(F::CowId); }
+void TfraEvent::FocusCowId()
+{
+    FocusField(F::CowId);
+}
 
 void TfraEvent::CowDetailsONOFF(bool on)
 {
     handle([this, on] { presenter_->CowDetailsONOFF(on); });
 }
 
-void TfraEvent::WeeksOnOff(bool on) { presenter_->WeeksOnOff(on); }
+void TfraEvent::WeeksOnOff(bool on)
+{
+    presenter_->WeeksOnOff(on);
+}
 
 QString TfraEvent::CheckID(const QString &cowBull, const QString &lastId) const
 {
@@ -472,11 +495,12 @@ void TfraEvent::ShowEntry()
             combo->setKey(box.text);
         } else if (auto *label = qobject_cast<QLabel *>(widget)) {
             label->setText(field == F::MatingDate && box.text.isEmpty() ? QStringLiteral("Mated : ")
-                                                                       : box.text);
+                                                                        : box.text);
         }
         widget->setEnabled(box.enabled);
         widget->setVisible(box.visible);
-        if (auto *caption = qobject_cast<QLabel *>(widget->property("qwCaption").value<QObject *>()))
+        if (auto *caption =
+                qobject_cast<QLabel *>(widget->property("qwCaption").value<QObject *>()))
             caption->setVisible(box.visible);
     }
     {
@@ -521,20 +545,13 @@ void TfraEvent::ShowTree()
 QWidget *TfraEvent::widgetOf(EntryField field) const
 {
     switch (field) {
-    case F::Tree:
-        return tvEventList;
-    case F::Save:
-        return btnSave;
-    case F::Delete:
-        return btnDelete;
-    case F::GroupEntry:
-        return btnGroupEntry;
-    case F::EventList:
-        return dbgEvents;
-    case F::Session:
-        return presenter_->entry().am ? rbAM : rbPM;
-    default:
-        return const_cast<QWidget *>(fields_.key(field, nullptr));
+    case F::Tree: return tvEventList;
+    case F::Save: return btnSave;
+    case F::Delete: return btnDelete;
+    case F::GroupEntry: return btnGroupEntry;
+    case F::EventList: return dbgEvents;
+    case F::Session: return presenter_->entry().am ? rbAM : rbPM;
+    default: return const_cast<QWidget *>(fields_.key(field, nullptr));
     }
 }
 
@@ -582,16 +599,25 @@ void TfraEvent::FocusField(EntryField field)
     --handling_;
 }
 
-void TfraEvent::SelectCowIdText() { edtCowID->selectAll(); }
+void TfraEvent::SelectCowIdText()
+{
+    edtCowID->selectAll();
+}
 
 bool TfraEvent::PageVisible() const
 {
     return isVisible() && ActiveTab() == QLatin1String("Events");
 }
 
-void TfraEvent::RefreshCowEvents() { cowEvents->DisplayCowEvents(); }
+void TfraEvent::RefreshCowEvents()
+{
+    cowEvents->DisplayCowEvents();
+}
 
-void TfraEvent::SetBusy(bool busy) { showBusy(busy); }
+void TfraEvent::SetBusy(bool busy)
+{
+    showBusy(busy);
+}
 
 // --- the farmer's moves ------------------------------------------------------------------------
 
@@ -682,8 +708,7 @@ bool TfraEvent::eventFilter(QObject *watched, QEvent *event)
         if (watched == deDate)
             QTimer::singleShot(0, deDate, [this] { deDate->selectAll(); });
         break;
-    default:
-        break;
+    default: break;
     }
     return PageFrame::eventFilter(watched, event);
 }

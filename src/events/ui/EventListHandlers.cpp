@@ -99,8 +99,7 @@ bool TfraEvent::eventListEvent(QEvent *event)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

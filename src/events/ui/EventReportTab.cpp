@@ -69,13 +69,17 @@ QPushButton *clearButton(QWidget *parent, QComboBox *box, const std::function<vo
 class GroupColumnDelegate final : public QStyledItemDelegate {
 public:
     GroupColumnDelegate(const QSet<QString> &captions, QObject *parent)
-        : QStyledItemDelegate(parent), captions_(captions) {}
+        : QStyledItemDelegate(parent),
+          captions_(captions)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString caption = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+        const QString caption =
+            index.model()->headerData(index.column(), Qt::Horizontal).toString();
         if (!captions_.contains(caption))
             return;
         option->font.setBold(true);
@@ -90,7 +94,9 @@ private:
 } // namespace
 
 EventReportTab::EventReportTab(PageHost &host, QWidget *parent)
-    : QWidget(parent), host_(host), qEventRep_(QStringLiteral("qEventRep"))
+    : QWidget(parent),
+      host_(host),
+      qEventRep_(QStringLiteral("qEventRep"))
 {
     build();
     reports_.showReport = [this] { DisplayEventReport(); };
@@ -124,8 +130,10 @@ void EventReportTab::build()
     menu->addAction(QStringLiteral("Save"), this, [this] { guarded([this] { reports_.Save(); }); });
     menu->addAction(QStringLiteral("Save As"), this,
                     [this] { guarded([this] { reports_.SaveReportAs(); }); });
-    menu->addAction(QStringLiteral("Rename"), this, [this] { guarded([this] { reports_.Rename(); }); });
-    menu->addAction(QStringLiteral("Delete"), this, [this] { guarded([this] { reports_.Delete(); }); });
+    menu->addAction(QStringLiteral("Rename"), this,
+                    [this] { guarded([this] { reports_.Rename(); }); });
+    menu->addAction(QStringLiteral("Delete"), this,
+                    [this] { guarded([this] { reports_.Delete(); }); });
     btnReport->setMenu(menu);
     btnModify = new QPushButton(QStringLiteral("&Modify"), this);
     deStart = new DateEntry(this, true);
@@ -135,7 +143,8 @@ void EventReportTab::build()
     btnApply->setDefault(true);
     btnClear = new QPushButton(QStringLiteral("&Clear"), this);
     btnClear->setToolTip(QStringLiteral("Reset Dates"));
-    ckbCalving = new QCheckBox(QStringLiteral("List Events Since Each Cows Current Calving Date"), this);
+    ckbCalving =
+        new QCheckBox(QStringLiteral("List Events Since Each Cows Current Calving Date"), this);
     ckbNew = new QCheckBox(QStringLiteral("New"), this);
     ckbNew->hide();
 
@@ -171,24 +180,31 @@ void EventReportTab::build()
     layout->addLayout(top);
     layout->addLayout(body, 1);
 
-    connect(cmbReports, &QComboBox::activated, this, [this] { guarded([this] { reportChosen(); }); });
-    connect(btnModify, &QPushButton::clicked, this, [this] { guarded([this] { reports_.Modify(); }); });
+    connect(cmbReports, &QComboBox::activated, this,
+            [this] { guarded([this] { reportChosen(); }); });
+    connect(btnModify, &QPushButton::clicked, this,
+            [this] { guarded([this] { reports_.Modify(); }); });
     connect(btnApply, &QPushButton::clicked, this, [this] {
         if (readDates())
             guarded([this] { reports_.Apply(); });
     });
     // A date taken from its box counts for the next showing of the report.
-    connect(deStart, &DateEntry::dateChanged, this, [this](const QDate &date) { reports_.start = date; });
-    connect(deEnd, &DateEntry::dateChanged, this, [this](const QDate &date) { reports_.end = date; });
-    connect(btnClear, &QPushButton::clicked, this, [this] { guarded([this] { reports_.ClearDates(); }); });
+    connect(deStart, &DateEntry::dateChanged, this,
+            [this](const QDate &date) { reports_.start = date; });
+    connect(deEnd, &DateEntry::dateChanged, this,
+            [this](const QDate &date) { reports_.end = date; });
+    connect(btnClear, &QPushButton::clicked, this,
+            [this] { guarded([this] { reports_.ClearDates(); }); });
     connect(ckbCalving, &QCheckBox::toggled, this, [this](bool on) {
         if (!filling_)
             guarded([this, on] { reports_.SinceCalvingChanged(on); });
     });
-    connect(panel, &ListReportPanel::applied, this, [this] { guarded([this] { DisplayEventReport(); }); });
+    connect(panel, &ListReportPanel::applied, this,
+            [this] { guarded([this] { DisplayEventReport(); }); });
     connect(panel, &ListReportPanel::printRequested, this,
             [this](int layout) { guarded([this, layout] { print(layout); }); });
-    connect(panel, &ListReportPanel::rowClicked, this, [this] { guarded([this] { locateRowCow(); }); });
+    connect(panel, &ListReportPanel::rowClicked, this,
+            [this] { guarded([this] { locateRowCow(); }); });
 }
 
 QWidget *EventReportTab::buildEventsTab()
@@ -292,12 +308,16 @@ void EventReportTab::SetERepList()
     if (!dm || !dm->DatabaseOpen())
         return;
     reports_.items = EventReportItems();
-    fillLookup(dblcEDrug, QStringLiteral("SELECT ProductID, ShortName FROM DrugStock ORDER BY ShortName"),
+    fillLookup(dblcEDrug,
+               QStringLiteral("SELECT ProductID, ShortName FROM DrugStock ORDER BY ShortName"),
                QStringLiteral("ProductID"), QStringLiteral("ShortName"));
-    fillLookup(dblcEDisease, QStringLiteral("SELECT DiseaseID, DiseaseName FROM Disease ORDER BY DiseaseName"),
+    fillLookup(dblcEDisease,
+               QStringLiteral("SELECT DiseaseID, DiseaseName FROM Disease ORDER BY DiseaseName"),
                QStringLiteral("DiseaseID"), QStringLiteral("DiseaseName"));
-    fillLookup(dblcESire, QStringLiteral("SELECT BullID, BullID & '  ' & Name AS Shown FROM Team ORDER BY BullID"),
-               QStringLiteral("BullID"), QStringLiteral("Shown"));
+    fillLookup(
+        dblcESire,
+        QStringLiteral("SELECT BullID, BullID & '  ' & Name AS Shown FROM Team ORDER BY BullID"),
+        QStringLiteral("BullID"), QStringLiteral("Shown"));
     showState();
 }
 
@@ -322,7 +342,8 @@ void EventReportTab::showState()
     }
     for (int i = 0; i < clbEvents->count(); ++i) {
         QListWidgetItem *row = clbEvents->item(i);
-        row->setCheckState(reports_.filter.ticked.contains(row->text()) ? Qt::Checked : Qt::Unchecked);
+        row->setCheckState(reports_.filter.ticked.contains(row->text()) ? Qt::Checked
+                                                                        : Qt::Unchecked);
     }
     const auto choose = [](QComboBox *box, const QVariant &key, bool none) {
         box->setCurrentIndex(none ? -1 : box->findData(key));
@@ -391,8 +412,8 @@ void EventReportTab::DisplayEventReport()
         return;
     }
     qEventRep_.setDatabase(&dm->db);
-    const QStringList lines =
-        BuildEventReportSQL(false, reports_.query(GroupSQL(host_.CurrentGroup()), host_.CurrentHerd()));
+    const QStringList lines = BuildEventReportSQL(
+        false, reports_.query(GroupSQL(host_.CurrentGroup()), host_.CurrentHerd()));
     report_.open(qEventRep_, lines);
     panel->showList();
 }
@@ -425,19 +446,20 @@ void EventReportTab::columnTicked(QListWidgetItem *item, bool groupColumn)
 {
     IniFile definition(ReportDefinitionPath(kReports, EventReports::WorkingName));
     definition.writeString(item->text(), QStringLiteral("Selected"),
-                           item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+                           item->checkState() == Qt::Checked ? QStringLiteral("1")
+                                                             : QStringLiteral("0"));
     if (groupColumn) {
         LoadReportColumnLists();
         DisplayEventReport();
-    }
-    else if (qEventRep_.isOpen())
+    } else if (qEventRep_.isOpen())
         panel->showList();
 }
 
 void EventReportTab::groupByCowToggled(bool on)
 {
     IniFile definition(ReportDefinitionPath(kReports, EventReports::WorkingName));
-    definition.writeString(kSettings, QStringLiteral("Group"), on ? QStringLiteral("NationalID") : QString());
+    definition.writeString(kSettings, QStringLiteral("Group"),
+                           on ? QStringLiteral("NationalID") : QString());
     LoadReportColumnLists();
     if (qEventRep_.isOpen())
         panel->showList();

@@ -74,7 +74,8 @@ TfrmGroupEvent::TfrmGroupEvent(QWidget *parent)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnFiles = new QPushButton(QStringLiteral("Files"), this);
     auto *files = new QMenu(btnFiles);
-    files->addAction(QStringLiteral("Import NLIS List"), this, &TfrmGroupEvent::ImportNLISList1Click);
+    files->addAction(QStringLiteral("Import NLIS List"), this,
+                     &TfrmGroupEvent::ImportNLISList1Click);
     files->addAction(QStringLiteral("Import Cow List"), this, &TfrmGroupEvent::ImportCowList1Click);
     files->addSeparator();
     files->addAction(QStringLiteral("Save As Group"), this, &TfrmGroupEvent::SaveAsGroup1Click);
@@ -133,9 +134,10 @@ CowListPicker &TfrmGroupEvent::picker()
 {
     if (!picker_) {
         picker_ = std::make_unique<CowListPicker>(*dm);
-        const QList<DatasetModel::Column> columns{{QStringLiteral("CowID"), QStringLiteral("ID")},
-                                                  {QStringLiteral("Name"), QStringLiteral("Name")},
-                                                  {QStringLiteral("Status"), QStringLiteral("Status")}};
+        const QList<DatasetModel::Column> columns{
+            {QStringLiteral("CowID"), QStringLiteral("ID")},
+            {QStringLiteral("Name"), QStringLiteral("Name")},
+            {QStringLiteral("Status"), QStringLiteral("Status")}};
         sourceModel_ = new DatasetModel(&picker_->available(), this);
         sourceModel_->setColumns(columns);
         dbgSource->setModel(sourceModel_);
@@ -220,7 +222,10 @@ void TfrmGroupEvent::btnClearClick()
     guarded([this] { picker().btnClearClick(); });
 }
 
-void TfrmGroupEvent::btnOKClick() { accept(); }
+void TfrmGroupEvent::btnOKClick()
+{
+    accept();
+}
 
 void TfrmGroupEvent::ImportNLISList1Click()
 {
@@ -245,14 +250,9 @@ void TfrmGroupEvent::edtAddCowKeyPress()
 {
     guarded([this] {
         switch (picker().edtAddCowKeyPress(edtAddCow->text())) {
-        case CowListPicker::TypedCow::Added:
-            edtAddCow->clear();
-            break;
-        case CowListPicker::TypedCow::SelectText:
-            edtAddCow->selectAll();
-            break;
-        case CowListPicker::TypedCow::Refused:
-            break;
+        case CowListPicker::TypedCow::Added: edtAddCow->clear(); break;
+        case CowListPicker::TypedCow::SelectText: edtAddCow->selectAll(); break;
+        case CowListPicker::TypedCow::Refused: break;
         }
     });
     edtAddCow->setFocus();

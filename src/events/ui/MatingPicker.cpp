@@ -22,7 +22,8 @@ MatingPicker::MatingPicker(const QString &heading, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     lblHeading = newHeading(this, heading);
     lblInstruction = new QLabel(
-        QStringLiteral("Please Select Appropriate Mating Or Click Close To Select From Bull Team."), this);
+        QStringLiteral("Please Select Appropriate Mating Or Click Close To Select From Bull Team."),
+        this);
     Label1 = new QLabel(this);
     Label1->hide();
     DBGrid1 = new QTableView(this);

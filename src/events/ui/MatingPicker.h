@@ -27,7 +27,7 @@ public:
 
     QLabel *lblHeading = nullptr;
     QLabel *lblInstruction = nullptr;
-    QLabel *Label1 = nullptr;          // the message line (calving picker)
+    QLabel *Label1 = nullptr; // the message line (calving picker)
     QTableView *DBGrid1 = nullptr;
     QPushButton *btnClose = nullptr;
 

@@ -26,9 +26,9 @@ const QString kGrandDam = QStringLiteral("GrandDam");
 const QStringList &cowDataTables()
 {
     static const QStringList tables = {
-        QStringLiteral("Cow"),     QStringLiteral("Event"),          QStringLiteral("Lactation"),
-        QStringLiteral("TestDay"), QStringLiteral("ABV"),            QStringLiteral("Classification"),
-        QStringLiteral("Defects"), QStringLiteral("Workability"),    QStringLiteral("LiveWeight")};
+        QStringLiteral("Cow"),     QStringLiteral("Event"),       QStringLiteral("Lactation"),
+        QStringLiteral("TestDay"), QStringLiteral("ABV"),         QStringLiteral("Classification"),
+        QStringLiteral("Defects"), QStringLiteral("Workability"), QStringLiteral("LiveWeight")};
     return tables;
 }
 
@@ -53,7 +53,10 @@ private:
 } // namespace
 
 CowTransferExport::CowTransferExport(Tdm &data, Mode mode, Progress &gauge, Progress &compressing)
-    : data_(data), mode_(mode), gauge_(gauge), compressing_(compressing)
+    : data_(data),
+      mode_(mode),
+      gauge_(gauge),
+      compressing_(compressing)
 {
 }
 
@@ -78,20 +81,22 @@ QString CowTransferExport::mailSubject() const
 QString CowTransferExport::mailBody(const QString &herdCode) const
 {
     auto query = data_.NewQuery();
-    query->setSql(QStringLiteral("SELECT Name, Address3, Postcode, Phone FROM Herd WHERE HerdCode = :Herd"));
+    query->setSql(
+        QStringLiteral("SELECT Name, Address3, Postcode, Phone FROM Herd WHERE HerdCode = :Herd"));
     query->setParam(QStringLiteral("Herd"), herdCode);
     query->open();
     const auto field = [&](const char *name) {
         return query->isEmpty() ? QString() : query->asString(QLatin1String(name));
     };
     const QString rule(81, QLatin1Char('-'));
-    const QStringList lines = {
-        mode_ == Mode::Copy ? QStringLiteral("Quillowen Copy Cows") : QStringLiteral("Quillowen Move Cows"),
-        rule,
-        QStringLiteral("Name : ") + field("Name"),
-        QStringLiteral("Town : ") + field("Address3") + QStringLiteral(" ") + field("Postcode"),
-        QStringLiteral("Phone: ") + field("Phone"),
-        rule};
+    const QStringList lines = {mode_ == Mode::Copy ? QStringLiteral("Quillowen Copy Cows")
+                                                   : QStringLiteral("Quillowen Move Cows"),
+                               rule,
+                               QStringLiteral("Name : ") + field("Name"),
+                               QStringLiteral("Town : ") + field("Address3") + QStringLiteral(" ")
+                                   + field("Postcode"),
+                               QStringLiteral("Phone: ") + field("Phone"),
+                               rule};
     query->close();
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -105,7 +110,8 @@ bool CowTransferExport::SendToQuillowen(bool byMail, const QString &bookName,
                                         const QString &herdCode, const Sender &send)
 {
     if (byMail && bookName.isEmpty()) {
-        prompter().information(QStringLiteral("Send by e-Mail selected, Please select a recipient."));
+        prompter().information(
+            QStringLiteral("Send by e-Mail selected, Please select a recipient."));
         return false;
     }
     QString path;
@@ -129,7 +135,8 @@ bool CowTransferExport::SendToQuillowen(bool byMail, const QString &bookName,
         if (sent)
             DeleteCowData(kList, QStringLiteral("Removing Cow Data"));
         else
-            prompter().warning(QStringLiteral("The cows could not be sent, so they have not been deleted."));
+            prompter().warning(
+                QStringLiteral("The cows could not be sent, so they have not been deleted."));
     }
     return true;
 }
@@ -165,11 +172,15 @@ void CowTransferExport::CreateFiles(const QString &pathAndFile)
     }
 
     if (mode_ == Mode::Move)
-        deleteAgreed_ = prompter().yesNo(Risk::Destructive, QStringLiteral(
-                            "All data for the selected cows will now be deleted.\r\rDo you wish to continue with delete?"))
+        deleteAgreed_ =
+            prompter().yesNo(
+                Risk::Destructive,
+                QStringLiteral(
+                    "All data for the selected cows will now be deleted.\r\rDo you wish to continue with delete?"))
             == Prompter::Answer::Yes;
 
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     QStringList paths;
     for (const QString &file : files)
         paths << QDir(folder).filePath(file);
@@ -216,26 +227,31 @@ void CowTransferExport::ExportData(const QString &folder, const QString &cowTabl
     gauge_.start(statusMessage, 9);
     const auto step = [this] { gauge_.step(); };
     try {
-        exportTable(folder, filePrefix, QStringLiteral("Cow"), rowsOf(QStringLiteral("Cow"), cowTable));
+        exportTable(folder, filePrefix, QStringLiteral("Cow"),
+                    rowsOf(QStringLiteral("Cow"), cowTable));
         step();
-        exportTable(folder, filePrefix, QStringLiteral("Herd"),
-                    QStringLiteral("SELECT DISTINCT Herd.* FROM (%1 INNER JOIN Cow ON %1.NationalID = "
-                                   "Cow.NationalID) INNER JOIN Herd ON Cow.HerdCode = Herd.HerdCode")
-                        .arg(cowTable));
+        exportTable(
+            folder, filePrefix, QStringLiteral("Herd"),
+            QStringLiteral("SELECT DISTINCT Herd.* FROM (%1 INNER JOIN Cow ON %1.NationalID = "
+                           "Cow.NationalID) INNER JOIN Herd ON Cow.HerdCode = Herd.HerdCode")
+                .arg(cowTable));
         step();
         if (tables.events)
-            exportTable(folder, filePrefix, QStringLiteral("Event"), rowsOf(QStringLiteral("Event"), cowTable));
+            exportTable(folder, filePrefix, QStringLiteral("Event"),
+                        rowsOf(QStringLiteral("Event"), cowTable));
         step();
         if (tables.lactations)
             exportTable(folder, filePrefix, QStringLiteral("Lactation"),
                         rowsOf(QStringLiteral("Lactation"), cowTable));
         step();
         if (tables.testDays)
-            exportTable(folder, filePrefix, QStringLiteral("TestDay"), rowsOf(QStringLiteral("TestDay"), cowTable));
+            exportTable(folder, filePrefix, QStringLiteral("TestDay"),
+                        rowsOf(QStringLiteral("TestDay"), cowTable));
         step();
         if (tables.stud) {
             for (const char *table : {"ABV", "Classification", "Defects", "Workability"}) {
-                exportTable(folder, filePrefix, QLatin1String(table), rowsOf(QLatin1String(table), cowTable));
+                exportTable(folder, filePrefix, QLatin1String(table),
+                            rowsOf(QLatin1String(table), cowTable));
                 step();
             }
         }
@@ -255,14 +271,17 @@ void CowTransferExport::buildScratchTables(bool grandDams)
     data_.RunSQL(QStringLiteral(
         "SELECT DISTINCT Cow.DamNationalID AS NationalID INTO Dam FROM Cow INNER JOIN List ON "
         "Cow.NationalID = List.NationalID WHERE Cow.DamNationalID IS NOT NULL"));
-    data_.RunSQL(QStringLiteral("DELETE FROM Dam WHERE NationalID IN (SELECT NationalID FROM List)"));
+    data_.RunSQL(
+        QStringLiteral("DELETE FROM Dam WHERE NationalID IN (SELECT NationalID FROM List)"));
     if (!grandDams)
         return;
     data_.RunSQL(QStringLiteral(
         "SELECT DISTINCT Cow.DamNationalID AS NationalID INTO GrandDam FROM Cow INNER JOIN Dam ON "
         "Cow.NationalID = Dam.NationalID WHERE Cow.DamNationalID IS NOT NULL"));
-    data_.RunSQL(QStringLiteral("DELETE FROM GrandDam WHERE NationalID IN (SELECT NationalID FROM List)"));
-    data_.RunSQL(QStringLiteral("DELETE FROM GrandDam WHERE NationalID IN (SELECT NationalID FROM Dam)"));
+    data_.RunSQL(
+        QStringLiteral("DELETE FROM GrandDam WHERE NationalID IN (SELECT NationalID FROM List)"));
+    data_.RunSQL(
+        QStringLiteral("DELETE FROM GrandDam WHERE NationalID IN (SELECT NationalID FROM Dam)"));
 }
 
 void CowTransferExport::dropScratchTables()
@@ -279,8 +298,9 @@ void CowTransferExport::DeleteCowData(const QString &cowTable, const QString &st
     try {
         AtomicAction action(data_);
         for (const QString &table : cowDataTables()) {
-            data_.RunSQL(QStringLiteral("DELETE FROM %1 WHERE NationalID IN (SELECT NationalID FROM %2)")
-                             .arg(table, cowTable));
+            data_.RunSQL(
+                QStringLiteral("DELETE FROM %1 WHERE NationalID IN (SELECT NationalID FROM %2)")
+                    .arg(table, cowTable));
             gauge_.step();
         }
         action.commit();

@@ -37,18 +37,25 @@ QList<TableColumn> columnsOf(db::Database &db, const QString &table)
     db::Statement info = db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     while (info.step()) {
         const QString type = info.value(2).toString();
-        columns.push_back({info.value(1).toString(), type,
-                           info.value(5).toInt() == 1 && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0});
+        columns.push_back(
+            {info.value(1).toString(), type,
+             info.value(5).toInt() == 1
+                 && type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0});
     }
     return columns;
 }
 
-bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
 
 } // namespace
 
 CowTransferImport::CowTransferImport(Tdm &data, Progress &gauge, Progress &unzipping)
-    : data_(data), gauge_(gauge), unzipping_(unzipping)
+    : data_(data),
+      gauge_(gauge),
+      unzipping_(unzipping)
 {
 }
 
@@ -79,8 +86,9 @@ bool CowTransferImport::SelectFile(const QString &zipPath)
         // (or was made to harm): nothing of it is unpacked.
         for (const archive::Entry &entry : archive::listEntries(zipPath)) {
             if (!entry.isFile || !isTransferEntry(entry.name))
-                throw archive::ArchiveError(QStringLiteral("%1 is not a cow transfer file: it holds \"%2\".")
-                                                .arg(QFileInfo(zipPath).fileName(), entry.name));
+                throw archive::ArchiveError(
+                    QStringLiteral("%1 is not a cow transfer file: it holds \"%2\".")
+                        .arg(QFileInfo(zipPath).fileName(), entry.name));
         }
         archive::extract(zipPath, folder->path(), QStringLiteral("*.csv"), [this](int percent) {
             unzipping_.setPosition(percent);
@@ -96,14 +104,17 @@ bool CowTransferImport::SelectFile(const QString &zipPath)
 
     for (int i = 0; i < 3; ++i) {
         const QString p = levelPrefixes()[i];
-        const auto has = [&](const char *table) { return fileExists(unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv"))); };
+        const auto has = [&](const char *table) {
+            return fileExists(unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv")));
+        };
         LevelChoice &level = found_[size_t(i)];
         level.level = has("Herd") && has("Cow");
         // A move's weighings come with its events.
         level.tables.events = has("Event") || has("LiveWeight");
         level.tables.lactations = has("Lactation");
         level.tables.testDays = has("TestDay");
-        level.tables.stud = has("ABV") || has("Classification") || has("Defects") || has("Workability");
+        level.tables.stud =
+            has("ABV") || has("Classification") || has("Defects") || has("Workability");
     }
     choice = found_;
     return true;
@@ -148,7 +159,9 @@ bool CowTransferImport::TransferIn()
 
 void CowTransferImport::importLevel(const QString &p, const LevelChoice &level, bool setAltered)
 {
-    const auto file = [&](const char *table) { return unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv")); };
+    const auto file = [&](const char *table) {
+        return unpackedFile(p + QLatin1String(table) + QStringLiteral(".csv"));
+    };
     ImportFile(file("Herd"), QStringLiteral("Herd"), false);
     ImportFile(file("Cow"), QStringLiteral("Cow"), setAltered);
     if (level.tables.events) {
@@ -168,7 +181,8 @@ void CowTransferImport::importLevel(const QString &p, const LevelChoice &level, 
     }
 }
 
-bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &tableName, bool setAltered)
+bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &tableName,
+                                   bool setAltered)
 {
     if (!fileExists(pathAndFile))
         return false;
@@ -187,7 +201,8 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         byName.insert(column.name.toLower(), column);
     QStringList titles;
     QStringList scratchColumns;
-    QStringList targets; // the table's column for each field; the other side's row numbers are left out
+    QStringList
+        targets; // the table's column for each field; the other side's row numbers are left out
     for (const csv::Field &title : std::as_const(titleLine)) {
         const QString name = title.text.trimmed();
         const auto it = byName.constFind(name.toLower());
@@ -197,7 +212,8 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
         targets << (it->counter ? QString() : it->name);
         // The scratch table takes each column's type, so that a value the column cannot hold is
         // refused on reading; a row number is read as a plain number.
-        scratchColumns << QStringLiteral("[%1] %2").arg(it->name, it->counter ? QStringLiteral("INTEGER") : it->declaredType);
+        scratchColumns << QStringLiteral("[%1] %2").arg(
+            it->name, it->counter ? QStringLiteral("INTEGER") : it->declaredType);
     }
     const QString status = QStringLiteral("Importing ") + tableName + QStringLiteral(" data");
     const auto loadWhole = [&](const QString &table, const QStringList &into) {
@@ -221,7 +237,8 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     // Rows that replace nothing go straight into their table: the events and test days are most
     // of an archive.
     const bool replaces = tableName == QLatin1String("Herd") || tableName == QLatin1String("Cow")
-        || tableName == QLatin1String("Lactation") || tableName == QLatin1String("LiveWeight");
+                          || tableName == QLatin1String("Lactation")
+                          || tableName == QLatin1String("LiveWeight");
     if (!replaces) {
         AtomicAction whole(data_); // a refused file leaves none of its rows
         loadWhole(tableName, targets);
@@ -232,16 +249,19 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     if (data_.TableExists(kScratch))
         data_.RunSQL(QStringLiteral("DROP TABLE CSVIn"));
     try {
-        db::jet::exec(data_.db, QStringLiteral("CREATE TABLE CSVIn (%1)").arg(scratchColumns.join(QStringLiteral(", "))));
+        db::jet::exec(data_.db, QStringLiteral("CREATE TABLE CSVIn (%1)")
+                                    .arg(scratchColumns.join(QStringLiteral(", "))));
     } catch (const DatabaseError &) {
         throw ImportRefused(fileName);
     }
     loadWhole(kScratch, titles);
 
     if (tableName == QLatin1String("Herd")) {
-        data_.RunSQL(QStringLiteral("DELETE FROM Herd WHERE HerdCode IN (SELECT HerdCode FROM CSVIn)"));
+        data_.RunSQL(
+            QStringLiteral("DELETE FROM Herd WHERE HerdCode IN (SELECT HerdCode FROM CSVIn)"));
     } else if (tableName == QLatin1String("Cow")) {
-        DeleteCows(QStringLiteral("SELECT Cow.NationalID FROM CSVIn INNER JOIN Cow ON CSVIn.NationalID = Cow.NationalID"));
+        DeleteCows(QStringLiteral(
+            "SELECT Cow.NationalID FROM CSVIn INNER JOIN Cow ON CSVIn.NationalID = Cow.NationalID"));
         if (titles.contains(QStringLiteral("HerdCode")) && titles.contains(QStringLiteral("CowID"))
             && titles.contains(QStringLiteral("DateOfBirth")))
             DeleteCows(QStringLiteral(
@@ -250,9 +270,11 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     } else if (tableName == QLatin1String("Lactation")) {
         // Only the lactations the file brings again go; marking them by a calving code would
         // take along any lactation here that already carried that code.
-        if (titles.contains(QStringLiteral("NationalID")) && titles.contains(QStringLiteral("CalvingDate"))) {
+        if (titles.contains(QStringLiteral("NationalID"))
+            && titles.contains(QStringLiteral("CalvingDate"))) {
             // Each lactation here looks for its calving in the file: by key, not row by row.
-            data_.db.exec(QStringLiteral("CREATE INDEX CSVInCalving ON CSVIn (NationalID, CalvingDate)"));
+            data_.db.exec(
+                QStringLiteral("CREATE INDEX CSVInCalving ON CSVIn (NationalID, CalvingDate)"));
             data_.RunSQL(QStringLiteral(
                 "DELETE FROM Lactation WHERE EXISTS (SELECT NationalID FROM CSVIn WHERE CSVIn.NationalID = "
                 "Lactation.NationalID AND CSVIn.CalvingDate = Lactation.CalvingDate)"));
@@ -260,7 +282,8 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     }
 
     if (tableName == QLatin1String("LiveWeight")) {
-        if (!titles.contains(QStringLiteral("NationalID")) || !titles.contains(QStringLiteral("WeightDate"))
+        if (!titles.contains(QStringLiteral("NationalID"))
+            || !titles.contains(QStringLiteral("WeightDate"))
             || !titles.contains(QStringLiteral("Weight")))
             throw ImportRefused(fileName);
         importWeighings();
@@ -275,12 +298,15 @@ bool CowTransferImport::ImportFile(const QString &pathAndFile, const QString &ta
     }
     const QString list = insertColumns.join(QStringLiteral(", "));
     try {
-        db::jet::exec(data_.db, QStringLiteral("INSERT INTO %1 ( %2 ) SELECT %2 FROM CSVIn").arg(tableName, list));
+        db::jet::exec(
+            data_.db,
+            QStringLiteral("INSERT INTO %1 ( %2 ) SELECT %2 FROM CSVIn").arg(tableName, list));
     } catch (const DatabaseError &) {
         throw ImportRefused(fileName);
     }
     if (setAltered)
-        data_.RunSQL(QStringLiteral("UPDATE Cow SET Altered = Now() WHERE NationalID IN (SELECT NationalID FROM CSVIn)"));
+        data_.RunSQL(QStringLiteral(
+            "UPDATE Cow SET Altered = Now() WHERE NationalID IN (SELECT NationalID FROM CSVIn)"));
     return true;
 }
 
@@ -302,18 +328,23 @@ void CowTransferImport::importWeighings()
             weighed.append({cows.value(0).toString(), variantToDateTime(cows.value(1)).date()});
     }
     // Ages to one decimal, as a weighing entered here gets them.
-    db::Statement dates = data_.db.prepare(QStringLiteral("SELECT ID, WeightDate FROM LiveWeight WHERE NationalID = ?"));
-    db::Statement age = data_.db.prepare(QStringLiteral("UPDATE LiveWeight SET AgeInMonths = ? WHERE ID = ?"));
+    db::Statement dates = data_.db.prepare(
+        QStringLiteral("SELECT ID, WeightDate FROM LiveWeight WHERE NationalID = ?"));
+    db::Statement age =
+        data_.db.prepare(QStringLiteral("UPDATE LiveWeight SET AgeInMonths = ? WHERE ID = ?"));
     for (const auto &[id, born] : weighed) {
         if (born.isValid()) {
             QList<QPair<qint64, QDate>> weighings;
             dates.reset();
             dates.bind(1, id);
             while (dates.step())
-                weighings.append({dates.value(0).toLongLong(), variantToDateTime(dates.value(1)).date()});
+                weighings.append(
+                    {dates.value(0).toLongLong(), variantToDateTime(dates.value(1)).date()});
             for (const auto &[row, day] : weighings) {
                 age.reset();
-                age.bind(1, day.isValid() ? QVariant(QString::asprintf("%.1f", MonthsBetweenDates(born, day)).toDouble()) : QVariant());
+                age.bind(1, day.isValid() ? QVariant(
+                                QString::asprintf("%.1f", MonthsBetweenDates(born, day)).toDouble())
+                                          : QVariant());
                 age.bind(2, row);
                 age.run();
             }

@@ -74,7 +74,10 @@ private:
 class ImportRefused : public std::runtime_error {
 public:
     explicit ImportRefused(const QString &fileName)
-        : std::runtime_error(fileName.toStdString()), fileName_(fileName) {}
+        : std::runtime_error(fileName.toStdString()),
+          fileName_(fileName)
+    {
+    }
     const QString &fileName() const { return fileName_; }
 
 private:

@@ -18,11 +18,16 @@ inline const QStringList &levelPrefixes()
 // The tables an archive may hold, in the order they are written.
 inline const QStringList &transferTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("Cow"),         QStringLiteral("Herd"),           QStringLiteral("Event"),
-        QStringLiteral("Lactation"),   QStringLiteral("TestDay"),        QStringLiteral("ABV"),
-        QStringLiteral("Classification"), QStringLiteral("Defects"),     QStringLiteral("Workability"),
-        QStringLiteral("LiveWeight")};
+    static const QStringList tables = {QStringLiteral("Cow"),
+                                       QStringLiteral("Herd"),
+                                       QStringLiteral("Event"),
+                                       QStringLiteral("Lactation"),
+                                       QStringLiteral("TestDay"),
+                                       QStringLiteral("ABV"),
+                                       QStringLiteral("Classification"),
+                                       QStringLiteral("Defects"),
+                                       QStringLiteral("Workability"),
+                                       QStringLiteral("LiveWeight")};
     return tables;
 }
 

@@ -9,13 +9,13 @@ namespace qw {
 // A herd-test centre's address-book entry (table DataTrans), as the herd-test import reads it.
 struct CentreEntry {
     QString centreName;
-    QString method;        // "F": the centre is reached by FTP
+    QString method; // "F": the centre is reached by FTP
     QString email;
     QString userName;
     QString userPassword;
     QString host;
     int port = 21;
-    QString downloadDir;   // with the herd code and "/" appended when AddHerdcode is set
+    QString downloadDir; // with the herd code and "/" appended when AddHerdcode is set
     QString uploadDir;
 };
 
@@ -32,7 +32,8 @@ struct DataTransOperations {
     // Connects to the centre, lists its download folder and fetches every file into
     // downloadFolder, deleting each on the server only after it arrived whole; disconnects.
     // fetched receives the bare names of the files that arrived, in the server's order.
-    std::function<FetchResult(const CentreEntry &centre, const QString &downloadFolder, QStringList &fetched)>
+    std::function<FetchResult(const CentreEntry &centre, const QString &downloadFolder,
+                              QStringList &fetched)>
         centreFtpFetchAll;
     // A web download of url into file (written under a temporary name, renamed when whole).
     std::function<bool(const QString &url, const QString &file)> webDownload;
@@ -41,7 +42,8 @@ struct DataTransOperations {
     std::function<bool(const QString &fileName, const QString &downloadFolder)> makerFtpFetch;
     // Sends a mail through the address-book entry entryName.
     std::function<bool(const QString &entryName, const QString &subject, const QStringList &body,
-                       const QStringList &attachments)> addressBookSend;
+                       const QStringList &attachments)>
+        addressBookSend;
     // Lets the transfer window hang up a dial-up connection the program opened.
     std::function<void()> closeConnection;
     // The upload list of the centre upload, shown modally; true when the upload was sent.

@@ -39,17 +39,18 @@ void dropWorkTable(Tdm &dm, const QString &table)
 
 // The program-assigned drug numbers and the national numbers they move to, in order.
 constexpr int kOwnDrugIds[][2] = {
-    {99900, 36700}, {99901, 55891}, {99902, 53423}, {99903, 52406}, {99904, 52668},
-    {99905, 51159}, {99906, 51078}, {99907, 53601}, {99908, 49960}, {99909, 47091},
-    {99910, 56706}, {99911, 51357}, {99912, 60872}, {99913, 40464}, {99915, 51159},
-    {99916, 54096}, {99918, 63359}};
+    {99900, 36700}, {99901, 55891}, {99902, 53423}, {99903, 52406}, {99904, 52668}, {99905, 51159},
+    {99906, 51078}, {99907, 53601}, {99908, 49960}, {99909, 47091}, {99910, 56706}, {99911, 51357},
+    {99912, 60872}, {99913, 40464}, {99915, 51159}, {99916, 54096}, {99918, 63359}};
 
 // The file beside base (a path without its extension) with that extension, letter case ignored;
 // empty when there is none.
 QString sibling(const QString &base, const QString &suffix)
 {
     const QFileInfo info(base);
-    const QStringList names = QDir(info.absolutePath()).entryList({info.fileName() + QLatin1Char('.') + suffix}, QDir::Files);
+    const QStringList names =
+        QDir(info.absolutePath())
+            .entryList({info.fileName() + QLatin1Char('.') + suffix}, QDir::Files);
     return names.isEmpty() ? QString() : QDir(info.absolutePath()).filePath(names.first());
 }
 
@@ -85,7 +86,8 @@ QString DataTransfer::fetchList(const ListSource &source)
     const int where = SelectFileLocation(source.subtitle, source.picture);
     if (where == 1) {
         const QString file = prompter().openFile(
-            source.localCaption, source.pathKey.isEmpty() ? QString() : ReadConfig(kSettings, source.pathKey, {}),
+            source.localCaption,
+            source.pathKey.isEmpty() ? QString() : ReadConfig(kSettings, source.pathKey, {}),
             source.localFilter);
         if (!file.isEmpty() && !source.pathKey.isEmpty())
             WriteConfig(kSettings, source.pathKey, QFileInfo(file).absolutePath());
@@ -97,13 +99,15 @@ QString DataTransfer::fetchList(const ListSource &source)
     QDir().mkpath(download);
     const QString target = QDir(download).filePath(source.archive);
     QFile::remove(target);
-    if (ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP")) != QStringLiteral("FTP")) {
+    if (ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"))
+        != QStringLiteral("FTP")) {
         prompter().information(source.webMessage);
         if (ops.webDownload)
             ops.webDownload(MakerFileShareURL() + QLatin1Char('/') + source.archive, target);
         return target;
     }
-    if (!ops.makerFtpFetch || !ops.makerFtpFetch(source.archive, download) || !QFileInfo(target).isFile()) {
+    if (!ops.makerFtpFetch || !ops.makerFtpFetch(source.archive, download)
+        || !QFileInfo(target).isFile()) {
         prompter().error(source.ftpFailure);
         return {};
     }
@@ -113,8 +117,8 @@ QString DataTransfer::fetchList(const ListSource &source)
 // The file to read: an archive's exchange file (one matching patterns, unpacked into a private
 // folder that unpacked keeps), or the file itself; empty (after the message) when an archive is
 // missing, damaged or holds none.
-QString DataTransfer::unpackList(const QString &file, const QStringList &patterns, const QString &corrupted,
-                                 UnzippedFile &unpacked)
+QString DataTransfer::unpackList(const QString &file, const QStringList &patterns,
+                                 const QString &corrupted, UnzippedFile &unpacked)
 {
     if (QFileInfo(file).suffix().compare(QStringLiteral("ZIP"), Qt::CaseInsensitive) != 0)
         return file;
@@ -131,14 +135,17 @@ QString DataTransfer::unpackList(const QString &file, const QStringList &pattern
 
 bool DataTransfer::UpdateDrugList()
 {
-    const QString corrupted =
-        QStringLiteral("The downloaded Drug file is incomplete or corrupted.\r\rPlease try downloading it again");
+    const QString corrupted = QStringLiteral(
+        "The downloaded Drug file is incomplete or corrupted.\r\rPlease try downloading it again");
     const QString file = fetchList(
-        {QStringLiteral("Drug File"), QStringLiteral("ImportDrugs.bmp"), QStringLiteral("Update Drug List"),
-         QStringLiteral("Drug List (*.QWD *.ZIP)"), QStringLiteral("DrugPath"), QStringLiteral("DrugList.zip"),
-         QStringLiteral("Quillowen will now connect to the Quillowen website and download the latest Drug "
-                        "List.\r\rPlease be patient as this may up to a minute time depending on your internet speed."),
-         QStringLiteral("The Drug File was not downloaded successfully.\r\rPlease try downloading it again.")});
+        {QStringLiteral("Drug File"), QStringLiteral("ImportDrugs.bmp"),
+         QStringLiteral("Update Drug List"), QStringLiteral("Drug List (*.QWD *.ZIP)"),
+         QStringLiteral("DrugPath"), QStringLiteral("DrugList.zip"),
+         QStringLiteral(
+             "Quillowen will now connect to the Quillowen website and download the latest Drug "
+             "List.\r\rPlease be patient as this may up to a minute time depending on your internet speed."),
+         QStringLiteral(
+             "The Drug File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
     UnzippedFile unpacked;
@@ -151,10 +158,12 @@ bool DataTransfer::UpdateDrugList()
         // The old list goes only together with a new one that was read whole: a file that
         // cannot be read, or holds no drug, leaves the list and the farm's drug numbers as they were.
         AtomicAction action(dm_);
-        dm_.RunSQL(QStringLiteral("DELETE * FROM DrugList WHERE (ProductID <= 99000) or (ProductID >= 99900)"));
+        dm_.RunSQL(QStringLiteral(
+            "DELETE * FROM DrugList WHERE (ProductID <= 99000) or (ProductID >= 99900)"));
         RemapOwnDrugIDs();
-        const dif::ReadCount count = dif::ImportFile(dm_, read, QStringLiteral("IDrugs"), QStringLiteral("DrugList"),
-                                                     QStringLiteral("Importing Drug File"), false, &progress_);
+        const dif::ReadCount count =
+            dif::ImportFile(dm_, read, QStringLiteral("IDrugs"), QStringLiteral("DrugList"),
+                            QStringLiteral("Importing Drug File"), false, &progress_);
         if (count.inserted == 0) {
             action.rollback();
             progress_.hide();
@@ -172,17 +181,21 @@ bool DataTransfer::UpdateDrugList()
 bool DataTransfer::UpdateNasisBulls()
 {
     const QString file = fetchList(
-        {QStringLiteral("NASIS File"), QStringLiteral("ImportBulls.bmp"), QStringLiteral("Update NASIS Bulls"),
-         QStringLiteral("NASIS List (*.105 *.ZIP)"), QStringLiteral("NasisPath"), QStringLiteral("nasis.zip"),
-         QStringLiteral("Quillowen will now connect to the Quillowen website and download the latest NASIS "
-                        "file.\r\rPlease be patient as this may take up to a minute depending on your internet speed."),
-         QStringLiteral("The NASIS File was not downloaded successfully.\r\rPlease try downloading it again.")});
+        {QStringLiteral("NASIS File"), QStringLiteral("ImportBulls.bmp"),
+         QStringLiteral("Update NASIS Bulls"), QStringLiteral("NASIS List (*.105 *.ZIP)"),
+         QStringLiteral("NasisPath"), QStringLiteral("nasis.zip"),
+         QStringLiteral(
+             "Quillowen will now connect to the Quillowen website and download the latest NASIS "
+             "file.\r\rPlease be patient as this may take up to a minute depending on your internet speed."),
+         QStringLiteral(
+             "The NASIS File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
     UnzippedFile unpacked;
     const QString read = unpackList(
         file, {QStringLiteral("*.105")},
-        QStringLiteral("The downloaded NASIS file is incomplete or corrupted.\r\rPlease try downloading it again"),
+        QStringLiteral(
+            "The downloaded NASIS file is incomplete or corrupted.\r\rPlease try downloading it again"),
         unpacked);
     if (read.isEmpty())
         return false;
@@ -203,13 +216,17 @@ bool DataTransfer::UpdateNasisBulls()
         } else {
             // The national bulls are replaced in one action: the farm never stands without them.
             AtomicAction action(dm_);
-            dm_.RunSQL(QStringLiteral("UPDATE [105] SET CommonName1 = UCASE(CommonName1) WHERE CommonName1 IS NOT NULL"));
-            dm_.RunSQL(QStringLiteral("UPDATE [105] SET CommonName2 = UCASE(CommonName2) WHERE CommonName2 IS NOT NULL"));
+            dm_.RunSQL(QStringLiteral(
+                "UPDATE [105] SET CommonName1 = UCASE(CommonName1) WHERE CommonName1 IS NOT NULL"));
+            dm_.RunSQL(QStringLiteral(
+                "UPDATE [105] SET CommonName2 = UCASE(CommonName2) WHERE CommonName2 IS NOT NULL"));
             dm_.RunSQL(QStringLiteral("UPDATE [105] SET LocalBullID = NULL"));
-            dm_.RunSQL(QStringLiteral("DELETE * FROM Bull WHERE (LocalBullID Is Null) OR (LocalBullID=\"\")"));
-            dm_.RunSQL(QStringLiteral("DELETE * FROM Bull WHERE NationalID IN (SELECT NationalID FROM [105])"));
-            dif::MoveData(dm_, QStringLiteral("105"), QStringLiteral("Bull"), QStringLiteral("Copying Data To Bull Table"),
-                          &progress_);
+            dm_.RunSQL(QStringLiteral(
+                "DELETE * FROM Bull WHERE (LocalBullID Is Null) OR (LocalBullID=\"\")"));
+            dm_.RunSQL(QStringLiteral(
+                "DELETE * FROM Bull WHERE NationalID IN (SELECT NationalID FROM [105])"));
+            dif::MoveData(dm_, QStringLiteral("105"), QStringLiteral("Bull"),
+                          QStringLiteral("Copying Data To Bull Table"), &progress_);
             action.commit();
             replaced = true;
         }
@@ -221,18 +238,22 @@ bool DataTransfer::UpdateNasisBulls()
 
 bool DataTransfer::UpdateNasisDams()
 {
-    const QString corrupted =
-        QStringLiteral("The downloaded NASIS Dams file is incomplete or corrupted.\r\rPlease try downloading it again");
+    const QString corrupted = QStringLiteral(
+        "The downloaded NASIS Dams file is incomplete or corrupted.\r\rPlease try downloading it again");
     const QString file = fetchList(
-        {QStringLiteral("NASIS Dams File"), QStringLiteral("ImportCows.bmp"), QStringLiteral("Update NASIS Dams"),
-         QStringLiteral("Nasis Dams List (*.102 *.ZIP)"), QString(), QStringLiteral("NASISDam.zip"),
-         QStringLiteral("Quillowen will now connect to the Quillowen website and download the latest NASIS Dams "
-                        "file.\r\rPlease be patient as this may take up to a minute depending on your internet speed."),
-         QStringLiteral("The NASIS Dams File was not downloaded successfully.\r\rPlease try downloading it again.")});
+        {QStringLiteral("NASIS Dams File"), QStringLiteral("ImportCows.bmp"),
+         QStringLiteral("Update NASIS Dams"), QStringLiteral("Nasis Dams List (*.102 *.ZIP)"),
+         QString(), QStringLiteral("NASISDam.zip"),
+         QStringLiteral(
+             "Quillowen will now connect to the Quillowen website and download the latest NASIS Dams "
+             "file.\r\rPlease be patient as this may take up to a minute depending on your internet speed."),
+         QStringLiteral(
+             "The NASIS Dams File was not downloaded successfully.\r\rPlease try downloading it again.")});
     if (file.isEmpty())
         return false;
     UnzippedFile unpacked;
-    const QString read = unpackList(file, {QStringLiteral("*.102"), QStringLiteral("*.115")}, corrupted, unpacked);
+    const QString read =
+        unpackList(file, {QStringLiteral("*.102"), QStringLiteral("*.115")}, corrupted, unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportCows.bmp"));
@@ -247,11 +268,15 @@ bool DataTransfer::UpdateNasisDams()
         const QString base = QDir(info.absolutePath()).filePath(info.completeBaseName());
         int dams = 0;
         if (const QString local = sibling(base, QStringLiteral("102")); !local.isEmpty())
-            dams += dif::ImportFile(dm_, local, QStringLiteral("IDIFN02"), QStringLiteral("NASISDam"),
-                                     QStringLiteral("Importing Local NASIS Dams"), false, &progress_).inserted;
+            dams +=
+                dif::ImportFile(dm_, local, QStringLiteral("IDIFN02"), QStringLiteral("NASISDam"),
+                                QStringLiteral("Importing Local NASIS Dams"), false, &progress_)
+                    .inserted;
         if (const QString abroad = sibling(base, QStringLiteral("115")); !abroad.isEmpty())
-            dams += dif::ImportFile(dm_, abroad, QStringLiteral("IDIF115"), QStringLiteral("NASISDam"),
-                                     QStringLiteral("Importing International NASIS Dams"), false, &progress_).inserted;
+            dams += dif::ImportFile(
+                        dm_, abroad, QStringLiteral("IDIF115"), QStringLiteral("NASISDam"),
+                        QStringLiteral("Importing International NASIS Dams"), false, &progress_)
+                        .inserted;
         if (dams == 0) {
             action.rollback();
             progress_.hide();
@@ -275,7 +300,8 @@ bool DataTransfer::ImportNaturalBulls()
         return false;
     UnzippedFile unpacked;
     const QString read =
-        unpackList(file, {QStringLiteral("*.105")}, QStringLiteral("The Bull file is incomplete or corrupted."), unpacked);
+        unpackList(file, {QStringLiteral("*.105")},
+                   QStringLiteral("The Bull file is incomplete or corrupted."), unpacked);
     if (read.isEmpty())
         return false;
     progress_.setTitlePicture(QStringLiteral("ImportBulls.bmp"));
@@ -295,8 +321,8 @@ bool DataTransfer::ImportNaturalBulls()
     }
     AtomicAction action(dm_);
     dm_.RunSQL(QStringLiteral("UPDATE [105] SET LocalBullID = BullID"));
-    dif::MoveData(dm_, QStringLiteral("105"), QStringLiteral("Bull"), QStringLiteral("Copying Data To Bull Table"),
-                  &progress_);
+    dif::MoveData(dm_, QStringLiteral("105"), QStringLiteral("Bull"),
+                  QStringLiteral("Copying Data To Bull Table"), &progress_);
     action.commit();
     return true;
 }

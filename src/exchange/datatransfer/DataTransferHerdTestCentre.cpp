@@ -67,12 +67,14 @@ CentreEntry DataTransfer::ReadCentreEntry(const QString &herdCode, bool *found)
     CentreEntry entry;
     if (found)
         *found = false;
-    entry.centreName = dm_.GetSQLString(
-        QStringLiteral("SELECT DPCName FROM Herd WHERE HerdCode = ") + QuoteSQL(herdCode), QStringLiteral("DPCName"));
+    entry.centreName = dm_.GetSQLString(QStringLiteral("SELECT DPCName FROM Herd WHERE HerdCode = ")
+                                            + QuoteSQL(herdCode),
+                                        QStringLiteral("DPCName"));
     if (entry.centreName.isEmpty() || entry.centreName == QStringLiteral("Not Herd Recording"))
         return entry;
     db::Dataset row(&dm_.db, QStringLiteral("qCentre"));
-    row.setSql(QStringLiteral("SELECT * FROM DataTrans WHERE CentreName = ") + QuoteSQL(entry.centreName));
+    row.setSql(QStringLiteral("SELECT * FROM DataTrans WHERE CentreName = ")
+               + QuoteSQL(entry.centreName));
     row.open();
     if (row.recordCount() == 0)
         return entry;
@@ -112,9 +114,10 @@ bool DataTransfer::ImportHerdTest()
     const QString herd = host_.CurrentHerd();
     bool hasCentre = false;
     const CentreEntry centre = ReadCentreEntry(herd, &hasCentre);
-    const int source = hasCentre && centre.method == QStringLiteral("F")
-                           ? SelectFileLocation(QStringLiteral("Herd Test"), QStringLiteral("CentreImport.bmp"))
-                           : 1;
+    const int source =
+        hasCentre && centre.method == QStringLiteral("F")
+            ? SelectFileLocation(QStringLiteral("Herd Test"), QStringLiteral("CentreImport.bmp"))
+            : 1;
     QString file;
     if (source == 1) {
         file = prompter().openFile(QStringLiteral("Import Herd Test"),
@@ -147,7 +150,8 @@ QString DataTransfer::herdTestFileFromInternet(const CentreEntry &centre, const 
     // Only what this fetch brought in is looked at: an older download left in the folder (a
     // drug list, an earlier herd's archive) is never taken for this herd test.
     QStringList fetched;
-    if (ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP")) != QStringLiteral("FTP")) {
+    if (ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"))
+        != QStringLiteral("FTP")) {
         prompter().information(QStringLiteral(
             "Quillowen will now connect to the Quillowen Data Server and download your Herd Test "
             "Data.\r\rPlease be patient as this may take up to a minute depending on your internet speed."));
@@ -156,26 +160,30 @@ QString DataTransfer::herdTestFileFromInternet(const CentreEntry &centre, const 
                                  : QString();
         const QString target = QDir(download).filePath(herdCode + QStringLiteral(".ZIP"));
         QFile::remove(target);
-        const QString url = MakerDataServerURL() + QLatin1Char('/') + user + QStringLiteral("/outgoing/")
-                            + herdCode + QLatin1Char('/') + herdCode + QStringLiteral(".ZIP");
+        const QString url = MakerDataServerURL() + QLatin1Char('/') + user
+                            + QStringLiteral("/outgoing/") + herdCode + QLatin1Char('/') + herdCode
+                            + QStringLiteral(".ZIP");
         if (!ops.webDownload || !ops.webDownload(url, target) || !QFileInfo(target).isFile()) {
             prompter().error(kNoHerdTestFile);
             return {};
         }
         fetched << QFileInfo(target).fileName();
     } else {
-        const FetchResult result =
-            ops.centreFtpFetchAll ? ops.centreFtpFetchAll(centre, download, fetched) : FetchResult::Failed;
+        const FetchResult result = ops.centreFtpFetchAll
+                                       ? ops.centreFtpFetchAll(centre, download, fetched)
+                                       : FetchResult::Failed;
         if (result == FetchResult::NothingThere)
             return {};
         if (result == FetchResult::Failed) {
-            prompter().error(QStringLiteral("The File was not downloaded successfully.\r\rPlease try downloading it again."));
+            prompter().error(QStringLiteral(
+                "The File was not downloaded successfully.\r\rPlease try downloading it again."));
             return {};
         }
     }
     QString found;
     for (const QString &name : std::as_const(fetched)) {
-        if (name.endsWith(QStringLiteral("103")) || name.endsWith(QStringLiteral("ZIP"), Qt::CaseInsensitive)
+        if (name.endsWith(QStringLiteral("103"))
+            || name.endsWith(QStringLiteral("ZIP"), Qt::CaseInsensitive)
             || name.endsWith(QStringLiteral("DIF"), Qt::CaseInsensitive))
             found = QDir(download).filePath(QFileInfo(name).fileName());
     }
@@ -222,17 +230,20 @@ bool DataTransfer::CheckLastUploadDate(const QString &herdCode)
 {
     const QString herd = QuoteSQL(herdCode);
     const double lastUpload =
-        dm_.GetSQLDate(QStringLiteral("SELECT LastDPC FROM Herd WHERE HerdCode = ") + herd, QStringLiteral("LastDPC"));
-    const double lastTest = dm_.GetSQLDate(
-        QStringLiteral("SELECT TOP 1 TestDate FROM HerdTestAvg WHERE HerdCode = ") + herd
-            + QStringLiteral(" ORDER BY TestDate DESC"),
-        QStringLiteral("TestDate"));
+        dm_.GetSQLDate(QStringLiteral("SELECT LastDPC FROM Herd WHERE HerdCode = ") + herd,
+                       QStringLiteral("LastDPC"));
+    const double lastTest =
+        dm_.GetSQLDate(QStringLiteral("SELECT TOP 1 TestDate FROM HerdTestAvg WHERE HerdCode = ")
+                           + herd + QStringLiteral(" ORDER BY TestDate DESC"),
+                       QStringLiteral("TestDate"));
     if (lastTest <= 0 || lastUpload >= lastTest - 7)
         return true;
-    if (prompter().yesCancel(Risk::Harmless, QStringLiteral(
-            "Your last upload date is more than 7 days prior to your last herd recording date.\r\rOnly "
-            "information added up to 7 days before your last herd recording date will be sent "
-            "through.\r\rFor more information please contact Quillowen Support.\r\rDo you wish to continue?"))
+    if (prompter().yesCancel(
+            Risk::Harmless,
+            QStringLiteral(
+                "Your last upload date is more than 7 days prior to your last herd recording date.\r\rOnly "
+                "information added up to 7 days before your last herd recording date will be sent "
+                "through.\r\rFor more information please contact Quillowen Support.\r\rDo you wish to continue?"))
         != Prompter::Answer::Yes)
         return false;
     dm_.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = ") + SQLDateTime(fromSerial(lastTest - 7))
@@ -244,7 +255,9 @@ bool DataTransfer::SendToTestCentre()
 {
     if (!ops.uploadToCentreList)
         return false;
-    const bool allFiles = ReadConfig(kSettings, QStringLiteral("UploadAllFiles"), QStringLiteral("No")) == QStringLiteral("Yes");
+    const bool allFiles =
+        ReadConfig(kSettings, QStringLiteral("UploadAllFiles"), QStringLiteral("No"))
+        == QStringLiteral("Yes");
     if (!CheckLastUploadDate(host_.CurrentHerd()))
         return false;
     if (!ops.uploadToCentreList(allFiles))
@@ -256,25 +269,30 @@ bool DataTransfer::SendToTestCentre()
 
 bool DataTransfer::ConfirmDIFExport()
 {
-    return prompter().yesCancel(Risk::Harmless, QStringLiteral(
-               "***** WARNING *****\r\rTo update your herd test centre with calving and dry off dates use Send "
-               "Data To Test Centre button.\r\rFor more information please contact Quillowen Support.\r\r"
-               "**********************\r\rDo you wish to continue?\r"))
+    return prompter().yesCancel(
+               Risk::Harmless,
+               QStringLiteral(
+                   "***** WARNING *****\r\rTo update your herd test centre with calving and dry off dates use Send "
+                   "Data To Test Centre button.\r\rFor more information please contact Quillowen Support.\r\r"
+                   "**********************\r\rDo you wish to continue?\r"))
            == Prompter::Answer::Yes;
 }
 
 bool DataTransfer::ConfirmCowTransferImport()
 {
-    return prompter().yesCancel(Risk::Destructive, QStringLiteral(
-               "***** WARNING *****\r\rOnly import Dams and Grand Dams if you have purchased cattle from another "
-               "herd.\r\rImporting Dams and Grand Dams from herds you own may cause data loss.\r\rFor more "
-               "information please contact Quillowen Support.\r\r**********************\r\rDo you wish to continue?\r"))
+    return prompter().yesCancel(
+               Risk::Destructive,
+               QStringLiteral(
+                   "***** WARNING *****\r\rOnly import Dams and Grand Dams if you have purchased cattle from another "
+                   "herd.\r\rImporting Dams and Grand Dams from herds you own may cause data loss.\r\rFor more "
+                   "information please contact Quillowen Support.\r\r**********************\r\rDo you wish to continue?\r"))
            == Prompter::Answer::Yes;
 }
 
 void DataTransfer::ToggleHerdTestAddNLIS()
 {
-    toggleSetting(QStringLiteral("HerdTestAddNLIS"), QStringLiteral("Import NLIS data from Herd Test Centre - ON."),
+    toggleSetting(QStringLiteral("HerdTestAddNLIS"),
+                  QStringLiteral("Import NLIS data from Herd Test Centre - ON."),
                   QStringLiteral("Import NLIS data from Herd Test Centre - OFF."));
 }
 
@@ -286,10 +304,11 @@ void DataTransfer::ToggleUploadAllFiles()
 
 bool DataTransfer::ToggleExportInternalIDs(bool ticked)
 {
-    prompter().information(ticked ? QStringLiteral("Export Internal National ID && Combined 103 file - OFF.")
-                                  : QStringLiteral("Export Internal National ID && Combined 103 file - ON.\r\rOnly "
-                                                   "do this if instructed by Quillowen Support staff\r\rRight "
-                                                   "Click again to turn OFF"));
+    prompter().information(
+        ticked ? QStringLiteral("Export Internal National ID && Combined 103 file - OFF.")
+               : QStringLiteral("Export Internal National ID && Combined 103 file - ON.\r\rOnly "
+                                "do this if instructed by Quillowen Support staff\r\rRight "
+                                "Click again to turn OFF"));
     return !ticked;
 }
 

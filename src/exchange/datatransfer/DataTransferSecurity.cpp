@@ -41,14 +41,19 @@ struct ShownWhileWorking {
 
 } // namespace
 
-DataTransfer::DataTransfer(Tdm &dm, PageHost &host, Progress &progress, DataTransOperations operations)
-    : ops(std::move(operations)), herdTestServices(HerdTestServices::forProgram(dm)), dm_(dm),
-      host_(host), progress_(progress)
+DataTransfer::DataTransfer(Tdm &dm, PageHost &host, Progress &progress,
+                           DataTransOperations operations)
+    : ops(std::move(operations)),
+      herdTestServices(HerdTestServices::forProgram(dm)),
+      dm_(dm),
+      host_(host),
+      progress_(progress)
 {
     // The renumbering merges a drug onto a number already stocked (99905 and 99915 both become
     // 51159): no treatment may be left on a number whose list row the update removed.
     changeDrug = [](int oldId, int newId) {
-        return mainServices && mainServices->ChangeDrug(oldId, newId, MainServices::DrugClash::Merge);
+        return mainServices
+               && mainServices->ChangeDrug(oldId, newId, MainServices::DrugClash::Merge);
     };
 }
 
@@ -85,13 +90,16 @@ void DataTransfer::BackupToFile(const QString &file, bool rememberFolder)
 bool DataTransfer::RestoreFromFile()
 {
     struct RecalcGroupsAfterwards {
-        ~RecalcGroupsAfterwards() { WriteConfig(kSettings, QStringLiteral("RecalcGroups"), QStringLiteral("Y")); }
+        ~RecalcGroupsAfterwards()
+        {
+            WriteConfig(kSettings, QStringLiteral("RecalcGroups"), QStringLiteral("Y"));
+        }
     } recalc;
     closeGroupEditor();
     progress_.setTitlePicture(QStringLiteral("Restore.BMP"));
-    const QString file = prompter().openFile(QStringLiteral("Restore"),
-                                             ReadConfig(kSettings, QStringLiteral("BackupPath"), DataPath),
-                                             QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
+    const QString file = prompter().openFile(
+        QStringLiteral("Restore"), ReadConfig(kSettings, QStringLiteral("BackupPath"), DataPath),
+        QStringLiteral("Quillowen Backup Files (*.QWB *.QWX)"));
     if (file.isEmpty())
         return false;
     const QDateTime made = BackupDate(file);
@@ -115,7 +123,8 @@ namespace {
 
 QString when(const QDateTime &made)
 {
-    return LocalDateStr(made.date()) + QStringLiteral(" at ") + made.toString(QStringLiteral("HH:mm"));
+    return LocalDateStr(made.date()) + QStringLiteral(" at ")
+           + made.toString(QStringLiteral("HH:mm"));
 }
 
 // A file of the data folder by its place in it ("Data/2024-06-20.db"), any other by its path.
@@ -140,10 +149,12 @@ QString RestoreQuestion(const QString &file, const QDateTime &made)
 
 QString RestoredMessage(const QDateTime &made, const QString &keptAs)
 {
-    QString text = made.isValid() ? QStringLiteral("Farm restored from the backup made on ") + when(made) + QLatin1Char('.')
+    QString text = made.isValid() ? QStringLiteral("Farm restored from the backup made on ")
+                                        + when(made) + QLatin1Char('.')
                                   : QStringLiteral("Farm restored from the backup.");
     if (!keptAs.isEmpty())
-        text += QStringLiteral("\r\rThe farm as it was before is kept as %1.").arg(shownPath(keptAs));
+        text +=
+            QStringLiteral("\r\rThe farm as it was before is kept as %1.").arg(shownPath(keptAs));
     return text;
 }
 
@@ -151,10 +162,12 @@ bool DataTransfer::SupportBackup()
 {
     if (!ops.addressBookSend)
         return false;
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral(
-            "This feature sends a backup of your Quillowen data via e-Mail to the Quillowen Support "
-            "Team.\r\rThis may take some time depending on your internet connection speed.\r\rOnly "
-            "do this if instructed by Quillowen Support\r\rDo you wish to continue?"))
+    if (prompter().yesNo(
+            Risk::Harmless,
+            QStringLiteral(
+                "This feature sends a backup of your Quillowen data via e-Mail to the Quillowen Support "
+                "Team.\r\rThis may take some time depending on your internet connection speed.\r\rOnly "
+                "do this if instructed by Quillowen Support\r\rDo you wish to continue?"))
         != Prompter::Answer::Yes)
         return false;
     const QString file = QDir(DataPath).filePath(QStringLiteral("Data/QWBackup.QWB"));
@@ -162,24 +175,30 @@ bool DataTransfer::SupportBackup()
 
     const QString herd = QuoteSQL(host_.CurrentHerd());
     auto field = [&](const char *name) {
-        return dm_.GetSQLString(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(QLatin1String(name), herd),
+        return dm_.GetSQLString(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2")
+                                    .arg(QLatin1String(name), herd),
                                 QLatin1String(name));
     };
     const QString rule(81, QLatin1Char('-'));
-    const QStringList body{QStringLiteral("Quillowen Data Backup"), rule,
+    const QStringList body{QStringLiteral("Quillowen Data Backup"),
+                           rule,
                            QStringLiteral("Name : ") + field("Name"),
-                           QStringLiteral("Town : ") + field("Address3") + QLatin1Char(' ') + field("Postcode"),
-                           QStringLiteral("Phone: ") + field("Phone"), rule};
-    return ops.addressBookSend(QStringLiteral("Quillowen Backup"), QStringLiteral("Data Backup From Quillowen"),
-                               body, {file});
+                           QStringLiteral("Town : ") + field("Address3") + QLatin1Char(' ')
+                               + field("Postcode"),
+                           QStringLiteral("Phone: ") + field("Phone"),
+                           rule};
+    return ops.addressBookSend(QStringLiteral("Quillowen Backup"),
+                               QStringLiteral("Data Backup From Quillowen"), body, {file});
 }
 
 bool DataTransfer::DataOnlyBackup()
 {
     if (!ops.sendDataCopy)
         return false;
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the "
-                                        "Quillowen Support Team.\r\rDo you wish to continue?"))
+    if (prompter().yesNo(
+            Risk::Harmless,
+            QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the "
+                           "Quillowen Support Team.\r\rDo you wish to continue?"))
         != Prompter::Answer::Yes)
         return false;
     ops.sendDataCopy();

@@ -11,7 +11,8 @@ namespace qw {
 void sendExportsThrough(InternetTransfer &net)
 {
     exports::addressBookSender() = [&net](const exports::AddressBookMail &mail) {
-        return net.AddressBookSend(mail.bookName, mail.subject, mail.body.split(QStringLiteral("\r\n")), mail.attach,
+        return net.AddressBookSend(mail.bookName, mail.subject,
+                                   mail.body.split(QStringLiteral("\r\n")), mail.attach,
                                    mail.forceMail);
     };
     // The copy for the maker goes through the transfer window like every other send: shown with
@@ -22,7 +23,8 @@ void sendExportsThrough(InternetTransfer &net)
         if (!operation)
             return false;
         MakerFtpServer server = MakerFtpServer::fromConfig();
-        server.folder = ReadConfig(QStringLiteral("FTP"), QStringLiteral("Upload"), QStringLiteral("/Incoming"));
+        server.folder = ReadConfig(QStringLiteral("FTP"), QStringLiteral("Upload"),
+                                   QStringLiteral("/Incoming"));
         net.showWindow(false);
         net.ShowMsg(QStringLiteral(" FTP files to Ferrowick"), true, false, false);
         if (!net.FTPConnect(server.user, server.password, server.host, server.folder, server.port)

@@ -40,13 +40,15 @@ MakerFtpServer MakerFtpServer::fromConfig()
 DataTransOperations TransferWindowOperations()
 {
     DataTransOperations ops;
-    ops.centreFtpFetchAll = [](const CentreEntry &centre, const QString &folder, QStringList &fetched) {
+    ops.centreFtpFetchAll = [](const CentreEntry &centre, const QString &folder,
+                               QStringList &fetched) {
         InternetTransfer &net = InternetTransfer::instance();
         const InternetTransfer::Operation operation(net);
         if (!operation)
             return FetchResult::Failed;
         WindowShownWhileFetching shown(net, true);
-        if (!net.FTPConnect(centre.userName, centre.userPassword, centre.host, centre.downloadDir, centre.port))
+        if (!net.FTPConnect(centre.userName, centre.userPassword, centre.host, centre.downloadDir,
+                            centre.port))
             return FetchResult::Failed;
         QStringList files;
         net.GetFileList(files);
@@ -75,7 +77,8 @@ DataTransOperations TransferWindowOperations()
     };
     ops.addressBookSend = [](const QString &entry, const QString &subject, const QStringList &body,
                              const QStringList &attachments) {
-        return InternetTransfer::instance().AddressBookSend(entry, subject, body, attachments, false);
+        return InternetTransfer::instance().AddressBookSend(entry, subject, body, attachments,
+                                                            false);
     };
     ops.closeConnection = [] { InternetTransfer::instance().CloseConnection(); };
     return ops;

@@ -11,7 +11,10 @@ namespace qw::dif {
 
 namespace {
 
-bool isBlankOrControl(QChar c) { return c.isSpace() || c.unicode() < 32 || c.unicode() == 127; }
+bool isBlankOrControl(QChar c)
+{
+    return c.isSpace() || c.unicode() < 32 || c.unicode() == 127;
+}
 
 int trimmedLength(const QString &s)
 {
@@ -43,7 +46,10 @@ QDate dateOf(const QVariant &value)
     return variantToDateTime(value).date();
 }
 
-bool isNullValue(const QVariant &value) { return !value.isValid() || value.isNull(); }
+bool isNullValue(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
 
 QString numberText(const QVariant &value)
 {
@@ -70,7 +76,10 @@ int decimalsOf(const QString &process, bool *isDecimal)
 
 } // namespace
 
-bool isRecordLine(const QString &line) { return trimmedLength(line) >= 3; }
+bool isRecordLine(const QString &line)
+{
+    return trimmedLength(line) >= 3;
+}
 
 void RemoveShortStrings(QStringList &list, int trimLength)
 {
@@ -118,10 +127,10 @@ ReadValue decodeField(QStringView text, const FieldDef &field)
         const bool allDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) {
             return c >= QLatin1Char('0') && c <= QLatin1Char('9');
         });
-        const QDate d = digits.size() == 8 && allDigits
-                            ? QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(),
-                                    digits.mid(6, 2).toInt())
-                            : QDate();
+        const QDate d =
+            digits.size() == 8 && allDigits
+                ? QDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.mid(6, 2).toInt())
+                : QDate();
         if (!d.isValid())
             return {ReadValue::BadDate, {}};
         r.value = d;
@@ -141,8 +150,7 @@ ReadValue decodeField(QStringView text, const FieldDef &field)
         }
         break;
     }
-    case NoType:
-        return r;
+    case NoType: return r;
     default: {
         QString s = text.toString();
         s.remove(QLatin1Char('\''));
@@ -164,9 +172,7 @@ bool encodeField(const QVariant &value, const FieldDef &field, QString &out, QSt
         return false;
     };
     switch (field.effectiveType()) {
-    case NoType:
-        out.clear();
-        return true;
+    case NoType: out.clear(); return true;
     case Date: {
         const QDate d = dateOf(value);
         if (!d.isValid()) {

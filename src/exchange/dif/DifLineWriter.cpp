@@ -25,7 +25,8 @@ char *decimal(qlonglong n, char *end)
 {
     char *p = end;
     // Counted on the magnitude as unsigned, so that the smallest qlonglong has its digits too.
-    unsigned long long m = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    unsigned long long m =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     do {
         *--p = char('0' + m % 10);
         m /= 10;
@@ -49,29 +50,28 @@ bool rightJustified(QByteArray &out, qlonglong n, int width)
     return true;
 }
 
-bool isAsciiSpace(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool isAsciiSpace(unsigned char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 } // namespace
 
-FieldWriter::FieldWriter(const FieldDef &field) : field_(field), width_(std::max(0, field.dataLength))
+FieldWriter::FieldWriter(const FieldDef &field)
+    : field_(field),
+      width_(std::max(0, field.dataLength))
 {
     switch (field.effectiveType()) {
-    case NoType:
-        kind_ = Kind::Nothing;
-        break;
-    case Date:
-        kind_ = Kind::Date;
-        break;
-    case Number:
-        kind_ = Kind::Number;
-        break;
+    case NoType: kind_ = Kind::Nothing; break;
+    case Date: kind_ = Kind::Date; break;
+    case Number: kind_ = Kind::Number; break;
     case Float:
-        kind_ = field.modifier >= 1 && !field.process.startsWith(QLatin1String("DECIMAL"), Qt::CaseInsensitive)
+        kind_ = field.modifier >= 1
+                        && !field.process.startsWith(QLatin1String("DECIMAL"), Qt::CaseInsensitive)
                     ? Kind::Scaled
                     : Kind::Other;
         break;
-    default:
-        kind_ = Kind::Text;
+    default: kind_ = Kind::Text;
     }
 }
 
@@ -134,7 +134,8 @@ bool FieldWriter::appendQuickly(QByteArray &out, const db::Statement &row, int c
             return rightJustified(out, sqlite3_column_int64(st, column), width_);
         if (type == SQLITE_FLOAT) {
             const double d = sqlite3_column_double(st, column);
-            return d == std::floor(d) && std::fabs(d) < 1e15 && rightJustified(out, qlonglong(d), width_);
+            return d == std::floor(d) && std::fabs(d) < 1e15
+                   && rightJustified(out, qlonglong(d), width_);
         }
         return false;
     case Kind::Date: {
@@ -160,9 +161,10 @@ bool FieldWriter::appendQuickly(QByteArray &out, const db::Statement &row, int c
         d.getDate(&year, &month, &day);
         if (year < 1000 || year > 9999)
             return false;
-        const char text[8] = {char('0' + year / 1000),       char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                              char('0' + year % 10),         char('0' + month / 10),      char('0' + month % 10),
-                              char('0' + day / 10),          char('0' + day % 10)};
+        const char text[8] = {char('0' + year / 1000),    char('0' + year / 100 % 10),
+                              char('0' + year / 10 % 10), char('0' + year % 10),
+                              char('0' + month / 10),     char('0' + month % 10),
+                              char('0' + day / 10),       char('0' + day % 10)};
         out.append(text, 8);
         return true;
     }
@@ -180,8 +182,7 @@ bool FieldWriter::appendQuickly(QByteArray &out, const db::Statement &row, int c
         }
         return rightJustified(out, qlonglong(std::nearbyint(v * field_.modifier)), width_);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -54,9 +54,11 @@ public:
                     names << QLatin1Char('"') + c + QLatin1Char('"');
                     marks << QStringLiteral("?");
                 }
-                it = statements_.emplace(key, dm_.db.prepare(
-                         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                             .arg(table_, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+                it = statements_
+                         .emplace(key, dm_.db.prepare(
+                                           QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                               .arg(table_, names.join(QLatin1Char(',')),
+                                                    marks.join(QLatin1Char(',')))))
                          .first;
             }
             last_ = &it->second;
@@ -83,7 +85,6 @@ private:
     db::Statement *last_ = nullptr;
     QString lastKey_;
 };
-
 
 // The status of the progress window while a file is read, cleared however the reading ends.
 class StatusWhileReading {
@@ -175,7 +176,8 @@ TableFields fieldsOfTable(const RecordDefinition &def, const QStringList &tableC
 class LineReader {
 public:
     LineReader(TableFields fields, const QString &fileName)
-        : fields_(std::move(fields)), fileName_(fileName),
+        : fields_(std::move(fields)),
+          fileName_(fileName),
           madeUpBullId_(ushort(fields_.used.size() + 1)),
           madeUpNationalId_(ushort(fields_.used.size() + 2))
     {
@@ -296,11 +298,12 @@ bool RecordLines::next(QString &line)
                 return true;
         return false;
     } catch (const LineTooLong &e) {
-        throw InvalidInput(QStringLiteral("%1 is not a record file: its line %2 is longer than %3 characters, "
-                                          "and no record is that long.")
-                               .arg(QDir::toNativeSeparators(lines_.text().path()))
-                               .arg(e.line())
-                               .arg(QLocale(QLocale::English).toString(qint64(e.limit()))));
+        throw InvalidInput(
+            QStringLiteral("%1 is not a record file: its line %2 is longer than %3 characters, "
+                           "and no record is that long.")
+                .arg(QDir::toNativeSeparators(lines_.text().path()))
+                .arg(e.line())
+                .arg(QLocale(QLocale::English).toString(qint64(e.limit()))));
     }
 }
 

@@ -8,7 +8,7 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // Reading DIF record files: plain text, one fixed-width record per line, the record type in
 // columns 1 to 3. Files are Windows-1252 unless TextCodec tells another encoding; lines end with
@@ -40,10 +40,10 @@ private:
 
 // What ImportFile did.
 struct ReadCount {
-    int lines = 0;     // record lines read
-    int inserted = 0;  // rows stored
-    int skipped = 0;   // lines refused: a number that is not one, a duplicate key, a value too
-                       // long for its column, a made-up ID without its source
+    int lines = 0;      // record lines read
+    int inserted = 0;   // rows stored
+    int skipped = 0;    // lines refused: a number that is not one, a duplicate key, a value too
+                        // long for its column, a made-up ID without its source
     QString definition; // the definition used, with its layout suffix
 };
 

@@ -34,8 +34,9 @@ const QString kPartName = QStringLiteral("DIF-part-");
 void removeLeftovers(const QString &folder)
 {
     const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList({kRunsName + QLatin1Char('*'), kPartName + QStringLiteral("*.tmp")},
-                                                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo &entry :
+         dir.entryInfoList({kRunsName + QLatin1Char('*'), kPartName + QStringLiteral("*.tmp")},
+                           QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isDir())
             DeleteTree(entry.absoluteFilePath());
         else
@@ -43,7 +44,10 @@ void removeLeftovers(const QString &folder)
     }
 }
 
-bool before(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
+bool before(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
 
 // Lines given in any order, taken back sorted without regard to letter case, equal ones in the
 // order given. A run of lines is sorted in memory; when a file has more, each run is written to
@@ -117,7 +121,8 @@ private:
     {
         std::stable_sort(run_.begin(), run_.end(), before);
         if (!dir_) {
-            dir_ = std::make_unique<QTemporaryDir>(QDir(folder_).filePath(kRunsName + QStringLiteral("XXXXXX")));
+            dir_ = std::make_unique<QTemporaryDir>(
+                QDir(folder_).filePath(kRunsName + QStringLiteral("XXXXXX")));
             if (!dir_->isValid())
                 throw InOutError(QStringLiteral("Cannot make a working folder in %1: %2")
                                      .arg(QDir::toNativeSeparators(folder_), dir_->errorString()));
@@ -125,12 +130,14 @@ private:
         auto run = std::make_unique<Run>();
         run->file.setFileName(dir_->filePath(QString::number(runs_.size())));
         if (!run->file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(run->file.fileName(), run->file.errorString()));
+            throw InOutError(QStringLiteral("Cannot write %1: %2")
+                                 .arg(run->file.fileName(), run->file.errorString()));
         QDataStream out(&run->file);
         for (const QString &line : std::as_const(run_))
             out << line;
         if (out.status() != QDataStream::Ok || !run->file.flush() || !run->file.seek(0))
-            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(run->file.fileName(), run->file.errorString()));
+            throw InOutError(QStringLiteral("Cannot write %1: %2")
+                                 .arg(run->file.fileName(), run->file.errorString()));
         run->in.setDevice(&run->file);
         runs_.push_back(std::move(run));
         run_.clear();
@@ -160,7 +167,9 @@ public:
     void write(const QString &line)
     {
         if (!line.isValidUtf16())
-            throw InvalidInput(QStringLiteral("A line for %1 holds a character that cannot be written.").arg(path_));
+            throw InvalidInput(
+                QStringLiteral("A line for %1 holds a character that cannot be written.")
+                    .arg(path_));
         if (windows1252_ && !text::fitsWindows1252(line))
             toUtf8();
         QByteArray bytes = windows1252_ ? text::toWindows1252(line) : line.toUtf8();
@@ -175,7 +184,8 @@ public:
         if (windows1252_ && scanner_.found() != text::Encoding::Windows1252)
             toUtf8();
         if (!file_->flush())
-            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path_, file_->errorString()));
+            throw InOutError(
+                QStringLiteral("Cannot write %1: %2").arg(path_, file_->errorString()));
         file_->close();
         MoveFileOver(file_->fileName(), path_);
         file_->setAutoRemove(false);
@@ -189,8 +199,9 @@ private:
 
     std::unique_ptr<QTemporaryFile> newTemporary() const
     {
-        auto file = std::make_unique<QTemporaryFile>(QFileInfo(path_).absolutePath() + QLatin1Char('/') + kPartName
-                                                     + QStringLiteral("XXXXXX.tmp"));
+        auto file =
+            std::make_unique<QTemporaryFile>(QFileInfo(path_).absolutePath() + QLatin1Char('/')
+                                             + kPartName + QStringLiteral("XXXXXX.tmp"));
         if (!file->open())
             throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path_, file->errorString()));
         return file;
@@ -208,7 +219,8 @@ private:
         std::unique_ptr<QTemporaryFile> utf8 = newTemporary();
         put(*utf8, QByteArray("\xEF\xBB\xBF", 3));
         if (!file_->flush() || !file_->seek(0))
-            throw InOutError(QStringLiteral("Cannot write %1: %2").arg(path_, file_->errorString()));
+            throw InOutError(
+                QStringLiteral("Cannot write %1: %2").arg(path_, file_->errorString()));
         for (;;) {
             const QByteArray piece = file_->read(1 << 20);
             if (piece.isEmpty())
@@ -244,9 +256,11 @@ QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress
                 continue;
             // Half a UTF-16 pair, which no encoding writes, would not read back.
             if (!line.isValidUtf16())
-                throw InvalidInput(QStringLiteral("%1 cannot be split: its line %2 holds a character that cannot be written.")
-                                       .arg(QDir::toNativeSeparators(fileName))
-                                       .arg(source.lineNumber()));
+                throw InvalidInput(
+                    QStringLiteral(
+                        "%1 cannot be split: its line %2 holds a character that cannot be written.")
+                        .arg(QDir::toNativeSeparators(fileName))
+                        .arg(source.lineNumber()));
             sorted.add(line);
         }
     }
@@ -269,7 +283,8 @@ QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress
             close();
         if (!part) {
             type = line.left(3);
-            part = std::make_unique<RecordFileWriter>(QDir(outFolder).filePath(QStringLiteral("DIF.") + type));
+            part = std::make_unique<RecordFileWriter>(
+                QDir(outFolder).filePath(QStringLiteral("DIF.") + type));
         }
         part->write(line);
     }

@@ -20,7 +20,8 @@ namespace qw::dif {
 // not letters or digits are left out. The whole source is read first (sorted in memory, or in
 // runs in a temporary folder in outFolder when it is large); only then are the old DIF.* files of
 // the folder deleted. Returns the files written, in type order.
-QStringList SplitDIF(const QString &fileName, const QString &outFolder, Progress *progress = nullptr);
+QStringList SplitDIF(const QString &fileName, const QString &outFolder,
+                     Progress *progress = nullptr);
 
 // Keeps in fileName only the lines that begin with difType; deletes the file when none is left.
 void CleanPCF(const QString &fileName, const QString &difType);

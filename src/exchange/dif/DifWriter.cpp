@@ -39,37 +39,44 @@ void lactationsFromEvents(Tdm &dm, const QString &defName, const QString &herdCo
     dropQuietly(dm, QStringLiteral("103"));
     CreateIOTable(dm, defName, false, true, herdCode);
     const double lastTest = dm.GetSQLDate(
-        QStringLiteral("SELECT TestDate FROM HerdTestAvg WHERE HerdCode = %1 ORDER BY TestDate DESC")
+        QStringLiteral(
+            "SELECT TestDate FROM HerdTestAvg WHERE HerdCode = %1 ORDER BY TestDate DESC")
             .arg(QuoteSQL(herdCode)),
         QStringLiteral("TestDate"));
     const QDate start = lastTest > 0 ? dateFromSerial(lastTest).addDays(-7) : QDate(1980, 1, 1);
     const QString herd = QuoteSQL(herdCode);
     const QString from = SQLDate(start);
     const QStringList statements{
-        QStringLiteral("UPDATE Event INNER JOIN Lactation ON (Event.EventDate = Lactation.TerminationDate) "
-                       "AND (Event.NationalID = Lactation.NationalID) SET Event.CalvingDate = "
-                       "[Lactation].[CalvingDate], Event.CalvingCode = [Lactation].[CalvingCode] "
-                       "WHERE (((Event.CalvingDate) Is Null) AND ((Event.Event) Like \"D%\"))"),
-        QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
-                       "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
-                       "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
-                       "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
-                       "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE (Event LIKE \"D%\") "
-                       "AND (HerdCode = %1) AND (Event.EventDate >= %2)").arg(herd, from),
-        QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode ) "
-                       "SELECT Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
-                       "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
-                       "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
-                       "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
-                       "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND "
-                       "(Event LIKE \"C%\") AND (Cow.HerdCode = %1) AND (Event.EventDate >= %2)")
+        QStringLiteral(
+            "UPDATE Event INNER JOIN Lactation ON (Event.EventDate = Lactation.TerminationDate) "
+            "AND (Event.NationalID = Lactation.NationalID) SET Event.CalvingDate = "
+            "[Lactation].[CalvingDate], Event.CalvingCode = [Lactation].[CalvingCode] "
+            "WHERE (((Event.CalvingDate) Is Null) AND ((Event.Event) Like \"D%\"))"),
+        QStringLiteral(
+            "INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
+            "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
+            "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
+            "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
+            "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE (Event LIKE \"D%\") "
+            "AND (HerdCode = %1) AND (Event.EventDate >= %2)")
             .arg(herd, from),
-        QStringLiteral("UPDATE (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) INNER JOIN "
-                       "103 ON Cow.NationalID = [103].NationalID SET [103].TerminationDate = "
-                       "[Event].[EventDate], [103].TerminationCode = [Event].[Event] WHERE "
-                       "(([103].TerminationDate Is Null) AND (Cow.HerdCode=%1) AND (Cow.CalvingDate "
-                       "Is Not Null) AND (Event.Event Like \"S%\" Or Event.Event Like \"X%\") AND "
-                       "(Event.EventDate >= %2) AND (Cow.DryOffDate Is Null))").arg(herd, from),
+        QStringLiteral(
+            "INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode ) "
+            "SELECT Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
+            "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
+            "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
+            "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
+            "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND "
+            "(Event LIKE \"C%\") AND (Cow.HerdCode = %1) AND (Event.EventDate >= %2)")
+            .arg(herd, from),
+        QStringLiteral(
+            "UPDATE (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) INNER JOIN "
+            "103 ON Cow.NationalID = [103].NationalID SET [103].TerminationDate = "
+            "[Event].[EventDate], [103].TerminationCode = [Event].[Event] WHERE "
+            "(([103].TerminationDate Is Null) AND (Cow.HerdCode=%1) AND (Cow.CalvingDate "
+            "Is Not Null) AND (Event.Event Like \"S%\" Or Event.Event Like \"X%\") AND "
+            "(Event.EventDate >= %2) AND (Cow.DryOffDate Is Null))")
+            .arg(herd, from),
         QStringLiteral("INSERT INTO 103 ( NationalID, HerdCode, CowID, CalvingDate, CalvingCode, "
                        "TerminationDate, TerminationCode ) SELECT Event.NationalID, Cow.HerdCode, "
                        "Cow.CowID, Cow.CalvingDate, Cow.CalvingCode, Event.EventDate, Event.Event "
@@ -77,7 +84,8 @@ void lactationsFromEvents(Tdm &dm, const QString &defName, const QString &herdCo
                        "103 ON Cow.NationalID = [103].NationalID WHERE (((Cow.HerdCode)=%1) AND "
                        "((Cow.CalvingDate) Is Not Null) AND ((Event.Event) Like \"S%\" Or "
                        "(Event.Event) Like \"X%\") AND ((Event.EventDate) >= %2) AND "
-                       "((Cow.DryOffDate) Is Null) AND (([103].NationalID) Is Null))").arg(herd, from),
+                       "((Cow.DryOffDate) Is Null) AND (([103].NationalID) Is Null))")
+            .arg(herd, from),
     };
     for (const QString &statement : statements)
         dm.RunSQL(statement);
@@ -110,9 +118,11 @@ bool ExportDIF(Tdm &dm, const QString &pathAndFile, const QString &tableName,
         columnOf << found;
     }
 
-    db::Statement rows = herdCode.isEmpty()
-        ? db::jet::prepare(dm.db, QStringLiteral("SELECT * FROM [%1]").arg(tableName))
-        : db::jet::prepare(dm.db, QStringLiteral("SELECT * FROM [%1] WHERE HerdCode = ?").arg(tableName));
+    db::Statement rows =
+        herdCode.isEmpty()
+            ? db::jet::prepare(dm.db, QStringLiteral("SELECT * FROM [%1]").arg(tableName))
+            : db::jet::prepare(
+                dm.db, QStringLiteral("SELECT * FROM [%1] WHERE HerdCode = ?").arg(tableName));
     if (!herdCode.isEmpty())
         rows.bind(1, herdCode);
 
@@ -144,7 +154,8 @@ bool ExportDIF(Tdm &dm, const QString &pathAndFile, const QString &tableName,
 
     QSaveFile file(pathAndFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        throw InOutError(QStringLiteral("Cannot write %1: %2").arg(pathAndFile, file.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot write %1: %2").arg(pathAndFile, file.errorString()));
     return true;
 }
 
@@ -191,8 +202,8 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
         else
             CreateExportTable(dm, defName, internalId, herdCode);
         const QString file = withExtension(pathAndFile, type);
-        if (ExportDIF(dm, file, type, defName,
-                      type == QLatin1String("105") ? QString() : herdCode, progress))
+        if (ExportDIF(dm, file, type, defName, type == QLatin1String("105") ? QString() : herdCode,
+                      progress))
             written << file;
         else if (QFileInfo::exists(file) && !QFile::remove(file))
             // A chosen type the herd has no rows of leaves no earlier file behind to be sent.
@@ -200,7 +211,8 @@ QStringList CreateDIF(Tdm &dm, const QString &pathAndFile, const QStringList &ty
         dropQuietly(dm, type);
         dropQuietly(dm, QStringLiteral("103Event"));
         if (type == QLatin1String("108"))
-            WriteConfig(QStringLiteral("Settings"), QStringLiteral("Export108"), QStringLiteral("N"));
+            WriteConfig(QStringLiteral("Settings"), QStringLiteral("Export108"),
+                        QStringLiteral("N"));
     };
 
     const bool with103 = types.contains(QStringLiteral("103"));

@@ -7,7 +7,7 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // Writing DIF record files from work tables. A line is the fields of the definition's
 // [Records] in order, each exactly its width (see DifLine.h), without separators; lines end with

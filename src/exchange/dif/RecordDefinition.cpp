@@ -119,7 +119,10 @@ QStringList statementsOf(const RawSection *section)
 
 } // namespace
 
-QString defsFolder() { return programFile(QStringLiteral("Defs")); }
+QString defsFolder()
+{
+    return programFile(QStringLiteral("Defs"));
+}
 
 bool isSafeDefName(const QString &defName)
 {
@@ -142,20 +145,20 @@ QString ChopIni(const QString &line)
 RecordDefinition GetImportDef(const QString &defName, const QString &folder)
 {
     if (!isSafeDefName(defName))
-        throw InvalidInput(QStringLiteral("\"%1\" is not the name of a record definition.")
-                               .arg(defName));
+        throw InvalidInput(
+            QStringLiteral("\"%1\" is not the name of a record definition.").arg(defName));
     RecordDefinition def;
     def.name = defName;
     def.path = resolvePath(folder, defName + QStringLiteral(".Ini"));
     QStringList lines;
     if (!QFileInfo(def.path).isFile() || !text::readLines(def.path, lines))
-        throw InvalidInput(QStringLiteral("The record definition %1 is missing or cannot be read.")
-                               .arg(def.path));
+        throw InvalidInput(
+            QStringLiteral("The record definition %1 is missing or cannot be read.").arg(def.path));
     const QList<RawSection> sections = readRawSections(lines);
     const RawSection *records = findSection(sections, QStringLiteral("Records"));
     if (!records)
-        throw InvalidInput(QStringLiteral("The record definition %1 has no [Records] section.")
-                               .arg(def.path));
+        throw InvalidInput(
+            QStringLiteral("The record definition %1 has no [Records] section.").arg(def.path));
     for (const QString &line : records->lines) {
         if (!line.contains(QLatin1Char('=')))
             continue;
@@ -168,8 +171,10 @@ RecordDefinition GetImportDef(const QString &defName, const QString &folder)
     const RawSection *insert = findSection(sections, QStringLiteral("InsertData"));
     def.hasInsertData = insert != nullptr;
     def.insertData = statementsOf(insert);
-    def.clearNationalCodes = statementsOf(findSection(sections, QStringLiteral("ClearNationalCodes")));
-    def.gaugeTitle = valueOf(findSection(sections, QStringLiteral("Gauge")), QStringLiteral("Title"));
+    def.clearNationalCodes =
+        statementsOf(findSection(sections, QStringLiteral("ClearNationalCodes")));
+    def.gaugeTitle =
+        valueOf(findSection(sections, QStringLiteral("Gauge")), QStringLiteral("Title"));
     return def;
 }
 

@@ -33,10 +33,10 @@ struct FieldDef {
     // String .. Float; NoType when the line has no type item; -1 when the type word is none of
     // the four (compared exactly), which readers and writers take as String.
     int dataType = -1;
-    int dataStart = 0;   // first character in the line, from 1 (reading only)
-    int dataLength = 0;  // width in characters
-    int modifier = 0;    // Float scale: read values are divided by it, written ones multiplied
-    QString process;     // "CowNationalID", "BullNationalID", "BullNaturalBullID", "DECIMAL<n>"
+    int dataStart = 0;  // first character in the line, from 1 (reading only)
+    int dataLength = 0; // width in characters
+    int modifier = 0;   // Float scale: read values are divided by it, written ones multiplied
+    QString process;    // "CowNationalID", "BullNationalID", "BullNaturalBullID", "DECIMAL<n>"
 
     // The type readers and writers act on.
     int effectiveType() const { return dataType < 0 ? String : dataType; }

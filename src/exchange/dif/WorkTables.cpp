@@ -59,7 +59,8 @@ QVariant moveValue(const QVariant &value, const QString &destType)
             return d != 0 ? -1 : 0;
         const QString s = value.toString().trimmed().toLower();
         return (s == QLatin1String("true") || s == QLatin1String("yes") || s == QLatin1String("y"))
-                   ? -1 : 0;
+                   ? -1
+                   : 0;
     }
     if (destType.startsWith(QLatin1String("DATE"))) {
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
@@ -109,11 +110,11 @@ void createAndFill(Tdm &dm, const QString &defName, bool insertData, bool export
 {
     const RecordDefinition def = GetImportDef(defName);
     if (!def.hasCreateTable)
-        throw InvalidInput(QStringLiteral("The record definition %1 has no [CreateTable] SQL.")
-                               .arg(def.path));
+        throw InvalidInput(
+            QStringLiteral("The record definition %1 has no [CreateTable] SQL.").arg(def.path));
     if (insertData && !def.hasInsertData)
-        throw InvalidInput(QStringLiteral("The record definition %1 has no [InsertData] section.")
-                               .arg(def.path));
+        throw InvalidInput(
+            QStringLiteral("The record definition %1 has no [InsertData] section.").arg(def.path));
     if (gauge) {
         gauge->start(def.gaugeTitle, int(def.insertData.size()));
     }
@@ -143,7 +144,8 @@ void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool export
     createAndFill(dm, defName, insertData, exportInternalId, herdCode, gauge, false);
 }
 
-void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId, const QString &herdCode)
+void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId,
+                       const QString &herdCode)
 {
     createAndFill(dm, defName, true, exportInternalId, herdCode, nullptr, true);
 }
@@ -211,9 +213,13 @@ MoveCount MoveData(Tdm &dm, const QString &sourceTable, const QString &destTable
     const int rows = int(dm.GetRecordCount(QStringLiteral("SELECT * FROM [%1]").arg(sourceTable)));
     if (progress)
         progress->start(statusMsg, std::max(0, rows - 1));
-    db::Statement read = db::jet::prepare(dm.db, QStringLiteral("SELECT %1 FROM [%2]").arg(list, sourceTable));
+    db::Statement read =
+        db::jet::prepare(dm.db, QStringLiteral("SELECT %1 FROM [%2]").arg(list, sourceTable));
     db::Statement write = dm.db.prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                            .arg(destTable, QString(list).replace(QLatin1Char('['), QLatin1Char('"')).replace(QLatin1Char(']'), QLatin1Char('"')),
+                                            .arg(destTable,
+                                                 QString(list)
+                                                     .replace(QLatin1Char('['), QLatin1Char('"'))
+                                                     .replace(QLatin1Char(']'), QLatin1Char('"')),
                                                  placeholders(int(names.size()))));
     while (read.step()) {
         for (int i = 0; i < names.size(); ++i)

@@ -6,7 +6,7 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // The work tables of record definitions: created from a definition's [CreateTable], filled for an
 // export from its [InsertData], loaded from a data-only definition, and copied into permanent
@@ -26,7 +26,8 @@ void CreateIOTable(Tdm &dm, const QString &defName, bool insertData, bool export
 // As CreateIOTable with insertData, for a writer that reads the table once and drops it: the
 // table is a temporary one of this connection (kept in memory, never written into the farm's
 // file) under the same name, with the same columns and checks, filled by the same statements.
-void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId, const QString &herdCode);
+void CreateExportTable(Tdm &dm, const QString &defName, bool exportInternalId,
+                       const QString &herdCode);
 
 // Replaces every row of tableName by the data rows of definition defName ([Records] values
 // split at commas, item 1 into the first column and so on), in one transaction. An empty item

@@ -24,8 +24,9 @@ namespace {
 
 const QStringList &uploadTypes()
 {
-    static const QStringList types{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("106"),
-                                   QStringLiteral("108"), QStringLiteral("112")};
+    static const QStringList types{QStringLiteral("102"), QStringLiteral("103"),
+                                   QStringLiteral("106"), QStringLiteral("108"),
+                                   QStringLiteral("112")};
     return types;
 }
 
@@ -73,7 +74,8 @@ QString herdOfEventsCow(const QString &herdCode)
 }
 
 // The order the rows of these files have always had: by cow name, then by date.
-const QString kByCowAndDate = QStringLiteral(" ORDER BY Cow.Name, Cow.NationalID, Event.EventDate, Event.ID");
+const QString kByCowAndDate =
+    QStringLiteral(" ORDER BY Cow.Name, Cow.NationalID, Event.EventDate, Event.ID");
 
 QString difDef(const QString &type)
 {
@@ -95,13 +97,17 @@ QDateTime CreateUpload(Tdm &dm, const QString &herdCode, bool allFiles, Progress
     const double lastDpc = dm.GetSQLDate(
         QStringLiteral("SELECT LastDPC FROM Herd WHERE HerdCode = %1").arg(QuoteSQL(herdCode)),
         QStringLiteral("LastDPC"));
-    const QDateTime lastUL = lastDpc > 0 ? fromSerial(lastDpc)
-                                         : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime lastUL =
+        lastDpc > 0 ? fromSerial(lastDpc) : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
     if (progress)
         progress->show();
     struct Hide {
         Progress *p;
-        ~Hide() { if (p) p->hide(); }
+        ~Hide()
+        {
+            if (p)
+                p->hide();
+        }
     } hide{progress};
 
     AtomicAction action(dm);
@@ -134,16 +140,19 @@ void Upload102(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progre
     // Each row is written once, whole: the dam's sire (the maternal grandsire) and the made-up
     // IDs left out are settled in the select rather than by updates of every row after.
     run(dm,
-        QStringLiteral("INSERT INTO 102 ( RecordType, VersionNo, NationalID, HerdCode, CowID, Herdbook, "
-                       "NLISID, NLISRF, Breed, DateOfBirth, SireNationalID, DamNationalID, MGSNationalID, "
-                       "StudName, Name, TerminationCode, TerminationDate ) SELECT 102, \"1\", %3, "
-                       "Cow.HerdCode, Cow.CowID, Cow.Herdbook, Cow.NLISID, Cow.NLISRF, Cow.Breed, "
-                       "Cow.DateOfBirth, %4, %5, IIf(Left(Dam.SireNationalID,1)<>\"#\",Dam.SireNationalID,Null), "
-                       "Cow.StudName, Cow.Name, Cow.TerminationCode, Cow.TerminationDate FROM Cow LEFT JOIN "
-                       "Cow AS Dam ON Cow.DamNationalID = Dam.NationalID WHERE (Cow.HerdCode = %1) AND "
-                       "(Cow.Altered > %2)")
-            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID")),
-                 centreId(QStringLiteral("Cow.SireNationalID")), centreId(QStringLiteral("Cow.DamNationalID"))));
+        QStringLiteral(
+            "INSERT INTO 102 ( RecordType, VersionNo, NationalID, HerdCode, CowID, Herdbook, "
+            "NLISID, NLISRF, Breed, DateOfBirth, SireNationalID, DamNationalID, MGSNationalID, "
+            "StudName, Name, TerminationCode, TerminationDate ) SELECT 102, \"1\", %3, "
+            "Cow.HerdCode, Cow.CowID, Cow.Herdbook, Cow.NLISID, Cow.NLISRF, Cow.Breed, "
+            "Cow.DateOfBirth, %4, %5, IIf(Left(Dam.SireNationalID,1)<>\"#\",Dam.SireNationalID,Null), "
+            "Cow.StudName, Cow.Name, Cow.TerminationCode, Cow.TerminationDate FROM Cow LEFT JOIN "
+            "Cow AS Dam ON Cow.DamNationalID = Dam.NationalID WHERE (Cow.HerdCode = %1) AND "
+            "(Cow.Altered > %2)")
+            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL),
+                 centreId(QStringLiteral("Cow.NationalID")),
+                 centreId(QStringLiteral("Cow.SireNationalID")),
+                 centreId(QStringLiteral("Cow.DamNationalID"))));
 }
 
 void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool internalId,
@@ -152,37 +161,44 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
     status(progress, QStringLiteral("Processing Lactations"));
     const QString herdOfCow = herdOfEventsCow(herdCode);
     const QString since = SQLDateTime(lastUL);
-    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
-                           "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
-                           "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
-                           "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
-                           "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE %1 AND %2 AND (Event.Altered > %3)")
-                    .arg(codesBeginning('D'), herdOfCow, since)
-                + kByCowAndDate);
-    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
-                           "CalvingCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
-                           "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
-                           "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
-                           "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
-                           "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND %1 AND %2 "
-                           "AND (Event.Altered > %3)")
-                    .arg(codesBeginning('C'), herdOfCow, since)
-                + kByCowAndDate);
-    run(dm, QStringLiteral("UPDATE (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) INNER JOIN "
-                           "103 ON Cow.NationalID = [103].NationalID SET [103].TerminationDate = "
-                           "[Event].[EventDate], [103].TerminationCode = [Event].[Event] WHERE "
-                           "(([103].TerminationDate Is Null) AND %1 AND (Cow.CalvingDate Is Not Null) AND "
-                           "(%2 Or %3) AND (Event.Altered > %4) AND (Cow.DryOffDate Is Null))")
+    run(dm,
+        QStringLiteral(
+            "INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+            "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
+            "Cow.CowID, IIf([Event].[CalvingDate]>0,[Event].[CalvingDate],Null) AS "
+            "CalvingDate, Event.CalvingCode, Event.EventDate, Event.Event FROM Event "
+            "INNER JOIN Cow ON Event.NationalID = Cow.NationalID WHERE %1 AND %2 AND (Event.Altered > %3)")
+                .arg(codesBeginning('D'), herdOfCow, since)
+            + kByCowAndDate);
+    run(dm,
+        QStringLiteral(
+            "INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+            "CalvingCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, Cow.CowID, Event.EventDate, "
+            "IIf(Right([Event].[Event],1) In (\"A\",\"I\"),Right([Event].[Event],1),\"N\") "
+            "AS CalvingCode FROM (Event LEFT JOIN 103 ON (Event.NationalID = "
+            "[103].NationalID) AND (Event.EventDate = [103].CalvingDate)) INNER JOIN Cow "
+            "ON Event.NationalID = Cow.NationalID WHERE (([103].NationalID) Is Null) AND %1 AND %2 "
+            "AND (Event.Altered > %3)")
+                .arg(codesBeginning('C'), herdOfCow, since)
+            + kByCowAndDate);
+    run(dm, QStringLiteral(
+                "UPDATE (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) INNER JOIN "
+                "103 ON Cow.NationalID = [103].NationalID SET [103].TerminationDate = "
+                "[Event].[EventDate], [103].TerminationCode = [Event].[Event] WHERE "
+                "(([103].TerminationDate Is Null) AND %1 AND (Cow.CalvingDate Is Not Null) AND "
+                "(%2 Or %3) AND (Event.Altered > %4) AND (Cow.DryOffDate Is Null))")
                 .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since));
-    run(dm, QStringLiteral("INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
-                           "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
-                           "Cow.CowID, Cow.CalvingDate, Cow.CalvingCode, Event.EventDate, Event.Event "
-                           "FROM (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) LEFT JOIN "
-                           "103 ON Cow.NationalID = [103].NationalID WHERE (%1 AND "
-                           "((Cow.CalvingDate) Is Not Null) AND (%2 Or %3) AND ((Event.Altered) > %4) AND "
-                           "((Cow.DryOffDate) Is Null) AND (([103].NationalID) Is Null))")
-                    .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since)
-                + kByCowAndDate);
+    run(dm,
+        QStringLiteral(
+            "INSERT INTO 103 ( RecordType, VersionNo, NationalID, HerdCode, CowID, CalvingDate, "
+            "CalvingCode, TerminationDate, TerminationCode ) SELECT 103, \"1\", Event.NationalID, Cow.HerdCode, "
+            "Cow.CowID, Cow.CalvingDate, Cow.CalvingCode, Event.EventDate, Event.Event "
+            "FROM (Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID) LEFT JOIN "
+            "103 ON Cow.NationalID = [103].NationalID WHERE (%1 AND "
+            "((Cow.CalvingDate) Is Not Null) AND (%2 Or %3) AND ((Event.Altered) > %4) AND "
+            "((Cow.DryOffDate) Is Null) AND (([103].NationalID) Is Null))")
+                .arg(herdOfCow, codesBeginning('S'), codesBeginning('X'), since)
+            + kByCowAndDate);
     if (!internalId)
         blankMadeUp(dm, QStringLiteral("103"), {QStringLiteral("NationalID")});
 }
@@ -190,14 +206,17 @@ void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool i
 void Upload106(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
 {
     status(progress, QStringLiteral("Processing Workabilities"));
-    run(dm, QStringLiteral("INSERT INTO 106 ( RecordType, VersionNo, Herdcode, NationalID, CowID, CalvingDate, "
-                           "Parity, Likability, Temperament, MilkingSpeed ) SELECT 106, \"1\", Cow.HerdCode, %3, "
-                           "Cow.CowID, "
-                           "Workability.CalvingDate, Workability.LactationNo, Workability.Likability, "
-                           "Workability.Temperament, Workability.MilkingSpeed FROM Workability INNER JOIN "
-                           "Cow ON Workability.NationalID = Cow.NationalID WHERE (HerdCode = %1) AND "
-                           "(Workability.Altered > %2)")
-                .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID"))));
+    run(dm,
+        QStringLiteral(
+            "INSERT INTO 106 ( RecordType, VersionNo, Herdcode, NationalID, CowID, CalvingDate, "
+            "Parity, Likability, Temperament, MilkingSpeed ) SELECT 106, \"1\", Cow.HerdCode, %3, "
+            "Cow.CowID, "
+            "Workability.CalvingDate, Workability.LactationNo, Workability.Likability, "
+            "Workability.Temperament, Workability.MilkingSpeed FROM Workability INNER JOIN "
+            "Cow ON Workability.NationalID = Cow.NationalID WHERE (HerdCode = %1) AND "
+            "(Workability.Altered > %2)")
+            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL),
+                 centreId(QStringLiteral("Cow.NationalID"))));
 }
 
 void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress)
@@ -220,7 +239,8 @@ void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progre
             "Event.NationalID = Cow.NationalID) LEFT JOIN Cow AS Donor ON Event.DonorNationalID = "
             "Donor.NationalID WHERE (Event.Event In (\"MA\",\"MA2\",\"MA3\",\"MA4\",\"ME\",\"MN\",\"MS\","
             "\"PE\",\"PC\",\"PI\",\"H\")) AND (Cow.HerdCode = %1) AND (Event.Altered > %2)")
-            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL), centreId(QStringLiteral("Cow.NationalID")),
+            .arg(QuoteSQL(herdCode), SQLDateTime(lastUL),
+                 centreId(QStringLiteral("Cow.NationalID")),
                  centreId(QStringLiteral("Event.SireNationalID")),
                  centreId(QStringLiteral("Event.DonorNationalID"))));
 }
@@ -257,11 +277,16 @@ QStringList UploadFiles(Tdm &dm, const QString &herdCode, Progress *progress)
     }
     struct Hide {
         Progress *p;
-        ~Hide() { if (p) p->hide(); }
+        ~Hide()
+        {
+            if (p)
+                p->hide();
+        }
     } hide{progress};
 
     const bool all = ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadAllFiles"),
-                                QStringLiteral("No")) == QLatin1String("Yes");
+                                QStringLiteral("No"))
+                     == QLatin1String("Yes");
     StagingFolder staging(uploadFolder());
     QStringList staged;
     for (const QString &type : uploadTypes()) {
@@ -280,7 +305,8 @@ QStringList UploadFiles(Tdm &dm, const QString &herdCode, Progress *progress)
 
 void MarkUploadSent(Tdm &dm, const QString &herdCode, const QDateTime &builtAt)
 {
-    run(dm, QStringLiteral("UPDATE Herd SET LastDPC = %1 WHERE HerdCode = ?").arg(SQLDateTime(builtAt)),
+    run(dm,
+        QStringLiteral("UPDATE Herd SET LastDPC = %1 WHERE HerdCode = ?").arg(SQLDateTime(builtAt)),
         {herdCode});
 }
 
@@ -290,7 +316,8 @@ void UploadFReg(Tdm &dm, const QString &memberId, const QString &stud, const QSt
     status(progress, QStringLiteral("Processing Unsent Registrations"));
     const QString since = SQLDateTime(lastUL);
     AtomicAction action(dm);
-    const auto heifers = [&](const QString &calfColumn, const QString &tattoo, const QString &sexTest) {
+    const auto heifers = [&](const QString &calfColumn, const QString &tattoo,
+                             const QString &sexTest) {
         run(dm,
             QStringLiteral(
                 "INSERT INTO EReg ( NationalID, CowID, NLISID, DamHerdCode, DamCowID, PhysicalID2, PhysicalID3, "
@@ -340,20 +367,28 @@ void UploadFReg(Tdm &dm, const QString &memberId, const QString &stud, const QSt
     heifers(QStringLiteral("CalfNationalID2"), QStringLiteral("Cow.Tattoo"),
             QStringLiteral("(Len(Event.CalfSex)=2) AND (Right(Event.CalfSex,1)=\"F\")"));
     bulls(QStringLiteral("CalfNationalID"), QStringLiteral("(Left(Event.CalfSex,1) = \"M\")"));
-    bulls(QStringLiteral("CalfNationalID2"), QStringLiteral("(Len(Event.CalfSex)=2) AND (Right(Event.CalfSex,1)=\"M\")"));
+    bulls(QStringLiteral("CalfNationalID2"),
+          QStringLiteral("(Len(Event.CalfSex)=2) AND (Right(Event.CalfSex,1)=\"M\")"));
 
     run(dm, QStringLiteral("DELETE * FROM EReg WHERE Left(StudName, ?) <> ?"), {stud.size(), stud});
     run(dm, QStringLiteral("DELETE * FROM EReg WHERE StudName IS NULL"));
-    run(dm, QStringLiteral("UPDATE EReg SET ETRecoveryDate = Null, EmbryoState = Null, Recipient = Null "
-                           "WHERE ET=\"N\""));
+    run(dm, QStringLiteral(
+                "UPDATE EReg SET ETRecoveryDate = Null, EmbryoState = Null, Recipient = Null "
+                "WHERE ET=\"N\""));
     run(dm, QStringLiteral("UPDATE EReg INNER JOIN Cow ON EReg.Recipient = Cow.NationalID SET "
                            "EReg.Recipient = Cow.CowID"));
-    run(dm, QStringLiteral("UPDATE EReg SET PhysicalIDType2 = \"E\" WHERE PhysicalID2 Is Not Null"));
-    run(dm, QStringLiteral("UPDATE EReg SET PhysicalIDType3 = \"T\" WHERE PhysicalID3 Is Not Null"));
-    run(dm, QStringLiteral("UPDATE EReg SET RecordType = \"X\", HerdCodeType = \"H\", HerdCode = ?"), {memberId});
+    run(dm,
+        QStringLiteral("UPDATE EReg SET PhysicalIDType2 = \"E\" WHERE PhysicalID2 Is Not Null"));
+    run(dm,
+        QStringLiteral("UPDATE EReg SET PhysicalIDType3 = \"T\" WHERE PhysicalID3 Is Not Null"));
+    run(dm,
+        QStringLiteral("UPDATE EReg SET RecordType = \"X\", HerdCodeType = \"H\", HerdCode = ?"),
+        {memberId});
     blankMadeUp(dm, QStringLiteral("EReg"),
-                {QStringLiteral("NationalID"), QStringLiteral("SireNationalID"), QStringLiteral("DamNationalID")});
-    run(dm, QStringLiteral("UPDATE EReg SET CalfEase = \"N\" WHERE (CalfEase=\"A\") OR (CalfEase=\"I\")"));
+                {QStringLiteral("NationalID"), QStringLiteral("SireNationalID"),
+                 QStringLiteral("DamNationalID")});
+    run(dm, QStringLiteral(
+                "UPDATE EReg SET CalfEase = \"N\" WHERE (CalfEase=\"A\") OR (CalfEase=\"I\")"));
     action.commit();
 }
 

@@ -7,7 +7,7 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // What the farm sends its herd-recording centre and its breed society: the changes since the
 // last send, gathered in work tables named after their record type ("102", "103", "106", "108",
@@ -26,17 +26,22 @@ void DropUploadTables(Tdm &dm);
 // after the herd's LastDPC (all rows when it has none). Returns the time of the build: the time
 // the herd's LastDPC takes once the files are sent (MarkUploadSent), so that a change made
 // between building and sending is sent next time.
-QDateTime CreateUpload(Tdm &dm, const QString &herdCode, bool allFiles, Progress *progress = nullptr);
+QDateTime CreateUpload(Tdm &dm, const QString &herdCode, bool allFiles,
+                       Progress *progress = nullptr);
 
 // One table each, filled with the herd's rows altered after lastUL; the table exists (built
 // from its definition). They run through the data module's checked statements; call them inside
 // an atomic action.
-void Upload102(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress = nullptr);
+void Upload102(Tdm &dm, const QString &herdCode, const QDateTime &lastUL,
+               Progress *progress = nullptr);
 void Upload103(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, bool internalId,
                Progress *progress = nullptr);
-void Upload106(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress = nullptr);
-void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress = nullptr);
-void Upload112(Tdm &dm, const QString &herdCode, const QDateTime &lastUL, Progress *progress = nullptr);
+void Upload106(Tdm &dm, const QString &herdCode, const QDateTime &lastUL,
+               Progress *progress = nullptr);
+void Upload108(Tdm &dm, const QString &herdCode, const QDateTime &lastUL,
+               Progress *progress = nullptr);
+void Upload112(Tdm &dm, const QString &herdCode, const QDateTime &lastUL,
+               Progress *progress = nullptr);
 
 // The Upload folder beside the program.
 QString uploadFolder();

@@ -49,17 +49,20 @@ void buildBullAsCow(Tdm &dm)
     dropQuietly(dm, QStringLiteral("BullAsCow"));
     const auto run = [&](const QString &sql) { db::jet::exec(dm.db, sql); };
     run(QStringLiteral("SELECT * INTO BullAsCow FROM Cow WHERE 1 = 0"));
-    run(QStringLiteral("INSERT INTO BullAsCow ( NationalID, Herdbook, DateOfBirth, Breed, SireNationalID, DamNationalID, "
-                       "StudName, CowID, Tattoo, AIET, Twin, HerdCode, EarTag, NLISID, NLISRF, UUID, Altered, Sex ) "
-                       "SELECT Bull.NationalID, Bull.Herdbook, Bull.DateOfBirth, Bull.Breed, Bull.SireNationalID, "
-                       "Bull.DamNationalID, Bull.Name, IIf(IsNumeric(Bull.BullID),Bull.BullID,Null), Bull.Tattoo, "
-                       "Bull.AIET, Bull.Twin, Bull.HerdCode, Bull.EarTag, Bull.NLISID, Bull.NLISRF, Bull.UUID, "
-                       "Bull.Altered, \"M\" FROM Bull WHERE Bull.LocalBullID Is Not Null"));
-    run(QStringLiteral("UPDATE BullAsCow INNER JOIN Bull ON BullAsCow.SireNationalID = Bull.NationalID SET "
-                       "BullAsCow.SireBullID = Bull.BullID, BullAsCow.SireName = Bull.Name"));
-    run(QStringLiteral("UPDATE BullAsCow INNER JOIN Cow ON BullAsCow.DamNationalID = Cow.NationalID SET "
-                       "BullAsCow.DamHerdCode = Cow.HerdCode, BullAsCow.DamCowID = Cow.CowID, BullAsCow.DamName = "
-                       "IIf(Cow.StudName Is Not Null,Cow.StudName,Cow.Name)"));
+    run(QStringLiteral(
+        "INSERT INTO BullAsCow ( NationalID, Herdbook, DateOfBirth, Breed, SireNationalID, DamNationalID, "
+        "StudName, CowID, Tattoo, AIET, Twin, HerdCode, EarTag, NLISID, NLISRF, UUID, Altered, Sex ) "
+        "SELECT Bull.NationalID, Bull.Herdbook, Bull.DateOfBirth, Bull.Breed, Bull.SireNationalID, "
+        "Bull.DamNationalID, Bull.Name, IIf(IsNumeric(Bull.BullID),Bull.BullID,Null), Bull.Tattoo, "
+        "Bull.AIET, Bull.Twin, Bull.HerdCode, Bull.EarTag, Bull.NLISID, Bull.NLISRF, Bull.UUID, "
+        "Bull.Altered, \"M\" FROM Bull WHERE Bull.LocalBullID Is Not Null"));
+    run(QStringLiteral(
+        "UPDATE BullAsCow INNER JOIN Bull ON BullAsCow.SireNationalID = Bull.NationalID SET "
+        "BullAsCow.SireBullID = Bull.BullID, BullAsCow.SireName = Bull.Name"));
+    run(QStringLiteral(
+        "UPDATE BullAsCow INNER JOIN Cow ON BullAsCow.DamNationalID = Cow.NationalID SET "
+        "BullAsCow.DamHerdCode = Cow.HerdCode, BullAsCow.DamCowID = Cow.CowID, BullAsCow.DamName = "
+        "IIf(Cow.StudName Is Not Null,Cow.StudName,Cow.Name)"));
 }
 
 // Bull.qwx holds bulls in the layout of Cow: back to Bull's own columns.
@@ -73,17 +76,20 @@ const char *bullFromCopy =
 
 const QStringList &dataCopyTables()
 {
-    static const QStringList tables = QStringLiteral(
-        "ABV Bull Classification Cow Defects Diary DiaryImages DrugList DrugStock DrugReceipt Event FactoryBands "
-        "FactoryPrice FactoryReceipt Herd HerdTestAvg Lactation LiveWeight PreferredSires SemenReceipt Staff Stud "
-        "Team TestDay UserStatus VetCheck Workability Groups").split(QLatin1Char(' '));
+    static const QStringList tables =
+        QStringLiteral(
+            "ABV Bull Classification Cow Defects Diary DiaryImages DrugList DrugStock DrugReceipt Event FactoryBands "
+            "FactoryPrice FactoryReceipt Herd HerdTestAvg Lactation LiveWeight PreferredSires SemenReceipt Staff Stud "
+            "Team TestDay UserStatus VetCheck Workability Groups")
+            .split(QLatin1Char(' '));
     return tables;
 }
 
 void WriteGroupList(Tdm &dm, const QString &fileName)
 {
     QStringList lines{QStringLiteral("GroupName,GroupSQL")};
-    db::Statement groups = db::jet::prepare(dm.db, QStringLiteral("SELECT GroupName FROM Groups ORDER BY GroupName"));
+    db::Statement groups =
+        db::jet::prepare(dm.db, QStringLiteral("SELECT GroupName FROM Groups ORDER BY GroupName"));
     while (groups.step()) {
         const QString name = groups.value(0).toString();
         QStringList query;
@@ -95,7 +101,8 @@ void WriteGroupList(Tdm &dm, const QString &fileName)
         for (const QString &l : fileLines)
             if (!l.trimmed().startsWith(QLatin1String("ORDER"), Qt::CaseInsensitive))
                 query << l.trimmed() + QLatin1Char(' ');
-        lines << QLatin1Char('"') + name + QStringLiteral("\",\"") + query.join(QString()).trimmed() + QLatin1Char('"');
+        lines << QLatin1Char('"') + name + QStringLiteral("\",\"") + query.join(QString()).trimmed()
+                     + QLatin1Char('"');
     }
     QString why;
     if (!text::writeLines(fileName, lines, text::Encoding::Windows1252, &why))
@@ -130,8 +137,9 @@ QString BuildDataCopy(Tdm &dm, Progress *progress)
         progress->setTitlePicture(QStringLiteral("Zip.bmp"));
         progress->setStatus(QStringLiteral("Compressing File"));
     }
-    const QString zip = QDir(uploadFolder()).filePath(clock().now().toString(QStringLiteral("yyyyMMddHHmmss"))
-                                                      + QStringLiteral(".zip"));
+    const QString zip = QDir(uploadFolder())
+                            .filePath(clock().now().toString(QStringLiteral("yyyyMMddHHmmss"))
+                                      + QStringLiteral(".zip"));
     zipInto(zip, files);
     return zip;
 }
@@ -144,26 +152,32 @@ DataCopyUploader &dataCopyUploader()
 
 QString DataCopyAddressMissing(Tdm &dm)
 {
-    const QString noAddress = QStringLiteral("No address is set to send the copy of your data to.\r\r");
-    const QString using_ = ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
+    const QString noAddress =
+        QStringLiteral("No address is set to send the copy of your data to.\r\r");
+    const QString using_ =
+        ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
     if (using_ == QLatin1String("FTP")) {
         if (MakerFtpServer::fromConfig().host.trimmed().isEmpty())
             return noAddress
-                + QStringLiteral("Enter the FTP host under Help, Diary & Settings, Cloud Backup Settings.");
+                   + QStringLiteral(
+                       "Enter the FTP host under Help, Diary & Settings, Cloud Backup Settings.");
         return {};
     }
     if (using_ == QLatin1String("e-Mail")) {
-        const QString address = dm.GetSQLString(
-            QStringLiteral("SELECT EMail FROM DataTrans WHERE CentreName = ") + QuoteSQL(QStringLiteral("Quillowen Backup")),
-            QStringLiteral("EMail"));
+        const QString address =
+            dm.GetSQLString(QStringLiteral("SELECT EMail FROM DataTrans WHERE CentreName = ")
+                                + QuoteSQL(QStringLiteral("Quillowen Backup")),
+                            QStringLiteral("EMail"));
         if (address.trimmed().isEmpty())
             return noAddress
-                + QStringLiteral("Enter the e-mail address of Quillowen Backup under Help, Diary & Settings, "
-                                 "Address Book.");
+                   + QStringLiteral(
+                       "Enter the e-mail address of Quillowen Backup under Help, Diary & Settings, "
+                       "Address Book.");
         return {};
     }
     return noAddress
-        + QStringLiteral("Choose FTP or e-Mail under Help, Diary & Settings, Cloud Backup Settings.");
+           + QStringLiteral(
+               "Choose FTP or e-Mail under Help, Diary & Settings, Cloud Backup Settings.");
 }
 
 bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter, Progress *progress)
@@ -173,44 +187,57 @@ bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter, Progress
         return false;
     }
     const QString zip = BuildDataCopy(dm, progress);
-    const QString using_ = ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
+    const QString using_ =
+        ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"));
     bool sent = false;
     if (using_ == QLatin1String("FTP")) {
         sent = dataCopyUploader() && dataCopyUploader()(zip);
         if (!sent)
-            prompter.error(QStringLiteral("The File was not uploaded successfully.\r\rPlease try Uploading it again."));
+            prompter.error(QStringLiteral(
+                "The File was not uploaded successfully.\r\rPlease try Uploading it again."));
     } else if (using_ == QLatin1String("e-Mail")) {
-        sent = AddressBookSend({QStringLiteral("Quillowen Backup"), QStringLiteral("Data Backup From Quillowen"),
-                                herdMailBody(dm, herdCode, QStringLiteral("Quillowen Offsite Backup")), {zip}, false});
+        sent =
+            AddressBookSend({QStringLiteral("Quillowen Backup"),
+                             QStringLiteral("Data Backup From Quillowen"),
+                             herdMailBody(dm, herdCode, QStringLiteral("Quillowen Offsite Backup")),
+                             {zip},
+                             false});
     }
     if (sent)
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LastFerrowickUpload"), SQLDateTime(clock().now()).remove(QLatin1Char('#')));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LastFerrowickUpload"),
+                    SQLDateTime(clock().now()).remove(QLatin1Char('#')));
     return sent;
 }
 
 bool DataCopyOffered()
 {
-    return ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QStringLiteral("Y"))
+    return ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"),
+                      QStringLiteral("Y"))
            == QLatin1String("Y");
 }
 
 bool DataCopyOverdue()
 {
-    const QString last = ReadConfig(QStringLiteral("Settings"), QStringLiteral("LastFerrowickUpload"), QString());
+    const QString last =
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("LastFerrowickUpload"), QString());
     if (last.isEmpty())
         return false;
     QDateTime when = QDateTime::fromString(last, QStringLiteral("M/d/yyyy H.mm.ss"));
     if (!when.isValid())
-        when = QDateTime(QDate::fromString(last.section(QLatin1Char(' '), 0, 0), QStringLiteral("M/d/yyyy")), QTime(0, 0));
+        when = QDateTime(
+            QDate::fromString(last.section(QLatin1Char(' '), 0, 0), QStringLiteral("M/d/yyyy")),
+            QTime(0, 0));
     return when.isValid() && when < QDateTime(clock().today().addDays(-60), QTime(0, 0));
 }
 
 bool CheckLastFerrowickUpload(Tdm &dm, const QString &herdCode, Prompter &prompter,
-                              const std::function<bool(const QString &message)> &ask, Progress *progress)
+                              const std::function<bool(const QString &message)> &ask,
+                              Progress *progress)
 {
     if (!DataCopyOverdue() || !DataCopyOffered())
         return false;
-    if (!ask(QStringLiteral("It has been more than 60 days since you sent a copy of your data to Ferrowick")))
+    if (!ask(QStringLiteral(
+            "It has been more than 60 days since you sent a copy of your data to Ferrowick")))
         return false;
     return SendDataCopy(dm, herdCode, prompter, progress);
 }
@@ -258,13 +285,16 @@ bool ImportInternetBackup(Tdm &dm, const QString &zipPath, Prompter &prompter, P
         const QString stage = QStringLiteral("CopyIn") + table;
         dropQuietly(dm, stage);
         try {
-            if (!ImportCSV(dm.db, file, progress, QStringLiteral("Importing ") + table + QStringLiteral(" data"), {}, true))
+            if (!ImportCSV(dm.db, file, progress,
+                           QStringLiteral("Importing ") + table + QStringLiteral(" data"), {},
+                           true))
                 throw DatabaseError(table); // the scratch table could not be made
             db::jet::exec(dm.db, QStringLiteral("SELECT * INTO [%1] FROM CSVIn").arg(stage));
         } catch (const InvalidInput &e) {
             // Larger than the program reads, or a line longer: the reason names the file.
             dropStages();
-            prompter.information(QStringLiteral("Error in ") + table + QStringLiteral("\r\r") + e.message());
+            prompter.information(QStringLiteral("Error in ") + table + QStringLiteral("\r\r")
+                                 + e.message());
             return false;
         } catch (const std::exception &) {
             dropStages();
@@ -290,7 +320,8 @@ bool ImportInternetBackup(Tdm &dm, const QString &zipPath, Prompter &prompter, P
                 continue;
             }
             const QString fields = dm.GetFieldNames(l.stage, l.table);
-            db::jet::exec(dm.db, QStringLiteral("INSERT INTO [%1] ( %2 ) SELECT %2 FROM [%3]").arg(l.table, fields, l.stage));
+            db::jet::exec(dm.db, QStringLiteral("INSERT INTO [%1] ( %2 ) SELECT %2 FROM [%3]")
+                                     .arg(l.table, fields, l.stage));
         }
         action.commit();
     } catch (const std::exception &) {

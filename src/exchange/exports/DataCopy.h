@@ -8,7 +8,7 @@ namespace qw {
 class Progress;
 class Prompter;
 class Tdm;
-}
+} // namespace qw
 
 // The copy of the farm's data sent to the maker for safe keeping: one CSV file "<Table>.qwx" per
 // table, zipped as Upload/<YYYYMMDDhhnnss>.zip, and its read-back into an emptied farm.
@@ -39,7 +39,8 @@ QString DataCopyAddressMissing(Tdm &dm);
 // Builds the copy and sends it as Config.Ini [FTP] SendUsing says ("FTP", "e-Mail"). Without an
 // address to send to, the farmer is told so and nothing is built. On success Settings
 // LastFerrowickUpload becomes now. Returns whether it was sent.
-bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter, Progress *progress = nullptr);
+bool SendDataCopy(Tdm &dm, const QString &herdCode, Prompter &prompter,
+                  Progress *progress = nullptr);
 
 // Whether the data-copy offer may be made at all (Settings UploadToFerrowick is "Y").
 bool DataCopyOffered();
@@ -55,6 +56,7 @@ bool CheckLastFerrowickUpload(Tdm &dm, const QString &herdCode, Prompter &prompt
 // holds. All files are read and checked first; only then is the farm emptied and refilled, as
 // one action. Nothing changes for an archive that is not a zip file, holds no table file, or
 // whose rows a table refuses (the farmer is told which). Returns whether the farm was replaced.
-bool ImportInternetBackup(Tdm &dm, const QString &zipPath, Prompter &prompter, Progress *progress = nullptr);
+bool ImportInternetBackup(Tdm &dm, const QString &zipPath, Prompter &prompter,
+                          Progress *progress = nullptr);
 
 } // namespace qw::exports

@@ -16,14 +16,14 @@ namespace {
 // The set written in a folder of its own, then moved (or zipped) into folder under base. Each
 // chosen type's earlier file there goes, whether or not the herd has rows of that type now, so
 // that a set sent later never carries an old season's file (nor an old zip of an empty set).
-QStringList writeSet(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &folder,
-                     const QString &base, Progress *progress)
+QStringList writeSet(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
+                     const QString &folder, const QString &base, Progress *progress)
 {
     requireFileNamePart(base, QStringLiteral("File name"));
     QDir().mkpath(folder);
     StagingFolder staging(folder);
-    const QStringList written = dif::CreateDIF(dm, staging.path(base), choice.types, choice.internalId, herdCode,
-                                               progress);
+    const QStringList written =
+        dif::CreateDIF(dm, staging.path(base), choice.types, choice.internalId, herdCode, progress);
     if (choice.zip) {
         const QString zip = QDir(folder).filePath(base + QStringLiteral(".zip"));
         if (written.isEmpty()) {
@@ -64,7 +64,8 @@ QStringList SaveDifExport(Tdm &dm, const QString &herdCode, const DifExportChoic
                           const QString &chosenFile, Progress *progress)
 {
     const QFileInfo chosen(chosenFile);
-    return writeSet(dm, herdCode, choice, chosen.absolutePath(), chosen.completeBaseName(), progress);
+    return writeSet(dm, herdCode, choice, chosen.absolutePath(), chosen.completeBaseName(),
+                    progress);
 }
 
 QString DifSavedMessage(const QStringList &written)
@@ -72,19 +73,22 @@ QString DifSavedMessage(const QStringList &written)
     if (written.isEmpty())
         return QStringLiteral("There was nothing to export: no file was written.");
     if (written.size() == 1 && written.first().endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
-        return QStringLiteral("The DIF files were written into %1.").arg(QDir::toNativeSeparators(written.first()));
+        return QStringLiteral("The DIF files were written into %1.")
+            .arg(QDir::toNativeSeparators(written.first()));
     const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
-    return written.size() == 1 ? QStringLiteral("1 file written to %1.").arg(folder)
-                               : QStringLiteral("%1 files written to %2.").arg(written.size()).arg(folder);
+    return written.size() == 1
+               ? QStringLiteral("1 file written to %1.").arg(folder)
+               : QStringLiteral("%1 files written to %2.").arg(written.size()).arg(folder);
 }
 
-QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, Progress *progress)
+QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
+                         Progress *progress)
 {
     return existingNonEmpty(writeSet(dm, herdCode, choice, uploadFolder(), herdCode, progress));
 }
 
-bool MailDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &bookName,
-                   Progress *progress)
+bool MailDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
+                   const QString &bookName, Progress *progress)
 {
     const QStringList files = DifMailFiles(dm, herdCode, choice, progress);
     if (files.isEmpty())

@@ -6,13 +6,13 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // The herd's data as a set of DIF record files for an outside service, saved or mailed.
 namespace qw::exports {
 
 struct DifExportChoice {
-    QStringList types;       // record types, from dif::difSetTypes()
+    QStringList types; // record types, from dif::difSetTypes()
     bool zip = false;
     bool internalId = false; // keep the made-up national IDs
 };
@@ -37,7 +37,7 @@ QStringList DifMailFiles(Tdm &dm, const QString &herdCode, const DifExportChoice
                          Progress *progress = nullptr);
 
 // Writes the set and mails it to the address-book entry, always by mail. True when it went.
-bool MailDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice, const QString &bookName,
-                   Progress *progress = nullptr);
+bool MailDifExport(Tdm &dm, const QString &herdCode, const DifExportChoice &choice,
+                   const QString &bookName, Progress *progress = nullptr);
 
 } // namespace qw::exports

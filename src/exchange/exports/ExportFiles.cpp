@@ -22,7 +22,8 @@ StagingFolder::StagingFolder(const QString &parent)
     : dir_((QDir().mkpath(parent), QDir(parent).filePath(QStringLiteral(".export-XXXXXX"))))
 {
     if (!dir_.isValid())
-        throw InOutError(QStringLiteral("Cannot make a folder in %1: %2").arg(parent, dir_.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot make a folder in %1: %2").arg(parent, dir_.errorString()));
 }
 
 QString StagingFolder::path(const QString &fileName) const
@@ -48,8 +49,8 @@ QStringList StagingFolder::replaceInto(const QString &folder, const QString &mas
     return moved;
 }
 
-QString herdMailBody(Tdm &dm, const QString &herdCode, const QString &title, const QStringList &extra,
-                     const QString &nameLabel)
+QString herdMailBody(Tdm &dm, const QString &herdCode, const QString &title,
+                     const QStringList &extra, const QString &nameLabel)
 {
     const QString rule(81, QLatin1Char('-'));
     QStringList lines{title, rule};

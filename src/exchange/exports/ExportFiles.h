@@ -27,7 +27,8 @@ public:
     // Deletes the files of folder matching mask (a wildcard on bare names) and moves files
     // (which lie in this folder) into it; returns their new paths. Raises InOutError when a file
     // cannot be moved.
-    QStringList replaceInto(const QString &folder, const QString &mask, const QStringList &files) const;
+    QStringList replaceInto(const QString &folder, const QString &mask,
+                            const QStringList &files) const;
 
 private:
     QTemporaryDir dir_;
@@ -36,7 +37,8 @@ private:
 // The farmer's block of an export mail: title, a rule of 81 "-", "Name : ", "Town : " (Address3
 // and Postcode), "Phone: ", the extra lines, the rule again; lines joined by CR LF.
 QString herdMailBody(Tdm &dm, const QString &herdCode, const QString &title,
-                     const QStringList &extra = {}, const QString &nameLabel = QStringLiteral("Name : "));
+                     const QStringList &extra = {},
+                     const QString &nameLabel = QStringLiteral("Name : "));
 
 // A file the export wrote, or none: a file missing or empty is no attachment.
 QStringList existingNonEmpty(const QStringList &files);

@@ -27,8 +27,9 @@ void dropQuietly(Tdm &dm, const QString &table)
 
 QString herdField(Tdm &dm, const QString &herdCode, const QString &field)
 {
-    return dm.GetSQLString(QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(field, QuoteSQL(herdCode)),
-                           field);
+    return dm.GetSQLString(
+        QStringLiteral("SELECT %1 FROM Herd WHERE HerdCode = %2").arg(field, QuoteSQL(herdCode)),
+        field);
 }
 
 // The lines a CSV export wrote (none when it wrote no file).
@@ -51,8 +52,9 @@ void writeLinesOrRaise(const QString &path, const QStringList &lines)
 
 QString twoDigitDate(const QString &column)
 {
-    return QStringLiteral("IIf(%1 Is Null,Null,Right(\"0\"+CStr(Day(%1)),2)+\"/\"+Right(\"0\"+CStr(Month(%1)),2)"
-                          "+\"/\"+Right(CStr(Year(%1)),2))")
+    return QStringLiteral(
+               "IIf(%1 Is Null,Null,Right(\"0\"+CStr(Day(%1)),2)+\"/\"+Right(\"0\"+CStr(Month(%1)),2)"
+               "+\"/\"+Right(CStr(Year(%1)),2))")
         .arg(column);
 }
 
@@ -80,16 +82,20 @@ int WriteInCalfFile(Tdm &dm, const QString &herdCode, bool herdRecording, const 
         Tdm &dm;
         ~Drop() { dropQuietly(dm, QStringLiteral("InCalf")); }
     } drop{dm};
-    dif::CreateIOTable(dm, herdRecording ? QStringLiteral("InCalf") : QStringLiteral("InCalfNoLact"), true,
-                       false, herdCode, progress);
+    dif::CreateIOTable(dm,
+                       herdRecording ? QStringLiteral("InCalf") : QStringLiteral("InCalfNoLact"),
+                       true, false, herdCode, progress);
     // Made-up IDs are cleared, so the herd is checked on the table's own column as well.
-    dm.RunSQLParams(QStringLiteral("DELETE FROM InCalf WHERE HerdCode <> ? OR HerdCode Is Null"), {herdCode});
+    dm.RunSQLParams(QStringLiteral("DELETE FROM InCalf WHERE HerdCode <> ? OR HerdCode Is Null"),
+                    {herdCode});
 
     StagingFolder staging(QFileInfo(target).absolutePath());
     const QString rowsFile = staging.path(QStringLiteral("InCalf.csv"));
-    const int rows = ExportCSV(dm.db, QStringLiteral("SELECT * FROM InCalf"), rowsFile, false, progress);
-    QStringList lines{QStringLiteral("Farmer ID,") + herdCode + QLatin1Char(',') + herdField(dm, herdCode, QStringLiteral("Name"))
-                      + QLatin1Char(',') + herdField(dm, herdCode, QStringLiteral("Address3"))};
+    const int rows =
+        ExportCSV(dm.db, QStringLiteral("SELECT * FROM InCalf"), rowsFile, false, progress);
+    QStringList lines{QStringLiteral("Farmer ID,") + herdCode + QLatin1Char(',')
+                      + herdField(dm, herdCode, QStringLiteral("Name")) + QLatin1Char(',')
+                      + herdField(dm, herdCode, QStringLiteral("Address3"))};
     lines << csvLines(rowsFile);
     writeLinesOrRaise(target, lines);
     return rows;
@@ -114,14 +120,16 @@ int WriteGMSFile(Tdm &dm, const QString &herdCode, GmsCows cows, const QString &
         condition = QStringLiteral("Cow.Status in (\"Heifer\",\"In Milk\",\"Dry\")");
         break;
     case GmsCows::Unmated:
-        condition = QStringLiteral("(Cow.Status in (\"Heifer\",\"In Milk\",\"Dry\")) AND (Cow.LastMatingSireID Is Null)");
+        condition = QStringLiteral(
+            "(Cow.Status in (\"Heifer\",\"In Milk\",\"Dry\")) AND (Cow.LastMatingSireID Is Null)");
         break;
-    case GmsCows::Group:
-        condition = groupCondition(group);
-        break;
+    case GmsCows::Group: condition = groupCondition(group); break;
     }
-    const QString where = QStringLiteral(" WHERE ") + (condition.isEmpty() ? QString() : QStringLiteral("(") + condition + QStringLiteral(") AND "))
-                          + QStringLiteral("(Cow.Herdcode = %1)").arg(QuoteSQL(herdCode));
+    const QString where =
+        QStringLiteral(" WHERE ")
+        + (condition.isEmpty() ? QString()
+                               : QStringLiteral("(") + condition + QStringLiteral(") AND "))
+        + QStringLiteral("(Cow.Herdcode = %1)").arg(QuoteSQL(herdCode));
 
     dropQuietly(dm, QStringLiteral("GMS"));
     struct Drop {
@@ -129,32 +137,38 @@ int WriteGMSFile(Tdm &dm, const QString &herdCode, GmsCows cows, const QString &
         ~Drop() { dropQuietly(dm, QStringLiteral("GMS")); }
     } drop{dm};
     const auto run = [&](const QString &sql) { db::jet::exec(dm.db, sql); };
-    run(QStringLiteral("CREATE TABLE GMS (NationalID TEXT(9), MGGS TEXT(9), MGS TEXT(9), Sire TEXT(9), Lact TEXT(2), "
-                       "CalvingDate TEXT(8), LastHeat TEXT(8), AVPI TEXT(8), CowID TEXT(6), Breed TEXT(4), "
-                       "DateOfBirth TEXT(8))"));
-    run(QStringLiteral("INSERT INTO GMS ( NationalID, CowID, Sire, Lact, CalvingDate, LastHeat, Breed, DateOfBirth, "
-                       "MGS, MGGS, AVPI ) SELECT Cow.NationalID, CStr(Cow.CowID), Cow.SireNationalID, "
-                       "IIf(Cow.LactationNo Is Null,Null,CStr(Cow.LactationNo)), %1, %2, Cow.Breed, %3, Dam.SireNationalID, GrandDam.SireNationalID, "
-                       "IIf(Avg([Lactation].[PIFat]*0.3+[Lactation].[PIProtein]*0.7) Is Null,Null,"
-                       "CStr(Round(Avg(([Lactation].[PIFat]*0.3)+([Lactation].[PIProtein]*0.7))))) "
-                       "FROM ((Cow LEFT JOIN Cow AS Dam ON Cow.DamNationalID = Dam.NationalID) LEFT JOIN Cow AS "
-                       "GrandDam ON Dam.DamNationalID = GrandDam.NationalID) LEFT JOIN Lactation ON "
-                       "Cow.NationalID = Lactation.NationalID%4 GROUP BY Cow.NationalID, Cow.CowID, "
-                       "Cow.SireNationalID, Cow.LactationNo, Cow.CalvingDate, Cow.LastMatingDate, Cow.Breed, "
-                       "Cow.DateOfBirth, Dam.SireNationalID, GrandDam.SireNationalID")
-            .arg(twoDigitDate(QStringLiteral("Cow.CalvingDate")), twoDigitDate(QStringLiteral("Cow.LastMatingDate")),
+    run(QStringLiteral(
+        "CREATE TABLE GMS (NationalID TEXT(9), MGGS TEXT(9), MGS TEXT(9), Sire TEXT(9), Lact TEXT(2), "
+        "CalvingDate TEXT(8), LastHeat TEXT(8), AVPI TEXT(8), CowID TEXT(6), Breed TEXT(4), "
+        "DateOfBirth TEXT(8))"));
+    run(QStringLiteral(
+            "INSERT INTO GMS ( NationalID, CowID, Sire, Lact, CalvingDate, LastHeat, Breed, DateOfBirth, "
+            "MGS, MGGS, AVPI ) SELECT Cow.NationalID, CStr(Cow.CowID), Cow.SireNationalID, "
+            "IIf(Cow.LactationNo Is Null,Null,CStr(Cow.LactationNo)), %1, %2, Cow.Breed, %3, Dam.SireNationalID, GrandDam.SireNationalID, "
+            "IIf(Avg([Lactation].[PIFat]*0.3+[Lactation].[PIProtein]*0.7) Is Null,Null,"
+            "CStr(Round(Avg(([Lactation].[PIFat]*0.3)+([Lactation].[PIProtein]*0.7))))) "
+            "FROM ((Cow LEFT JOIN Cow AS Dam ON Cow.DamNationalID = Dam.NationalID) LEFT JOIN Cow AS "
+            "GrandDam ON Dam.DamNationalID = GrandDam.NationalID) LEFT JOIN Lactation ON "
+            "Cow.NationalID = Lactation.NationalID%4 GROUP BY Cow.NationalID, Cow.CowID, "
+            "Cow.SireNationalID, Cow.LactationNo, Cow.CalvingDate, Cow.LastMatingDate, Cow.Breed, "
+            "Cow.DateOfBirth, Dam.SireNationalID, GrandDam.SireNationalID")
+            .arg(twoDigitDate(QStringLiteral("Cow.CalvingDate")),
+                 twoDigitDate(QStringLiteral("Cow.LastMatingDate")),
                  twoDigitDate(QStringLiteral("Cow.DateOfBirth")), where));
-    run(QStringLiteral("UPDATE (GMS INNER JOIN Cow ON GMS.NationalID = Cow.NationalID) INNER JOIN Lactation ON "
-                       "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = Lactation.NationalID) SET "
-                       "GMS.Lact = CStr([Cow].[LactationNo]+1) WHERE (((Cow.CalvingDate)>[Lactation].[CalvingDate]))"));
+    run(QStringLiteral(
+        "UPDATE (GMS INNER JOIN Cow ON GMS.NationalID = Cow.NationalID) INNER JOIN Lactation ON "
+        "(Cow.LactationNo = Lactation.LactationNo) AND (Cow.NationalID = Lactation.NationalID) SET "
+        "GMS.Lact = CStr([Cow].[LactationNo]+1) WHERE (((Cow.CalvingDate)>[Lactation].[CalvingDate]))"));
     // A cow that has calved is in her first lactation at the least; a heifer that never calved
     // keeps "0", so that the adviser tells her from a first-calver.
-    run(QStringLiteral("UPDATE GMS SET Lact = \"1\" WHERE (Lact=\"0\") AND (CalvingDate Is Not Null)"));
+    run(QStringLiteral(
+        "UPDATE GMS SET Lact = \"1\" WHERE (Lact=\"0\") AND (CalvingDate Is Not Null)"));
     run(QStringLiteral("ALTER TABLE GMS DROP COLUMN NationalID"));
 
     StagingFolder staging(QFileInfo(target).absolutePath());
     const QString rowsFile = staging.path(QStringLiteral("GMS.csv"));
-    const int rows = ExportCSV(dm.db, QStringLiteral("SELECT * FROM GMS ORDER BY CowID"), rowsFile, false, progress);
+    const int rows = ExportCSV(dm.db, QStringLiteral("SELECT * FROM GMS ORDER BY CowID"), rowsFile,
+                               false, progress);
     writeLinesOrRaise(target, csvLines(rowsFile));
     return rows;
 }

@@ -5,7 +5,7 @@
 namespace qw {
 class Progress;
 class Tdm;
-}
+} // namespace qw
 
 // The fertility files the farm sends to advisers: the InCalf Fertility Focus file and the ABS
 // GMS corrective-mating file.

@@ -20,7 +20,8 @@ void dropQuietly(Tdm &dm, const QString &table)
 
 QList<ListColumn> ReadListColumns(const QString &reportName)
 {
-    const QString path = dataFile(QStringLiteral("Reports\\") + reportName + QStringLiteral(".Ini"));
+    const QString path =
+        dataFile(QStringLiteral("Reports\\") + reportName + QStringLiteral(".Ini"));
     if (!QFileInfo::exists(path))
         return {};
     const IniFile ini(path);
@@ -38,7 +39,8 @@ QList<ListColumn> ReadListColumns(const QString &reportName)
         c.justify = ini.readInteger(s, QStringLiteral("Justify"), 0);
         placed << qMakePair(ini.readInteger(s, QStringLiteral("Position"), i), c);
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<ListColumn> out;
     for (const auto &p : placed)
         out << p.second;
@@ -48,13 +50,17 @@ QList<ListColumn> ReadListColumns(const QString &reportName)
 void FillUploadReport(Tdm &dm)
 {
     dropQuietly(dm, QStringLiteral("Report"));
-    db::jet::exec(dm.db, QStringLiteral("SELECT * INTO Report FROM Upload ORDER BY CowID, CalvingDate"));
+    db::jet::exec(dm.db,
+                  QStringLiteral("SELECT * INTO Report FROM Upload ORDER BY CowID, CalvingDate"));
 }
 
 void FillERegReport(Tdm &dm)
 {
     dropQuietly(dm, QStringLiteral("Report"));
-    db::jet::exec(dm.db, QStringLiteral("SELECT IIf([Twin]=2,'Y',Null) AS TwinYN, * INTO Report FROM ERegClean ORDER BY CowID"));
+    db::jet::exec(
+        dm.db,
+        QStringLiteral(
+            "SELECT IIf([Twin]=2,'Y',Null) AS TwinYN, * INTO Report FROM ERegClean ORDER BY CowID"));
 }
 
 } // namespace qw::exports

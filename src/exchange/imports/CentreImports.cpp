@@ -50,11 +50,13 @@ bool RunImport(const ImportContext &context, const std::function<bool()> &body)
 }
 
 CentreImports::CentreImports(const ImportContext &context, HerdTestServices services)
-    : context_(context), services_(std::move(services))
+    : context_(context),
+      services_(std::move(services))
 {
 }
 
-bool CentreImports::readWorkTable(const QString &fileName, const QString &type, const QString &status)
+bool CentreImports::readWorkTable(const QString &fileName, const QString &type,
+                                  const QString &status)
 {
     const QString file = recordFile(fileName, type);
     if (!QFileInfo(file).isFile())
@@ -81,18 +83,23 @@ void CentreImports::drop(const QString &table)
     context_.dm.RunSQL(QStringLiteral("DROP TABLE [%1]").arg(table));
 }
 
-bool CentreImports::sql(const QString &statement) { return context_.dm.RunSQL(statement); }
+bool CentreImports::sql(const QString &statement)
+{
+    return context_.dm.RunSQL(statement);
+}
 
 bool CentreImports::ImportABV(const QString &fileName)
 {
-    const QString type = QFileInfo(fileName).suffix() == QLatin1String("211") ? QStringLiteral("211")
-                                                                              : QStringLiteral("202");
+    const QString type = QFileInfo(fileName).suffix() == QLatin1String("211")
+                             ? QStringLiteral("211")
+                             : QStringLiteral("202");
     return RunImport(context_, [&] {
         if (!readWorkTable(fileName, type, QStringLiteral("Importing ABV Data")))
             return false;
         HerdTestImport(context_.dm, services_).ImportNationalID(type);
         context_.progress.setStatus(QStringLiteral("Updating ABV Data"));
-        runScript(type == QLatin1String("211") ? QStringLiteral("AddABV.SQL") : QStringLiteral("AddABV202.SQL"));
+        runScript(type == QLatin1String("211") ? QStringLiteral("AddABV.SQL")
+                                               : QStringLiteral("AddABV202.SQL"));
         drop(type);
         return true;
     });
@@ -101,7 +108,8 @@ bool CentreImports::ImportABV(const QString &fileName)
 bool CentreImports::ImportWorkabilities(const QString &fileName)
 {
     return RunImport(context_, [&] {
-        if (!readWorkTable(fileName, QStringLiteral("106"), QStringLiteral("Importing Workability Data")))
+        if (!readWorkTable(fileName, QStringLiteral("106"),
+                           QStringLiteral("Importing Workability Data")))
             return false;
         context_.progress.setStatus(QStringLiteral("Updating Workability Data"));
         runScript(QStringLiteral("AddWorkability.SQL"));
@@ -112,8 +120,9 @@ bool CentreImports::ImportWorkabilities(const QString &fileName)
 
 void CentreImports::RemoveDuplicateDefects()
 {
-    const QList<Row> rows = db::rowsOf(context_.dm.db, QStringLiteral(
-        "SELECT NationalID, Defect1, Defect2, Defect3, Defect4, Defect5 FROM 114"));
+    const QList<Row> rows = db::rowsOf(
+        context_.dm.db,
+        QStringLiteral("SELECT NationalID, Defect1, Defect2, Defect3, Defect4, Defect5 FROM 114"));
     for (const Row &row : rows) {
         QVariantList seen;
         for (int c = 1; c <= 5; ++c) {
@@ -124,8 +133,9 @@ void CentreImports::RemoveDuplicateDefects()
                 seen << value;
                 continue;
             }
-            context_.dm.RunSQLParams(QStringLiteral("UPDATE 114 SET Defect%1 = Null WHERE NationalID = ?").arg(c),
-                                     {row.at(0)});
+            context_.dm.RunSQLParams(
+                QStringLiteral("UPDATE 114 SET Defect%1 = Null WHERE NationalID = ?").arg(c),
+                {row.at(0)});
         }
     }
 }
@@ -133,7 +143,8 @@ void CentreImports::RemoveDuplicateDefects()
 bool CentreImports::ImportClass(const QString &fileName)
 {
     return RunImport(context_, [&] {
-        if (!readWorkTable(fileName, QStringLiteral("114"), QStringLiteral("Importing Classification Data")))
+        if (!readWorkTable(fileName, QStringLiteral("114"),
+                           QStringLiteral("Importing Classification Data")))
             return false;
         context_.progress.setStatus(QStringLiteral("Removing Duplicate Defects"));
         RemoveDuplicateDefects();
@@ -147,29 +158,32 @@ bool CentreImports::ImportClass(const QString &fileName)
 bool CentreImports::ImportHerdbook(const QString &fileName)
 {
     return RunImport(context_, [&] {
-        if (!readWorkTable(fileName, QStringLiteral("102"), QStringLiteral("Importing Herdbook Data")))
+        if (!readWorkTable(fileName, QStringLiteral("102"),
+                           QStringLiteral("Importing Herdbook Data")))
             return false;
-        for (const char *statement : {
-                 "DELETE * FROM [102] WHERE NationalID IN (SELECT [102].NationalID FROM 102 INNER JOIN Cow ON "
-                 "[102].NationalID = Cow.NationalID WHERE ((([102].CowID) Is Not Null) AND ((Cow.CowID)<>[102].[CowID])))",
-                 "DELETE * FROM [102] WHERE NationalID IN (SELECT [102].NationalID FROM 102 INNER JOIN Cow ON "
-                 "[102].Herdbook = Cow.Herdbook WHERE ((([102].CowID) Is Not Null) AND ((Cow.CowID)<>[102].[CowID])))",
-                 "UPDATE [102] SET NationalID = Null WHERE Left(NationalID,1)=\"#\"",
-                 "UPDATE 102 INNER JOIN Cow ON ([102].HerdCode = Cow.HerdCode) AND ([102].CowID = Cow.CowID) "
-                 "SET [102].NationalID = [Cow].[NationalID]",
-                 "UPDATE [102] INNER JOIN Cow ON [102].Herdbook = Cow.Herdbook SET [102].NationalID = [Cow].[NationalID] "
-                 "WHERE ((([102].NationalID) Is Null))",
-                 "UPDATE 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].HerdCode = [Cow].[Herdcode] "
-                 "WHERE ((([102].HerdCode) Is Null))",
-                 "UPDATE 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].CowID = [Cow].[CowID] "
-                 "WHERE ((([102].CowID) Is Null))",
-                 "UPDATE [102] LEFT JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].NationalID = Null "
-                 "WHERE (((Cow.NationalID) Is Null) AND (([102].NationalID) Is Not Null))",
-                 "DELETE * FROM [102] WHERE NationalID Is Null"})
+        for (
+            const char *statement :
+            {"DELETE * FROM [102] WHERE NationalID IN (SELECT [102].NationalID FROM 102 INNER JOIN Cow ON "
+             "[102].NationalID = Cow.NationalID WHERE ((([102].CowID) Is Not Null) AND ((Cow.CowID)<>[102].[CowID])))",
+             "DELETE * FROM [102] WHERE NationalID IN (SELECT [102].NationalID FROM 102 INNER JOIN Cow ON "
+             "[102].Herdbook = Cow.Herdbook WHERE ((([102].CowID) Is Not Null) AND ((Cow.CowID)<>[102].[CowID])))",
+             "UPDATE [102] SET NationalID = Null WHERE Left(NationalID,1)=\"#\"",
+             "UPDATE 102 INNER JOIN Cow ON ([102].HerdCode = Cow.HerdCode) AND ([102].CowID = Cow.CowID) "
+             "SET [102].NationalID = [Cow].[NationalID]",
+             "UPDATE [102] INNER JOIN Cow ON [102].Herdbook = Cow.Herdbook SET [102].NationalID = [Cow].[NationalID] "
+             "WHERE ((([102].NationalID) Is Null))",
+             "UPDATE 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].HerdCode = [Cow].[Herdcode] "
+             "WHERE ((([102].HerdCode) Is Null))",
+             "UPDATE 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].CowID = [Cow].[CowID] "
+             "WHERE ((([102].CowID) Is Null))",
+             "UPDATE [102] LEFT JOIN Cow ON [102].NationalID = Cow.NationalID SET [102].NationalID = Null "
+             "WHERE (((Cow.NationalID) Is Null) AND (([102].NationalID) Is Not Null))",
+             "DELETE * FROM [102] WHERE NationalID Is Null"})
             sql(QLatin1String(statement));
         context_.progress.setStatus(QStringLiteral("Updating Herdbook Data"));
-        sql(QStringLiteral("UPDATE Cow INNER JOIN [102] ON Cow.NationalID = [102].NationalID "
-                           "SET Cow.Herdbook = [102].[Herdbook] WHERE ([102].Herdbook Is Not Null)"));
+        sql(QStringLiteral(
+            "UPDATE Cow INNER JOIN [102] ON Cow.NationalID = [102].NationalID "
+            "SET Cow.Herdbook = [102].[Herdbook] WHERE ([102].Herdbook Is Not Null)"));
         drop(QStringLiteral("102"));
         return true;
     });
@@ -178,7 +192,8 @@ bool CentreImports::ImportHerdbook(const QString &fileName)
 bool CentreImports::ImportCowNationalID(const QString &fileName)
 {
     return RunImport(context_, [&] {
-        if (!readWorkTable(fileName, QStringLiteral("102"), QStringLiteral("Importing National ID Data")))
+        if (!readWorkTable(fileName, QStringLiteral("102"),
+                           QStringLiteral("Importing National ID Data")))
             return false;
         HerdTestImport(context_.dm, services_).ImportNationalID(QStringLiteral("102"));
         drop(QStringLiteral("102"));
@@ -229,7 +244,9 @@ bool CentreImports::ImportCowDetails(const QString &fileName)
 bool CentreImports::ImportMatings(const QString &fileName, bool exists108)
 {
     const bool done = RunImport(context_, [&] {
-        if (!exists108 && !readWorkTable(fileName, QStringLiteral("108"), QStringLiteral("Importing Mating Data")))
+        if (!exists108
+            && !readWorkTable(fileName, QStringLiteral("108"),
+                              QStringLiteral("Importing Mating Data")))
             return false;
         if (!context_.dm.TableExists(QStringLiteral("108")))
             return false;
@@ -237,32 +254,39 @@ bool CentreImports::ImportMatings(const QString &fileName, bool exists108)
         drop(QStringLiteral("EventConvert"));
         dif::CreateIOTable(dm, QStringLiteral("EventConvert"), false, false);
         dif::GetIniData(dm, QStringLiteral("EventConvert"), QStringLiteral("EventConvert"));
-        sql(QStringLiteral("UPDATE [108] INNER JOIN EventConvert ON [108].Event = EventConvert.EventSubTypeNationalCode "
-                           "SET [108].Event = EventConvert.Event"));
+        sql(QStringLiteral(
+            "UPDATE [108] INNER JOIN EventConvert ON [108].Event = EventConvert.EventSubTypeNationalCode "
+            "SET [108].Event = EventConvert.Event"));
         // Only matings come in here: pregnancy tests, heats, treatments and whatever else the
         // file reports are left out, so none of them becomes a mating by "#UNKNOWN".
-        sql(QStringLiteral("DELETE * FROM [108] WHERE (Event Is Null) OR (LEFT(Event,1) <> \"M\")"));
+        sql(QStringLiteral(
+            "DELETE * FROM [108] WHERE (Event Is Null) OR (LEFT(Event,1) <> \"M\")"));
         drop(QStringLiteral("108Check"));
         sql(QStringLiteral("SELECT [108].* INTO 108Check FROM [108]"));
-        sql(QStringLiteral("UPDATE 108 INNER JOIN 108Check ON ([108].SireNationalID = [108Check].SireNationalID) AND "
-                           "([108].EventDate = [108Check].EventDate) AND ([108].NationalID = [108Check].NationalID) "
-                           "SET [108].Inseminator = [108Check].[Inseminator] WHERE ((([108].Inseminator) Is Null) AND "
-                           "(([108Check].Inseminator) Is Not Null))"));
+        sql(QStringLiteral(
+            "UPDATE 108 INNER JOIN 108Check ON ([108].SireNationalID = [108Check].SireNationalID) AND "
+            "([108].EventDate = [108Check].EventDate) AND ([108].NationalID = [108Check].NationalID) "
+            "SET [108].Inseminator = [108Check].[Inseminator] WHERE ((([108].Inseminator) Is Null) AND "
+            "(([108Check].Inseminator) Is Not Null))"));
         drop(QStringLiteral("Matings"));
-        sql(QStringLiteral("SELECT [108].NationalID, [108].EventDate, [108].Event, [108].SireNationalID, "
-                           "[108].Inseminator INTO Matings FROM [108] INNER JOIN Cow ON [108].NationalID = Cow.NationalID "
-                           "GROUP BY [108].NationalID, [108].EventDate, [108].Event, [108].SireNationalID, [108].Inseminator"));
+        sql(QStringLiteral(
+            "SELECT [108].NationalID, [108].EventDate, [108].Event, [108].SireNationalID, "
+            "[108].Inseminator INTO Matings FROM [108] INNER JOIN Cow ON [108].NationalID = Cow.NationalID "
+            "GROUP BY [108].NationalID, [108].EventDate, [108].Event, [108].SireNationalID, [108].Inseminator"));
         HerdRecalc recalc(dm, context_.progress);
         recalc.CreateUnknownSire();
-        sql(QStringLiteral("UPDATE Matings LEFT JOIN Bull ON Matings.SireNationalID = Bull.NationalID "
-                           "SET Matings.SireNationalID = \"#UNKNOWN\" WHERE Bull.NationalID Is Null"));
-        sql(QStringLiteral("DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM Matings INNER JOIN Event ON "
-                           "(Matings.Event = Event.Event) AND (Matings.EventDate = Event.EventDate) AND "
-                           "(Matings.NationalID = Event.NationalID))"));
-        sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, StaffID, Notes ) "
-                           "SELECT Matings.NationalID, Matings.EventDate, Matings.Event, Matings.SireNationalID, "
-                           "Bull.BullID, Matings.Inseminator, Bull.Name FROM Matings INNER JOIN Bull ON "
-                           "Matings.SireNationalID = Bull.NationalID"));
+        sql(QStringLiteral(
+            "UPDATE Matings LEFT JOIN Bull ON Matings.SireNationalID = Bull.NationalID "
+            "SET Matings.SireNationalID = \"#UNKNOWN\" WHERE Bull.NationalID Is Null"));
+        sql(QStringLiteral(
+            "DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM Matings INNER JOIN Event ON "
+            "(Matings.Event = Event.Event) AND (Matings.EventDate = Event.EventDate) AND "
+            "(Matings.NationalID = Event.NationalID))"));
+        sql(QStringLiteral(
+            "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, StaffID, Notes ) "
+            "SELECT Matings.NationalID, Matings.EventDate, Matings.Event, Matings.SireNationalID, "
+            "Bull.BullID, Matings.Inseminator, Bull.Name FROM Matings INNER JOIN Bull ON "
+            "Matings.SireNationalID = Bull.NationalID"));
         context_.progress.setStatus(QStringLiteral("Checking Team Breed"));
         recalc.UpdateTeamBreed();
         context_.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
@@ -285,19 +309,26 @@ bool CentreImports::CowMerge(const QString &fileName)
         if (!readWorkTable(fileName, QStringLiteral("102"), QStringLiteral("Importing Cows")))
             return false;
         sql(QStringLiteral("DELETE * FROM 102 WHERE (HerdCode Is Null) OR (CowID Is Null)"));
-        sql(QStringLiteral("DELETE * FROM 102 WHERE NationalID IN (SELECT DISTINCTROW NationalID FROM 102 "
-                           "GROUP BY NationalID HAVING Count(NationalID)>1)"));
+        sql(QStringLiteral(
+            "DELETE * FROM 102 WHERE NationalID IN (SELECT DISTINCTROW NationalID FROM 102 "
+            "GROUP BY NationalID HAVING Count(NationalID)>1)"));
         HerdTestImport(context_.dm, services_).ImportNationalID(QStringLiteral("102"));
-        sql(QStringLiteral("DELETE [102].* FROM 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID"));
+        sql(QStringLiteral(
+            "DELETE [102].* FROM 102 INNER JOIN Cow ON [102].NationalID = Cow.NationalID"));
         // A herd and number the farm has already is another animal's place: not a new cow.
-        sql(QStringLiteral("DELETE * FROM 102 WHERE EXISTS (SELECT * FROM Cow WHERE (Cow.HerdCode = [102].HerdCode) "
-                           "AND (Cow.CowID = [102].CowID))"));
-        for (const Row &r : db::rowsOf(context_.dm.db, QStringLiteral(
-                 "SELECT DISTINCT [102].HerdCode FROM 102 LEFT JOIN Herd ON [102].HerdCode = Herd.HerdCode "
-                 "WHERE Herd.HerdCode Is Null")))
+        sql(QStringLiteral(
+            "DELETE * FROM 102 WHERE EXISTS (SELECT * FROM Cow WHERE (Cow.HerdCode = [102].HerdCode) "
+            "AND (Cow.CowID = [102].CowID))"));
+        for (
+            const Row &r : db::rowsOf(
+                context_.dm.db,
+                QStringLiteral(
+                    "SELECT DISTINCT [102].HerdCode FROM 102 LEFT JOIN Herd ON [102].HerdCode = Herd.HerdCode "
+                    "WHERE Herd.HerdCode Is Null")))
             newHerds += r.at(0).toString() + QStringLiteral("\r");
-        sql(QStringLiteral("INSERT INTO Herd ( HerdCode ) SELECT DISTINCT [102].HerdCode FROM 102 LEFT JOIN Herd ON "
-                           "[102].HerdCode = Herd.HerdCode WHERE Herd.HerdCode Is Null"));
+        sql(QStringLiteral(
+            "INSERT INTO Herd ( HerdCode ) SELECT DISTINCT [102].HerdCode FROM 102 LEFT JOIN Herd ON "
+            "[102].HerdCode = Herd.HerdCode WHERE Herd.HerdCode Is Null"));
         sql(QStringLiteral(
             "INSERT INTO Cow ( NationalID, HerdCode, CowID, Herdbook, Breed, DateOfBirth, Name, StudName, TerminationDate, "
             "TerminationCode, SireNationalID, DamNationalID, NLISID, NLISRF ) SELECT [102].NationalID, [102].HerdCode, "
@@ -309,8 +340,9 @@ bool CentreImports::CowMerge(const QString &fileName)
         recalc.CheckStatus();
         context_.progress.setStatus(QStringLiteral("Building Animal Pedigree"));
         recalc.BuildAllPedigree();
-        sql(QStringLiteral("UPDATE DISTINCTROW 102 INNER JOIN Herd ON [102].HerdCode = Herd.HerdCode "
-                           "SET Herd.LastDPC = Now() WHERE (Herd.LastDPC Is Null)"));
+        sql(QStringLiteral(
+            "UPDATE DISTINCTROW 102 INNER JOIN Herd ON [102].HerdCode = Herd.HerdCode "
+            "SET Herd.LastDPC = Now() WHERE (Herd.LastDPC Is Null)"));
         drop(QStringLiteral("102"));
         return true;
     });
@@ -319,7 +351,8 @@ bool CentreImports::CowMerge(const QString &fileName)
     context_.resetOpenTables();
     context_.progress.hide();
     if (!newHerds.isEmpty())
-        context_.prompter.information(QStringLiteral("New Herds Added To Quillowen.\r\r") + newHerds);
+        context_.prompter.information(QStringLiteral("New Herds Added To Quillowen.\r\r")
+                                      + newHerds);
     return true;
 }
 
@@ -329,16 +362,20 @@ bool CentreImports::ImportBullNationalID()
         if (!context_.dm.TableExists(QStringLiteral("105")))
             return false;
         context_.progress.setStatus(QStringLiteral("Updating National ID's"));
-        const QList<Row> candidates = db::rowsOf(context_.dm.db, QStringLiteral(
-            "SELECT [105].NationalID, [105].BullID, [105].DateOfBirth FROM 105 INNER JOIN Bull ON "
-            "([105].BullID = Bull.BullID) WHERE ((Bull.DateOfBirth = [105].DateOfBirth) Or "
-            "(Bull.DateOfBirth Is Null)) AND (Bull.NationalID <> [105].NationalID)"));
+        const QList<Row> candidates = db::rowsOf(
+            context_.dm.db,
+            QStringLiteral(
+                "SELECT [105].NationalID, [105].BullID, [105].DateOfBirth FROM 105 INNER JOIN Bull ON "
+                "([105].BullID = Bull.BullID) WHERE ((Bull.DateOfBirth = [105].DateOfBirth) Or "
+                "(Bull.DateOfBirth Is Null)) AND (Bull.NationalID <> [105].NationalID)"));
         context_.progress.setPosition(0);
         context_.progress.setMaximum(int(candidates.size()));
         for (const Row &r : candidates) {
             const QString newId = r.at(0).toString();
-            const QList<Row> holder = db::rowsOf(context_.dm.db, QStringLiteral(
-                "SELECT BullID, NationalID FROM Bull WHERE NationalID = ?"), {newId});
+            const QList<Row> holder = db::rowsOf(
+                context_.dm.db,
+                QStringLiteral("SELECT BullID, NationalID FROM Bull WHERE NationalID = ?"),
+                {newId});
             if (newId.startsWith(QLatin1Char('#'))) {
                 // a made-up ID never replaces the one a bull has
             } else if (holder.isEmpty()) {
@@ -347,8 +384,9 @@ bool CentreImports::ImportBullNationalID()
                                      dob.isNull() ? QDate() : variantToDateTime(dob).date());
             } else {
                 context_.prompter.warning(
-                    QStringLiteral("You have received a National ID for bull ") + r.at(1).toString() + "\r\r"
-                    + "This National ID is already used by bull " + holder.first().at(0).toString() + "\r\r"
+                    QStringLiteral("You have received a National ID for bull ") + r.at(1).toString()
+                    + "\r\r" + "This National ID is already used by bull "
+                    + holder.first().at(0).toString() + "\r\r"
                     + "This is a critical error that must be rectified, please take note of these details and "
                       "contact Quillowen Support.");
             }

@@ -45,7 +45,8 @@ public:
     bool ImportBullNationalID();
     // Gives the one bull of that bull ID (and date of birth, when valid) a new national ID;
     // false when not exactly one bull matches.
-    bool UpdateBullNationalID(const QString &nationalId, const QString &bullId, const QDate &dateOfBirth);
+    bool UpdateBullNationalID(const QString &nationalId, const QString &bullId,
+                              const QDate &dateOfBirth);
 
 private:
     // Reads the record file of type (fileName's base name + "." + type) into work table type;

@@ -51,8 +51,8 @@ void dropCsvIn(Tdm &dm)
 
 } // namespace
 
-bool CsvImportRun::run(const ImportContext &context, const QString &fileName, const CsvFileCheck &check,
-                       const std::function<bool(CsvImportRun &)> &body)
+bool CsvImportRun::run(const ImportContext &context, const QString &fileName,
+                       const CsvFileCheck &check, const std::function<bool(CsvImportRun &)> &body)
 {
     try {
         CsvImportRun csv(context, fileName);
@@ -72,7 +72,8 @@ bool CsvImportRun::run(const ImportContext &context, const QString &fileName, co
 }
 
 CsvImportRun::CsvImportRun(const ImportContext &context, const QString &fileName)
-    : context_(context), fileName_(fileName)
+    : context_(context),
+      fileName_(fileName)
 {
 }
 
@@ -110,11 +111,13 @@ bool CsvImportRun::load(const QString &status)
         action_->rollback();
         context_.progress.hide();
         context_.prompter.error(
-            QStringLiteral("The import was stopped and nothing was changed.\r\r%1 of %2 cannot be "
-                           "read: a row may hold no more values than the title row has titles, and a "
-                           "value may be at most 200 characters long.\r\rPlease check your file and "
-                           "try again.")
-                .arg(read.skipped == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(read.skipped),
+            QStringLiteral(
+                "The import was stopped and nothing was changed.\r\r%1 of %2 cannot be "
+                "read: a row may hold no more values than the title row has titles, and a "
+                "value may be at most 200 characters long.\r\rPlease check your file and "
+                "try again.")
+                .arg(read.skipped == 1 ? QStringLiteral("1 row")
+                                       : QStringLiteral("%1 rows").arg(read.skipped),
                      QFileInfo(fileName_).fileName()));
         return false;
     }
@@ -132,7 +135,8 @@ bool CsvImportRun::hasColumn(const QString &name) const
 bool CsvImportRun::hasColumns(const QList<QStringList> &required) const
 {
     return std::all_of(required.begin(), required.end(), [this](const QStringList &anyOf) {
-        return std::any_of(anyOf.begin(), anyOf.end(), [this](const QString &c) { return hasColumn(c); });
+        return std::any_of(anyOf.begin(), anyOf.end(),
+                           [this](const QString &c) { return hasColumn(c); });
     });
 }
 
@@ -143,11 +147,14 @@ bool CsvImportRun::refuseStructure(const QString &message)
     context_.progress.hide();
     // A spreadsheet set up for another country saves its columns separated by semicolons: the
     // title row then reads as one title.
-    const bool semicolons = std::any_of(columns_.begin(), columns_.end(),
-                                        [](const QString &c) { return c.contains(QLatin1Char(';')); });
-    context_.prompter.error(semicolons ? QStringLiteral("The columns of this file are separated by semicolons; "
-                                                        "they must be separated by commas.\r\r") + message
-                                       : message);
+    const bool semicolons = std::any_of(columns_.begin(), columns_.end(), [](const QString &c) {
+        return c.contains(QLatin1Char(';'));
+    });
+    context_.prompter.error(
+        semicolons ? QStringLiteral("The columns of this file are separated by semicolons; "
+                                    "they must be separated by commas.\r\r")
+                         + message
+                   : message);
     return false;
 }
 
@@ -192,7 +199,10 @@ void CsvImportRun::clearComments(const QString &rewriteSelect)
     sql(QStringLiteral("UPDATE CSVIn SET Comment = Null"));
 }
 
-QString CsvImportRun::quotedHerd() const { return QuoteSQL(context_.herdCode); }
+QString CsvImportRun::quotedHerd() const
+{
+    return QuoteSQL(context_.herdCode);
+}
 
 void CsvImportRun::matchCowNumbers()
 {
@@ -229,9 +239,15 @@ void CsvImportRun::commentDuplicateCows()
         "HAVING Count(CSVIn.NationalID)>1)"));
 }
 
-void CsvImportRun::sql(const QString &statement) { context_.dm.RunSQL(statement); }
+void CsvImportRun::sql(const QString &statement)
+{
+    context_.dm.RunSQL(statement);
+}
 
-int CsvImportRun::count(const QString &select) { return context_.dm.GetRecordCount(select); }
+int CsvImportRun::count(const QString &select)
+{
+    return context_.dm.GetRecordCount(select);
+}
 
 QStringList CsvImportRun::values(const QString &select)
 {
@@ -263,8 +279,9 @@ QString CsvImportRun::originalCopyFor(const QString &fileName, bool *found)
 {
     const QString base = csvBase(fileName);
     for (int n = 1;; ++n) {
-        const QString candidate = base + (n == 1 ? QStringLiteral(" - Original.csv")
-                                                 : QStringLiteral(" - Original (%1).csv").arg(n));
+        const QString candidate = base
+                                  + (n == 1 ? QStringLiteral(" - Original.csv")
+                                            : QStringLiteral(" - Original (%1).csv").arg(n));
         if (!QFileInfo::exists(candidate)) {
             *found = false;
             return candidate;
@@ -283,8 +300,9 @@ void CsvImportRun::keepOriginal()
         // Name the newest copy there is: the one this rewrite came from.
         QString newest;
         for (int n = 1;; ++n) {
-            const QString candidate = base + (n == 1 ? QStringLiteral(" - Original.csv")
-                                                     : QStringLiteral(" - Original (%1).csv").arg(n));
+            const QString candidate = base
+                                      + (n == 1 ? QStringLiteral(" - Original.csv")
+                                                : QStringLiteral(" - Original (%1).csv").arg(n));
             if (!QFileInfo::exists(candidate))
                 break;
             newest = candidate;
@@ -300,7 +318,8 @@ void CsvImportRun::keepOriginal()
     if (found)
         return;
     if (!QFile::copy(fileName_, copy))
-        throw InOutError(QStringLiteral("Cannot copy ") + fileName_ + QStringLiteral(" to ") + copy);
+        throw InOutError(QStringLiteral("Cannot copy ") + fileName_ + QStringLiteral(" to ")
+                         + copy);
     madeCopy_ = copy;
 }
 
@@ -347,9 +366,9 @@ bool CsvImportRun::finish(const QString &summary, Reopen reopen)
 QString CsvImportRun::commonEnding() const
 {
     return QStringLiteral("Your original file has been backed up to : ") + QStringLiteral("\r")
-           + originalName_ + QStringLiteral("\r\r") + QStringLiteral("Please see comments in file : ")
-           + QFileInfo(fileName_).fileName() + QStringLiteral("\r")
-           + QStringLiteral("Correct any issues and re-import");
+           + originalName_ + QStringLiteral("\r\r")
+           + QStringLiteral("Please see comments in file : ") + QFileInfo(fileName_).fileName()
+           + QStringLiteral("\r") + QStringLiteral("Correct any issues and re-import");
 }
 
 } // namespace qw

@@ -57,8 +57,8 @@ public:
     // Loads the file (load) and checks its columns (a missing one: refuseStructure), then runs
     // body inside the import's transaction. An error is reported to the farmer ("The import was
     // stopped ...") and gives false with nothing changed.
-    static bool run(const ImportContext &context, const QString &fileName, const CsvFileCheck &check,
-                    const std::function<bool(CsvImportRun &)> &body);
+    static bool run(const ImportContext &context, const QString &fileName,
+                    const CsvFileCheck &check, const std::function<bool(CsvImportRun &)> &body);
 
     CsvImportRun(const ImportContext &context, const QString &fileName);
     ~CsvImportRun();

@@ -12,16 +12,20 @@ namespace qw {
 
 namespace {
 
-QString num(int n) { return QString::number(n); }
+QString num(int n)
+{
+    return QString::number(n);
+}
 
 // Events whose code begins with letter, of a cow on the day of an accepted row, go before the
 // file's events come in. Only those: an event of the farm that has no code is not touched.
 void removeReplacedEvents(CsvImportRun &csv, const QString &letter, const QString &dateColumn)
 {
     // Driven from the file's rows, so that each finds its cow's events by the event index.
-    csv.sql(QStringLiteral("DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM CSVIn INNER JOIN Event ON "
-                           "(CSVIn.NationalID = Event.NationalID) AND (CSVIn.%2 = Event.EventDate) "
-                           "WHERE (Left(Event.Event,1) = \"%1\") AND (CSVIn.Comment Is Null))")
+    csv.sql(QStringLiteral(
+                "DELETE * FROM Event WHERE ID IN (SELECT Event.ID FROM CSVIn INNER JOIN Event ON "
+                "(CSVIn.NationalID = Event.NationalID) AND (CSVIn.%2 = Event.EventDate) "
+                "WHERE (Left(Event.Event,1) = \"%1\") AND (CSVIn.Comment Is Null))")
                 .arg(letter, dateColumn));
 }
 
@@ -39,12 +43,14 @@ void matchByNumberThenTag(CsvImportRun &csv, const QString &herdCode)
 bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
 {
     const CsvFileCheck check{
-        QStringLiteral("Importing Calving Data"), {{"CowID"}, {"CalvingDate"}},
-        QStringLiteral("Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
-                       "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
-                       "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
-                       "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r"
-                       "Please check your file and try again.")};
+        QStringLiteral("Importing Calving Data"),
+        {{"CowID"}, {"CalvingDate"}},
+        QStringLiteral(
+            "Please check file structure.\r\rMandatory Column Titles :\rCowID\rCalvingDate\r\r"
+            "Optional Column Titles :\rCalvingType (Default CN)\rCalvingSireID\r"
+            "CalfSex Default M (If Calf ID Supplied F)\rCalfSize Default N\r"
+            "CalfFate Default S (If Calf ID Supplied L)\rCalfID\rCalfID2\r"
+            "Please check your file and try again.")};
     return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"EventDate DATETIME", "CalvingType TEXT(2)", "CalvingSireID TEXT(12)",
                         "SireNationalID TEXT(9)", "SireName TEXT(40)", "CalfSex TEXT(2)",
@@ -57,30 +63,39 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         csv.matchCowNumbers();
         csv.commentWhereEmpty(QStringLiteral("Invalid Cow ID"),
                               QStringLiteral("(CowID IS NOT NULL) AND (Cow IS NULL)"));
-        csv.commentWhereEmpty(QStringLiteral("Unmatched Cow"), QStringLiteral("NationalID IS NULL"));
+        csv.commentWhereEmpty(QStringLiteral("Unmatched Cow"),
+                              QStringLiteral("NationalID IS NULL"));
         const int unmatched = csv.rows(QStringLiteral("NationalID IS NULL"));
         csv.commentDuplicateCows();
         csv.commentWhereEmpty(QStringLiteral("No Cow ID"), QStringLiteral("CowID IS NULL"));
         // A date the file gives wrongly holds back its own row only.
-        csv.sql(QStringLiteral("UPDATE CSVIn SET EventDate = CalvingDate WHERE IsDate(CalvingDate)"));
+        csv.sql(
+            QStringLiteral("UPDATE CSVIn SET EventDate = CalvingDate WHERE IsDate(CalvingDate)"));
         csv.commentWhereEmpty(QStringLiteral("Invalid Calving Date"),
                               QStringLiteral("(CalvingDate IS NOT NULL) AND (EventDate IS NULL)"));
-        csv.commentWhereEmpty(QStringLiteral("No Calving Date"), QStringLiteral("EventDate IS NULL"));
-        csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.CalvingSireID = Bull.BullID "
-                               "SET CSVIn.SireNationalID = Bull.NationalID, CSVIn.SireName = Bull.Name"));
+        csv.commentWhereEmpty(QStringLiteral("No Calving Date"),
+                              QStringLiteral("EventDate IS NULL"));
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn INNER JOIN Bull ON CSVIn.CalvingSireID = Bull.BullID "
+            "SET CSVIn.SireNationalID = Bull.NationalID, CSVIn.SireName = Bull.Name"));
         bool addedUnknownSire = false;
         if (csv.rows(QStringLiteral("CalvingSireID Is Null")) > 0) {
-            csv.sql(QStringLiteral("UPDATE CSVIn SET SireNationalID = \"#UNKNOWN\", CalvingSireID = "
-                                   "\"UNKNOWN\", SireName = \"UNKNOWN\" WHERE CalvingSireID Is Null"));
-            addedUnknownSire = csv.count(QStringLiteral("SELECT * FROM Bull WHERE NationalID = \"#UNKNOWN\"")) == 0;
+            csv.sql(
+                QStringLiteral("UPDATE CSVIn SET SireNationalID = \"#UNKNOWN\", CalvingSireID = "
+                               "\"UNKNOWN\", SireName = \"UNKNOWN\" WHERE CalvingSireID Is Null"));
+            addedUnknownSire =
+                csv.count(QStringLiteral("SELECT * FROM Bull WHERE NationalID = \"#UNKNOWN\""))
+                == 0;
             HerdRecalc(context.dm, context.progress).CreateUnknownSire();
         }
         csv.commentWhereEmpty(QStringLiteral("Unmatched Calving Sire"),
                               QStringLiteral("SireNationalID IS NULL"));
         const QString wholeNumber = QStringLiteral(
             "IsNumeric(CSVIn.%1) AND InStr(CSVIn.%1, '.') = 0 AND Len(CSVIn.%1) < 10");
-        csv.sql(QStringLiteral("UPDATE CSVIn SET Calf = CalfID WHERE ") + wholeNumber.arg("CalfID"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET Calf2 = CalfID2 WHERE ") + wholeNumber.arg("CalfID2"));
+        csv.sql(QStringLiteral("UPDATE CSVIn SET Calf = CalfID WHERE ")
+                + wholeNumber.arg("CalfID"));
+        csv.sql(QStringLiteral("UPDATE CSVIn SET Calf2 = CalfID2 WHERE ")
+                + wholeNumber.arg("CalfID2"));
         csv.commentWhereEmpty(QStringLiteral("Invalid Calf ID"),
                               QStringLiteral("(CalfID IS NOT NULL) AND (Calf IS NULL)"));
         csv.commentWhereEmpty(QStringLiteral("Invalid Calf ID 2"),
@@ -88,15 +103,18 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         csv.sql(QStringLiteral("UPDATE CSVIn SET CalvingType = \"CN\" WHERE CalvingType IS NULL"));
         csv.commentWhereEmpty(QStringLiteral("Invalid CalvingType"),
                               QStringLiteral("Left(CalvingType,1) <> \"C\""));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET CalfSex = IIf(CalfID IS NULL, \"M\", IIf(CalfID2 IS NULL, "
-                               "\"F\", \"FF\")) WHERE CalfSex IS NULL"));
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn SET CalfSex = IIf(CalfID IS NULL, \"M\", IIf(CalfID2 IS NULL, "
+            "\"F\", \"FF\")) WHERE CalfSex IS NULL"));
         csv.sql(QStringLiteral("UPDATE CSVIn SET CalfSize = \"N\" WHERE CalfSize IS NULL"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET CalfFate = IIf(CalfID IS NULL, \"S\", IIf(CalfID2 IS NULL, "
-                               "\"L\", \"LL\")) WHERE CalfFate IS NULL"));
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn SET CalfFate = IIf(CalfID IS NULL, \"S\", IIf(CalfID2 IS NULL, "
+            "\"L\", \"LL\")) WHERE CalfFate IS NULL"));
         csv.commentOverlongValues();
 
         const int rows = csv.rows();
-        const int accepted = csv.rows(QStringLiteral("(Comment Is Null) AND (NationalID IS NOT NULL)"));
+        const int accepted =
+            csv.rows(QStringLiteral("(Comment Is Null) AND (NationalID IS NOT NULL)"));
         removeReplacedEvents(csv, QStringLiteral("C"), QStringLiteral("EventDate"));
         csv.sql(QStringLiteral(
             "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes, CalfSex, "
@@ -106,9 +124,11 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         // The recount of a cow reads her own events and the bulls they name, so only the cows whose
         // calvings changed are recounted, and, when the placeholder bull is new, the cows whose
         // events name him: the rest of the herd would come out as it is.
-        QStringList recount = csv.values(QStringLiteral("SELECT DISTINCT NationalID FROM CSVIn WHERE Comment IS NULL"));
+        QStringList recount = csv.values(
+            QStringLiteral("SELECT DISTINCT NationalID FROM CSVIn WHERE Comment IS NULL"));
         if (addedUnknownSire)
-            recount << csv.values(QStringLiteral("SELECT DISTINCT NationalID FROM Event WHERE SireNationalID = \"#UNKNOWN\""));
+            recount << csv.values(QStringLiteral(
+                "SELECT DISTINCT NationalID FROM Event WHERE SireNationalID = \"#UNKNOWN\""));
         csv.rewrite(rewriteSelect);
 
         HerdRecalc recalc(context.dm, context.progress);
@@ -117,21 +137,24 @@ bool ImportCalvingsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
         recalc.UpdateCalvingDry(recount);
         recalc.CreateBullTeam();
-        return csv.finish(QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = ") + num(rows)
-                              + "\r" + "Total Accepted Calvings" + "'" + "s = " + num(accepted) + "\r\r"
-                              + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r",
-                          CsvImportRun::Reopen::Datasets);
+        return csv.finish(
+            QStringLiteral("Finished Importing Calvings.\r\rTotal Calvings In File = ") + num(rows)
+                + "\r" + "Total Accepted Calvings" + "'" + "s = " + num(accepted) + "\r\r"
+                + "Unmatched or Invalid Cows = " + num(unmatched) + "\r\r",
+            CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
 {
     const CsvFileCheck check{
-        QStringLiteral("Importing Mating Data"), {{"CowID", "RFID"}, {"MatingDate"}, {"MatingSireID"}},
-        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                       "Mandatory Data Column Titles : MatingDate, MatingSireID\r\r"
-                       "Optional Data Column Titles : MatingDate2, MatingSireID2,...\r"
-                       "up to... MatingDate9, MatingSireID9\r\rPlease check your file and try again.")};
+        QStringLiteral("Importing Mating Data"),
+        {{"CowID", "RFID"}, {"MatingDate"}, {"MatingSireID"}},
+        QStringLiteral(
+            "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+            "Mandatory Data Column Titles : MatingDate, MatingSireID\r\r"
+            "Optional Data Column Titles : MatingDate2, MatingSireID2,...\r"
+            "up to... MatingDate9, MatingSireID9\r\rPlease check your file and try again.")};
     return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         // Pair 1 has no number; further pairs count up while both columns are there.
         QStringList pairs{QString()};
@@ -142,8 +165,10 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
         QStringList columns{"CowID TEXT(6)", "RFID TEXT(16)", "Cow INTEGER", "NationalID TEXT(9)"};
         QString rewriteSelect = QStringLiteral("SELECT CowID,RFID");
         for (const QString &n : pairs) {
-            columns << "EventDate" + n + " DATE" << "Event" + n + " TEXT(3)"
-                    << "SireNationalID" + n + " TEXT(9)" << "SireName" + n + " TEXT(40)"
+            columns << "EventDate" + n + " DATE"
+                    << "Event" + n + " TEXT(3)"
+                    << "SireNationalID" + n + " TEXT(9)"
+                    << "SireName" + n + " TEXT(40)"
                     << "MatingSireID" + n + " TEXT(12)";
             rewriteSelect += ",MatingDate" + n + ",MatingSireID" + n;
         }
@@ -158,25 +183,33 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
         // date, a sire that is given must be on file.
         int badDates = 0;
         for (const QString &n : pairs) {
-            csv.sql(QStringLiteral("UPDATE CSVIn SET EventDate%1 = MatingDate%1 WHERE IsDate(MatingDate%1)").arg(n));
-            const QString bad = QStringLiteral("(MatingDate%1 IS NOT NULL) AND (EventDate%1 IS NULL)").arg(n);
+            csv.sql(QStringLiteral(
+                        "UPDATE CSVIn SET EventDate%1 = MatingDate%1 WHERE IsDate(MatingDate%1)")
+                        .arg(n));
+            const QString bad =
+                QStringLiteral("(MatingDate%1 IS NOT NULL) AND (EventDate%1 IS NULL)").arg(n);
             badDates += csv.rows(bad);
             csv.comment(QStringLiteral("Invalid MatingDate") + n, bad);
             // A sire without its date would go nowhere without a word.
-            const QString noDate = QStringLiteral("(MatingDate%1 IS NULL) AND (MatingSireID%1 IS NOT NULL)").arg(n);
+            const QString noDate =
+                QStringLiteral("(MatingDate%1 IS NULL) AND (MatingSireID%1 IS NOT NULL)").arg(n);
             badDates += csv.rows(noDate);
             csv.comment(QStringLiteral("No MatingDate") + n, noDate);
         }
         int badSires = 0;
         for (const QString &n : pairs) {
-            csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.MatingSireID%1 = Bull.BullID SET "
-                                   "CSVIn.SireNationalID%1 = Bull.NationalID, CSVIn.SireName%1 = Bull.Name")
+            csv.sql(QStringLiteral(
+                        "UPDATE CSVIn INNER JOIN Bull ON CSVIn.MatingSireID%1 = Bull.BullID SET "
+                        "CSVIn.SireNationalID%1 = Bull.NationalID, CSVIn.SireName%1 = Bull.Name")
                         .arg(n));
-            const QString bad = QStringLiteral("(MatingSireID%1 IS NOT NULL) AND (SireNationalID%1 IS NULL)").arg(n);
+            const QString bad =
+                QStringLiteral("(MatingSireID%1 IS NOT NULL) AND (SireNationalID%1 IS NULL)")
+                    .arg(n);
             badSires += csv.rows(bad);
             csv.comment(QStringLiteral("Unmatched MatingSireID") + n, bad);
             // A mating date without its sire likewise.
-            const QString noSire = QStringLiteral("(MatingDate%1 IS NOT NULL) AND (MatingSireID%1 IS NULL)").arg(n);
+            const QString noSire =
+                QStringLiteral("(MatingDate%1 IS NOT NULL) AND (MatingSireID%1 IS NULL)").arg(n);
             badSires += csv.rows(noSire);
             csv.comment(QStringLiteral("No MatingSireID") + n, noSire);
         }
@@ -186,21 +219,28 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
         int accepted = 0;
         int total = csv.rows();
         for (const QString &n : pairs) {
-            csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID%1 = Bull.NationalID "
-                                   "SET CSVIn.Event%1 = \"MA\" WHERE Bull.LocalBullID IS NULL").arg(n));
-            csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID%1 = Bull.NationalID "
-                                   "SET CSVIn.Event%1 = \"MN\" WHERE Bull.LocalBullID IS NOT NULL").arg(n));
-            const QString insertable = QStringLiteral(
-                "(CSVIn.Comment Is Null) AND (CSVIn.EventDate%1 Is Not Null) AND (CSVIn.SireNationalID%1 Is Not Null)")
-                                           .arg(n);
+            csv.sql(QStringLiteral(
+                        "UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID%1 = Bull.NationalID "
+                        "SET CSVIn.Event%1 = \"MA\" WHERE Bull.LocalBullID IS NULL")
+                        .arg(n));
+            csv.sql(QStringLiteral(
+                        "UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID%1 = Bull.NationalID "
+                        "SET CSVIn.Event%1 = \"MN\" WHERE Bull.LocalBullID IS NOT NULL")
+                        .arg(n));
+            const QString insertable =
+                QStringLiteral(
+                    "(CSVIn.Comment Is Null) AND (CSVIn.EventDate%1 Is Not Null) AND (CSVIn.SireNationalID%1 Is Not Null)")
+                    .arg(n);
             accepted += csv.rows(insertable);
             if (!n.isEmpty())
                 total += csv.rows(QStringLiteral("MatingDate%1 IS NOT NULL").arg(n));
-            csv.sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) "
-                                   "SELECT CSVIn.NationalID, CSVIn.EventDate%1, CSVIn.Event%1, CSVIn.SireNationalID%1, "
-                                   "CSVIn.MatingSireID%1, CSVIn.SireName%1 FROM CSVIn WHERE ")
-                        .arg(n)
-                    + insertable);
+            csv.sql(
+                QStringLiteral(
+                    "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) "
+                    "SELECT CSVIn.NationalID, CSVIn.EventDate%1, CSVIn.Event%1, CSVIn.SireNationalID%1, "
+                    "CSVIn.MatingSireID%1, CSVIn.SireName%1 FROM CSVIn WHERE ")
+                    .arg(n)
+                + insertable);
         }
         csv.rewrite(rewriteSelect);
 
@@ -210,36 +250,43 @@ bool ImportMatingsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Calculating Matings & Heats"));
         recalc.UpdateAllMatings(true);
         recalc.CreateBullTeam();
-        return csv.finish(QStringLiteral("Finished Importing Mating Data.\r\rTotal Matings In File = ") + num(total)
-                              + "\r" + "Total Accepted Matings = " + num(accepted) + "\r\r" + "Unmatched Cows = "
-                              + num(unmatched) + "\r" + "Invalid Mating Date = " + num(badDates) + "\r"
-                              + "Unmatched Sires = " + num(badSires) + "\r\r",
-                          CsvImportRun::Reopen::Datasets);
+        return csv.finish(
+            QStringLiteral("Finished Importing Mating Data.\r\rTotal Matings In File = ")
+                + num(total) + "\r" + "Total Accepted Matings = " + num(accepted) + "\r\r"
+                + "Unmatched Cows = " + num(unmatched) + "\r" + "Invalid Mating Date = "
+                + num(badDates) + "\r" + "Unmatched Sires = " + num(badSires) + "\r\r",
+            CsvImportRun::Reopen::Datasets);
     });
 }
 
 bool ImportPregTestsCSV(const ImportContext &context, const QString &fileName)
 {
     const CsvFileCheck check{
-        QStringLiteral("Importing Preg Test Data"), {{"CowID", "RFID"}, {"PregTestDate"}, {"ConceptionDate"}},
-        QStringLiteral("Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
-                       "Mandatory Data Column Titles : PregTestDate, ConceptionDate\r\r"
-                       "Please check your file and try again.")};
+        QStringLiteral("Importing Preg Test Data"),
+        {{"CowID", "RFID"}, {"PregTestDate"}, {"ConceptionDate"}},
+        QStringLiteral(
+            "Please check file structure.\r\rMandatory Cow Identifier Columns : CowID or RFID\r"
+            "Mandatory Data Column Titles : PregTestDate, ConceptionDate\r\r"
+            "Please check your file and try again.")};
     return CsvImportRun::run(context, fileName, check, [&](CsvImportRun &csv) {
         csv.addColumns({"CowID TEXT(6)", "RFID TEXT(16)", "Cow INTEGER", "NationalID TEXT(9)",
-                        "Event TEXT(2)", "EventDate DATE", "MatingDate DATE", "SireNationalID TEXT(9)",
-                        "SireID TEXT(12)", "SireName TEXT(40)", "Notes TEXT(100)"});
+                        "Event TEXT(2)", "EventDate DATE", "MatingDate DATE",
+                        "SireNationalID TEXT(9)", "SireID TEXT(12)", "SireName TEXT(40)",
+                        "Notes TEXT(100)"});
         const QString rewriteSelect =
             QStringLiteral("SELECT CowID,RFID,PregTestDate,ConceptionDate,Comment FROM CSVIn");
         csv.clearComments(rewriteSelect);
         matchByNumberThenTag(csv, context.herdCode);
         const int unmatched = csv.rows(QStringLiteral("NationalID IS NULL"));
         csv.comment(QStringLiteral("Unmatched Cow"), QStringLiteral("NationalID IS NULL"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET EventDate = PregTestDate WHERE IsDate(PregTestDate)"));
+        csv.sql(
+            QStringLiteral("UPDATE CSVIn SET EventDate = PregTestDate WHERE IsDate(PregTestDate)"));
         const int badTestDates = csv.rows(QStringLiteral("EventDate IS NULL"));
         csv.comment(QStringLiteral("Invalid Preg Test Date"), QStringLiteral("EventDate IS NULL"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET MatingDate = ConceptionDate WHERE IsDate(ConceptionDate)"));
-        const QString badConception = QStringLiteral("(MatingDate IS NULL) AND (ConceptionDate IS NOT NULL)");
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn SET MatingDate = ConceptionDate WHERE IsDate(ConceptionDate)"));
+        const QString badConception =
+            QStringLiteral("(MatingDate IS NULL) AND (ConceptionDate IS NOT NULL)");
         const int badConceptions = csv.rows(badConception);
         csv.comment(QStringLiteral("Invalid Conception Date"), badConception);
         csv.sql(QStringLiteral(
@@ -250,11 +297,14 @@ bool ImportPregTestsCSV(const ImportContext &context, const QString &fileName)
             "(SireNationalID IS NULL) AND (ConceptionDate IS NOT NULL) AND (Comment IS NULL)");
         const int noMatings = csv.rows(noMating);
         csv.comment(QStringLiteral("No Mating on ConceptionDate"), noMating);
-        csv.sql(QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID = Bull.NationalID "
-                               "SET CSVIn.SireName = Bull.Name"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET Event = \"PI\", Notes = \"[\" & DateDiff(\"w\",CSVIn.MatingDate,"
-                               "CSVIn.EventDate) & \" WEEKS] \" & SIreName WHERE SireNationalID IS NOT NULL"));
-        csv.sql(QStringLiteral("UPDATE CSVIn SET Event = \"PE\", Notes = \"NOT IN CALF\" WHERE SireNationalID IS NULL"));
+        csv.sql(
+            QStringLiteral("UPDATE CSVIn INNER JOIN Bull ON CSVIn.SireNationalID = Bull.NationalID "
+                           "SET CSVIn.SireName = Bull.Name"));
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn SET Event = \"PI\", Notes = \"[\" & DateDiff(\"w\",CSVIn.MatingDate,"
+            "CSVIn.EventDate) & \" WEEKS] \" & SIreName WHERE SireNationalID IS NOT NULL"));
+        csv.sql(QStringLiteral(
+            "UPDATE CSVIn SET Event = \"PE\", Notes = \"NOT IN CALF\" WHERE SireNationalID IS NULL"));
         csv.commentOverlongValues();
         const int rows = csv.rows();
         const int accepted = csv.rows(QStringLiteral("Comment Is Null"));
@@ -269,12 +319,13 @@ bool ImportPregTestsCSV(const ImportContext &context, const QString &fileName)
         context.progress.setStatus(QStringLiteral("Setting Preg Test Results"));
         recalc.UpdateAllPregTests();
         recalc.CreateBullTeam();
-        return csv.finish(QStringLiteral("Finished Importing Preg Test Data.\r\rTotal Preg Tests In File = ")
-                              + num(rows) + "\r" + "Total Accepted Preg Tests = " + num(accepted) + "\r\r"
-                              + "Unmatched Cows = " + num(unmatched) + "\r" + "Invalid Preg Test Date = "
-                              + num(badTestDates) + "\r" + "Invalid Conception Date = " + num(badConceptions)
-                              + "\r" + "No Mating on Conception Date = " + num(noMatings) + "\r\r",
-                          CsvImportRun::Reopen::Datasets);
+        return csv.finish(
+            QStringLiteral("Finished Importing Preg Test Data.\r\rTotal Preg Tests In File = ")
+                + num(rows) + "\r" + "Total Accepted Preg Tests = " + num(accepted) + "\r\r"
+                + "Unmatched Cows = " + num(unmatched) + "\r" + "Invalid Preg Test Date = "
+                + num(badTestDates) + "\r" + "Invalid Conception Date = " + num(badConceptions)
+                + "\r" + "No Mating on Conception Date = " + num(noMatings) + "\r\r",
+            CsvImportRun::Reopen::Datasets);
     });
 }
 

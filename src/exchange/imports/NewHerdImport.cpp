@@ -21,8 +21,7 @@ namespace {
 
 class NewHerd {
 public:
-    NewHerd(const ImportContext &context, const QString &fileName)
-        : c_(context), dm_(context.dm)
+    NewHerd(const ImportContext &context, const QString &fileName) : c_(context), dm_(context.dm)
     {
         const QFileInfo info(fileName);
         base_ = info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.');
@@ -32,7 +31,8 @@ public:
     void read(const QString &type, const QString &table, const QString &status, bool createTable)
     {
         c_.progress.setStatus(status);
-        dif::ImportFile(dm_, base_ + type, QStringLiteral("IDIF") + type, table, status, createTable, &c_.progress);
+        dif::ImportFile(dm_, base_ + type, QStringLiteral("IDIF") + type, table, status,
+                        createTable, &c_.progress);
     }
     void drop(const QString &table)
     {
@@ -73,18 +73,23 @@ bool NewHerd::run()
     // stop it before any file is read.
     HerdRecalc::RequireMastitisSettings();
     drop(QStringLiteral("101"));
-    read(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("Reading Herd Information"), true);
+    read(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("Reading Herd Information"),
+         true);
     const QString existing = firstValue(QStringLiteral(
         "SELECT [101].HerdCode FROM 101 INNER JOIN Herd ON [101].HerdCode = Herd.HerdCode"));
     if (!existing.isEmpty()) {
-        c_.prompter.warning(QStringLiteral("Can not import Herd : ") + existing + QStringLiteral("\r\r") + existing
+        c_.prompter.warning(QStringLiteral("Can not import Herd : ") + existing
+                            + QStringLiteral("\r\r") + existing
                             + QStringLiteral(" Already exists in Quillowen"));
         return false;
     }
     drop(QStringLiteral("101"));
-    read(QStringLiteral("101"), QStringLiteral("Herd"), QStringLiteral("Importing Herd Information"), false);
+    read(QStringLiteral("101"), QStringLiteral("Herd"),
+         QStringLiteral("Importing Herd Information"), false);
 
-    const struct { const char *type, *table, *status; } permanent[] = {
+    const struct {
+        const char *type, *table, *status;
+    } permanent[] = {
         {"102", "Cow", "Importing Cow Data"},
         {"103", "Lactation", "Importing Lactation Data"},
         {"104", "TestDay", "Importing Test Day Data"},
@@ -94,13 +99,15 @@ bool NewHerd::run()
     };
     for (const auto &file : permanent)
         if (has(QLatin1String(file.type)))
-            read(QLatin1String(file.type), QLatin1String(file.table), QLatin1String(file.status), false);
+            read(QLatin1String(file.type), QLatin1String(file.table), QLatin1String(file.status),
+                 false);
 
     bool hadMatings = false;
     if (has(QStringLiteral("108"))) {
         drop(QStringLiteral("108"));
         drop(QStringLiteral("EventConvert"));
-        read(QStringLiteral("108"), QStringLiteral("108"), QStringLiteral("Importing Health & Mating Data"), true);
+        read(QStringLiteral("108"), QStringLiteral("108"),
+             QStringLiteral("Importing Health & Mating Data"), true);
         dif::CreateIOTable(dm_, QStringLiteral("EventConvert"), false, false);
         dif::GetIniData(dm_, QStringLiteral("EventConvert"), QStringLiteral("EventConvert"));
         const QString script = programFile(QStringLiteral("Settings/Import108.SQL"));
@@ -111,12 +118,16 @@ bool NewHerd::run()
     }
     if (has(QStringLiteral("112"))) {
         drop(QStringLiteral("112"));
-        read(QStringLiteral("112"), QStringLiteral("112"), QStringLiteral("Importing Calving Ease Data"), true);
+        read(QStringLiteral("112"), QStringLiteral("112"),
+             QStringLiteral("Importing Calving Ease Data"), true);
     }
     if (has(QStringLiteral("202"))) {
-        read(QStringLiteral("202"), QStringLiteral("ABV"), QStringLiteral("Importing Cow ABV Data"), false);
-        sql(QStringLiteral("UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
-        sql(QStringLiteral("UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.BPI = ABV.BPI"));
+        read(QStringLiteral("202"), QStringLiteral("ABV"), QStringLiteral("Importing Cow ABV Data"),
+             false);
+        sql(QStringLiteral(
+            "UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
+        sql(QStringLiteral(
+            "UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.BPI = ABV.BPI"));
     }
 
     HerdRecalc recalc(dm_, c_.progress);
@@ -145,9 +156,11 @@ bool NewHerd::run()
     for (const QString &herd : values(QStringLiteral("SELECT HerdCode FROM Herd")))
         recalc.PercentChange(herd, QDate());
 
-    sql(QStringLiteral("UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
-    sql(QStringLiteral("DELETE * FROM TestDay WHERE (((TestDay.Milk)=0) AND ((TestDay.FatPercent)=0) AND "
-                       "((TestDay.ProteinPercent)=0) AND ((TestDay.CellCount)=0))"));
+    sql(QStringLiteral(
+        "UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
+    sql(QStringLiteral(
+        "DELETE * FROM TestDay WHERE (((TestDay.Milk)=0) AND ((TestDay.FatPercent)=0) AND "
+        "((TestDay.ProteinPercent)=0) AND ((TestDay.CellCount)=0))"));
     sql(QStringLiteral("DELETE * FROM HerdTestAvg WHERE Milk=0"));
     for (const char *table : {"108", "112", "EventConvert"})
         drop(QLatin1String(table));
@@ -202,12 +215,14 @@ void NewHerd::matingsAndPregnancyTests(HerdRecalc &recalc)
 
 } // namespace
 
-bool ImportDIF(const ImportContext &context, const QString &fileName, const std::function<void()> &endProgram)
+bool ImportDIF(const ImportContext &context, const QString &fileName,
+               const std::function<void()> &endProgram)
 {
     NewHerd herd(context, fileName);
     if (!RunImport(context, [&] { return herd.run(); }))
         return false;
-    context.prompter.information(QStringLiteral("Finished importing new herd, Please restart Quillowen."));
+    context.prompter.information(
+        QStringLiteral("Finished importing new herd, Please restart Quillowen."));
     // The next start loads the new herd; the database is closed cleanly before the program ends.
     context.dm.CloseDatabase();
     if (endProgram)

@@ -35,11 +35,14 @@ struct ReadTable {
 const QList<ReadTable> &mistroTables()
 {
     static const QList<ReadTable> tables{
-        {"Cows", {"NationalID", "HerdNo", "CowNo", "CowName", "DOB", "Breed", "SireCode", "DamNationalID", "ExitDate", "ExitCode"}},
+        {"Cows",
+         {"NationalID", "HerdNo", "CowNo", "CowName", "DOB", "Breed", "SireCode", "DamNationalID",
+          "ExitDate", "ExitCode"}},
         {"Bulls", {"NationalID", "BullCode", "BullName", "Breed", "Natural"}},
         {"Matings", {"NationalID", "MatingDate", "BullCode", "Method"}},
         {"PregTests", {"NationalID", "TestDate", "Result"}},
-        {"Lactations", {"NationalID", "CalvingDate", "DryDate", "DryCode", "Milk", "Fat", "Protein"}},
+        {"Lactations",
+         {"NationalID", "CalvingDate", "DryDate", "DryCode", "Milk", "Fat", "Protein"}},
     };
     return tables;
 }
@@ -47,7 +50,9 @@ const QList<ReadTable> &mistroTables()
 const QList<ReadTable> &smartHerdTables()
 {
     static const QList<ReadTable> tables{
-        {"Animal", {"AnimalID", "Herd", "Number", "Name", "BirthDate", "Breed", "SireCode", "DamID", "LeftDate", "LeftReason"}},
+        {"Animal",
+         {"AnimalID", "Herd", "Number", "Name", "BirthDate", "Breed", "SireCode", "DamID",
+          "LeftDate", "LeftReason"}},
         {"Sire", {"SireID", "Code", "Name", "Breed"}},
         {"Service", {"AnimalID", "ServiceDate", "SireCode"}},
         {"Lactation", {"AnimalID", "CalvingDate", "DryDate", "DryCode"}},
@@ -64,8 +69,10 @@ public:
 
 } // namespace
 
-OtherProgramImport::OtherProgramImport(const ImportContext &context, std::function<void()> endProgram)
-    : context_(context), endProgram_(std::move(endProgram))
+OtherProgramImport::OtherProgramImport(const ImportContext &context,
+                                       std::function<void()> endProgram)
+    : context_(context),
+      endProgram_(std::move(endProgram))
 {
     Tdm &dm = context_.dm;
     internalBackup = [&dm] { InternalBackup(dm, false); };
@@ -100,7 +107,8 @@ bool OtherProgramImport::readyToConvert(bool smartHerd, const QString &program)
         HerdRecalc::RequireMastitisSettings();
     } catch (const InvalidInput &e) {
         context_.progress.hide();
-        context_.prompter.error(QStringLiteral("The import was stopped and nothing was changed.\r\r") + e.message());
+        context_.prompter.error(
+            QStringLiteral("The import was stopped and nothing was changed.\r\r") + e.message());
         return false;
     }
     // The farm as it stands is kept in the day's dated copy before the conversion clears it.
@@ -110,9 +118,11 @@ bool OtherProgramImport::readyToConvert(bool smartHerd, const QString &program)
     Tdm &dm = context_.dm;
     if (!dm.DatabaseOpen())
         dm.OpenDatabase();
-    if (!QFileInfo::exists(QFileInfo(dm.DatabaseFile()).dir().filePath(datedCopyName(clock().today())))) {
+    if (!QFileInfo::exists(
+            QFileInfo(dm.DatabaseFile()).dir().filePath(datedCopyName(clock().today())))) {
         context_.progress.hide();
-        context_.prompter.error(QStringLiteral("The farm could not be backed up, so nothing was changed."));
+        context_.prompter.error(
+            QStringLiteral("The farm could not be backed up, so nothing was changed."));
         return false;
     }
     return true;
@@ -134,7 +144,8 @@ void OtherProgramImport::open(const QString &fileName)
     other_.reset();
     static QTemporaryDir scratch; // one scratch folder for the program's life, removed at its end
     const QString copy = scratch.filePath(QStringLiteral("Other.db"));
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(copy + suffix);
     try {
         if (db::Database::inspect(fileName) == db::Database::FileKind::SQLite) {
@@ -197,7 +208,10 @@ bool OtherProgramImport::CreateMistroConnection()
 {
     context_.progress.hide();
     if (other_ && other_->isOpen()
-        && context_.prompter.yesNo(Risk::Harmless, QStringLiteral("Database already connected. Do you wish to create a new connection?"))
+        && context_.prompter.yesNo(
+               Risk::Harmless,
+               QStringLiteral(
+                   "Database already connected. Do you wish to create a new connection?"))
                != Prompter::Answer::Yes) {
         context_.progress.show();
         return true;
@@ -212,16 +226,20 @@ bool OtherProgramImport::CreateMistroConnection()
     }
     if (!ok) {
         other_.reset();
-        context_.prompter.information(
-            QStringLiteral("Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"));
+        context_.prompter.information(QStringLiteral(
+            "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"));
     }
     context_.progress.show();
     return ok;
 }
 
-void OtherProgramImport::sql(const QString &statement) { context_.dm.RunSQL(statement); }
+void OtherProgramImport::sql(const QString &statement)
+{
+    context_.dm.RunSQL(statement);
+}
 
-void OtherProgramImport::copyTable(const QString &status, const QString &source, const QString &destination)
+void OtherProgramImport::copyTable(const QString &status, const QString &source,
+                                   const QString &destination)
 {
     db::Statement rows;
     try {
@@ -238,9 +256,10 @@ void OtherProgramImport::copyTable(const QString &status, const QString &source,
         columns << QStringLiteral("[%1]").arg(rows.columnName(c));
         marks << QStringLiteral("?");
     }
-    db::Statement insert = db::jet::prepare(context_.dm.db, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                                                                .arg(destination, columns.join(QLatin1Char(',')),
-                                                                     marks.join(QLatin1Char(','))));
+    db::Statement insert =
+        db::jet::prepare(context_.dm.db, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                             .arg(destination, columns.join(QLatin1Char(',')),
+                                                  marks.join(QLatin1Char(','))));
     do {
         for (int c = 0; c < rows.columnCount(); ++c)
             insert.bind(c + 1, rows.value(c));
@@ -278,10 +297,11 @@ void OtherProgramImport::runScript(const QString &scriptName, const QString &pro
                 // A conversion with a statement missing would clear the farm for half a herd:
                 // the first failure undoes it all (a table dropped before it is made is no failure).
                 if (!line.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                    throw InvalidInput(QStringLiteral("An error has occurred while converting ") + program
-                                       + QStringLiteral(" data.  Please contact Quillowen Support for assistance."
-                                                        "\r\rFailed SQL Line : ")
-                                       + QString::number(i + 1));
+                    throw InvalidInput(
+                        QStringLiteral("An error has occurred while converting ") + program
+                        + QStringLiteral(" data.  Please contact Quillowen Support for assistance."
+                                         "\r\rFailed SQL Line : ")
+                        + QString::number(i + 1));
             }
         }
         context_.progress.breathe();
@@ -329,7 +349,8 @@ bool OtherProgramImport::ImportSmartHerd(const QString &fileName)
         context_.progress.hide();
         return false;
     }
-    context_.prompter.information(QStringLiteral("Finished importing SmartHerd data, Please restart Quillowen."));
+    context_.prompter.information(
+        QStringLiteral("Finished importing SmartHerd data, Please restart Quillowen."));
     context_.dm.CloseDatabase();
     if (endProgram_)
         endProgram_();
@@ -339,21 +360,30 @@ bool OtherProgramImport::ImportSmartHerd(const QString &fileName)
 void OtherProgramImport::SetPregTestDetails(const QString &nationalId)
 {
     Tdm &dm = context_.dm;
-    struct Test { qint64 id; QString code; QDate date; };
+    struct Test {
+        qint64 id;
+        QString code;
+        QDate date;
+    };
     QList<Test> tests;
     {
-        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
-            "SELECT ID, Event, EventDate FROM Event WHERE (NationalID = ?) AND ((Event = 'PC') OR (Event = 'PP')) "
-            "ORDER BY EventDate ASC"));
+        db::Statement st = db::jet::prepare(
+            dm.db,
+            QStringLiteral(
+                "SELECT ID, Event, EventDate FROM Event WHERE (NationalID = ?) AND ((Event = 'PC') OR (Event = 'PP')) "
+                "ORDER BY EventDate ASC"));
         st.bind(1, nationalId);
         while (st.step())
-            tests << Test{st.value(0).toLongLong(), st.value(1).toString(), variantToDateTime(st.value(2)).date()};
+            tests << Test{st.value(0).toLongLong(), st.value(1).toString(),
+                          variantToDateTime(st.value(2)).date()};
     }
     for (const Test &t : tests) {
         QList<QDate> matings;
-        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
-            "SELECT TOP 2 EventDate FROM Event WHERE (NationalID = ?) AND (Event Like 'M%') AND (EventDate > ?) "
-            "AND (EventDate < ?) ORDER BY EventDate DESC"));
+        db::Statement st = db::jet::prepare(
+            dm.db,
+            QStringLiteral(
+                "SELECT TOP 2 EventDate FROM Event WHERE (NationalID = ?) AND (Event Like 'M%') AND (EventDate > ?) "
+                "AND (EventDate < ?) ORDER BY EventDate DESC"));
         st.bind(1, nationalId);
         st.bind(2, t.date.addDays(-283));
         st.bind(3, t.date);
@@ -365,7 +395,9 @@ void OtherProgramImport::SetPregTestDetails(const QString &nationalId)
         else if (matings.size() == 2)
             conception = matings.at(1);
         if (conception.isValid())
-            dm.RunSQLParams(QStringLiteral("UPDATE Event SET Event.ConceptionDate = ? WHERE ID = ?"), {conception, t.id});
+            dm.RunSQLParams(
+                QStringLiteral("UPDATE Event SET Event.ConceptionDate = ? WHERE ID = ?"),
+                {conception, t.id});
         else
             context_.prompter.information(nationalId + QStringLiteral(" No Data"));
     }
@@ -377,8 +409,9 @@ void OtherProgramImport::rebuildFromEvents(HerdRecalc &recalc, StandardFigures s
     progress.setStatus(QStringLiteral("Building Lactation Numbers & Codes"));
     recalc.UpdateLactations();
     if (standard == StandardFigures::FromTotals)
-        sql(QStringLiteral("UPDATE Lactation SET StandardMilk = TotalMilk, StandardFatKg = TotalFatKg, StandardProteinKg = "
-                           "TotalProteinKg WHERE (StandardMilk Is Null) AND (StandardFatKg Is Null) AND (StandardProteinKg Is Null)"));
+        sql(QStringLiteral(
+            "UPDATE Lactation SET StandardMilk = TotalMilk, StandardFatKg = TotalFatKg, StandardProteinKg = "
+            "TotalProteinKg WHERE (StandardMilk Is Null) AND (StandardFatKg Is Null) AND (StandardProteinKg Is Null)"));
     progress.setStatus(QStringLiteral("Updating Cow Status Codes"));
     recalc.CheckStatus();
     progress.setStatus(QStringLiteral("Building Animal Pedigree"));
@@ -387,11 +420,15 @@ void OtherProgramImport::rebuildFromEvents(HerdRecalc &recalc, StandardFigures s
     recalc.CheckSoldDead();
     // A mating whose bull the other program did not name goes to the unknown sire; the others
     // find their bull by its ID.
-    sql(QStringLiteral("UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
-                       "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
-                       "WHERE Event.SireID Is Not Null"));
-    if (context_.dm.GetRecordCount(QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\"")) > 0)
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = "
+        "\"UNKNOWN BULL\" WHERE (((Event.Event) Like \"M%\") AND ((Event.SireNationalID) Is Null))"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Bull ON Event.SireID = Bull.BullID SET Event.SireNationalID = Bull.NationalID "
+        "WHERE Event.SireID Is Not Null"));
+    if (context_.dm.GetRecordCount(
+            QStringLiteral("SELECT SireNationalID FROM Event WHERE SireNationalID=\"#UNKNOWN\""))
+        > 0)
         recalc.CreateUnknownSire();
 }
 
@@ -409,14 +446,17 @@ void OtherProgramImport::matchPregnancyTestsToMatings(HerdRecalc &recalc)
     Tdm &dm = context_.dm;
     Progress &progress = context_.progress;
     progress.setStatus(QStringLiteral("Setting Preg Tests"));
-    sql(QStringLiteral("DELETE * FROM Event WHERE ID In (SELECT Event.ID FROM Cow INNER JOIN Event ON Cow.NationalID = "
-                       "Event.NationalID WHERE ((Event.Event Like \"PW%\") Or (Event.Event Like \"PM%\")) AND "
-                       "(Event.EventDate<Cow.CalvingDate))"));
+    sql(QStringLiteral(
+        "DELETE * FROM Event WHERE ID In (SELECT Event.ID FROM Cow INNER JOIN Event ON Cow.NationalID = "
+        "Event.NationalID WHERE ((Event.Event Like \"PW%\") Or (Event.Event Like \"PM%\")) AND "
+        "(Event.EventDate<Cow.CalvingDate))"));
     QStringList cows;
     {
-        db::Statement st = db::jet::prepare(dm.db, QStringLiteral(
-            "SELECT DISTINCT Cow.NationalID FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
-            "WHERE (Event.Event=\"PC\") Or (Event.Event=\"PP\")"));
+        db::Statement st = db::jet::prepare(
+            dm.db,
+            QStringLiteral(
+                "SELECT DISTINCT Cow.NationalID FROM Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID "
+                "WHERE (Event.Event=\"PC\") Or (Event.Event=\"PP\")"));
         while (st.step())
             cows << st.value(0).toString();
     }
@@ -426,65 +466,88 @@ void OtherProgramImport::matchPregnancyTestsToMatings(HerdRecalc &recalc)
         SetPregTestDetails(cow);
         progress.step();
     }
-    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
-                       "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*7 WHERE (((Left(Event.Event,2))=\"PW\"))"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
-                       "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*30 WHERE (((Left(Event.Event,2))=\"PM\"))"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
+        "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*7 WHERE (((Left(Event.Event,2))=\"PW\"))"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Event.ConceptionDate = "
+        "Event.EventDate-CInt(Right(Event.Event,Len(Event.Event)-2))*30 WHERE (((Left(Event.Event,2))=\"PM\"))"));
     progress.setPosition(0);
     progress.setMaximum(12);
     for (int k = 12; k >= 1; --k) {
-        const QString window = QStringLiteral("((Matings.EventDate>=Event.ConceptionDate-%1) AND "
-                                              "(Matings.EventDate<=Event.ConceptionDate+%1)) AND (Left(Matings.Event,1)=\"M\")").arg(k);
+        const QString window =
+            QStringLiteral(
+                "((Matings.EventDate>=Event.ConceptionDate-%1) AND "
+                "(Matings.EventDate<=Event.ConceptionDate+%1)) AND (Left(Matings.Event,1)=\"M\")")
+                .arg(k);
         for (const char *code : {"PW", "PM"})
-            sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
-                               "Event.ConceptionDate = Matings.EventDate WHERE (Left(Event.Event,2)=\"%1\") AND ")
-                    .arg(QLatin1String(code)) + window);
-        sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
-                           "Event.ConceptionDate = Matings.EventDate, Event.Event = \"PC\" WHERE (Event.Event=\"PN\") AND ")
+            sql(QStringLiteral(
+                    "UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
+                    "Event.ConceptionDate = Matings.EventDate WHERE (Left(Event.Event,2)=\"%1\") AND ")
+                    .arg(QLatin1String(code))
+                + window);
+        sql(QStringLiteral(
+                "UPDATE Event INNER JOIN Event AS Matings ON Event.NationalID = Matings.NationalID SET "
+                "Event.ConceptionDate = Matings.EventDate, Event.Event = \"PC\" WHERE (Event.Event=\"PN\") AND ")
             + window);
         progress.step();
     }
-    sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
-                       "Event.NationalID, Event.ConceptionDate, \"MN\", \"#UNKNOWN\", \"UNKNOWN\", \"UNKNOWN BULL\" FROM Event "
-                       "WHERE (Event.Event=\"PN\") AND (Event.ConceptionDate Is Not Null)"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.ConceptionDate = Matings.EventDate) AND "
-                       "(Event.NationalID = Matings.NationalID) SET Event.SireNationalID = Matings.SireNationalID, "
-                       "Event.SireID = Matings.SireID, Event.Notes = Matings.Notes WHERE (Left(Event.Event,1)=\"P\") AND "
-                       "(Left(Matings.Event,1)=\"M\")"));
-    if (dm.GetRecordCount(QStringLiteral("SELECT * FROM EVENT WHERE ((Left(Event.Event,2)=\"PW\") OR (Left(Event.Event,2)=\"PM\") "
-                                         "OR (Event.Event=\"PC\")) AND (Event.SireNationalID Is Null)")) > 0) {
+    sql(QStringLiteral(
+        "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
+        "Event.NationalID, Event.ConceptionDate, \"MN\", \"#UNKNOWN\", \"UNKNOWN\", \"UNKNOWN BULL\" FROM Event "
+        "WHERE (Event.Event=\"PN\") AND (Event.ConceptionDate Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Event AS Matings ON (Event.ConceptionDate = Matings.EventDate) AND "
+        "(Event.NationalID = Matings.NationalID) SET Event.SireNationalID = Matings.SireNationalID, "
+        "Event.SireID = Matings.SireID, Event.Notes = Matings.Notes WHERE (Left(Event.Event,1)=\"P\") AND "
+        "(Left(Matings.Event,1)=\"M\")"));
+    if (dm.GetRecordCount(QStringLiteral(
+            "SELECT * FROM EVENT WHERE ((Left(Event.Event,2)=\"PW\") OR (Left(Event.Event,2)=\"PM\") "
+            "OR (Event.Event=\"PC\")) AND (Event.SireNationalID Is Null)"))
+        > 0) {
         recalc.CreateUnknownSire();
-        sql(QStringLiteral("UPDATE Event SET Event.Notes = \"UNMATCHED MISTRO\" WHERE (Event.Event=\"PC\") AND "
-                           "(Event.SireNationalID Is Null)"));
-        sql(QStringLiteral("UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*7), "
-                           "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
-                           "Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
-                           "WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Null)"));
-        sql(QStringLiteral("UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*30), "
-                           "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
-                           "Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
-                           "WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Null)"));
+        sql(QStringLiteral(
+            "UPDATE Event SET Event.Notes = \"UNMATCHED MISTRO\" WHERE (Event.Event=\"PC\") AND "
+            "(Event.SireNationalID Is Null)"));
+        sql(QStringLiteral(
+            "UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*7), "
+            "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
+            "Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
+            "WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Null)"));
+        sql(QStringLiteral(
+            "UPDATE Event SET Event.ConceptionDate = Event.EventDate - Round(Right(Event.Event,Len(Event.Event)-2)*30), "
+            "Event.SireNationalID = \"#UNKNOWN\", Event.SireID = \"UNKNOWN\", Event.Notes = \"[\" & "
+            "Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] UNMATCHED MISTRO\", Event.Event = \"PI\" "
+            "WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Null)"));
         // The placeholder mating goes in once: not where the cow has a mating that day already.
-        sql(QStringLiteral("INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
-                           "Event.NationalID, Event.ConceptionDate, \"MN\", Event.SireNationalID, Event.SireID, "
-                           "\"UNKNOWN MATING CREATED FOR PREG TEST\" FROM Event WHERE (Event.ConceptionDate Is Not Null) AND "
-                           "(Event.SireNationalID=\"#UNKNOWN\") AND (Left(Event.Event,1) = \"P\") AND NOT EXISTS (SELECT * FROM "
-                           "Event AS Done WHERE (Done.NationalID = Event.NationalID) AND (Done.EventDate = Event.ConceptionDate) "
-                           "AND (Left(Done.Event,1) = \"M\"))"));
+        sql(QStringLiteral(
+            "INSERT INTO Event ( NationalID, EventDate, Event, SireNationalID, SireID, Notes ) SELECT DISTINCT "
+            "Event.NationalID, Event.ConceptionDate, \"MN\", Event.SireNationalID, Event.SireID, "
+            "\"UNKNOWN MATING CREATED FOR PREG TEST\" FROM Event WHERE (Event.ConceptionDate Is Not Null) AND "
+            "(Event.SireNationalID=\"#UNKNOWN\") AND (Left(Event.Event,1) = \"P\") AND NOT EXISTS (SELECT * FROM "
+            "Event AS Done WHERE (Done.NationalID = Event.NationalID) AND (Done.EventDate = Event.ConceptionDate) "
+            "AND (Left(Done.Event,1) = \"M\"))"));
     }
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"NO CONCEPTION DATE FOUND MISTRO\", Event.Event = \"PI\" "
-                       "WHERE (Event.Event=\"PN\") AND (Event.SireNationalID Is Null)"));
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"NOT IN CALF\" WHERE (Event.Event=\"PE\")"));
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] \" & Event.Notes, "
-                       "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Not Null)"));
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] \" & Event.Notes, "
-                       "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Not Null)"));
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"IN CALF UNRECORDED JOINNG MISTRO\", Event.Event = \"PI\" "
-                       "WHERE (Left(Event.Event,2)=\"PN\") AND (Event.SireNationalID Is Not Null)"));
-    sql(QStringLiteral("UPDATE Event SET Event.Notes = \"[\" & Round((Event.EventDate-Event.Conceptiondate)/7) & \" WEEKS] \" & "
-                       "Event.Notes, Event.Event = \"PI\" WHERE (Event.Event=\"PP\") AND (Event.SireNationalID Is Not Null)"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Heat ON (Event.NationalID = Heat.NationalID) AND "
-                       "(Event.EventDate = Heat.EventDate) SET Heat.Event = \"X\" WHERE (Left(Event.Event,1)=\"M\") AND (Heat.Event=\"H\")"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"NO CONCEPTION DATE FOUND MISTRO\", Event.Event = \"PI\" "
+        "WHERE (Event.Event=\"PN\") AND (Event.SireNationalID Is Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"NOT IN CALF\" WHERE (Event.Event=\"PE\")"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" MONTHS] \" & Event.Notes, "
+        "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PM\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"[\" & Right(Event.Event,Len(Event.Event)-2) & \" WEEKS] \" & Event.Notes, "
+        "Event.Event = \"PI\" WHERE (Left(Event.Event,2)=\"PW\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"IN CALF UNRECORDED JOINNG MISTRO\", Event.Event = \"PI\" "
+        "WHERE (Left(Event.Event,2)=\"PN\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event SET Event.Notes = \"[\" & Round((Event.EventDate-Event.Conceptiondate)/7) & \" WEEKS] \" & "
+        "Event.Notes, Event.Event = \"PI\" WHERE (Event.Event=\"PP\") AND (Event.SireNationalID Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Event AS Heat ON (Event.NationalID = Heat.NationalID) AND "
+        "(Event.EventDate = Heat.EventDate) SET Heat.Event = \"X\" WHERE (Left(Event.Event,1)=\"M\") AND (Heat.Event=\"H\")"));
     sql(QStringLiteral("DELETE * FROM Event WHERE Event.Event = \"X\""));
 }
 
@@ -494,22 +557,27 @@ void OtherProgramImport::mistroPostProcessing()
     Progress &progress = context_.progress;
     HerdRecalc recalc(dm, progress);
     rebuildFromEvents(recalc, StandardFigures::FromTotals);
-    sql(QStringLiteral("UPDATE Event INNER JOIN Event AS Matings ON (Event.NationalID = Matings.NationalID) AND "
-                       "(Event.SireNationalID = Matings.SireNationalID) SET Event.ConceptionDate = [Matings].[EventDate] "
-                       "WHERE (((Event.Event) Like \"C*\") AND ((Matings.Event) Like \"M*\") AND "
-                       "(([Event].[EventDate]-[Matings].[EventDate])>267 And ([Event].[EventDate]-[Matings].[EventDate])<299))"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Event AS Matings ON (Event.NationalID = Matings.NationalID) AND "
+        "(Event.SireNationalID = Matings.SireNationalID) SET Event.ConceptionDate = [Matings].[EventDate] "
+        "WHERE (((Event.Event) Like \"C*\") AND ((Matings.Event) Like \"M*\") AND "
+        "(([Event].[EventDate]-[Matings].[EventDate])>267 And ([Event].[EventDate]-[Matings].[EventDate])<299))"));
     matchPregnancyTestsToMatings(recalc);
     rebuildMatingsAndTeam(recalc);
-    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Cow.LastMatingDate = "
-                       "Event.ConceptionDate, Cow.LastMatingSireID = Event.SireID WHERE ((Event.Event=\"PI\") Or "
-                       "(Event.Event=\"PC\")) AND (Event.EventDate>Cow.LastMatingDate) AND (Event.ConceptionDate<>Cow.LastMatingDate)"));
-    sql(QStringLiteral("UPDATE Event INNER JOIN Cow ON (Event.ConceptionDate = Cow.LastMatingDate) AND (Event.NationalID = "
-                       "Cow.NationalID) SET Cow.LastMatingSireID = Event.SireID WHERE (Cow.LastMatingSireID Is Null) AND "
-                       "((Event.Event=\"PI\") Or (Event.Event=\"PC\"))"));
-    sql(QStringLiteral("UPDATE Cow INNER JOIN Bull ON Cow.LastMatingSireID = Bull.BullID SET Cow.LastMatingSireName = "
-                       "Bull.Name WHERE (Cow.LastMatingSireID Is Not Null)"));
-    sql(QStringLiteral("UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
-                       "Event.NationalID) SET Cow.ConfirmPreg = True"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Cow ON Event.NationalID = Cow.NationalID SET Cow.LastMatingDate = "
+        "Event.ConceptionDate, Cow.LastMatingSireID = Event.SireID WHERE ((Event.Event=\"PI\") Or "
+        "(Event.Event=\"PC\")) AND (Event.EventDate>Cow.LastMatingDate) AND (Event.ConceptionDate<>Cow.LastMatingDate)"));
+    sql(QStringLiteral(
+        "UPDATE Event INNER JOIN Cow ON (Event.ConceptionDate = Cow.LastMatingDate) AND (Event.NationalID = "
+        "Cow.NationalID) SET Cow.LastMatingSireID = Event.SireID WHERE (Cow.LastMatingSireID Is Null) AND "
+        "((Event.Event=\"PI\") Or (Event.Event=\"PC\"))"));
+    sql(QStringLiteral(
+        "UPDATE Cow INNER JOIN Bull ON Cow.LastMatingSireID = Bull.BullID SET Cow.LastMatingSireName = "
+        "Bull.Name WHERE (Cow.LastMatingSireID Is Not Null)"));
+    sql(QStringLiteral(
+        "UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
+        "Event.NationalID) SET Cow.ConfirmPreg = True"));
     progress.setStatus(QStringLiteral("Checking Team Breed"));
     recalc.UpdateTeamBreed();
     sql(QStringLiteral("UPDATE Team SET Stock = 0"));
@@ -525,9 +593,11 @@ void OtherProgramImport::mistroPostProcessing()
     progress.setStatus(QStringLiteral("Setting Cell Count Indicators"));
     recalc.CheckMastitis(QString());
     recalc.LastTest();
-    sql(QStringLiteral("UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
-    sql(QStringLiteral("DELETE * FROM TestDay WHERE (((TestDay.Milk)=0) AND ((TestDay.FatPercent)=0) AND "
-                       "((TestDay.ProteinPercent)=0) AND ((TestDay.CellCount)=0))"));
+    sql(QStringLiteral(
+        "UPDATE Cow INNER JOIN ABV ON Cow.NationalID = ABV.NationalID SET Cow.ASI = ABV.ASI"));
+    sql(QStringLiteral(
+        "DELETE * FROM TestDay WHERE (((TestDay.Milk)=0) AND ((TestDay.FatPercent)=0) AND "
+        "((TestDay.ProteinPercent)=0) AND ((TestDay.CellCount)=0))"));
     sql(QStringLiteral("DELETE * FROM HerdTestAvg WHERE Milk=0"));
     sql(QStringLiteral("UPDATE Herd SET LastDPC = Now() WHERE LastDPC Is Null"));
 }
@@ -545,8 +615,9 @@ void OtherProgramImport::smartHerdPostProcessing()
     AddLactToEvent(dm);
     sql(QStringLiteral("UPDATE Team SET Stock = 0"));
     progress.setStatus(QStringLiteral("Setting Preg Tests"));
-    sql(QStringLiteral("UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
-                       "Event.NationalID) SET Cow.ConfirmPreg = True WHERE (((Event.Event) Like \"P%\"))"));
+    sql(QStringLiteral(
+        "UPDATE Cow INNER JOIN Event ON (Cow.LastMatingDate = Event.ConceptionDate) AND (Cow.NationalID = "
+        "Event.NationalID) SET Cow.ConfirmPreg = True WHERE (((Event.Event) Like \"P%\"))"));
     sql(QStringLiteral("UPDATE Herd SET LastDPC = Now() WHERE LastDPC Is Null"));
 }
 

@@ -43,13 +43,15 @@ bool isValidPort(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const QString port = text.trimmed();
-    return port.isEmpty() || (digits.match(port).hasMatch() && port.toInt() >= 1 && port.toInt() <= 65535);
+    return port.isEmpty()
+           || (digits.match(port).hasMatch() && port.toInt() >= 1 && port.toInt() <= 65535);
 }
 
 QList<AddressBookEntry> loadAddressBook(Tdm &data)
 {
     QList<AddressBookEntry> entries;
-    db::Statement st = db::jet::prepare(data.db, selectColumns + QStringLiteral("ORDER BY CentreName"));
+    db::Statement st =
+        db::jet::prepare(data.db, selectColumns + QStringLiteral("ORDER BY CentreName"));
     while (st.step())
         entries << entryOf(st);
     return entries;
@@ -69,43 +71,56 @@ QString saveAddressBookEntry(Tdm &data, AddressBookEntry &entry)
         return QStringLiteral("Herd Recording Centre Name Can Not Be Left Blank.");
     if (!isValidPort(entry.port))
         return QStringLiteral("The Port must be a number from 1 to 65535, or left blank for 21.");
-    const QVariant port = entry.port.trimmed().isEmpty() ? QVariant() : QVariant(entry.port.trimmed().toInt());
-    const QVariantList values{entry.centreName, entry.method == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("E"),
-                              textOrNull(entry.email), textOrNull(entry.userName),
-                              textOrNull(entry.userPassword), textOrNull(entry.host), port,
-                              textOrNull(entry.downloadDir), textOrNull(entry.uploadDir),
+    const QVariant port =
+        entry.port.trimmed().isEmpty() ? QVariant() : QVariant(entry.port.trimmed().toInt());
+    const QVariantList values{entry.centreName,
+                              entry.method == QLatin1String("F") ? QStringLiteral("F")
+                                                                 : QStringLiteral("E"),
+                              textOrNull(entry.email),
+                              textOrNull(entry.userName),
+                              textOrNull(entry.userPassword),
+                              textOrNull(entry.host),
+                              port,
+                              textOrNull(entry.downloadDir),
+                              textOrNull(entry.uploadDir),
                               entry.addHerdcode ? -1 : 0};
     try {
         db::Transaction action(data.db);
         if (entry.id == 0) {
-            db::Statement st = db::jet::prepare(data.db, QStringLiteral(
-                "INSERT INTO DataTrans (CentreName, Method, EMail, UserName, UserPassword, Host, Port, "
-                "DownloadDir, UploadDir, AddHerdcode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            db::Statement st = db::jet::prepare(
+                data.db,
+                QStringLiteral(
+                    "INSERT INTO DataTrans (CentreName, Method, EMail, UserName, UserPassword, Host, Port, "
+                    "DownloadDir, UploadDir, AddHerdcode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             for (int i = 0; i < values.size(); ++i)
                 st.bind(i + 1, values[i]);
             st.run();
-            db::Statement id = db::jet::prepare(data.db, QStringLiteral("SELECT last_insert_rowid()"));
+            db::Statement id =
+                db::jet::prepare(data.db, QStringLiteral("SELECT last_insert_rowid()"));
             if (id.step())
                 entry.id = id.value(0).toInt();
         } else {
             QString oldName;
             {
-                db::Statement old = db::jet::prepare(data.db, QStringLiteral("SELECT CentreName FROM DataTrans WHERE ID = ?"));
+                db::Statement old = db::jet::prepare(
+                    data.db, QStringLiteral("SELECT CentreName FROM DataTrans WHERE ID = ?"));
                 old.bind(1, entry.id);
                 if (old.step())
                     oldName = old.value(0).toString();
             }
-            db::Statement st = db::jet::prepare(data.db, QStringLiteral(
-                "UPDATE DataTrans SET CentreName = ?, Method = ?, EMail = ?, UserName = ?, "
-                "UserPassword = ?, Host = ?, Port = ?, DownloadDir = ?, UploadDir = ?, AddHerdcode = ? "
-                "WHERE ID = ?"));
+            db::Statement st = db::jet::prepare(
+                data.db,
+                QStringLiteral(
+                    "UPDATE DataTrans SET CentreName = ?, Method = ?, EMail = ?, UserName = ?, "
+                    "UserPassword = ?, Host = ?, Port = ?, DownloadDir = ?, UploadDir = ?, AddHerdcode = ? "
+                    "WHERE ID = ?"));
             for (int i = 0; i < values.size(); ++i)
                 st.bind(i + 1, values[i]);
             st.bind(values.size() + 1, entry.id);
             st.run();
             if (!oldName.isEmpty() && oldName != entry.centreName) {
-                db::Statement herds = db::jet::prepare(data.db, QStringLiteral(
-                    "UPDATE Herd SET DPCName = ? WHERE DPCName = ?"));
+                db::Statement herds = db::jet::prepare(
+                    data.db, QStringLiteral("UPDATE Herd SET DPCName = ? WHERE DPCName = ?"));
                 herds.bind(1, entry.centreName);
                 herds.bind(2, oldName);
                 herds.run();
@@ -113,7 +128,8 @@ QString saveAddressBookEntry(Tdm &data, AddressBookEntry &entry)
         }
         action.commit();
     } catch (const std::exception &error) {
-        return QStringLiteral("The address book entry was not saved.\r\r") + QString::fromUtf8(error.what());
+        return QStringLiteral("The address book entry was not saved.\r\r")
+               + QString::fromUtf8(error.what());
     }
     return QString();
 }
@@ -130,11 +146,12 @@ FtpSettings FtpSettings::load()
     settings.sendUsing = ReadConfig(ftp, QStringLiteral("SendUsing"), QStringLiteral("FTP"));
     settings.host = ReadConfig(ftp, QStringLiteral("Host"), DefaultMakerFtpHost);
     settings.port = ReadConfig(ftp, QStringLiteral("Port"), QStringLiteral("21"));
-    settings.supportFiles = ReadConfig(ftp, QStringLiteral("SupportFiles"), QStringLiteral("/Files"));
+    settings.supportFiles =
+        ReadConfig(ftp, QStringLiteral("SupportFiles"), QStringLiteral("/Files"));
     settings.upload = ReadConfig(ftp, QStringLiteral("Upload"), QStringLiteral("/Incoming"));
-    settings.uploadToMaker =
-        ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QStringLiteral("Y"))
-        == QLatin1String("Y");
+    settings.uploadToMaker = ReadConfig(QStringLiteral("Settings"),
+                                        QStringLiteral("UploadToFerrowick"), QStringLiteral("Y"))
+                             == QLatin1String("Y");
     return settings;
 }
 

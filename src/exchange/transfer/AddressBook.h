@@ -11,14 +11,14 @@ class Tdm;
 
 // A partner of the address book (table DataTrans): who receives files, by e-mail or FTP.
 struct AddressBookEntry {
-    int id = 0;               // 0: not saved yet
+    int id = 0; // 0: not saved yet
     QString centreName;
     QString method = QStringLiteral("E"); // "E" e-mail, "F" FTP
     QString email;
     QString userName;
     QString userPassword;
     QString host;
-    QString port;             // as typed: digits only, empty for the default 21
+    QString port; // as typed: digits only, empty for the default 21
     QString downloadDir;
     QString uploadDir;
     bool addHerdcode = false;
@@ -38,11 +38,11 @@ bool deleteAddressBookEntry(Tdm &data, int id);
 
 // The FTP keys of Config.Ini: where the maker's server is and how files to it are sent.
 struct FtpSettings {
-    QString sendUsing;    // "FTP" or "e-Mail"
+    QString sendUsing; // "FTP" or "e-Mail"
     QString host;
     QString port;
-    QString supportFiles; // folder of the drug and bull lists
-    QString upload;       // folder that receives uploads
+    QString supportFiles;      // folder of the drug and bull lists
+    QString upload;            // folder that receives uploads
     bool uploadToMaker = true; // Settings/UploadToFerrowick
 
     static FtpSettings load();

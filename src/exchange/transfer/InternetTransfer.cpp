@@ -88,11 +88,14 @@ void MailSettings::save(const QString &file) const
         create.open(QIODevice::WriteOnly);
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QStringList values{senderName,           senderAddress,
-                             server,               yesNo(authenticate),
+    const QStringList values{senderName,
+                             senderAddress,
+                             server,
+                             yesNo(authenticate),
                              authenticate ? userName : QString(),
                              authenticate ? password : QString(),
-                             yesNo(useMailProgram), yesNo(useMailProgram && showMailDialog)};
+                             yesNo(useMailProgram),
+                             yesNo(useMailProgram && showMailDialog)};
     for (int i = 0; i < values.size(); ++i)
         WriteScrambledIni(file, QStringLiteral("Settings"), QStringLiteral("EM%1").arg(i + 1),
                           values[i]);
@@ -128,7 +131,8 @@ bool isConnectFailure(const net::Result &result)
     const QString text = result.message.toLower();
     return result.code == 0
            && (text.contains(QLatin1String("connect")) || text.contains(QLatin1String("resolve"))
-               || text.contains(QLatin1String("timeout")) || text.contains(QLatin1String("timed out")));
+               || text.contains(QLatin1String("timeout"))
+               || text.contains(QLatin1String("timed out")));
 }
 
 } // namespace
@@ -181,7 +185,8 @@ private:
 
 InternetTransfer::InternetTransfer()
     : m_worker(std::make_unique<Worker>()),
-      m_log(std::make_unique<InternetLog>(QDir(ProgramFolder).filePath(QStringLiteral("Internet.log"))))
+      m_log(std::make_unique<InternetLog>(
+          QDir(ProgramFolder).filePath(QStringLiteral("Internet.log"))))
 {
 }
 
@@ -212,8 +217,10 @@ bool InternetTransfer::mayStart()
 {
     if (m_waiting == 0)
         return true;
-    ShowMsg(QStringLiteral("Another transfer is running: it must end (or be aborted) before the next one starts."),
-            true, true, false);
+    ShowMsg(
+        QStringLiteral(
+            "Another transfer is running: it must end (or be aborted) before the next one starts."),
+        true, true, false);
     return false;
 }
 
@@ -230,7 +237,8 @@ void InternetTransfer::setHooks(TransferWindowHooks hooks)
 
 // Runs work (a blocking network call) on a worker thread and keeps this thread's events turning
 // until it is done, passing the worker's progress on to the window as it comes.
-template <typename Work> auto InternetTransfer::runInBackground(Work work)
+template <typename Work>
+auto InternetTransfer::runInBackground(Work work)
 {
     auto share = std::make_shared<ProgressShare>();
     net::ProgressReport report = [share](qint64 done, qint64 total) {
@@ -241,7 +249,8 @@ template <typename Work> auto InternetTransfer::runInBackground(Work work)
     };
     net::AbortCheck abort = [this] { return m_abort.load(); };
     using Outcome = decltype(work(report, abort));
-    auto task = std::make_shared<std::packaged_task<Outcome()>>([&work, report, abort] { return work(report, abort); });
+    auto task = std::make_shared<std::packaged_task<Outcome()>>(
+        [&work, report, abort] { return work(report, abort); });
     auto future = task->get_future();
     m_worker->post([task] { (*task)(); });
     struct Waiting {
@@ -251,7 +260,8 @@ template <typename Work> auto InternetTransfer::runInBackground(Work work)
     } waiting{m_waiting};
     const bool pump = QCoreApplication::instance()
                       && QThread::currentThread() == QCoreApplication::instance()->thread();
-    while (future.wait_for(std::chrono::milliseconds(pump ? 15 : 100)) != std::future_status::ready) {
+    while (future.wait_for(std::chrono::milliseconds(pump ? 15 : 100))
+           != std::future_status::ready) {
         if (pump)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         qint64 done = 0, total = 0;
@@ -377,8 +387,10 @@ void InternetTransfer::NetConnect()
         InternetState = QStringLiteral("Quillowen");
         return;
     }
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral(
-            "Unable to start or detect connection.\r\rAre you connected to the internet?"))
+    if (prompter().yesNo(
+            Risk::Harmless,
+            QStringLiteral(
+                "Unable to start or detect connection.\r\rAre you connected to the internet?"))
         == Prompter::Answer::Yes) {
         InternetState = QStringLiteral("User");
         return;
@@ -396,7 +408,8 @@ void InternetTransfer::CloseConnection()
     FTPDisconnect();
     if (InternetState != QLatin1String("Quillowen"))
         return;
-    if (prompter().yesNo(Risk::Harmless, QStringLiteral("Do you wish to disconnect from the Internet."))
+    if (prompter().yesNo(Risk::Harmless,
+                         QStringLiteral("Do you wish to disconnect from the Internet."))
         == Prompter::Answer::Yes)
         DialUp::hangUp();
 }
@@ -416,7 +429,8 @@ bool InternetTransfer::FTPConnect(const QString &ftpUser, const QString &ftpPass
     if (m_ftp)
         FTPDisconnect();
     m_abort = false;
-    std::shared_ptr<net::FtpSession> session = std::make_shared<net::FtpSession>(ftpHost, ftpPort, ftpUser, ftpPassword);
+    std::shared_ptr<net::FtpSession> session =
+        std::make_shared<net::FtpSession>(ftpHost, ftpPort, ftpUser, ftpPassword);
     session->setAbortCheck([this] { return m_abort.load(); });
     session->setReplyWait(m_replyWait);
     // The session is ended on the worker, where it was used, whatever way this goes.
@@ -430,15 +444,17 @@ bool InternetTransfer::FTPConnect(const QString &ftpUser, const QString &ftpPass
         [&](const net::ProgressReport &, const net::AbortCheck &) { return session->connect(); });
     if (!connected.ok) {
         ShowMsg(connected.aborted ? QStringLiteral("Transfer Aborted.")
-                                  : QStringLiteral("Can not connect to ") + ftpHost + QStringLiteral(" : ")
-                                        + connected.message,
+                                  : QStringLiteral("Can not connect to ") + ftpHost
+                                        + QStringLiteral(" : ") + connected.message,
                 true, true, false);
         endSession();
         return false;
     }
     if (!ftpPath.isEmpty()) {
-        const net::Result changed = runInBackground(
-            [&](const net::ProgressReport &, const net::AbortCheck &) { return session->changeDir(ftpPath); });
+        const net::Result changed =
+            runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+                return session->changeDir(ftpPath);
+            });
         if (!changed.ok) {
             if (changed.aborted)
                 ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
@@ -477,12 +493,14 @@ void InternetTransfer::GetFileList(QStringList &files)
     ShowMsg(QStringLiteral("Retrieving File List."), true, true, false);
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         QStringList names;
-        const net::Result listed = runInBackground(
-            [&](const net::ProgressReport &, const net::AbortCheck &) { return m_ftp->list(names); });
+        const net::Result listed =
+            runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+                return m_ftp->list(names);
+            });
         if (listed.ok) {
             files = names;
-            ShowMsg(QString::number(files.size()) + QStringLiteral(" Files to download"), true, true,
-                    false);
+            ShowMsg(QString::number(files.size()) + QStringLiteral(" Files to download"), true,
+                    true, false);
             if (files.isEmpty())
                 ShowMsg(QStringLiteral("No files to download."), true, true, true);
             return;
@@ -527,8 +545,10 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
         }
         ShowMsg(QStringLiteral("Downloading File : ") + name, true, true, false);
         qint64 serverSize = -1;
-        const net::Result sized = runInBackground(
-            [&](const net::ProgressReport &, const net::AbortCheck &) { return m_ftp->size(name, serverSize); });
+        const net::Result sized =
+            runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+                return m_ftp->size(name, serverSize);
+            });
         if (!sized.ok) {
             ShowMsg(sized.message, true, false, false);
             allArrived = false;
@@ -543,7 +563,8 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
             if (m_hooks.setFileSize)
                 m_hooks.setFileSize(kilobytes(serverSize));
             const QString target = dest.filePath(name);
-            const QString partial = dest.filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
+            const QString partial =
+                dest.filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
             for (int attempt = 0; attempt < MaxAttempts && !m_abort && !unconfirmed; ++attempt) {
                 transferStarted(serverSize);
                 const net::Result got = runInBackground(
@@ -572,10 +593,13 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
                     unconfirmed = true;
                     break;
                 }
-                ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true, false);
-                ShowMsg(got.ok ? QStringLiteral("Received %1 of %2 bytes.").arg(localSize).arg(serverSize)
-                               : got.message,
-                        true, false, false);
+                ShowMsg(QStringLiteral("Retrying : ") + QString::number(attempt), true, true,
+                        false);
+                ShowMsg(
+                    got.ok
+                        ? QStringLiteral("Received %1 of %2 bytes.").arg(localSize).arg(serverSize)
+                        : got.message,
+                    true, false, false);
                 if (got.permanent)
                     break;
             }
@@ -594,8 +618,10 @@ bool InternetTransfer::DownloadFile(const QString &destPath, const QStringList &
     // not imported, and must find every file of the set again at the next try.
     if (deleteAfter && allArrived && !m_abort) {
         for (const QString &name : std::as_const(whole)) {
-            const net::Result removed = runInBackground(
-                [&](const net::ProgressReport &, const net::AbortCheck &) { return m_ftp->remove(name); });
+            const net::Result removed =
+                runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+                    return m_ftp->remove(name);
+                });
             if (!removed.ok)
                 ShowMsg(removed.message, true, false, false);
         }
@@ -630,8 +656,10 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
             continue;
         }
         qint64 serverSize = -1;
-        const net::Result exists = runInBackground(
-            [&](const net::ProgressReport &, const net::AbortCheck &) { return m_ftp->size(name, serverSize); });
+        const net::Result exists =
+            runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
+                return m_ftp->size(name, serverSize);
+            });
         if (exists.ok) {
             ShowMsg(QStringLiteral("File Already Exists : ") + name + QStringLiteral(" - Skipping"),
                     true, true, false);
@@ -646,8 +674,8 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
                 });
             transferEnded();
             if (sent.ok) {
-                const net::Result sized = runInBackground(
-                    [&](const net::ProgressReport &, const net::AbortCheck &) {
+                const net::Result sized =
+                    runInBackground([&](const net::ProgressReport &, const net::AbortCheck &) {
                         return m_ftp->size(name, serverSize);
                     });
                 if (sized.ok && serverSize == localSize) {
@@ -655,7 +683,9 @@ bool InternetTransfer::UploadFile(const QStringList &files, bool disconnect)
                     break;
                 }
                 sent.ok = false;
-                sent.message = QStringLiteral("The server holds %1 of %2 bytes.").arg(serverSize).arg(localSize);
+                sent.message = QStringLiteral("The server holds %1 of %2 bytes.")
+                                   .arg(serverSize)
+                                   .arg(localSize);
             }
             if (sent.aborted || m_abort) {
                 ShowMsg(QStringLiteral("Transfer Aborted."), true, true, false);
@@ -689,8 +719,8 @@ bool InternetTransfer::URLDownloadFile(const QString &sourceFile, const QString 
     if (!operation)
         return false;
     transferStarted(0);
-    const net::Result got = runInBackground(
-        [&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
+    const net::Result got =
+        runInBackground([&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
             return net::httpDownload(sourceFile, destFile, progress, abort);
         });
     transferEnded();
@@ -717,13 +747,17 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
         prompter().information(
             QStringLiteral("Quillowen will now start your e-Mail program to send this e-mail."));
         if (!MailClient::compose(sendAddress, msgSubject, body, attach.value(0))) {
-            ShowMsg(QStringLiteral("Can not start your e-Mail program. Please check Quillowen e-mail settings."),
-                    true, true, true);
+            ShowMsg(
+                QStringLiteral(
+                    "Can not start your e-Mail program. Please check Quillowen e-mail settings."),
+                true, true, true);
             return false;
         }
-        return prompter().yesNo(Risk::Harmless, QStringLiteral(
-                   "Switch to your e-Mail program and press Send / Receive\r\rCheck your Sent Items "
-                   "to ensure that the e-mail has been sent\r\rWas the mail sent successfully?"))
+        return prompter().yesNo(
+                   Risk::Harmless,
+                   QStringLiteral(
+                       "Switch to your e-Mail program and press Send / Receive\r\rCheck your Sent Items "
+                       "to ensure that the e-mail has been sent\r\rWas the mail sent successfully?"))
                == Prompter::Answer::Yes;
     }
 
@@ -734,8 +768,9 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
     message.subject = msgSubject;
     message.body = msgBody.join(QStringLiteral("\r\n"));
     for (const QString &file : attach) {
-        ShowMsg(QStringLiteral("Attaching File : ") + QFileInfo(file).fileName() + QStringLiteral("  (")
-                    + QString::number(QFileInfo(file).size()) + QStringLiteral(" Bytes)"),
+        ShowMsg(QStringLiteral("Attaching File : ") + QFileInfo(file).fileName()
+                    + QStringLiteral("  (") + QString::number(QFileInfo(file).size())
+                    + QStringLiteral(" Bytes)"),
                 true, false, false);
         message.attachments << file;
     }
@@ -748,8 +783,8 @@ bool InternetTransfer::SendMail(const QString &sendAddress, const QString &msgSu
         m_hooks.setFileSize(kilobytes(size));
     ShowMsg(QStringLiteral("Sending Mail."), true, false, false);
     transferStarted(size);
-    const net::Result sent = runInBackground(
-        [&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
+    const net::Result sent =
+        runInBackground([&](const net::ProgressReport &progress, const net::AbortCheck &abort) {
             return net::sendMail(server, message, progress, abort);
         });
     transferEnded();
@@ -781,9 +816,11 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
     int port = 0;
     bool found = false;
     if (dm && dm->DatabaseOpen()) {
-        db::Statement st = db::jet::prepare(dm->db, QStringLiteral(
-            "SELECT Method, EMail, UserName, UserPassword, Host, Port, UploadDir FROM DataTrans "
-            "WHERE CentreName = ?"));
+        db::Statement st = db::jet::prepare(
+            dm->db,
+            QStringLiteral(
+                "SELECT Method, EMail, UserName, UserPassword, Host, Port, UploadDir FROM DataTrans "
+                "WHERE CentreName = ?"));
         st.bind(1, bookName);
         if (st.step()) {
             found = true;
@@ -797,21 +834,24 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
         }
     }
     if (!found) {
-        prompter().error(bookName + QStringLiteral(" is not in your address book.") + QStringLiteral("\r\r")
+        prompter().error(bookName + QStringLiteral(" is not in your address book.")
+                         + QStringLiteral("\r\r")
                          + QStringLiteral("Please check your settings and try again."));
         return false;
     }
     if (m_hooks.clearList)
         m_hooks.clearList();
     if (method == QLatin1String("F")
-        && (forceMail || ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"))
-                             == QLatin1String("e-Mail")))
+        && (forceMail
+            || ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("FTP"))
+                   == QLatin1String("e-Mail")))
         method = QStringLiteral("E");
 
     if (method == QLatin1String("E")) {
         std::optional<QString> text;
         if (m_hooks.editMessage)
-            text = m_hooks.editMessage(QStringLiteral("Message to ") + bookName, body.join(QLatin1Char('\n')));
+            text = m_hooks.editMessage(QStringLiteral("Message to ") + bookName,
+                                       body.join(QLatin1Char('\n')));
         if (!text)
             return false;
         QStringList attachments = attach;
@@ -823,7 +863,8 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
         } else if (attachments.size() > 1) {
             // The mail program takes one attachment: the files travel as one archive.
             const QFileInfo first(attachments.first());
-            const QString zip = first.absoluteDir().filePath(first.completeBaseName() + QStringLiteral(".zip"));
+            const QString zip =
+                first.absoluteDir().filePath(first.completeBaseName() + QStringLiteral(".zip"));
             try {
                 archive::writeZip(zip, attachments);
             } catch (const std::exception &) {
@@ -840,7 +881,8 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
     ShowMsg(QStringLiteral(" FTP files to ") + bookName, true, false, false);
     if (!FTPConnect(user, password, host, uploadDir, port)) {
         ShowMsg(QStringLiteral("Upload Failed."), true, true, false);
-        prompter().error(QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
+        prompter().error(
+            QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
         return false;
     }
     if (UploadFile(attach, true)) {
@@ -848,7 +890,8 @@ bool InternetTransfer::AddressBookSend(const QString &bookName, const QString &s
         return true;
     }
     ShowMsg(QStringLiteral("Upload Failed."), true, true, false);
-    prompter().error(QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
+    prompter().error(
+        QStringLiteral("The File was not uploaded.\r\rPlease check the communications log."));
     return false;
 }
 

@@ -17,12 +17,12 @@ class InternetLog;
 
 // The per-user mail settings (EM1 to EM8 of the mail settings file, section Settings).
 struct MailSettings {
-    QString senderName;      // EM1
-    QString senderAddress;   // EM2
-    QString server;          // EM3: host, or host:port
-    bool authenticate = false; // EM4 "Yes"
-    QString userName;        // EM5
-    QString password;        // EM6
+    QString senderName;          // EM1
+    QString senderAddress;       // EM2
+    QString server;              // EM3: host, or host:port
+    bool authenticate = false;   // EM4 "Yes"
+    QString userName;            // EM5
+    QString password;            // EM6
     bool useMailProgram = false; // EM7 "Yes": through the desktop's mail program
     bool showMailDialog = false; // EM8 "Yes"
 
@@ -174,7 +174,8 @@ private:
     // Granted unless another operation waits for the network below this call (an event handler
     // run by that wait); a refusal is written to the communications log.
     bool mayStart();
-    template <typename Work> auto runInBackground(Work work);
+    template <typename Work>
+    auto runInBackground(Work work);
     void onProgress(qint64 done, qint64 total);
     void transferStarted(qint64 total);
     void transferEnded();

@@ -35,10 +35,11 @@ TableBoxes tableBoxes(QVBoxLayout *layout)
     for (QCheckBox *box : {boxes.chkEvents, boxes.chkLactations, boxes.chkTestDays, boxes.chkStud})
         layout->addWidget(box);
     // Test days go with their lactations.
-    QObject::connect(boxes.chkLactations, &QCheckBox::toggled, boxes.chkTestDays, [t = boxes.chkTestDays](bool on) {
-        if (!on)
-            t->setChecked(false);
-    });
+    QObject::connect(boxes.chkLactations, &QCheckBox::toggled, boxes.chkTestDays,
+                     [t = boxes.chkTestDays](bool on) {
+                         if (!on)
+                             t->setChecked(false);
+                     });
     return boxes;
 }
 
@@ -52,18 +53,23 @@ void setBoxesEnabled(const TableBoxes &boxes, bool on)
 
 cowtransfer::TableOptions TableBoxes::options() const
 {
-    return {chkEvents->isChecked(), chkLactations->isChecked(), chkTestDays->isChecked(), chkStud->isChecked()};
+    return {chkEvents->isChecked(), chkLactations->isChecked(), chkTestDays->isChecked(),
+            chkStud->isChecked()};
 }
 
 TfrmCowTransfer::TfrmCowTransfer(Tdm &data, CowTransferExport::Mode mode, QString herdCode,
                                  cowtransfer::Sender send, QWidget *parent)
-    : QDialog(parent), exporter_(data, mode, data.gaugeProgress(), data.importProgress()), data_(data),
-      herdCode_(std::move(herdCode)), send_(std::move(send))
+    : QDialog(parent),
+      exporter_(data, mode, data.gaugeProgress(), data.importProgress()),
+      data_(data),
+      herdCode_(std::move(herdCode)),
+      send_(std::move(send))
 {
     setWindowTitle(exporter_.caption());
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *outer = new QVBoxLayout(this);
-    auto *title = new QLabel(mode == CowTransferExport::Mode::Copy ? QStringLiteral("Copy Cows") : QStringLiteral("Move Cows"));
+    auto *title = new QLabel(mode == CowTransferExport::Mode::Copy ? QStringLiteral("Copy Cows")
+                                                                   : QStringLiteral("Move Cows"));
     QFont big = title->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
@@ -115,7 +121,8 @@ void TfrmCowTransfer::FillRecipients()
     const QString current = cmbTo->currentText();
     cmbTo->clear();
     auto query = data_.NewQuery();
-    query->setSql(QStringLiteral("SELECT * FROM DataTrans WHERE (EMail IS NOT NULL) ORDER BY CentreName"));
+    query->setSql(
+        QStringLiteral("SELECT * FROM DataTrans WHERE (EMail IS NOT NULL) ORDER BY CentreName"));
     query->open();
     for (query->first(); !query->eof(); query->next())
         cmbTo->addItem(query->asString(QStringLiteral("CentreName")));
@@ -135,14 +142,16 @@ void TfrmCowTransfer::SendToQuillowen()
 {
     fillOptions(exporter_);
     try {
-        if (exporter_.SendToQuillowen(chkSendByEMail->isChecked(), cmbTo->currentText(), herdCode_, send_))
+        if (exporter_.SendToQuillowen(chkSendByEMail->isChecked(), cmbTo->currentText(), herdCode_,
+                                      send_))
             accept();
     } catch (const Error &e) {
         prompter().error(e.message());
     }
 }
 
-TfrmCowCopy::TfrmCowCopy(Tdm &data, const QString &herdCode, cowtransfer::Sender send, QWidget *parent)
+TfrmCowCopy::TfrmCowCopy(Tdm &data, const QString &herdCode, cowtransfer::Sender send,
+                         QWidget *parent)
     : TfrmCowTransfer(data, CowTransferExport::Mode::Copy, herdCode, std::move(send), parent)
 {
     cows = addGroup(QStringLiteral("Export Options"), nullptr);
@@ -161,7 +170,8 @@ TableBoxes TfrmCowCopy::addGroup(const QString &title, QCheckBox *levelBox)
     TableBoxes boxes = tableBoxes(layout);
     if (levelBox) {
         setBoxesEnabled(boxes, false);
-        connect(levelBox, &QCheckBox::toggled, this, [boxes](bool on) { setBoxesEnabled(boxes, on); });
+        connect(levelBox, &QCheckBox::toggled, this,
+                [boxes](bool on) { setBoxesEnabled(boxes, on); });
     }
     body_->addWidget(group);
     return boxes;
@@ -173,7 +183,8 @@ void TfrmCowCopy::fillOptions(CowTransferExport &exporter)
                         chkExportGrandDams->isChecked(), grandDams.options()};
 }
 
-TfrmCowMove::TfrmCowMove(Tdm &data, const QString &herdCode, cowtransfer::Sender send, QWidget *parent)
+TfrmCowMove::TfrmCowMove(Tdm &data, const QString &herdCode, cowtransfer::Sender send,
+                         QWidget *parent)
     : TfrmCowTransfer(data, CowTransferExport::Mode::Move, herdCode, std::move(send), parent)
 {
     auto *warning = new QLabel(QStringLiteral(
@@ -184,7 +195,8 @@ TfrmCowMove::TfrmCowMove(Tdm &data, const QString &herdCode, cowtransfer::Sender
 }
 
 TfrmTransferIn::TfrmTransferIn(Tdm &data, QWidget *parent)
-    : QDialog(parent), importer_(data, data.gaugeProgress(), data.importProgress())
+    : QDialog(parent),
+      importer_(data, data.gaugeProgress(), data.importProgress())
 {
     setWindowTitle(QStringLiteral("Import Cow Transfer"));
     auto *outer = new QVBoxLayout(this);
@@ -222,7 +234,8 @@ TfrmTransferIn::TfrmTransferIn(Tdm &data, QWidget *parent)
     buttons->addWidget(btnClose);
     outer->addLayout(buttons);
     connect(btnSelect, &QPushButton::clicked, this, [this] {
-        SelectFile(prompter().openFile(QStringLiteral("Quillowen Transfer"), QString(), QStringLiteral("Zip Files (*.zip)")));
+        SelectFile(prompter().openFile(QStringLiteral("Quillowen Transfer"), QString(),
+                                       QStringLiteral("Zip Files (*.zip)")));
     });
     connect(btnImport, &QPushButton::clicked, this, [this] { TransferIn(); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -247,10 +260,11 @@ void TfrmTransferIn::showFound()
         anyLevel = anyLevel || importer_.found()[i].level;
         const cowtransfer::LevelChoice &found = importer_.found()[i];
         const TableBoxes &boxes = tables[i];
-        const std::pair<QCheckBox *, bool> all[] = {
-            {chkLevel[i], found.level}, {boxes.chkEvents, found.tables.events},
-            {boxes.chkLactations, found.tables.lactations}, {boxes.chkTestDays, found.tables.testDays},
-            {boxes.chkStud, found.tables.stud}};
+        const std::pair<QCheckBox *, bool> all[] = {{chkLevel[i], found.level},
+                                                    {boxes.chkEvents, found.tables.events},
+                                                    {boxes.chkLactations, found.tables.lactations},
+                                                    {boxes.chkTestDays, found.tables.testDays},
+                                                    {boxes.chkStud, found.tables.stud}};
         for (const auto &[box, on] : all) {
             const QSignalBlocker quiet(box);
             box->setChecked(on);
@@ -275,7 +289,8 @@ void TfrmTransferIn::levelToggled(int level)
 void TfrmTransferIn::TransferIn()
 {
     for (size_t i = 0; i < 3; ++i)
-        importer_.choice[i] = {chkLevel[i]->isChecked() && chkLevel[i]->isEnabled(), tables[i].options()};
+        importer_.choice[i] = {chkLevel[i]->isChecked() && chkLevel[i]->isEnabled(),
+                               tables[i].options()};
     try {
         importer_.TransferIn();
     } catch (const Error &e) {

@@ -65,7 +65,8 @@ private:
 class TfrmCowCopy : public TfrmCowTransfer {
     Q_OBJECT
 public:
-    TfrmCowCopy(Tdm &data, const QString &herdCode, cowtransfer::Sender send, QWidget *parent = nullptr);
+    TfrmCowCopy(Tdm &data, const QString &herdCode, cowtransfer::Sender send,
+                QWidget *parent = nullptr);
 
     TableBoxes cows;
     QCheckBox *chkExportDams = nullptr;
@@ -84,7 +85,8 @@ private:
 class TfrmCowMove : public TfrmCowTransfer {
     Q_OBJECT
 public:
-    TfrmCowMove(Tdm &data, const QString &herdCode, cowtransfer::Sender send, QWidget *parent = nullptr);
+    TfrmCowMove(Tdm &data, const QString &herdCode, cowtransfer::Sender send,
+                QWidget *parent = nullptr);
 };
 
 // "Import Cow Transfer".

@@ -41,18 +41,17 @@ std::function<bool()> present(const F &hook)
 
 } // namespace
 
-TfraDataTrans::TfraDataTrans(QWidget *parent)
-    : TfraDataTrans(nullptr, nullptr, parent)
-{
-}
+TfraDataTrans::TfraDataTrans(QWidget *parent) : TfraDataTrans(nullptr, nullptr, parent) {}
 
-TfraDataTrans::TfraDataTrans(PageHost *host, Progress *progress, QWidget *parent) : PageFrame(parent)
+TfraDataTrans::TfraDataTrans(PageHost *host, Progress *progress, QWidget *parent)
+    : PageFrame(parent)
 {
     if (!host) {
         ownHost_ = std::make_unique<MainWindowHost>();
         host = ownHost_.get();
     }
-    logic_ = std::make_unique<DataTransfer>(*dm, *host, progress ? *progress : dm->importProgress());
+    logic_ =
+        std::make_unique<DataTransfer>(*dm, *host, progress ? *progress : dm->importProgress());
     build();
     UpdateButtons();
 }
@@ -92,7 +91,8 @@ void TfraDataTrans::setButtonsEnabled(bool enabled)
         UpdateButtons();
 }
 
-QToolButton *TfraDataTrans::addButton(QGroupBox *group, const QString &caption, const std::function<void()> &click)
+QToolButton *TfraDataTrans::addButton(QGroupBox *group, const QString &caption,
+                                      const std::function<void()> &click)
 {
     auto *button = new QToolButton(group);
     button->setText(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -104,7 +104,8 @@ QToolButton *TfraDataTrans::addButton(QGroupBox *group, const QString &caption, 
     return button;
 }
 
-QAction *TfraDataTrans::addItem(QMenu *menu, const QString &caption, const std::function<bool()> &available,
+QAction *TfraDataTrans::addItem(QMenu *menu, const QString &caption,
+                                const std::function<bool()> &available,
                                 const std::function<void()> &run)
 {
     QAction *item = menu->addAction(caption);
@@ -135,32 +136,40 @@ void TfraDataTrans::build()
         button->setPopupMode(QToolButton::InstantPopup);
         return menu;
     };
-    auto gate = [this](QObject *widget, std::function<bool()> available) { gated_.emplace_back(widget, std::move(available)); };
+    auto gate = [this](QObject *widget, std::function<bool()> available) {
+        gated_.emplace_back(widget, std::move(available));
+    };
     DataTransfer &logic = *logic_;
 
     // " Data Security "
     QGroupBox *security = group(QStringLiteral(" Data Security "), 0, 0);
     btnBackup = addButton(security, QStringLiteral("Backup"), [this] { BackupFile(); });
-    btnRestore = addButton(security, QStringLiteral("Restore"), [&logic] { logic.RestoreFromFile(); });
+    btnRestore =
+        addButton(security, QStringLiteral("Restore"), [&logic] { logic.RestoreFromFile(); });
     btnCloudBackup = addButton(security, QStringLiteral("Quillowen\r\nCloud Backup"), {});
     QMenu *cloud = withMenu(btnCloudBackup);
-    actDatabaseLarge = addItem(cloud, QStringLiteral("Quillowen Database (Large)"), present(Hooks::transfer.addressBookSend),
-                               [&logic] { logic.SupportBackup(); });
-    actDataOnly = addItem(cloud, QStringLiteral("Data Only (small)"), present(Hooks::transfer.sendDataCopy),
-                          [&logic] { logic.DataOnlyBackup(); });
+    actDatabaseLarge =
+        addItem(cloud, QStringLiteral("Quillowen Database (Large)"),
+                present(Hooks::transfer.addressBookSend), [&logic] { logic.SupportBackup(); });
+    actDataOnly =
+        addItem(cloud, QStringLiteral("Data Only (small)"), present(Hooks::transfer.sendDataCopy),
+                [&logic] { logic.DataOnlyBackup(); });
 
     // " Data Import "
     QGroupBox *import = group(QStringLiteral(" Data Import "), 0, 1);
     btnImportCowData = addButton(import, QStringLiteral("Import Cow\r\nData"), {});
     QMenu *cowData = withMenu(btnImportCowData);
     auto cowEntry = [this](QMenu *menu, const QString &caption, const QString &entry) {
-        addItem(menu, caption, present(Hooks::importCowData), [entry] { Hooks::importCowData(entry); });
+        addItem(menu, caption, present(Hooks::importCowData),
+                [entry] { Hooks::importCowData(entry); });
     };
-    for (const char *entry : {"National ID's", "ABV's", "Workabilities", "Classification", "Herdbook Numbers"})
+    for (const char *entry :
+         {"National ID's", "ABV's", "Workabilities", "Classification", "Herdbook Numbers"})
         cowEntry(cowData, QLatin1String(entry), QLatin1String(entry));
     QMenu *nlis = cowData->addMenu(QStringLiteral("NLIS Information"));
     for (const char *entry : {"MS Excel csv File", "DIF 102 File"})
-        cowEntry(nlis, QLatin1String(entry), QStringLiteral("NLIS Information/") + QLatin1String(entry));
+        cowEntry(nlis, QLatin1String(entry),
+                 QStringLiteral("NLIS Information/") + QLatin1String(entry));
     for (const char *entry : {"Weights", "Update Cow Details", "Cow Merge"})
         cowEntry(cowData, QLatin1String(entry), QLatin1String(entry));
     QMenu *matings = cowData->addMenu(QStringLiteral("Matings"));
@@ -168,21 +177,27 @@ void TfraDataTrans::build()
         cowEntry(matings, QLatin1String(entry), QStringLiteral("Matings/") + QLatin1String(entry));
     for (const char *entry : {"Preg Test", "Calvings", "Activity ID"})
         cowEntry(cowData, QLatin1String(entry), QLatin1String(entry));
-    actImportInternetBackup = addItem(cowData, QStringLiteral("Import Internet Backup"), present(Hooks::importInternetBackup),
-                                      [] { Hooks::importInternetBackup(); });
+    actImportInternetBackup =
+        addItem(cowData, QStringLiteral("Import Internet Backup"),
+                present(Hooks::importInternetBackup), [] { Hooks::importInternetBackup(); });
     actImportInternetBackup->setVisible(false);
     addRightClick(btnImportCowData, [this] { actImportInternetBackup->setVisible(true); });
 
     btnImportBullData = addButton(import, QStringLiteral("Import Bull\r\nData"), {});
     QMenu *bullData = withMenu(btnImportBullData);
-    addItem(bullData, QStringLiteral("Update NASIS Bulls"), {}, [&logic] { logic.UpdateNasisBulls(); });
-    addItem(bullData, QStringLiteral("Update NASIS Dams"), {}, [&logic] { logic.UpdateNasisDams(); });
+    addItem(bullData, QStringLiteral("Update NASIS Bulls"), {},
+            [&logic] { logic.UpdateNasisBulls(); });
+    addItem(bullData, QStringLiteral("Update NASIS Dams"), {},
+            [&logic] { logic.UpdateNasisDams(); });
     addItem(bullData, QStringLiteral("Import National ID's"), present(Hooks::importBullData),
             [] { Hooks::importBullData(QStringLiteral("Import National ID's")); });
-    addItem(bullData, QStringLiteral("Import Natural Bulls"), {}, [&logic] { logic.ImportNaturalBulls(); });
-    addItem(bullData, QStringLiteral("Import Preferred Mating Sires"), present(Hooks::importBullData),
+    addItem(bullData, QStringLiteral("Import Natural Bulls"), {},
+            [&logic] { logic.ImportNaturalBulls(); });
+    addItem(bullData, QStringLiteral("Import Preferred Mating Sires"),
+            present(Hooks::importBullData),
             [] { Hooks::importBullData(QStringLiteral("Import Preferred Mating Sires")); });
-    btnUpdateDrugList = addButton(import, QStringLiteral("Update Drug\r\nList"), [&logic] { logic.UpdateDrugList(); });
+    btnUpdateDrugList = addButton(import, QStringLiteral("Update Drug\r\nList"),
+                                  [&logic] { logic.UpdateDrugList(); });
 
     // " Data Export "
     QGroupBox *exportBox = group(QStringLiteral(" Data Export "), 1, 0);
@@ -194,15 +209,19 @@ void TfraDataTrans::build()
     });
     gate(btnExportDIF, present(Hooks::exportDIF));
     addRightClick(btnExportDIF, [this] {
-        chkExportInternalIDs->setChecked(DataTransfer::ToggleExportInternalIDs(chkExportInternalIDs->isChecked()));
+        chkExportInternalIDs->setChecked(
+            DataTransfer::ToggleExportInternalIDs(chkExportInternalIDs->isChecked()));
     });
-    btnSendInCalf = addButton(exportBox, QStringLiteral("Send InCalf\r\nData"), [] { Hooks::sendInCalf(); });
+    btnSendInCalf =
+        addButton(exportBox, QStringLiteral("Send InCalf\r\nData"), [] { Hooks::sendInCalf(); });
     gate(btnSendInCalf, present(Hooks::sendInCalf));
     btnExportOther = addButton(exportBox, QStringLiteral("Export To\r\nOther Package"), {});
     QMenu *other = withMenu(btnExportOther);
-    for (const char *item : {"ABS GMS", "Genetics Australia GeneScreen", "Semex Optimate", "ST Genetics Genomic File"}) {
+    for (const char *item : {"ABS GMS", "Genetics Australia GeneScreen", "Semex Optimate",
+                             "ST Genetics Genomic File"}) {
         const QString name = QLatin1String(item);
-        addItem(other, name, present(Hooks::exportToOtherPackage), [name] { Hooks::exportToOtherPackage(name); });
+        addItem(other, name, present(Hooks::exportToOtherPackage),
+                [name] { Hooks::exportToOtherPackage(name); });
     }
 
     // " Breed Society "
@@ -215,31 +234,38 @@ void TfraDataTrans::build()
 
     // " Setup"
     QGroupBox *setup = group(QStringLiteral(" Setup"), 2, 0);
-    btnImportNewHerd = addButton(setup, QStringLiteral("Import NEW\r\nHerd"), [] { Hooks::importNewHerd(); });
+    btnImportNewHerd =
+        addButton(setup, QStringLiteral("Import NEW\r\nHerd"), [] { Hooks::importNewHerd(); });
     gate(btnImportNewHerd, present(Hooks::importNewHerd));
     btnImportOtherPackage = addButton(setup, QStringLiteral("Import From\r\nOther Package"), {});
     QMenu *packages = withMenu(btnImportOtherPackage);
     for (const char *item : {"Mistro Farm", "SmartHerd"}) {
         const QString name = QLatin1String(item);
-        addItem(packages, name, present(Hooks::importFromOtherPackage), [name] { Hooks::importFromOtherPackage(name); });
+        addItem(packages, name, present(Hooks::importFromOtherPackage),
+                [name] { Hooks::importFromOtherPackage(name); });
     }
 
     // " Transfers "
     QGroupBox *transfers = group(QStringLiteral(" Transfers "), 2, 1);
     btnCowTransfer = addButton(transfers, QStringLiteral("Quillowen\r\nCow Transfer"), {});
     QMenu *cows = withMenu(btnCowTransfer);
-    addItem(cows, QStringLiteral("Copy Cows To Another Quillowen"), present(Hooks::copyCows), [] { Hooks::copyCows(false); });
-    addItem(cows, QStringLiteral("Move Cows To Another Quillowen"), present(Hooks::copyCows), [] { Hooks::copyCows(true); });
-    addItem(cows, QStringLiteral("Import Cows From Another Quillowen"), present(Hooks::importCowsFromAnotherQuillowen), [] {
-        if (DataTransfer::ConfirmCowTransferImport())
-            Hooks::importCowsFromAnotherQuillowen();
-    });
+    addItem(cows, QStringLiteral("Copy Cows To Another Quillowen"), present(Hooks::copyCows),
+            [] { Hooks::copyCows(false); });
+    addItem(cows, QStringLiteral("Move Cows To Another Quillowen"), present(Hooks::copyCows),
+            [] { Hooks::copyCows(true); });
+    addItem(cows, QStringLiteral("Import Cows From Another Quillowen"),
+            present(Hooks::importCowsFromAnotherQuillowen), [] {
+                if (DataTransfer::ConfirmCowTransferImport())
+                    Hooks::importCowsFromAnotherQuillowen();
+            });
 
     // " Herd Test Centre "
     QGroupBox *centre = group(QStringLiteral(" Herd Test Centre "), 3, 0);
-    btnImportHerdTest = addButton(centre, QStringLiteral("Import Herd\r\nTest Data"), [&logic] { logic.ImportHerdTest(); });
+    btnImportHerdTest = addButton(centre, QStringLiteral("Import Herd\r\nTest Data"),
+                                  [&logic] { logic.ImportHerdTest(); });
     addRightClick(btnImportHerdTest, [&logic] { logic.ToggleHerdTestAddNLIS(); });
-    btnSendToCentre = addButton(centre, QStringLiteral("Send Data To\r\nTest Centre"), [&logic] { logic.SendToTestCentre(); });
+    btnSendToCentre = addButton(centre, QStringLiteral("Send Data To\r\nTest Centre"),
+                                [&logic] { logic.SendToTestCentre(); });
     gate(btnSendToCentre, present(Hooks::transfer.uploadToCentreList));
     addRightClick(btnSendToCentre, [&logic] { logic.ToggleUploadAllFiles(); });
 

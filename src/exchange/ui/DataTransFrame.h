@@ -69,7 +69,8 @@ public:
 
 private:
     void build();
-    QToolButton *addButton(QGroupBox *group, const QString &caption, const std::function<void()> &click);
+    QToolButton *addButton(QGroupBox *group, const QString &caption,
+                           const std::function<void()> &click);
     // An item whose operation may be missing: enabled while available() holds.
     QAction *addItem(QMenu *menu, const QString &caption, const std::function<bool()> &available,
                      const std::function<void()> &run);

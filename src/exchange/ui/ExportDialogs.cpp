@@ -52,7 +52,10 @@ std::function<void()> addressBookWindow(QWidget *parent)
 QStringList mailRecipients(Tdm &dm)
 {
     QStringList names;
-    db::Statement q = db::jet::prepare(dm.db, QStringLiteral("SELECT CentreName FROM DataTrans WHERE (EMail IS NOT NULL) ORDER BY CentreName"));
+    db::Statement q = db::jet::prepare(
+        dm.db,
+        QStringLiteral(
+            "SELECT CentreName FROM DataTrans WHERE (EMail IS NOT NULL) ORDER BY CentreName"));
     while (q.step())
         names << q.value(0).toString();
     return names;
@@ -72,14 +75,24 @@ void openAddressBookFor(Tdm &dm, QComboBox *box, const std::function<void()> &op
 }
 
 TfrmDIFExport::TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), dm_(dm), herd_(herdCode)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      herd_(herdCode)
 {
     setWindowTitle(QStringLiteral("DIF Export"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Export Australian Industry Standard Files"), this));
-    const char *captions[] = {"Herd Records", "Cow Pedigree Records", "Lactation Records", "Test Day Records",
-                              "Bull Pedigree Records", "Workability Records", "Herd Test Day Production Records",
-                              "Mating && Preg Testing Records", "Calving Ease Records", "Health Records",
+    layout->addWidget(
+        new QLabel(QStringLiteral("Export Australian Industry Standard Files"), this));
+    const char *captions[] = {"Herd Records",
+                              "Cow Pedigree Records",
+                              "Lactation Records",
+                              "Test Day Records",
+                              "Bull Pedigree Records",
+                              "Workability Records",
+                              "Herd Test Day Production Records",
+                              "Mating && Preg Testing Records",
+                              "Calving Ease Records",
+                              "Health Records",
                               "Cow ABV Records"};
     auto *grid = new QGridLayout;
     for (int i = 0; i < dif::difSetTypes().size(); ++i) {
@@ -91,8 +104,14 @@ TfrmDIFExport::TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent)
     layout->addLayout(grid);
     auto *checkAll = new QPushButton(QStringLiteral("Check All"), this);
     auto *clearAll = new QPushButton(QStringLiteral("Clear All"), this);
-    connect(checkAll, &QPushButton::clicked, this, [this] { for (auto *b : typeBoxes) b->setChecked(true); });
-    connect(clearAll, &QPushButton::clicked, this, [this] { for (auto *b : typeBoxes) b->setChecked(false); });
+    connect(checkAll, &QPushButton::clicked, this, [this] {
+        for (auto *b : typeBoxes)
+            b->setChecked(true);
+    });
+    connect(clearAll, &QPushButton::clicked, this, [this] {
+        for (auto *b : typeBoxes)
+            b->setChecked(false);
+    });
     auto *row = new QHBoxLayout;
     row->addWidget(checkAll);
     row->addWidget(clearAll);
@@ -118,7 +137,8 @@ TfrmDIFExport::TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent)
     buttons->addWidget(close);
     layout->addLayout(buttons);
     openAddressBook = addressBookWindow(this);
-    connect(btnAddressBook, &QPushButton::clicked, this, [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
+    connect(btnAddressBook, &QPushButton::clicked, this,
+            [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
     connect(ckbEMail, &QCheckBox::toggled, this, &TfrmDIFExport::mailToggled);
     connect(btnSave, &QPushButton::clicked, this, &TfrmDIFExport::saveOrSend);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -154,11 +174,16 @@ void TfrmDIFExport::saveOrSend()
         return;
     }
     if (mail) {
-        withHourglassShowingErrors([&] { exports::MailDifExport(dm_, herd_, choice, cmbTo->currentText(), &dm_.gaugeProgress()); });
+        withHourglassShowingErrors([&] {
+            exports::MailDifExport(dm_, herd_, choice, cmbTo->currentText(), &dm_.gaugeProgress());
+        });
     } else {
         const QString file = prompter().saveFile(
-            QStringLiteral("DIF Export"), QDir(ProgramFolder).filePath(herd_ + (choice.zip ? QStringLiteral(".zip") : QStringLiteral(".101"))),
-            choice.zip ? QStringLiteral("Zip Files (*.zip)") : QStringLiteral("DIF Files (*.1* *.2*)"));
+            QStringLiteral("DIF Export"),
+            QDir(ProgramFolder)
+                .filePath(herd_ + (choice.zip ? QStringLiteral(".zip") : QStringLiteral(".101"))),
+            choice.zip ? QStringLiteral("Zip Files (*.zip)")
+                       : QStringLiteral("DIF Files (*.1* *.2*)"));
         if (!file.isEmpty())
             withHourglassShowingErrors([&] {
                 prompter().information(exports::DifSavedMessage(
@@ -169,7 +194,9 @@ void TfrmDIFExport::saveOrSend()
 }
 
 TfrmInCalfExport::TfrmInCalfExport(Tdm &dm, const QString &herdCode, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), dm_(dm), herd_(herdCode)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      herd_(herdCode)
 {
     setWindowTitle(QStringLiteral("Send Incalf Data"));
     auto *layout = new QVBoxLayout(this);
@@ -197,7 +224,8 @@ TfrmInCalfExport::TfrmInCalfExport(Tdm &dm, const QString &herdCode, QWidget *pa
     buttons->addWidget(close);
     layout->addLayout(buttons);
     openAddressBook = addressBookWindow(this);
-    connect(btnAddressBook, &QPushButton::clicked, this, [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
+    connect(btnAddressBook, &QPushButton::clicked, this,
+            [this] { openAddressBookFor(dm_, cmbTo, openAddressBook); });
     connect(ckbEMail, &QCheckBox::toggled, this, [this](bool on) {
         cmbTo->setEnabled(on);
         btnAddressBook->setEnabled(on);
@@ -219,7 +247,8 @@ void TfrmInCalfExport::sendOrSave()
     }
     QString target = QDir(exports::uploadFolder()).filePath(QStringLiteral("InCalf.csv"));
     if (!mail) {
-        target = prompter().saveFile(QStringLiteral("Send Incalf Data"), QDir(ProgramFolder).filePath(QStringLiteral("InCalf.csv")),
+        target = prompter().saveFile(QStringLiteral("Send Incalf Data"),
+                                     QDir(ProgramFolder).filePath(QStringLiteral("InCalf.csv")),
                                      QStringLiteral("InCalf Files (*.csv)"));
         if (target.isEmpty()) {
             accept();
@@ -228,17 +257,24 @@ void TfrmInCalfExport::sendOrSave()
     }
     withHourglassShowingErrors([&] {
         QDir().mkpath(QFileInfo(target).absolutePath());
-        exports::WriteInCalfFile(dm_, herd_, rbHerdRecording->isChecked(), target, &dm_.gaugeProgress());
+        exports::WriteInCalfFile(dm_, herd_, rbHerdRecording->isChecked(), target,
+                                 &dm_.gaugeProgress());
         if (mail)
-            exports::AddressBookSend({cmbTo->currentText(), QStringLiteral("InCalf Files From Quillowen"),
-                                      exports::herdMailBody(dm_, herd_, QStringLiteral("Quillowen InCalf Data")),
-                                      {target}, false});
+            exports::AddressBookSend(
+                {cmbTo->currentText(),
+                 QStringLiteral("InCalf Files From Quillowen"),
+                 exports::herdMailBody(dm_, herd_, QStringLiteral("Quillowen InCalf Data")),
+                 {target},
+                 false});
     });
     accept();
 }
 
-TfrmGMSExport::TfrmGMSExport(Tdm &dm, const QString &herdCode, const QStringList &groups, QWidget *parent)
-    : QDialog(parent), dm_(dm), herd_(herdCode)
+TfrmGMSExport::TfrmGMSExport(Tdm &dm, const QString &herdCode, const QStringList &groups,
+                             QWidget *parent)
+    : QDialog(parent),
+      dm_(dm),
+      herd_(herdCode)
 {
     setWindowTitle(QStringLiteral("Send GMS Data Export"));
     auto *layout = new QVBoxLayout(this);
@@ -270,18 +306,22 @@ TfrmGMSExport::TfrmGMSExport(Tdm &dm, const QString &herdCode, const QStringList
 namespace {
 exports::GmsCows gmsChoice(QRadioButton *all, QRadioButton *unmated)
 {
-    return all->isChecked() ? exports::GmsCows::All
-                            : (unmated->isChecked() ? exports::GmsCows::Unmated : exports::GmsCows::Group);
+    return all->isChecked()
+               ? exports::GmsCows::All
+               : (unmated->isChecked() ? exports::GmsCows::Unmated : exports::GmsCows::Group);
 }
 } // namespace
 
 void TfrmGMSExport::saveToDisk()
 {
-    const QString file = prompter().saveFile(QStringLiteral("Send GMS Data Export"), QDir(ProgramFolder).filePath(herd_ + QStringLiteral(".csv")),
-                                             QStringLiteral("GMS Files (*.csv)"));
+    const QString file =
+        prompter().saveFile(QStringLiteral("Send GMS Data Export"),
+                            QDir(ProgramFolder).filePath(herd_ + QStringLiteral(".csv")),
+                            QStringLiteral("GMS Files (*.csv)"));
     if (!file.isEmpty())
         withHourglassShowingErrors([&] {
-            exports::WriteGMSFile(dm_, herd_, gmsChoice(rbAll, rbUnmated), cmbGroup->currentText(), file, &dm_.gaugeProgress());
+            exports::WriteGMSFile(dm_, herd_, gmsChoice(rbAll, rbUnmated), cmbGroup->currentText(),
+                                  file, &dm_.gaugeProgress());
             prompter().information(QStringLiteral("Files Saved Successfully."));
         });
     accept();
@@ -294,22 +334,32 @@ void TfrmGMSExport::sendByMail()
         const QString file = QDir(exports::uploadFolder()).filePath(herd_ + QStringLiteral(".csv"));
         QDir().mkpath(exports::uploadFolder());
         const auto cows = gmsChoice(rbAll, rbUnmated);
-        exports::WriteGMSFile(dm_, herd_, cows, cmbGroup->currentText(), file, &dm_.gaugeProgress());
-        exports::AddressBookSend({QStringLiteral("GMS"), QStringLiteral("GMS Data From Quillowen"),
-                                  exports::herdMailBody(dm_, herd_, QStringLiteral("Quillowen GMS Data"),
-                                                        {QStringLiteral("Group: ") + exports::gmsChoiceText(cows, cmbGroup->currentText())}),
-                                  {file}, false});
+        exports::WriteGMSFile(dm_, herd_, cows, cmbGroup->currentText(), file,
+                              &dm_.gaugeProgress());
+        exports::AddressBookSend(
+            {QStringLiteral("GMS"),
+             QStringLiteral("GMS Data From Quillowen"),
+             exports::herdMailBody(dm_, herd_, QStringLiteral("Quillowen GMS Data"),
+                                   {QStringLiteral("Group: ")
+                                    + exports::gmsChoiceText(cows, cmbGroup->currentText())}),
+             {file},
+             false});
     });
     accept();
 }
 
-TfrmCorrectiveMating::TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, const QString &title, QWidget *parent)
-    : QDialog(parent), dm_(dm), herd_(herdCode), service_(exports::matingServiceOfTitle(title))
+TfrmCorrectiveMating::TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, const QString &title,
+                                           QWidget *parent)
+    : QDialog(parent),
+      dm_(dm),
+      herd_(herdCode),
+      service_(exports::matingServiceOfTitle(title))
 {
     const auto &info = exports::matingServiceInfo(service_);
     setWindowTitle(info.title);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Send files for Corrective Mating Analysis"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Send files for Corrective Mating Analysis"), this));
     lblExplanation = new QLabel(info.explanation, this);
     lblExplanation->setWordWrap(true);
     layout->addWidget(lblExplanation);
@@ -330,20 +380,22 @@ TfrmCorrectiveMating::TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, con
 
 void TfrmCorrectiveMating::saveToDisk()
 {
-    const QString file = prompter().saveFile(windowTitle(), QDir(ProgramFolder).filePath(herd_ + QStringLiteral(".zip")),
-                                             QStringLiteral("Corrective Mating Files (*.zip)"));
+    const QString file = prompter().saveFile(
+        windowTitle(), QDir(ProgramFolder).filePath(herd_ + QStringLiteral(".zip")),
+        QStringLiteral("Corrective Mating Files (*.zip)"));
     if (file.isEmpty())
         return;
     withHourglassShowingErrors([&] {
-        exports::CreateServiceFiles(service_, dm_, herd_, QFileInfo(file).absolutePath(), QFileInfo(file).fileName(),
-                                    &dm_.gaugeProgress());
+        exports::CreateServiceFiles(service_, dm_, herd_, QFileInfo(file).absolutePath(),
+                                    QFileInfo(file).fileName(), &dm_.gaugeProgress());
         prompter().information(QStringLiteral("Files Saved Successfully."));
     });
 }
 
 void TfrmCorrectiveMating::sendByMail()
 {
-    withHourglassShowingErrors([&] { exports::SendServiceFiles(service_, dm_, herd_, &dm_.gaugeProgress()); });
+    withHourglassShowingErrors(
+        [&] { exports::SendServiceFiles(service_, dm_, herd_, &dm_.gaugeProgress()); });
 }
 
 } // namespace qw

@@ -30,7 +30,7 @@ class TfrmDIFExport : public QDialog {
     Q_OBJECT
 public:
     TfrmDIFExport(Tdm &dm, const QString &herdCode, QWidget *parent = nullptr);
-    QList<QCheckBox *> typeBoxes;  // ckb101 .. ckb211, in record-type order
+    QList<QCheckBox *> typeBoxes; // ckb101 .. ckb211, in record-type order
     QCheckBox *ckbZip = nullptr;
     QCheckBox *ckbEMail = nullptr;
     QCheckBox *ckbInternal = nullptr; // hidden
@@ -71,7 +71,8 @@ private:
 class TfrmGMSExport : public QDialog {
     Q_OBJECT
 public:
-    TfrmGMSExport(Tdm &dm, const QString &herdCode, const QStringList &groups, QWidget *parent = nullptr);
+    TfrmGMSExport(Tdm &dm, const QString &herdCode, const QStringList &groups,
+                  QWidget *parent = nullptr);
     QRadioButton *rbAll = nullptr;
     QRadioButton *rbUnmated = nullptr;
     QRadioButton *rbGroup = nullptr;
@@ -88,7 +89,8 @@ private:
 class TfrmCorrectiveMating : public QDialog {
     Q_OBJECT
 public:
-    TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, const QString &title, QWidget *parent = nullptr);
+    TfrmCorrectiveMating(Tdm &dm, const QString &herdCode, const QString &title,
+                         QWidget *parent = nullptr);
     QLabel *lblExplanation = nullptr;
     void saveToDisk();
     void sendByMail();

@@ -11,8 +11,16 @@ namespace qw::importWindow {
 bool ImportHT(const QString &fileName)
 {
     struct ShownWhileRunning {
-        ShownWhileRunning() { if (frmImport) frmImport->show(); }
-        ~ShownWhileRunning() { if (frmImport) frmImport->hide(); }
+        ShownWhileRunning()
+        {
+            if (frmImport)
+                frmImport->show();
+        }
+        ~ShownWhileRunning()
+        {
+            if (frmImport)
+                frmImport->hide();
+        }
     } shown;
     const Hourglass wait;
     HerdTestImport import(*dm, HerdTestServices::forProgram(*dm));

@@ -22,7 +22,8 @@ namespace qw {
 TfrmInternet *frmInternet = nullptr;
 
 TfrmInternet::TfrmInternet(QWidget *parent)
-    : QDialog(parent), m_transfer(InternetTransfer::instance())
+    : QDialog(parent),
+      m_transfer(InternetTransfer::instance())
 {
     setObjectName(QStringLiteral("frmInternet"));
     setWindowTitle(QStringLiteral("Quillowen Internet Transfer"));
@@ -79,14 +80,16 @@ TfrmInternet::TfrmInternet(QWidget *parent)
     hooks.clearList = [this] { lbLog->clear(); };
     hooks.setStatus = [this](const QString &text) { lblStatus->setText(text); };
     hooks.setFileSize = [this](const QString &text) { lblSize->setText(text); };
-    hooks.progress = [this](qint64 done, qint64 total, const QString &speed, const QString &remaining) {
+    hooks.progress = [this](qint64 done, qint64 total, const QString &speed,
+                            const QString &remaining) {
         // The gauge counts in kilobytes so that files beyond 2 GB fit its range.
         Gauge1->setMaximum(int(qMax<qint64>(total / 1024, 1)));
         Gauge1->setValue(int(qMin(done, qMax<qint64>(total, 0)) / 1024));
         lblSpeed->setText(speed);
         lblTime->setText(remaining);
     };
-    hooks.editMessage = [this](const QString &title, const QString &text) -> std::optional<QString> {
+    hooks.editMessage = [this](const QString &title,
+                               const QString &text) -> std::optional<QString> {
         TfrmMailMessage dialog(this);
         dialog.setTitle(title);
         dialog.setMessage(text);
@@ -165,9 +168,18 @@ void TfrmInternet::onClose()
     CloseConnection();
 }
 
-void TfrmInternet::NetConnect() { m_transfer.NetConnect(); }
-bool TfrmInternet::NetConnected() const { return m_transfer.NetConnected(); }
-void TfrmInternet::CloseConnection() { m_transfer.CloseConnection(); }
+void TfrmInternet::NetConnect()
+{
+    m_transfer.NetConnect();
+}
+bool TfrmInternet::NetConnected() const
+{
+    return m_transfer.NetConnected();
+}
+void TfrmInternet::CloseConnection()
+{
+    m_transfer.CloseConnection();
+}
 
 bool TfrmInternet::FTPConnect(const QString &ftpUser, const QString &ftpPassword,
                               const QString &ftpHost, const QString &ftpPath, int ftpPort)
@@ -175,7 +187,10 @@ bool TfrmInternet::FTPConnect(const QString &ftpUser, const QString &ftpPassword
     return m_transfer.FTPConnect(ftpUser, ftpPassword, ftpHost, ftpPath, ftpPort);
 }
 
-void TfrmInternet::GetFileList(QStringList &files) { m_transfer.GetFileList(files); }
+void TfrmInternet::GetFileList(QStringList &files)
+{
+    m_transfer.GetFileList(files);
+}
 
 bool TfrmInternet::DownloadFile(const QString &destPath, const QStringList &files, bool deleteAfter,
                                 bool disconnect)
@@ -195,7 +210,8 @@ bool TfrmInternet::SendMail(const QString &sendAddress, const QString &msgSubjec
 }
 
 bool TfrmInternet::AddressBookSend(const QString &bookName, const QString &subject,
-                                   const QStringList &body, const QStringList &attach, bool forceMail)
+                                   const QStringList &body, const QStringList &attach,
+                                   bool forceMail)
 {
     return m_transfer.AddressBookSend(bookName, subject, body, attach, forceMail);
 }

@@ -44,7 +44,8 @@ TfrmMailSetup::TfrmMailSetup(QWidget *parent) : QDialog(parent)
     edtPassword = new QLineEdit(direct);
     edtPassword->setEchoMode(QLineEdit::Password);
     // Wide enough to show an address or a mail server's name whole.
-    for (QWidget *box : std::initializer_list<QWidget *>{edtName, edtAddress, cbProvider, edtServer, edtUser, edtPassword})
+    for (QWidget *box : std::initializer_list<QWidget *>{edtName, edtAddress, cbProvider, edtServer,
+                                                         edtUser, edtPassword})
         box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 30 + 16);
     directForm->addRow(QStringLiteral("Your Internet Provider"), cbProvider);
     directForm->addRow(QStringLiteral("Outgoing Mail Server:"), edtServer);
@@ -77,9 +78,8 @@ TfrmMailSetup::TfrmMailSetup(QWidget *parent) : QDialog(parent)
     edtServer->setText(settings.server);
     loadProviders();
     cbProvider->setCurrentIndex(cbProvider->findData(settings.server));
-    connect(cbProvider, &QComboBox::activated, this, [this](int index) {
-        edtServer->setText(cbProvider->itemData(index).toString());
-    });
+    connect(cbProvider, &QComboBox::activated, this,
+            [this](int index) { edtServer->setText(cbProvider->itemData(index).toString()); });
     ckbAuthenticate->setChecked(settings.authenticate);
     onAuthenticateToggled(settings.authenticate);
     connect(ckbAuthenticate, &QCheckBox::toggled, this, &TfrmMailSetup::onAuthenticateToggled);
@@ -108,7 +108,8 @@ void TfrmMailSetup::loadProviders()
     if (!dm || !dm->DatabaseOpen())
         return;
     try {
-        db::Statement st = db::jet::prepare(dm->db, QStringLiteral("SELECT ISP, Server FROM MailServers ORDER BY ISP"));
+        db::Statement st = db::jet::prepare(
+            dm->db, QStringLiteral("SELECT ISP, Server FROM MailServers ORDER BY ISP"));
         while (st.step())
             cbProvider->addItem(st.value(0).toString(), st.value(1).toString());
     } catch (const std::exception &) {
@@ -120,7 +121,8 @@ void TfrmMailSetup::loadProviders()
     QFile shipped(QDir(ProgramFolder).filePath(QStringLiteral("Settings/MailServers.csv")));
     if (!shipped.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    for (const QString &line : QString::fromLatin1(shipped.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromLatin1(shipped.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString isp = line.section(QLatin1Char(','), 0, 0).trimmed();
         const QString server = line.section(QLatin1Char(','), 1).trimmed();
         if (!isp.isEmpty() && !server.isEmpty())

@@ -47,7 +47,8 @@ void TfrmSelectDrive::setSubtitle(const QString &subtitle)
 
 void TfrmSelectDrive::setPicture(const QString &settingsFileName)
 {
-    imgTitle->setPixmap(QPixmap(QDir(ProgramFolder).filePath(QStringLiteral("Settings/") + settingsFileName)));
+    imgTitle->setPixmap(
+        QPixmap(QDir(ProgramFolder).filePath(QStringLiteral("Settings/") + settingsFileName)));
 }
 
 void TfrmSelectDrive::chooseLocal()
@@ -55,9 +56,11 @@ void TfrmSelectDrive::chooseLocal()
     m_tag = 1;
     const QString subtitle = lblSubtitle->text();
     if (subtitle == QLatin1String("Herd Test"))
-        m_startFolder = ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestPath"), QString());
+        m_startFolder =
+            ReadConfig(QStringLiteral("Settings"), QStringLiteral("HerdTestPath"), QString());
     else if (subtitle == QLatin1String("NASIS File"))
-        m_startFolder = ReadConfig(QStringLiteral("Settings"), QStringLiteral("NasisPath"), QString());
+        m_startFolder =
+            ReadConfig(QStringLiteral("Settings"), QStringLiteral("NasisPath"), QString());
     accept();
 }
 

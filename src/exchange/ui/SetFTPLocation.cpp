@@ -65,14 +65,16 @@ TfrmSetFTPLocation::TfrmSetFTPLocation(QWidget *parent) : QDialog(parent)
 bool TfrmSetFTPLocation::Save()
 {
     if (!isValidPort(edtPort->text())) {
-        prompter().error(QStringLiteral("The Port must be a number from 1 to 65535, or left blank for 21."));
+        prompter().error(
+            QStringLiteral("The Port must be a number from 1 to 65535, or left blank for 21."));
         edtPort->setFocus();
         return false;
     }
     FtpSettings settings;
     settings.sendUsing = cbSendUsing->currentText();
     settings.host = edtHost->text().trimmed();
-    settings.port = edtPort->text().trimmed().isEmpty() ? QStringLiteral("21") : edtPort->text().trimmed();
+    settings.port =
+        edtPort->text().trimmed().isEmpty() ? QStringLiteral("21") : edtPort->text().trimmed();
     settings.supportFiles = edtSupportFiles->text().trimmed();
     settings.upload = edtUpload->text().trimmed();
     settings.uploadToMaker = ckbUploadToMaker->isChecked();

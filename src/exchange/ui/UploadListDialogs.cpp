@@ -44,7 +44,10 @@ QString shownValue(const QVariant &v, bool isDate)
     if (v.isNull())
         return {};
     if (isDate)
-        return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(qint64(v.toDouble() * 86400.0 + 0.5)).date().toString(QStringLiteral("dd/MM/yyyy"));
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+            .addSecs(qint64(v.toDouble() * 86400.0 + 0.5))
+            .date()
+            .toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
 }
 
@@ -56,8 +59,8 @@ int columnWidth(const QHeaderView *header, const exports::ListColumn &column)
 
 // A lookup over a dataset of codes and names, holding the code. A code the list does not offer
 // (a hidden herd, a breed since removed) is offered as it is, so an edit never changes it unasked.
-LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField, const QString &nameField,
-                               const QString &current, QWidget *parent)
+LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField,
+                               const QString &nameField, const QString &current, QWidget *parent)
 {
     auto *box = new LookupCombo(parent);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents); // a herd's or breed's whole name shows
@@ -74,7 +77,9 @@ LookupCombo *codeAndNameLookup(db::Dataset &list, const QString &codeField, cons
 } // namespace
 
 TfrmDataList::TfrmDataList(Tdm &dm, const QString &herdCode, QWidget *parent)
-    : QDialog(parent), dm_(dm), herd_(herdCode)
+    : QDialog(parent),
+      dm_(dm),
+      herd_(herdCode)
 {
     auto *layout = new QVBoxLayout(this);
     lblTitle = new QLabel(this);
@@ -145,8 +150,10 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
     builtAt_ = builtAt;
     setWindowTitle(QStringLiteral("Upload To Centre"));
     setHeading(QStringLiteral("Send Data To Test Centre"), QStringLiteral("CentreSend.bmp"));
-    btnCreate->setText(exports::HerdSendsToCentre(dm_, herd_) ? QStringLiteral("Send To Centre") : QStringLiteral("Save Files"));
-    db::Statement q = db::jet::prepare(dm_.db, QStringLiteral("SELECT * FROM Upload ORDER BY CowID, CalvingDate"));
+    btnCreate->setText(exports::HerdSendsToCentre(dm_, herd_) ? QStringLiteral("Send To Centre")
+                                                              : QStringLiteral("Save Files"));
+    db::Statement q = db::jet::prepare(
+        dm_.db, QStringLiteral("SELECT * FROM Upload ORDER BY CowID, CalvingDate"));
     QStringList names;
     for (int c = 0; c < q.columnCount(); ++c)
         names << q.columnName(c);
@@ -159,8 +166,10 @@ void TfrmDataList::DisplayUpload(const QDateTime &builtAt)
             const int at = names.indexOf(field);
             if (at < 0)
                 continue;
-            auto *item = new QTableWidgetItem(shownValue(q.value(at), field.endsWith(QLatin1String("Date"))));
-            item->setTextAlignment(alignmentOf(dbgList->horizontalHeaderItem(col)->data(Qt::UserRole + 1).toInt()));
+            auto *item = new QTableWidgetItem(
+                shownValue(q.value(at), field.endsWith(QLatin1String("Date"))));
+            item->setTextAlignment(
+                alignmentOf(dbgList->horizontalHeaderItem(col)->data(Qt::UserRole + 1).toInt()));
             dbgList->setItem(row, col, item);
         }
     }
@@ -182,9 +191,11 @@ void TfrmDataList::DisplayEReg(const exports::StudRow &stud, const QDateTime &bu
     if (society)
         btnCreate->setText(QStringLiteral("Send To ") + society->shortName);
     lvwList->clear();
-    db::Statement q = db::jet::prepare(dm_.db, QStringLiteral(
-        "SELECT CalfSex, CowID, StudName, DateOfBirth, PhysicalID2, SireHerdbook, SireNASIS, DamHerdbook, DamCowID, ET, "
-        "Recipient, Twin FROM EReg ORDER BY CowID"));
+    db::Statement q = db::jet::prepare(
+        dm_.db,
+        QStringLiteral(
+            "SELECT CalfSex, CowID, StudName, DateOfBirth, PhysicalID2, SireHerdbook, SireNASIS, DamHerdbook, DamCowID, ET, "
+            "Recipient, Twin FROM EReg ORDER BY CowID"));
     while (q.step()) {
         QStringList texts;
         for (int c = 0; c < 11; ++c)
@@ -230,20 +241,24 @@ void TfrmDataList::create()
     withHourglassShowingErrors([&] {
         if (eRegMode()) {
             const bool toQuillowen = btnCreate->text() == QLatin1String("Send To Quillowen");
-            if (exports::ERegUpload(dm_, stud_, builtAt_, unticked(), toQuillowen, prompter(), &dm_.gaugeProgress()).sent)
+            if (exports::ERegUpload(dm_, stud_, builtAt_, unticked(), toQuillowen, prompter(),
+                                    &dm_.gaugeProgress())
+                    .sent)
                 tag_ = 1;
             return;
         }
         QString saveTo;
         if (btnCreate->text() != QLatin1String("Send To Centre")) {
-            saveTo = prompter().saveFile(QStringLiteral("Save Files"), QDir::home().filePath(herd_ + QStringLiteral(".zip")),
+            saveTo = prompter().saveFile(QStringLiteral("Save Files"),
+                                         QDir::home().filePath(herd_ + QStringLiteral(".zip")),
                                          QStringLiteral("Zip Files (*.zip)"));
             if (saveTo.isEmpty())
                 return;
             if (!saveTo.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
                 saveTo += QStringLiteral(".zip");
         }
-        if (exports::CentreUpload(dm_, herd_, builtAt_, saveTo, prompter(), &dm_.gaugeProgress()) && saveTo.isEmpty())
+        if (exports::CentreUpload(dm_, herd_, builtAt_, saveTo, prompter(), &dm_.gaugeProgress())
+            && saveTo.isEmpty())
             tag_ = 1;
     });
 }
@@ -255,7 +270,9 @@ void TfrmDataList::contextMenuEvent(QContextMenuEvent *event)
 }
 
 TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget *parent)
-    : QDialog(parent), dm_(dm), id_(stud.id)
+    : QDialog(parent),
+      dm_(dm),
+      id_(stud.id)
 {
     setWindowTitle(stud.id ? QStringLiteral("Edit Stud") : QStringLiteral("Add Stud"));
     auto *form = new QFormLayout(this);
@@ -265,7 +282,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
         connect(e, &QLineEdit::textEdited, e, [e](const QString &t) { e->setText(t.toUpper()); });
         return e;
     };
-    cmbHerd = codeAndNameLookup(dm.qHerdList, QStringLiteral("HerdCode"), QStringLiteral("Name"), stud.herdCode, this);
+    cmbHerd = codeAndNameLookup(dm.qHerdList, QStringLiteral("HerdCode"), QStringLiteral("Name"),
+                                stud.herdCode, this);
     edtMemberId = upper(7);
     edtMemberId->setText(stud.memberId);
     edtName = new QLineEdit(stud.name, this);
@@ -273,7 +291,8 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
     edtStud->setText(stud.stud);
     edtTattoo = upper(15);
     edtTattoo->setText(stud.tattoo);
-    cmbBreed = codeAndNameLookup(dm.qBreed, QStringLiteral("Breed"), QStringLiteral("BreedName"), stud.breed, this);
+    cmbBreed = codeAndNameLookup(dm.qBreed, QStringLiteral("Breed"), QStringLiteral("BreedName"),
+                                 stud.breed, this);
     dteEReg = newDateBox(this, false);
     setDateBoxValue(dteEReg, stud.eReg.isValid() ? stud.eReg.date() : clock().today());
     form->addRow(QStringLiteral("Herd"), cmbHerd);
@@ -290,8 +309,14 @@ TfrmAddEditStud::TfrmAddEditStud(Tdm &dm, const exports::StudRow &stud, QWidget 
 
 exports::StudRow TfrmAddEditStud::stud(const QDate &eReg) const
 {
-    return {id_, cmbHerd->key(), edtMemberId->text(), edtName->text(), edtStud->text(), cmbBreed->key(),
-            edtTattoo->text(), QDateTime(eReg, QTime(0, 0))};
+    return {id_,
+            cmbHerd->key(),
+            edtMemberId->text(),
+            edtName->text(),
+            edtStud->text(),
+            cmbBreed->key(),
+            edtTattoo->text(),
+            QDateTime(eReg, QTime(0, 0))};
 }
 
 void TfrmAddEditStud::save()
@@ -308,13 +333,16 @@ void TfrmAddEditStud::save()
 }
 
 TfrmERegOptions::TfrmERegOptions(Tdm &dm, const QString &herdCode, QWidget *parent)
-    : QDialog(parent), dm_(dm), herd_(herdCode)
+    : QDialog(parent),
+      dm_(dm),
+      herd_(herdCode)
 {
     setWindowTitle(QStringLiteral("Quillowen e-Reg"));
     auto *layout = new QVBoxLayout(this);
     grdStuds = new QTableWidget(0, 8, this);
-    grdStuds->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Herd"), QStringLiteral("Member ID"),
-                                         QStringLiteral("Member Name"), QStringLiteral("Stud Name"), QStringLiteral("Breed"),
+    grdStuds->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Herd"),
+                                         QStringLiteral("Member ID"), QStringLiteral("Member Name"),
+                                         QStringLiteral("Stud Name"), QStringLiteral("Breed"),
                                          QStringLiteral("Tattoo"), QStringLiteral("Last e-Reg")});
     grdStuds->setColumnHidden(0, true);
     grdStuds->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -323,7 +351,8 @@ TfrmERegOptions::TfrmERegOptions(Tdm &dm, const QString &herdCode, QWidget *pare
     auto *add = new QPushButton(QStringLiteral("&Add New Stud"), this);
     auto *edit = new QPushButton(QStringLiteral("&Edit Selected Stud"), this);
     auto *del = new QPushButton(QStringLiteral("&Delete Selected Stud"), this);
-    auto *reg = new QPushButton(QStringLiteral(" Electronically\n Register Cattle\n From\n Selected Stud"), this);
+    auto *reg = new QPushButton(
+        QStringLiteral(" Electronically\n Register Cattle\n From\n Selected Stud"), this);
     auto *buttons = new QHBoxLayout;
     for (auto *b : {add, edit, del, reg})
         buttons->addWidget(b);
@@ -340,7 +369,9 @@ void TfrmERegOptions::reloadStuds(qint64 selectId)
 {
     grdStuds->setRowCount(0);
     db::Statement q = db::jet::prepare(
-        dm_.db, QStringLiteral("SELECT ID, Herdcode, MemberID, Name, Stud, Breed, Tattoo, eReg FROM Stud ORDER BY Stud"));
+        dm_.db,
+        QStringLiteral(
+            "SELECT ID, Herdcode, MemberID, Name, Stud, Breed, Tattoo, eReg FROM Stud ORDER BY Stud"));
     while (q.step()) {
         const int row = grdStuds->rowCount();
         grdStuds->insertRow(row);
@@ -389,7 +420,9 @@ void TfrmERegOptions::deleteStud()
         prompter().information(QStringLiteral("No stud to delete"));
         return;
     }
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to delete selected stud?")) != Prompter::Answer::Yes)
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to delete selected stud?"))
+        != Prompter::Answer::Yes)
         return;
     withHourglassShowingErrors([&] { exports::DeleteStud(dm_, selectedId()); });
     reloadStuds();
@@ -419,7 +452,8 @@ void TfrmERegOptions::registerCattle()
     if (built) {
         list.SetGridColumns(QStringLiteral("FERegColumns"), QStringLiteral("List"));
         list.setWindowTitle(society->shortName + QStringLiteral(" e-Reg"));
-        list.setHeading(society->shortName + QStringLiteral(" Electronic Registration"), QStringLiteral("eReg.bmp"));
+        list.setHeading(society->shortName + QStringLiteral(" Electronic Registration"),
+                        QStringLiteral("eReg.bmp"));
         list.DisplayEReg(stud, builtAt);
         list.exec();
     }

@@ -26,8 +26,9 @@ TfrmUploadSettings::TfrmUploadSettings(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newHeading(this, QStringLiteral("Address Book")));
     grid = new QTableWidget(0, 6, this);
-    grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Method"), QStringLiteral("e-Mail"),
-                                     QStringLiteral("Host"), QStringLiteral("Download"), QStringLiteral("Upload")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Method"),
+                                     QStringLiteral("e-Mail"), QStringLiteral("Host"),
+                                     QStringLiteral("Download"), QStringLiteral("Upload")});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -62,7 +63,8 @@ TfrmUploadSettings::TfrmUploadSettings(QWidget *parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, [this] {
         if (currentId() == 0 || !dm)
             return;
-        if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?")) == Prompter::Answer::Yes)
+        if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are You Sure?"))
+            == Prompter::Answer::Yes)
             deleteAddressBookEntry(*dm, currentId());
         Refresh();
     });
@@ -100,10 +102,13 @@ void TfrmUploadSettings::Refresh()
     grid->resizeRowsToContents();
 }
 
-TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent) : QDialog(parent), m_id(id)
+TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent)
+    : QDialog(parent),
+      m_id(id)
 {
     setObjectName(QStringLiteral("frmAddEditUploadSetting"));
-    setWindowTitle(id == 0 ? QStringLiteral("Add Upload Setting") : QStringLiteral("Edit Upload Setting"));
+    setWindowTitle(id == 0 ? QStringLiteral("Add Upload Setting")
+                           : QStringLiteral("Edit Upload Setting"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QFormLayout;
     edtCentreName = new QLineEdit(this);
@@ -130,7 +135,8 @@ TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent) : QD
     edtPassword->setEchoMode(QLineEdit::Password);
     edtHost = new QLineEdit(m_ftpPanel);
     edtPort = new QLineEdit(m_ftpPanel);
-    edtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtPort));
+    edtPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtPort));
     edtDownload = new QLineEdit(m_ftpPanel);
     edtUpload = new QLineEdit(m_ftpPanel);
     ckbAddHerdcode = new QCheckBox(QStringLiteral("Add Herdcode To Download Folder"), m_ftpPanel);
@@ -143,7 +149,8 @@ TfrmAddEditUploadSetting::TfrmAddEditUploadSetting(int id, QWidget *parent) : QD
     ftp->addRow(ckbAddHerdcode);
     layout->addWidget(m_ftpPanel);
     // Wide enough to show a host name or folder whole, as most of them are typed.
-    for (QLineEdit *box : {edtCentreName, edtEMail, edtUserName, edtPassword, edtHost, edtDownload, edtUpload}) {
+    for (QLineEdit *box :
+         {edtCentreName, edtEMail, edtUserName, edtPassword, edtHost, edtDownload, edtUpload}) {
         box->setMaxLength(50);
         box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 30 + 16);
     }
@@ -194,7 +201,8 @@ bool TfrmAddEditUploadSetting::Save()
     entry.downloadDir = edtDownload->text().trimmed();
     entry.uploadDir = edtUpload->text().trimmed();
     entry.addHerdcode = ckbAddHerdcode->isChecked();
-    const QString problem = dm ? saveAddressBookEntry(*dm, entry) : QStringLiteral("No farm is open.");
+    const QString problem =
+        dm ? saveAddressBookEntry(*dm, entry) : QStringLiteral("No farm is open.");
     if (!problem.isEmpty()) {
         prompter().error(problem);
         (entry.centreName.trimmed().isEmpty() ? edtCentreName : edtPort)->setFocus();

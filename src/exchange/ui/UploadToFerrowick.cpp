@@ -17,12 +17,14 @@ TfrmUploadToFerrowick::TfrmUploadToFerrowick(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Quillowen Backup"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(newHeading(this, QStringLiteral("Backup To Ferrowick")));
-    auto *text = new QLabel(QStringLiteral(
-        "This feature sends a copy of your data to Ferrowick.\n\n"
-        "The service is free. It protects your records against computer crashes, failed backups, "
-        "virus problems and damage to your computer.\n\n"
-        "Your data stays confidential.\n\n"
-        "This feature can be turned off in the configuration."), this);
+    auto *text = new QLabel(
+        QStringLiteral(
+            "This feature sends a copy of your data to Ferrowick.\n\n"
+            "The service is free. It protects your records against computer crashes, failed backups, "
+            "virus problems and damage to your computer.\n\n"
+            "Your data stays confidential.\n\n"
+            "This feature can be turned off in the configuration."),
+        this);
     text->setWordWrap(true);
     layout->addWidget(text);
     lblNoAddress = new QLabel(this);

@@ -20,8 +20,7 @@ public:
     Answer yesNoNoToAll(Risk risk, const QString &text) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &defaultValue) override;
-    QString openFile(const QString &caption, const QString &folder,
-                     const QString &filter) override;
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &suggestedPath,
                      const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;

@@ -224,7 +224,8 @@ bool IniEraseSection(const QString &pathAndFile, const QString &section)
 
 bool IniEraseSectionFiles(const QString &path, const QStringList &fileList, const QString &section)
 {
-    return forEachFile(path, fileList, [&](const QString &file) { IniEraseSection(file, section); });
+    return forEachFile(path, fileList,
+                       [&](const QString &file) { IniEraseSection(file, section); });
 }
 
 bool IniSectionAdd(const QString &pathAndFile, const QString &section, const ColumnKeys &keys)
@@ -256,7 +257,8 @@ bool IniAddSectionFiles(const QString &path, const QStringList &fileList, const 
 {
     if (!wholeNumber(keys.position))
         throw InvalidInput(QStringLiteral("'%1' is not a valid integer value").arg(keys.position));
-    return forEachFile(path, fileList, [&](const QString &file) { IniAddSection(file, section, keys); });
+    return forEachFile(path, fileList,
+                       [&](const QString &file) { IniAddSection(file, section, keys); });
 }
 
 bool IniPositionRebuild(const QString &pathAndFile)
@@ -287,10 +289,10 @@ QList<ColumnRow> ReadColumnRows(const QString &pathAndFile)
         auto key = [&](const char *name) {
             return doc.value(section, QString::fromLatin1(name)).value_or(QString());
         };
-        rows.append({section,
-                     {key("Position"), key("Name"), key("Data"), key("Width"), key("Justify"),
-                      key("OrderSQL"), key("Expression"), key("Mask"), key("Selected"),
-                      key("DataType")}});
+        rows.append(
+            {section,
+             {key("Position"), key("Name"), key("Data"), key("Width"), key("Justify"),
+              key("OrderSQL"), key("Expression"), key("Mask"), key("Selected"), key("DataType")}});
     }
     // Sorted by Position as a number; a position that is not one sorts first, as 0 would.
     std::stable_sort(rows.begin(), rows.end(), [](const ColumnRow &a, const ColumnRow &b) {
@@ -327,9 +329,11 @@ void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
         IniEraseSectionFiles(reports, filesOf(reports), part(1));
     } else if (command == QLatin1String("AddColumnGroups")) {
         // Commas separate the command's arguments, so an ORDER BY list comes with ";" between its keys.
-        const ColumnKeys keys{part(2), part(3), part(4), part(5), part(6),
-                              QString(part(7)).replace(QLatin1Char(';'), QLatin1Char(',')),
-                              part(8), part(9), part(10), part(11)};
+        const ColumnKeys keys{
+            part(2), part(3), part(4),
+            part(5), part(6), QString(part(7)).replace(QLatin1Char(';'), QLatin1Char(',')),
+            part(8), part(9), part(10),
+            part(11)};
         IniAddSectionFiles(groups, filesOf(groups), part(1), keys);
     } else if (command == QLatin1String("AddMaskGroups")) {
         IniSaveDataFiles(groups, filesOf(groups), part(1), part(2), part(3), true);
@@ -338,7 +342,8 @@ void RunColumnEditorCommand(const QString &dataFolder, const QStringList &parts)
     } else if (command == QLatin1String("AddKey")) {
         const QString file = ColumnFilePath(reports, part(1) + QStringLiteral(".Ini"));
         if (file.isEmpty())
-            throw InvalidInput(QStringLiteral("\"%1\" cannot name a report definition").arg(part(1)));
+            throw InvalidInput(
+                QStringLiteral("\"%1\" cannot name a report definition").arg(part(1)));
         IniReportKeyAdd(file, part(2), part(3), part(4));
     }
     check();

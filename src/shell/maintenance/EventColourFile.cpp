@@ -10,9 +10,9 @@ namespace qw {
 
 QString EventColourLabel(int eventNumber)
 {
-    static const char *const labels[] = {"Calving",   "Dry Off", "Flush", "Heat Observed",
-                                         "Mating",    "Preg Test", "Sold", "Treatment",
-                                         "Died",      "LiveStock", "Vet Check"};
+    static const char *const labels[] = {"Calving", "Dry Off",   "Flush",    "Heat Observed",
+                                         "Mating",  "Preg Test", "Sold",     "Treatment",
+                                         "Died",    "LiveStock", "Vet Check"};
     return eventNumber >= 1 && eventNumber <= 11 ? QString::fromLatin1(labels[eventNumber - 1])
                                                  : QString();
 }

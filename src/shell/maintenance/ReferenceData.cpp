@@ -80,7 +80,8 @@ bool SaveStaff(Tdm &data, const StaffForm &form)
 
 bool DeleteStaff(Tdm &data, const QString &staffId)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE Staff ID : ") + staffId)
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to DELETE Staff ID : ") + staffId)
         != Answer::Yes)
         return false;
     atomically(data, [&] {
@@ -102,10 +103,14 @@ bool SaveHerd(Tdm &data, const HerdForm &form, Progress &progress)
     }
     if (!keyFree(data, QStringLiteral("Herd"), QStringLiteral("HerdCode"), form, form.code))
         return false;
-    const QVariant postcode = form.postcode.isEmpty() ? QVariant() : QVariant(form.postcode.toInt());
-    const QVariantList details{textOrNull(form.name),     textOrNull(form.address1),
-                               textOrNull(form.address2), textOrNull(form.town),
-                               postcode,                  textOrNull(form.phone)};
+    const QVariant postcode =
+        form.postcode.isEmpty() ? QVariant() : QVariant(form.postcode.toInt());
+    const QVariantList details{textOrNull(form.name),
+                               textOrNull(form.address1),
+                               textOrNull(form.address2),
+                               textOrNull(form.town),
+                               postcode,
+                               textOrNull(form.phone)};
     bool renamed = true;
     atomically(data, [&] {
         if (form.adding()) {
@@ -116,8 +121,7 @@ bool SaveHerd(Tdm &data, const HerdForm &form, Progress &progress)
                  QVariantList{form.code} + details + QVariantList{clock().now(), form.hidden});
             return;
         }
-        if (form.keyChanged(form.code)
-            && !ChangeHerdcode(data, form.code, form.oldKey, progress)) {
+        if (form.keyChanged(form.code) && !ChangeHerdcode(data, form.code, form.oldKey, progress)) {
             renamed = false;
             return;
         }
@@ -133,7 +137,8 @@ bool SaveHerd(Tdm &data, const HerdForm &form, Progress &progress)
 
 bool DeleteHerd(Tdm &data, const QString &herdCode)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE herd : ") + herdCode)
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to DELETE herd : ") + herdCode)
         != Answer::Yes)
         return false;
     if (exists(data, QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = ?"), herdCode)) {
@@ -144,15 +149,17 @@ bool DeleteHerd(Tdm &data, const QString &herdCode)
     atomically(data, [&] {
         exec(data, QStringLiteral("DELETE * FROM Herd WHERE HerdCode = ?"), {herdCode});
         exec(data, QStringLiteral("DELETE * FROM HerdTestAvg WHERE HerdCode = ?"), {herdCode});
-        exec(data, QStringLiteral("UPDATE Bull SET HerdCode = Null WHERE HerdCode = ?"), {herdCode});
+        exec(data, QStringLiteral("UPDATE Bull SET HerdCode = Null WHERE HerdCode = ?"),
+             {herdCode});
     });
     return true;
 }
 
 bool DeleteHerdWithAnimals(Tdm &data, const QString &herdCode)
 {
-    if (prompter().yesNo(Risk::Destructive, QStringLiteral("Are you sure you wish to DELETE herd ") + herdCode
-                         + QStringLiteral("\r\r and all related information"))
+    if (prompter().yesNo(Risk::Destructive,
+                         QStringLiteral("Are you sure you wish to DELETE herd ") + herdCode
+                             + QStringLiteral("\r\r and all related information"))
         != Answer::Yes) {
         prompter().information(
             QStringLiteral("Probably A Wise Move, Lets Think About It A While Longer"));
@@ -211,8 +218,8 @@ bool saveWord(Tdm &data, const WordForm &form, const QString &table, const QStri
 // Deletes a word; cows that carry it are asked about and lose it.
 bool deleteWord(Tdm &data, const QString &table, const QString &word, const QString &question)
 {
-    const bool used = exists(
-        data, QStringLiteral("SELECT NationalID FROM Cow WHERE %1 = ?").arg(table), word);
+    const bool used =
+        exists(data, QStringLiteral("SELECT NationalID FROM Cow WHERE %1 = ?").arg(table), word);
     if (used && prompter().yesNo(Risk::Destructive, question) != Answer::Yes)
         return false;
     atomically(data, [&] {
@@ -254,7 +261,8 @@ bool VetCheckEditable(Tdm &data, const QString &reason)
 {
     if (!VetCheckFixed(data, reason))
         return true;
-    prompter().information(reason + QStringLiteral(" is required by Quillowen and con not be edited."));
+    prompter().information(reason
+                           + QStringLiteral(" is required by Quillowen and con not be edited."));
     return false;
 }
 
@@ -270,12 +278,12 @@ bool SaveVetCheck(Tdm &data, const WordForm &form)
 bool DeleteVetCheck(Tdm &data, const QString &reason)
 {
     if (VetCheckFixed(data, reason)) {
-        prompter().information(reason
-                               + QStringLiteral(" is required by Quillowen and con not be deleted."));
+        prompter().information(
+            reason + QStringLiteral(" is required by Quillowen and con not be deleted."));
         return false;
     }
     if (prompter().yesNo(Risk::Destructive, QStringLiteral("Delete Vet Check : ") + reason
-                         + QStringLiteral("\r\rAre You Sure?"))
+                                                + QStringLiteral("\r\rAre You Sure?"))
         != Answer::Yes)
         return false;
     return deleteWord(data, QStringLiteral("VetCheck"), reason,

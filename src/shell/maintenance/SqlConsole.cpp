@@ -50,9 +50,9 @@ void ConsoleRunScript(Tdm &data, const QStringList &lines)
         throw;
     }
     QFile::remove(file);
-    prompter().information(failed == 0 ? QStringLiteral("Finished.")
-                                       : QStringLiteral("Finished.\r\rLines that failed: %1")
-                                             .arg(failed));
+    prompter().information(failed == 0
+                               ? QStringLiteral("Finished.")
+                               : QStringLiteral("Finished.\r\rLines that failed: %1").arg(failed));
 }
 
 bool ConsoleQueryEditable(Tdm &data, const QString &sql)
@@ -75,9 +75,11 @@ bool ConsoleQueryEditable(Tdm &data, const QString &sql)
         }
         const QString upper = sql.toUpper();
         if (upper.contains(QLatin1String(" JOIN ")) || upper.contains(QLatin1String("GROUP BY"))
-            || upper.contains(QLatin1String("DISTINCT")) || upper.contains(QLatin1String(" UNION ")))
+            || upper.contains(QLatin1String("DISTINCT"))
+            || upper.contains(QLatin1String(" UNION ")))
             return false;
-        db::Statement info = data.db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        db::Statement info =
+            data.db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
         bool hasKey = false;
         while (info.step()) {
             if (info.value(5).toInt() <= 0)
@@ -118,16 +120,18 @@ QString BuildCellCounts(Tdm &data, const QString &herdCode)
     data.RunSQL(QStringLiteral("CREATE TABLE CellCounts (NationalID TEXT(9) CONSTRAINT PrimaryKey "
                                "PRIMARY KEY")
                 + columnList + QStringLiteral(")"));
-    data.RunSQL(QStringLiteral("INSERT INTO CellCounts ( NationalID ) SELECT DISTINCT Cow.NationalID "
-                               "FROM Cow INNER JOIN TestDay ON (Cow.NationalID = TestDay.NationalID) "
-                               "AND (Cow.CalvingDate = TestDay.CalvingDate) WHERE (Herdcode = ")
-                + herd + QStringLiteral(") AND (Cow.Status In ('In Milk'))"));
+    data.RunSQL(
+        QStringLiteral("INSERT INTO CellCounts ( NationalID ) SELECT DISTINCT Cow.NationalID "
+                       "FROM Cow INNER JOIN TestDay ON (Cow.NationalID = TestDay.NationalID) "
+                       "AND (Cow.CalvingDate = TestDay.CalvingDate) WHERE (Herdcode = ")
+        + herd + QStringLiteral(") AND (Cow.Status In ('In Milk'))"));
     for (const QDate &date : dates)
-        data.RunSQL(QStringLiteral("UPDATE (CellCounts INNER JOIN Cow ON CellCounts.NationalID = "
-                                   "Cow.NationalID) INNER JOIN TestDay ON (Cow.NationalID = "
-                                   "TestDay.NationalID) AND (Cow.CalvingDate = TestDay.CalvingDate) "
-                                   "SET CellCounts.[%1] = TestDay.CellCount WHERE (TestDay.TestDate= %2)")
-                        .arg(columnName(date), SQLDate(date)));
+        data.RunSQL(
+            QStringLiteral("UPDATE (CellCounts INNER JOIN Cow ON CellCounts.NationalID = "
+                           "Cow.NationalID) INNER JOIN TestDay ON (Cow.NationalID = "
+                           "TestDay.NationalID) AND (Cow.CalvingDate = TestDay.CalvingDate) "
+                           "SET CellCounts.[%1] = TestDay.CellCount WHERE (TestDay.TestDate= %2)")
+                .arg(columnName(date), SQLDate(date)));
     return QStringLiteral(
         "SELECT Cow.CowID, Cow.DateOfBirth, Cow.LactationNo, Cow.CalvingDate, Cow.LastTestDate, "
         "[LastTestDate]-[CalvingDate] AS DIM, Cow.PeakCellCount, Cow.LastLitres, Cow.Mastitis, "

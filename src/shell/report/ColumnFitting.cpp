@@ -41,7 +41,10 @@ TitleShape shapeOf(const QString &title, const ReportFont &font)
     return s;
 }
 
-double padded(double width, double scale) { return width > 0 ? width * scale + kTextPadding : 0; }
+double padded(double width, double scale)
+{
+    return width > 0 ? width * scale + kTextPadding : 0;
+}
 
 double total(const QList<double> &widths)
 {
@@ -106,7 +109,8 @@ ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFo
         return needs;
     };
     const auto scaleAt = [](int step) { return 1.0 - double(step) / kSteps; };
-    const int titleSteps = int(std::floor((1.0 - kSmallestTitleKeepingWidths) * kSteps + kTolerance));
+    const int titleSteps =
+        int(std::floor((1.0 - kSmallestTitleKeepingWidths) * kSteps + kTolerance));
     const int smallestStep = int(std::floor((1.0 - kSmallestPrint) * kSteps + kTolerance));
 
     // The widths at these print sizes with every designed width kept: the titles on one line
@@ -165,7 +169,8 @@ ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFo
         fit.titleScale = fit.valueScale = kSmallestPrint;
         const QList<double> needs = needsAt(kSmallestPrint, kSmallestPrint, true);
         const double wanted = std::accumulate(needs.begin(), needs.end(), 0.0);
-        const double share = wanted > 0 ? std::max(0.0, rowRoom - (n - 1) * kColumnGap) / wanted : 0;
+        const double share =
+            wanted > 0 ? std::max(0.0, rowRoom - (n - 1) * kColumnGap) / wanted : 0;
         for (double need : needs)
             widths.append(need * share);
     }
@@ -177,7 +182,7 @@ ColumnFit fitColumns(const QList<ColumnText> &columns, const ReportFont &titleFo
         left += widths[i] + kColumnGap;
         const TitleShape &t = titles[i];
         const bool wraps = padded(t.oneLine, fit.titleScale) > widths[i] + kTolerance
-            && t.wrapped != columns[i].title;
+                           && t.wrapped != columns[i].title;
         fit.titles.append(wraps ? t.wrapped : columns[i].title);
         if (wraps)
             fit.titleLines = 2;

@@ -36,12 +36,12 @@ struct ColumnText {
 };
 
 struct ColumnFit {
-    QList<double> lefts;  // each column's left edge in its newspaper column
-    QList<double> widths; // and its width
-    QStringList titles;   // each title, with a line break where it wraps
+    QList<double> lefts;   // each column's left edge in its newspaper column
+    QList<double> widths;  // and its width
+    QStringList titles;    // each title, with a line break where it wraps
     double titleScale = 1; // of the title font
     double valueScale = 1; // of the fonts of the values and the summary texts
-    int titleLines = 1;   // the most lines of any title
+    int titleLines = 1;    // the most lines of any title
     // False when even the smallest print leaves too little room; the columns then share the
     // room in proportion to what they need and the widest texts are cut at their cell's edge.
     bool fits = true;

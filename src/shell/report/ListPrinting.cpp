@@ -26,7 +26,8 @@ db::Database &database()
 
 report::ReportTemplate reportTemplate(const QString &name)
 {
-    return report::ReportTemplate::load(dataFile(QStringLiteral("Reports/") + name + QStringLiteral(".json")));
+    return report::ReportTemplate::load(
+        dataFile(QStringLiteral("Reports/") + name + QStringLiteral(".json")));
 }
 
 // The title lines: the report's own two and the current herd's code, name, place and phone.
@@ -39,9 +40,9 @@ report::ReportHeading heading(const QString &title, const QString &subTitle)
     const db::Dataset &herds = dm->qHerdList;
     if (herds.isOpen() && herds.currentRow() >= 0) {
         h.farmOwner = herds.asString(QStringLiteral("HerdCode")) + QStringLiteral(" - ")
-            + herds.asString(QStringLiteral("Name"));
+                      + herds.asString(QStringLiteral("Name"));
         h.farmLocation = herds.asString(QStringLiteral("Address3")) + QStringLiteral(" - Ph: ")
-            + herds.asString(QStringLiteral("Phone"));
+                         + herds.asString(QStringLiteral("Phone"));
     }
     return h;
 }
@@ -53,8 +54,8 @@ report::ReportDocument GridReportDocument(int layout, const QString &folder,
                                           const QString &subTitle)
 {
     const ReportDefinition definition = ReadReportDefinition(folder, reportName);
-    const report::ReportTemplate tmpl =
-        reportTemplate(definition.group.isEmpty() ? QStringLiteral("frStandard") : QStringLiteral("frGroups"));
+    const report::ReportTemplate tmpl = reportTemplate(
+        definition.group.isEmpty() ? QStringLiteral("frStandard") : QStringLiteral("frGroups"));
     const report::ReportData data = report::readTable(database());
     return report::layOutGridReport(tmpl, definition, data,
                                     FittingLayout(layout, GetReportWidth(definition)),
@@ -100,7 +101,8 @@ bool ExportGridToChosenFile(const QAbstractItemModel &grid, const QList<int> &co
     if (file.isEmpty())
         return false;
     // The dialog's default extension.
-    if (!file.contains(QLatin1Char('.')) || file.lastIndexOf(QLatin1Char('.')) < file.lastIndexOf(QLatin1Char('/')))
+    if (!file.contains(QLatin1Char('.'))
+        || file.lastIndexOf(QLatin1Char('.')) < file.lastIndexOf(QLatin1Char('/')))
         file += QStringLiteral(".csv");
     ExportGridCSV(grid, columns, file, true, progress);
     return true;

@@ -34,8 +34,8 @@ void PrintGridReport(int layout, const QString &folder, const QString &reportNam
 
 // A picture (an encoded image, a chart) under the title lines through Reports/frImage.json,
 // shown in the report preview.
-void PrintImageReport(const QByteArray &encodedImage, const QSize &imageSize,
-                      const QString &title, const QString &subTitle);
+void PrintImageReport(const QByteArray &encodedImage, const QSize &imageSize, const QString &title,
+                      const QString &subTitle);
 
 // "MS Excel Export (csv)" of a list: asks for the file through the CSV save dialog and writes
 // the grid's columns (in the order given) with a title line. False when the farmer cancels.

@@ -29,7 +29,8 @@ ReportData readTable(db::Database &db, const QString &table)
 {
     QString quoted = table;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    db::Statement st = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY _ROWID_").arg(quoted));
+    db::Statement st =
+        db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY _ROWID_").arg(quoted));
     ReportData data;
     const int columns = st.columnCount();
     for (int c = 0; c < columns; ++c) {
@@ -51,9 +52,9 @@ ReportData readTable(db::Database &db, const QString &table)
         for (const QVariantList &row : std::as_const(data.rows)) {
             if (row[c].isNull())
                 continue;
-            data.kinds[c] = row[c].typeId() == QMetaType::Double ? FieldKind::Real
-                : row[c].typeId() == QMetaType::LongLong         ? FieldKind::Whole
-                                                                 : FieldKind::Text;
+            data.kinds[c] = row[c].typeId() == QMetaType::Double     ? FieldKind::Real
+                            : row[c].typeId() == QMetaType::LongLong ? FieldKind::Whole
+                                                                     : FieldKind::Text;
             break;
         }
     }
@@ -78,7 +79,8 @@ QString cellText(const QVariant &value, FieldKind kind, const QString &mask)
     if (number) {
         if (isNumericMask(mask))
             return formatReportNumber(MaskToFormat(mask), value.toDouble());
-        return value.typeId() == QMetaType::Double ? displayNumber(value.toDouble()) : value.toString();
+        return value.typeId() == QMetaType::Double ? displayNumber(value.toDouble())
+                                                   : value.toString();
     }
     return value.toString();
 }

@@ -31,9 +31,9 @@ struct ReportItem {
     Align align = Align::Left;
     double pen = 1; // line and frame width
     QString color = QStringLiteral("#000000");
-    QString fill; // frames: empty for none
+    QString fill;       // frames: empty for none
     QByteArray picture; // an encoded image (PNG)
-    QString name; // the template object it came from, for tests and diagnostics
+    QString name;       // the template object it came from, for tests and diagnostics
     // Text only: a title the layout wrapped. Each line of its text prints on a line of its own,
     // the box shared evenly between them; any other text prints on one line.
     bool wrapped = false;

@@ -15,7 +15,7 @@ namespace {
 bool isAsciiLetter(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+           || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
 } // namespace
@@ -67,7 +67,7 @@ QString MaskToFormat(const QString &mask)
     if (point < 0)
         return QLatin1Char('%') + QString::number(mask.size()) + QStringLiteral(".0") + kind;
     return QLatin1Char('%') + QString::number(point) + QLatin1Char('.')
-        + QString::number(mask.size() - point - 1) + kind;
+           + QString::number(mask.size() - point - 1) + kind;
 }
 
 namespace report {
@@ -80,9 +80,9 @@ QString formatReportNumber(const QString &format, double value)
     if (!m.hasMatch())
         return displayNumber(value);
     const QChar kind = m.captured(3).at(0).toLower();
-    const int decimals = kind == QLatin1Char('d') ? 0
-        : m.captured(2).isEmpty()                 ? 2
-                                                  : m.captured(2).toInt();
+    const int decimals = kind == QLatin1Char('d')  ? 0
+                         : m.captured(2).isEmpty() ? 2
+                                                   : m.captured(2).toInt();
     QString mask = kind == QLatin1Char('n') ? QStringLiteral("#,##0") : QStringLiteral("0");
     if (decimals > 0)
         mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
@@ -299,8 +299,8 @@ struct Unknown {};
 bool isAggregate(const QString &name)
 {
     return name == QLatin1String("SUM") || name == QLatin1String("AVG")
-        || name == QLatin1String("MIN") || name == QLatin1String("MAX")
-        || name == QLatin1String("COUNT");
+           || name == QLatin1String("MIN") || name == QLatin1String("MAX")
+           || name == QLatin1String("COUNT");
 }
 
 std::optional<double> asNumber(const QVariant &v)
@@ -319,10 +319,8 @@ public:
     QVariant value(const Node &node, qsizetype row) const
     {
         switch (node.type) {
-        case Node::Type::Number:
-            return node.number;
-        case Node::Type::Text:
-            return node.text;
+        case Node::Type::Number: return node.number;
+        case Node::Type::Text: return node.text;
         case Node::Type::Field: {
             const int f = data_.fieldIndex(node.text);
             if (f < 0)
@@ -331,18 +329,15 @@ public:
                 return {};
             return data_.rows[row][f];
         }
-        case Node::Type::Band:
-            throw Unknown{};
+        case Node::Type::Band: throw Unknown{};
         case Node::Type::Unary: {
             const auto v = asNumber(value(*node.args[0], row));
             if (!v)
                 return {};
             return node.op == QLatin1Char('-') ? -*v : *v;
         }
-        case Node::Type::Binary:
-            return binary(node, row);
-        case Node::Type::Call:
-            return call(node, row);
+        case Node::Type::Binary: return binary(node, row);
+        case Node::Type::Call: return call(node, row);
         }
         return {};
     }
@@ -364,14 +359,10 @@ private:
             return {};
         }
         switch (node.op.unicode()) {
-        case '+':
-            return *a + *b;
-        case '-':
-            return *a - *b;
-        case '*':
-            return *a * *b;
-        default:
-            return *b == 0 ? QVariant() : QVariant(*a / *b);
+        case '+': return *a + *b;
+        case '-': return *a - *b;
+        case '*': return *a * *b;
+        default: return *b == 0 ? QVariant() : QVariant(*a / *b);
         }
     }
 

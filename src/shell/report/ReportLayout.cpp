@@ -23,19 +23,24 @@ constexpr double kSummaryPadding = 3;
 const QSet<QString> &engineObjects()
 {
     static const QSet<QString> names = {
-        QStringLiteral("frttitle"), QStringLiteral("frtsubtitle"), QStringLiteral("frtfarmowner"),
-        QStringLiteral("frtfarmlocation"), QStringLiteral("fre"), QStringLiteral("fret"),
-        QStringLiteral("mcount"), QStringLiteral("mcountlabel"), QStringLiteral("ssummary"),
-        QStringLiteral("img"),
+        QStringLiteral("frttitle"),     QStringLiteral("frtsubtitle"),
+        QStringLiteral("frtfarmowner"), QStringLiteral("frtfarmlocation"),
+        QStringLiteral("fre"),          QStringLiteral("fret"),
+        QStringLiteral("mcount"),       QStringLiteral("mcountlabel"),
+        QStringLiteral("ssummary"),     QStringLiteral("img"),
     };
     return names;
 }
 
-bool isPattern(const TemplateObject &o) { return o.name.endsWith(QLatin1Char('#')); }
+bool isPattern(const TemplateObject &o)
+{
+    return o.name.endsWith(QLatin1Char('#'));
+}
 
 [[noreturn]] void missing(const ReportTemplate &t, const QString &object)
 {
-    throw InvalidInput(QStringLiteral("The report template %1 has no object %2.").arg(t.name, object));
+    throw InvalidInput(
+        QStringLiteral("The report template %1 has no object %2.").arg(t.name, object));
 }
 
 const TemplateObject &need(const ReportTemplate &t, const TemplateBand &band, const QString &name)
@@ -107,14 +112,18 @@ class Composer {
 public:
     Composer(const ReportTemplate &t, ReportDocument &doc, int columns, const BandItems &pageHeader,
              const BandItems &columnHeader)
-        : t_(t), doc_(doc), columns_(columns), pageHeader_(pageHeader), columnHeader_(columnHeader)
+        : t_(t),
+          doc_(doc),
+          columns_(columns),
+          pageHeader_(pageHeader),
+          columnHeader_(columnHeader)
     {
         const QMarginsF &m = t.margins;
         printableWidth_ = doc.pageSize.width() - m.left() - m.right();
         columnWidth_ = printableWidth_ / columns;
         bodyTop_ = m.top() + pageHeader.height;
-        bodyBottom_ = doc.pageSize.height() - m.bottom()
-            - (t.pageFooter.present ? t.pageFooter.height : 0);
+        bodyBottom_ =
+            doc.pageSize.height() - m.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0);
         newPage();
     }
 
@@ -216,7 +225,8 @@ BandItems pageHeader(const Builder &build, const ReportTemplate &t, double width
 {
     BandItems band = build.fixed(t.pageHeader, width);
     const TemplateBand &b = t.pageHeader;
-    band.items.append(build.text(need(t, b, QStringLiteral("frtTitle")), h.title, 162, 440, Align::Center));
+    band.items.append(
+        build.text(need(t, b, QStringLiteral("frtTitle")), h.title, 162, 440, Align::Center));
     band.items.append(build.text(need(t, b, QStringLiteral("frtSubTitle")), h.subTitle, 162,
                                  subTitleWidth, Align::Center));
     band.items.append(build.text(need(t, b, QStringLiteral("frtFarmOwner")), h.farmOwner, 149, 415,
@@ -264,8 +274,8 @@ double widestValue(const Cell &c, const QStringList &values, const ColumnFonts &
 
 // Places the columns in a newspaper column of that width (ColumnFitting.h): their left edges,
 // widths and titles, wrapped where they must be.
-ColumnFit placeColumns(QList<Cell> &cells, const QList<QStringList> &values, const ColumnFonts &fonts,
-                       double room)
+ColumnFit placeColumns(QList<Cell> &cells, const QList<QStringList> &values,
+                       const ColumnFonts &fonts, double room)
 {
     QList<ColumnText> texts;
     for (int i = 0; i < cells.size(); ++i)
@@ -305,14 +315,10 @@ void moveDownBelow(QList<ReportItem> &items, double below, double extra)
 Align alignOf(int justify, Align fallback)
 {
     switch (justify) {
-    case 1:
-        return Align::Left;
-    case 2:
-        return Align::Center;
-    case 3:
-        return Align::Right;
-    default:
-        return fallback;
+    case 1: return Align::Left;
+    case 2: return Align::Center;
+    case 3: return Align::Right;
+    default: return fallback;
     }
 }
 
@@ -327,8 +333,13 @@ class GridReport {
 public:
     GridReport(const ReportTemplate &t, const ReportDefinition &definition, const ReportData &data,
                int columns, ReportDocument &doc)
-        : t_(t), definition_(definition), data_(data), doc_(doc), build_(t, doc),
-          grouped_(!definition.group.isEmpty()), columns_(columns),
+        : t_(t),
+          definition_(definition),
+          data_(data),
+          doc_(doc),
+          build_(t, doc),
+          grouped_(!definition.group.isEmpty()),
+          columns_(columns),
           printable_(doc.pageSize.width() - t.margins.left() - t.margins.right()),
           columnWidth_(printable_ / columns)
     {
@@ -428,7 +439,9 @@ private:
                         fontOf(t_.masterData, QStringLiteral("frd#")),
                         fontOf(s, QStringLiteral("fre#")), fontOf(s, QStringLiteral("fret#"))};
         groupFonts_ = {fontOf(t_.groupHeader, QStringLiteral("frgt#")),
-                       fontOf(t_.groupHeader, QStringLiteral("frg#")), {}, {}};
+                       fontOf(t_.groupHeader, QStringLiteral("frg#")),
+                       {},
+                       {}};
         detailFit_ = placeColumns(detail_, detailTexts_, detailFonts_, columnWidth_);
         groupFit_ = placeColumns(group_, groupTexts_, groupFonts_, columnWidth_);
     }
@@ -454,7 +467,8 @@ private:
         moveDownBelow(titles.items, frt.top + frt.height, extra);
         titles.height += extra;
         for (int i = 0; i < detail_.size(); ++i) {
-            titles.items.append(cellItem(frt, detail_[i], detail_[i].title, detailFit_.titleScale, extra));
+            titles.items.append(
+                cellItem(frt, detail_[i], detail_[i].title, detailFit_.titleScale, extra));
             titles.items.last().name = QStringLiteral("frt%1").arg(i);
             titles.items.last().wrapped = detail_[i].title.contains(QLatin1Char('\n'));
         }
@@ -464,7 +478,8 @@ private:
     void prepareDetailBand()
     {
         detailFixed_ = build_.fixed(t_.masterData, columnWidth_);
-        const TemplateObject *frd = detail_.isEmpty() ? nullptr : &need(t_, t_.masterData, QStringLiteral("frd#"));
+        const TemplateObject *frd =
+            detail_.isEmpty() ? nullptr : &need(t_, t_.masterData, QStringLiteral("frd#"));
         for (int i = 0; i < detail_.size(); ++i) {
             detailCells_.append(cellItem(*frd, detail_[i], {}, detailFit_.valueScale, 0));
             detailCells_.last().name = QStringLiteral("frd%1").arg(i);
@@ -577,10 +592,13 @@ private:
         // text, and both stay inside the column.
         if (count.rect.right() > columnWidth_) {
             const double labelEnd = label.rect.left()
-                + textWidth(doc_.fonts.at(label.font), label.text) + 2 * kTextPadding;
+                                    + textWidth(doc_.fonts.at(label.font), label.text)
+                                    + 2 * kTextPadding;
             count.rect.moveLeft(std::min(count.rect.left(), labelEnd));
-            count.rect.setWidth(std::max(0.0, std::min(count.rect.width(), columnWidth_ - count.rect.left())));
-            label.rect.setWidth(std::max(0.0, std::min(label.rect.width(), count.rect.left() - label.rect.left())));
+            count.rect.setWidth(
+                std::max(0.0, std::min(count.rect.width(), columnWidth_ - count.rect.left())));
+            label.rect.setWidth(
+                std::max(0.0, std::min(label.rect.width(), count.rect.left() - label.rect.left())));
         }
         summary.items << label << count;
     }
@@ -591,8 +609,8 @@ private:
         BandItems summary = build_.fixed(t_.summary, columnWidth_);
         double top = 0;
         if (anySummary(&Cell::expression)) {
-            summaryRow(summary, top, QStringLiteral("fre"), QStringLiteral("Avg"), &Cell::expression,
-                       &Cell::average);
+            summaryRow(summary, top, QStringLiteral("fre"), QStringLiteral("Avg"),
+                       &Cell::expression, &Cell::average);
             top += kSummaryRowStep;
         }
         if (anySummary(&Cell::totalExpression)) {
@@ -607,7 +625,8 @@ private:
         if (top <= 0)
             return;
         summary.height = top + kSummaryPadding;
-        ReportItem frame = build_.item(need(t_, t_.summary, QStringLiteral("sSummary")), columnWidth_);
+        ReportItem frame =
+            build_.item(need(t_, t_.summary, QStringLiteral("sSummary")), columnWidth_);
         frame.rect.setHeight(summary.height);
         frame.rect.setWidth(columnWidth_);
         summary.items.prepend(frame);

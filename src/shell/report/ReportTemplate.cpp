@@ -81,8 +81,8 @@ ReportTemplate ReportTemplate::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw InOutError(QStringLiteral("Cannot read the report template %1: %2")
-                             .arg(path, file.errorString()));
+        throw InOutError(
+            QStringLiteral("Cannot read the report template %1: %2").arg(path, file.errorString()));
     return parse(file.readAll(), QFileInfo(path).fileName());
 }
 

@@ -62,7 +62,7 @@ struct TemplateBand {
 
 struct ReportTemplate {
     QString name;
-    QSizeF pageSize{793.7008, 1122.5197}; // A4 portrait
+    QSizeF pageSize{793.7008, 1122.5197};                  // A4 portrait
     QMarginsF margins{37.7953, 37.7953, 37.7953, 37.7953}; // 10 mm
     QMap<QString, ReportFont> fonts;
     TemplateBand pageHeader, columnHeader, groupHeader, masterData, summary, pageFooter;

@@ -18,6 +18,9 @@ ReportViewer &reportViewer()
     return installed ? *installed : dropping;
 }
 
-void setReportViewer(ReportViewer *v) { installed = v; }
+void setReportViewer(ReportViewer *v)
+{
+    installed = v;
+}
 
 } // namespace qw::report

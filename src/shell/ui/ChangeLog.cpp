@@ -30,10 +30,11 @@ TfrmChangeLog::TfrmChangeLog(QWidget *parent) : QDialog(parent)
     bottom->addWidget(new QLabel(QStringLiteral("Show this again"), this));
     cbShowAgain = new QComboBox(this);
     cbShowAgain->addItems({QStringLiteral("Yes"), QStringLiteral("No")});
-    cbShowAgain->setCurrentIndex(cbShowAgain->findText(
-        ReadConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"), QStringLiteral("Yes"))));
+    cbShowAgain->setCurrentIndex(cbShowAgain->findText(ReadConfig(
+        QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"), QStringLiteral("Yes"))));
     connect(cbShowAgain, &QComboBox::activated, this, [this] {
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"), cbShowAgain->currentText());
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"),
+                    cbShowAgain->currentText());
     });
     bottom->addWidget(cbShowAgain);
     bottom->addStretch();

@@ -30,7 +30,8 @@ TfrmSetDates::TfrmSetDates(const QString &herdCode, const QDateTime &lastUpload,
     edMin = new QLineEdit(this);
     // The hour and minute take digits only.
     for (QLineEdit *box : {edHour, edMin})
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), box));
+        box->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), box));
     if (lastUpload.isValid()) {
         edHour->setText(QString::number(lastUpload.time().hour()));
         edMin->setText(QString::number(lastUpload.time().minute()));

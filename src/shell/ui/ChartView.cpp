@@ -25,7 +25,10 @@ bool isDate(const QVariant &v)
     return type == QMetaType::QDate || type == QMetaType::QDateTime;
 }
 
-QDateTime asDateTime(const QVariant &v) { return variantToDateTime(v); }
+QDateTime asDateTime(const QVariant &v)
+{
+    return variantToDateTime(v);
+}
 
 QString categoryOf(const QVariant &v, bool date)
 {
@@ -43,7 +46,10 @@ ChartView::ChartView(QWidget *parent) : QChartView(parent)
     chart()->legend()->setAlignment(Qt::AlignBottom);
 }
 
-void ChartView::setTitle(const QString &title) { chart()->setTitle(title); }
+void ChartView::setTitle(const QString &title)
+{
+    chart()->setTitle(title);
+}
 
 void ChartView::clear()
 {
@@ -130,8 +136,8 @@ int ChartView::fill(const db::Dataset &data, const QString &xField, const QList<
                 const QVariant y = data.value(r, column);
                 if (x.isNull() || y.isNull())
                     continue;
-                const double xValue = dates ? double(asDateTime(x).toMSecsSinceEpoch())
-                                            : x.toDouble();
+                const double xValue =
+                    dates ? double(asDateTime(x).toMSecsSinceEpoch()) : x.toDouble();
                 line->append(xValue, y.toDouble());
                 ++points;
             }
@@ -152,7 +158,8 @@ namespace {
 
 // The lowest and highest value of the series on an axis: y values for a value axis on the
 // left or right, x values for the one at the bottom. False when no series there has a value.
-bool seriesRange(const QChart &chart, QAbstractAxis *axis, bool horizontal, double &low, double &high)
+bool seriesRange(const QChart &chart, QAbstractAxis *axis, bool horizontal, double &low,
+                 double &high)
 {
     bool first = true;
     const auto take = [&](double v) {
@@ -212,8 +219,10 @@ void ChartView::fitDateAxis(QDateTimeAxis *axis)
     axis->setRange(first.startOfDay(), first.addDays(step * intervals).startOfDay());
 }
 
-
-void ChartView::resetZoom() { chart()->zoomReset(); }
+void ChartView::resetZoom()
+{
+    chart()->zoomReset();
+}
 
 QSize ChartView::pictureSize(const QSize &size) const
 {
@@ -237,7 +246,8 @@ QImage ChartView::picture(const QSize &size, int sharpness) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), QRectF(c->pos(), QSizeF(laidOut)));
+    scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())),
+                    QRectF(c->pos(), QSizeF(laidOut)));
     painter.end();
     if (!shownSize.isEmpty())
         c->resize(shownSize);

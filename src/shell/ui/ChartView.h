@@ -35,10 +35,10 @@ public:
     // on which axis. Rows whose value is empty leave a gap.
     struct Series {
         QString field{};
-        QString name{};   // the field's name when empty
+        QString name{}; // the field's name when empty
         Kind kind = Kind::Line;
         bool rightAxis = false;
-        QColor color{};   // the theme's when invalid
+        QColor color{}; // the theme's when invalid
     };
 
     explicit ChartView(QWidget *parent = nullptr);

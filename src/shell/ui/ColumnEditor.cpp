@@ -20,11 +20,11 @@ namespace qw {
 
 namespace {
 
-const QStringList kTitles{QStringLiteral("Position"), QStringLiteral("Name"),
-                          QStringLiteral("Data"),     QStringLiteral("Width"),
-                          QStringLiteral("Justify"),  QStringLiteral("OrderSQL"),
+const QStringList kTitles{QStringLiteral("Position"),   QStringLiteral("Name"),
+                          QStringLiteral("Data"),       QStringLiteral("Width"),
+                          QStringLiteral("Justify"),    QStringLiteral("OrderSQL"),
                           QStringLiteral("Expression"), QStringLiteral("Mask"),
-                          QStringLiteral("Selected"), QStringLiteral("DataType")};
+                          QStringLiteral("Selected"),   QStringLiteral("DataType")};
 
 // The row copied for the add dialog stays for the rest of the run.
 ColumnKeys copiedRow;
@@ -69,7 +69,10 @@ TfrmAddColumn::TfrmAddColumn(QWidget *parent) : QDialog(parent)
     });
 }
 
-QString TfrmAddColumn::title() const { return title_->text().trimmed(); }
+QString TfrmAddColumn::title() const
+{
+    return title_->text().trimmed();
+}
 
 ColumnKeys TfrmAddColumn::keys() const
 {
@@ -147,11 +150,9 @@ TfrmColumnEditor::TfrmColumnEditor(QWidget *parent) : QDialog(parent)
     });
     connect(files_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { OpenFile(ColumnFilePath(folder_, item->text())); });
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        popUp(row, column, QCursor::pos());
-    });
-    connect(grid_->verticalHeader(), &QHeaderView::sectionMoved, this,
-            [this] { renumberGrid(); });
+    connect(grid_, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { popUp(row, column, QCursor::pos()); });
+    connect(grid_->verticalHeader(), &QHeaderView::sectionMoved, this, [this] { renumberGrid(); });
     resize(1000, 560);
     setFolder(QDir(DataPath).filePath(QStringLiteral("Groups")));
 }

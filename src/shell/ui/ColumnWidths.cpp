@@ -77,7 +77,9 @@ void keepColumnsWideEnough(QTableView *grid)
     if (!model)
         return;
     // Once the model has settled: a reset often comes with more changes right behind it.
-    const auto widenSoon = [grid] { QTimer::singleShot(0, grid, [grid] { widenColumnsToText(grid); }); };
+    const auto widenSoon = [grid] {
+        QTimer::singleShot(0, grid, [grid] { widenColumnsToText(grid); });
+    };
     QObject::connect(model, &QAbstractItemModel::modelReset, grid, widenSoon);
     QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, widenSoon);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, widenSoon);

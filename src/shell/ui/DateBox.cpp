@@ -9,6 +9,9 @@ DateEntry *newDateBox(QWidget *parent, bool mayBeEmpty)
     return box;
 }
 
-void setDateBoxValue(DateEntry *box, const QDate &date) { box->setDate(date); }
+void setDateBoxValue(DateEntry *box, const QDate &date)
+{
+    box->setDate(date);
+}
 
 } // namespace qw

@@ -56,16 +56,14 @@ void DateEntry::keep(const QDate &date)
 std::optional<QDate> DateEntry::value()
 {
     switch (take()) {
-    case Taken::Date:
-        return date_;
+    case Taken::Date: return date_;
     case Taken::Empty:
         if (mayBeEmpty_)
             return QDate();
         // Emptied by the farmer: no date is put back behind their back.
         refuse(QStringLiteral("No Date Entered."));
         return std::nullopt;
-    case Taken::Refused:
-        break;
+    case Taken::Refused: break;
     }
     return std::nullopt;
 }
@@ -121,7 +119,7 @@ bool LeavesWithoutSaving(const QWidget *widget)
     }
     const QString caption = button->text().remove(QLatin1Char('&')).trimmed();
     return caption.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0
-        || caption.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0;
+           || caption.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

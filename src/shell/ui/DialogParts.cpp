@@ -24,7 +24,10 @@ QPushButton *newButton(QWidget *parent, const QString &caption)
     return button;
 }
 
-QString searchButtonCaption() { return QStringLiteral("Sea&rch"); }
+QString searchButtonCaption()
+{
+    return QStringLiteral("Sea&rch");
+}
 
 void sendOnlyOnPurpose(QPushButton *send, QPushButton *keep)
 {

@@ -19,7 +19,10 @@ EditDialog::EditDialog(QWidget *parent) : QDialog(parent)
     connect(qApp, &QApplication::focusChanged, this, &EditDialog::focusChanged);
 }
 
-EditDialog::~EditDialog() { disconnect(qApp, nullptr, this, nullptr); }
+EditDialog::~EditDialog()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void EditDialog::setTitlePicture(const QString &fileName)
 {
@@ -40,14 +43,9 @@ void EditDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Escape:
-        focusPreviousChild();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: focusNextChild(); return;
+    case Qt::Key_Escape: focusPreviousChild(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -37,7 +37,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // The focus moved from one control of the dialog to another, by the farmer.
-    virtual void focusLeft(QWidget *from, QWidget *to) { (void)from; (void)to; }
+    virtual void focusLeft(QWidget *from, QWidget *to)
+    {
+        (void)from;
+        (void)to;
+    }
     // Moves the focus without counting as the farmer leaving a box.
     void moveFocus(QWidget *to);
     // The box that has the focus when the dialog opens and none was chosen: the first box in the

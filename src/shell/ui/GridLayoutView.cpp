@@ -22,14 +22,10 @@ namespace {
 Qt::Alignment alignmentOf(int justify)
 {
     switch (justify) {
-    case 1:
-        return Qt::AlignLeft;
-    case 2:
-        return Qt::AlignHCenter;
-    case 3:
-        return Qt::AlignRight;
-    default:
-        return {}; // as the field's kind aligns
+    case 1: return Qt::AlignLeft;
+    case 2: return Qt::AlignHCenter;
+    case 3: return Qt::AlignRight;
+    default: return {}; // as the field's kind aligns
     }
 }
 
@@ -62,7 +58,8 @@ void LoadGridColumns(QTableView *grid, const QString &folder, const QString &rep
         // Only the two kinds of mask are display formats; the dataset applies each only to
         // fields of its kind.
         if (db::Dataset *dataset = model.dataset())
-            dataset->setDisplayFormat(c.field, isNumericMask(c.mask) || isDateMask(c.mask) ? c.mask : QString());
+            dataset->setDisplayFormat(
+                c.field, isNumericMask(c.mask) || isDateMask(c.mask) ? c.mask : QString());
     }
     model.setColumns(columns);
     QHeaderView *header = grid->horizontalHeader();
@@ -74,7 +71,8 @@ void LoadGridColumns(QTableView *grid, const QString &folder, const QString &rep
     }
     const int sorted = layout.sortField.isEmpty() ? -1 : model.gridColumn(layout.sortField);
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(sorted, layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(sorted,
+                             layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The stored widths were set for another font: a column too narrow for its title or its
     // values is widened on screen (the definition keeps its width until the farmer resizes).
     widenColumnsToText(grid);
@@ -123,7 +121,8 @@ void fillPrintMenu(QMenu *menu, const std::function<void(int)> &print,
                    const std::function<void()> &exportCsv)
 {
     for (int layout = 0; layout < 8; ++layout) {
-        QAction *action = menu->addAction(QString::fromLatin1(report::printLayouts()[std::size_t(layout)].caption));
+        QAction *action = menu->addAction(
+            QString::fromLatin1(report::printLayouts()[std::size_t(layout)].caption));
         QObject::connect(action, &QAction::triggered, menu, [print, layout]() { print(layout); });
     }
     QAction *excel = menu->addAction(QString::fromLatin1(report::kExcelExportCaption));

@@ -44,8 +44,12 @@ std::optional<QString> dateText(DateEntry *box)
 
 } // namespace
 
-ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts parts, QWidget *parent)
-    : QWidget(parent), report_(report), list_(list), parts_(parts)
+ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts parts,
+                                 QWidget *parent)
+    : QWidget(parent),
+      report_(report),
+      list_(list),
+      parts_(parts)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +60,8 @@ ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts pa
     cmbDisplay->setObjectName(QStringLiteral("cmbDisplay"));
     cmbDisplay->setEditable(true);
     cmbDisplay->addItems({QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("25"),
-                          QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("25%"), QString()});
+                          QStringLiteral("5%"), QStringLiteral("10%"), QStringLiteral("25%"),
+                          QString()});
     cmbDisplay->setCurrentIndex(cmbDisplay->count() - 1);
     cmbDisplay->lineEdit()->installEventFilter(this);
     // A whole number, or one followed by "%": nothing else reaches the statement.
@@ -157,8 +162,10 @@ ListReportPanel::ListReportPanel(ListReport &report, db::Dataset &list, Parts pa
     connect(clbFields, &QListWidget::itemChanged, this, &ListReportPanel::columnTicked);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &ListReportPanel::titleClicked);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &ListReportPanel::layoutChanged);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &ListReportPanel::layoutChanged);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            &ListReportPanel::layoutChanged);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &ListReportPanel::layoutChanged);
     connect(grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (!list_.isOpen() || list_.recordCount() == 0 || !index.isValid())
             return;
@@ -215,13 +222,21 @@ void ListReportPanel::buildFilterRow(FilterRow &row, const QString &caption, QHB
     layout->insertWidget(1, row.cmbFilter);
     layout->insertWidget(2, row.cmbOperator);
     layout->addStretch();
-    connect(row.cmbFilter, &QComboBox::currentIndexChanged, this, [this, &row] { fieldChosen(row); });
-    connect(row.cmbOperator, &QComboBox::currentIndexChanged, this, [this, &row] { setEdits(row); });
+    connect(row.cmbFilter, &QComboBox::currentIndexChanged, this,
+            [this, &row] { fieldChosen(row); });
+    connect(row.cmbOperator, &QComboBox::currentIndexChanged, this,
+            [this, &row] { setEdits(row); });
 }
 
-void ListReportPanel::addBelowGrid(QWidget *widget) { belowGrid_->addWidget(widget); }
+void ListReportPanel::addBelowGrid(QWidget *widget)
+{
+    belowGrid_->addWidget(widget);
+}
 
-void ListReportPanel::setCountCaption(const QString &caption) { lblCount->setText(caption); }
+void ListReportPanel::setCountCaption(const QString &caption)
+{
+    lblCount->setText(caption);
+}
 
 void ListReportPanel::loadFilterFields()
 {
@@ -238,9 +253,9 @@ void ListReportPanel::loadFilterFields()
 void ListReportPanel::fieldChosen(FilterRow &row)
 {
     row.type = row.cmbFilter->currentIndex() < 0
-        ? QString()
-        : ReadReportSetting(report_.folder(), report_.reportName(), row.cmbFilter->currentText(),
-                            QStringLiteral("DataType"));
+                   ? QString()
+                   : ReadReportSetting(report_.folder(), report_.reportName(),
+                                       row.cmbFilter->currentText(), QStringLiteral("DataType"));
     if (row.cmbOperator->currentIndex() >= 0)
         setEdits(row);
 }
@@ -249,9 +264,10 @@ void ListReportPanel::setEdits(FilterRow &row)
 {
     const int op = row.cmbOperator->currentIndex();
     if (op < 0) {
-        for (QWidget *box : {static_cast<QWidget *>(row.edtStart), static_cast<QWidget *>(row.deStart),
-                             static_cast<QWidget *>(row.lblAnd), static_cast<QWidget *>(row.edtEnd),
-                             static_cast<QWidget *>(row.deEnd)})
+        for (QWidget *box :
+             {static_cast<QWidget *>(row.edtStart), static_cast<QWidget *>(row.deStart),
+              static_cast<QWidget *>(row.lblAnd), static_cast<QWidget *>(row.edtEnd),
+              static_cast<QWidget *>(row.deEnd)})
             box->hide();
         return;
     }
@@ -323,9 +339,10 @@ void ListReportPanel::clear()
         row->edtEnd->clear();
         setDateBoxValue(row->deStart, {});
         setDateBoxValue(row->deEnd, {});
-        for (QWidget *box : {static_cast<QWidget *>(row->edtStart), static_cast<QWidget *>(row->deStart),
-                             static_cast<QWidget *>(row->lblAnd), static_cast<QWidget *>(row->edtEnd),
-                             static_cast<QWidget *>(row->deEnd)})
+        for (QWidget *box :
+             {static_cast<QWidget *>(row->edtStart), static_cast<QWidget *>(row->deStart),
+              static_cast<QWidget *>(row->lblAnd), static_cast<QWidget *>(row->edtEnd),
+              static_cast<QWidget *>(row->deEnd)})
             box->hide();
     }
     if (readBoxes())
@@ -338,8 +355,8 @@ void ListReportPanel::titleClicked(int column)
     if (field < 0 || !list_.isOpen())
         return;
     const QHeaderView *header = grid->horizontalHeader();
-    const bool descending =
-        header->sortIndicatorSection() == column && header->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool descending = header->sortIndicatorSection() == column
+                            && header->sortIndicatorOrder() == Qt::DescendingOrder;
     if (report_.titleClicked(list_.fieldNames().value(field), descending, list_))
         emit applied();
     else
@@ -395,7 +412,9 @@ bool ListReportPanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == cmbDisplay->lineEdit()) {
         if (isEnter(key) || key->text().isEmpty())
             return false;
-        return CheckNumericKey(cmbDisplay->currentText(), QStringLiteral("Percent"), key->text().at(0)).isNull();
+        return CheckNumericKey(cmbDisplay->currentText(), QStringLiteral("Percent"),
+                               key->text().at(0))
+            .isNull();
     }
     FilterRow *row = rowOf(watched);
     if (!row)
@@ -403,7 +422,7 @@ bool ListReportPanel::eventFilter(QObject *watched, QEvent *event)
     if (isEnter(key)) {
         const bool first = watched == row->edtStart || watched == row->deStart;
         QWidget *second = row->deEnd->isVisibleTo(this) ? static_cast<QWidget *>(row->deEnd)
-                                                         : static_cast<QWidget *>(row->edtEnd);
+                                                        : static_cast<QWidget *>(row->edtEnd);
         if (first && !second->isHidden())
             second->setFocus();
         else

@@ -44,7 +44,8 @@ void LookupCombo::reload()
         for (int column : shown)
             if (column >= 0)
                 parts << dataset_->displayText(row, column);
-        addItem(parts.join(QStringLiteral("  ")), key >= 0 ? dataset_->textOf(row, key) : QString());
+        addItem(parts.join(QStringLiteral("  ")),
+                key >= 0 ? dataset_->textOf(row, key) : QString());
     }
     setKey(chosen);
     widestItem_ = 0;
@@ -62,7 +63,7 @@ QSize LookupCombo::sizeHint() const
     const QFontMetrics metrics = fontMetrics();
     // What the box adds around its text: frame, margins and the arrow.
     const int chrome = QComboBox::minimumSizeHint().width()
-        - minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X'));
+                       - minimumContentsLength() * metrics.horizontalAdvance(QLatin1Char('X'));
     const int longest = std::min(widestItem_, metrics.averageCharWidth() * 30);
     hint.setWidth(std::max(hint.width(), longest + std::max(chrome, 0)));
     return hint;

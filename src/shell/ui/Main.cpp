@@ -61,7 +61,10 @@ Tdm &requireDataModule()
 }
 
 // A caption shows "&" only when it is doubled.
-QString buttonCaption(const QString &text) { return EscapeAmpersands(text); }
+QString buttonCaption(const QString &text)
+{
+    return EscapeAmpersands(text);
+}
 
 // The buttons of the two bars act on a click and never take the focus: a page button that kept
 // it would wear a focus frame beside the page button that is down, as if two pages were shown.
@@ -88,26 +91,13 @@ KeyStroke strokeOf(const QKeyEvent &event)
     KeyStroke stroke;
     switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        stroke.key = KeyStroke::Key::Enter;
-        break;
-    case Qt::Key_Escape:
-        stroke.key = KeyStroke::Key::Escape;
-        break;
-    case Qt::Key_F1:
-        stroke.key = KeyStroke::Key::F1;
-        break;
-    case Qt::Key_F2:
-        stroke.key = KeyStroke::Key::F2;
-        break;
-    case Qt::Key_Left:
-        stroke.key = KeyStroke::Key::Left;
-        break;
-    case Qt::Key_Right:
-        stroke.key = KeyStroke::Key::Right;
-        break;
-    default:
-        break;
+    case Qt::Key_Enter: stroke.key = KeyStroke::Key::Enter; break;
+    case Qt::Key_Escape: stroke.key = KeyStroke::Key::Escape; break;
+    case Qt::Key_F1: stroke.key = KeyStroke::Key::F1; break;
+    case Qt::Key_F2: stroke.key = KeyStroke::Key::F2; break;
+    case Qt::Key_Left: stroke.key = KeyStroke::Key::Left; break;
+    case Qt::Key_Right: stroke.key = KeyStroke::Key::Right; break;
+    default: break;
     }
     if (!event.text().isEmpty())
         stroke.character = event.text().at(0);
@@ -161,26 +151,24 @@ void TfrmMain::createPageBar()
     pageButtons = new QButtonGroup(this);
     pageButtons->setExclusive(true);
 
-    std::array<QToolButton **, PageCount> buttons = {&btnHerd, &btnBull, &btnCow, &btnLact,
-                                                     &btnEvent, &btnCalendar, &btnDrugs,
-                                                     &btnDataTrans};
+    std::array<QToolButton **, PageCount> buttons = {
+        &btnHerd, &btnBull, &btnCow, &btnLact, &btnEvent, &btnCalendar, &btnDrugs, &btnDataTrans};
     for (int i = 0; i < PageCount; ++i) {
-        auto *button = addToolButton(ToolBar1, PageButtonName(Page(i)),
-                                     buttonCaption(PageCaption(Page(i))));
+        auto *button =
+            addToolButton(ToolBar1, PageButtonName(Page(i)), buttonCaption(PageCaption(Page(i))));
         button->setCheckable(true);
         pageButtons->addButton(button, i);
         *buttons.at(std::size_t(i)) = button;
     }
-    connect(pageButtons, &QButtonGroup::idClicked, this,
-            [this](int id) { ShowPage(Page(id)); });
+    connect(pageButtons, &QButtonGroup::idClicked, this, [this](int id) { ShowPage(Page(id)); });
 
     ToolBar1->addSeparator();
     btnDiary = addToolButton(ToolBar1, QStringLiteral("btnDiary"), QStringLiteral("Diary"));
     btnOptions = addToolButton(ToolBar1, QStringLiteral("btnOptions"),
                                buttonCaption(QStringLiteral("Help, Diary & Settings")));
     btnOptions->installEventFilter(this);
-    btnHelp = addToolButton(ToolBar1, QStringLiteral("btnHelp"),
-                            QStringLiteral("Help On Current Page"));
+    btnHelp =
+        addToolButton(ToolBar1, QStringLiteral("btnHelp"), QStringLiteral("Help On Current Page"));
     setToolVisible(ToolBar1, btnDiary, false); // until the start-up reads DiaryToolButton
     connect(btnDiary, &QToolButton::clicked, this, [this] { RunOptionsItem(OptionsItem::Diary); });
     connect(btnHelp, &QToolButton::clicked, this, &TfrmMain::ShowHelp);
@@ -235,13 +223,13 @@ void TfrmMain::createNavigator()
         {btnCowNext, MainServices::CowMove::Next},
         {btnCowLast, MainServices::CowMove::Last}};
     for (const auto &[button, move] : moves)
-        connect(button, &QToolButton::clicked, this,
-                [this, move = move] {
-                    const Hourglass busy;
-                    services_.MoveCow(move);
-                });
+        connect(button, &QToolButton::clicked, this, [this, move = move] {
+            const Hourglass busy;
+            services_.MoveCow(move);
+        });
 
-    btnHerdbook = addToolButton(ToolBar2, QStringLiteral("btnHerdbook"), QStringLiteral("Cow List"));
+    btnHerdbook =
+        addToolButton(ToolBar2, QStringLiteral("btnHerdbook"), QStringLiteral("Cow List"));
     btnHerdbook->setCheckable(true);
     ToolBar2->addSeparator();
 
@@ -351,8 +339,8 @@ void TfrmMain::createOptionsMenu()
 
 void TfrmMain::createPages()
 {
-    std::array<PageFrame **, PageCount> fields = {&FHerdFrame, &FBullFrame, &FCowFrame,
-                                                  &FLactFrame, &FEventFrame, &FCalendarFrame,
+    std::array<PageFrame **, PageCount> fields = {&FHerdFrame,  &FBullFrame,     &FCowFrame,
+                                                  &FLactFrame,  &FEventFrame,    &FCalendarFrame,
                                                   &FDrugsFrame, &FDataTransFrame};
     const int scaleBy = SettingNumber(QStringLiteral("Settings"), QStringLiteral("ScaleBy"));
     for (int i = 0; i < PageCount; ++i) {
@@ -557,7 +545,8 @@ void TfrmMain::OpenCowSearch(const QString &title)
 void TfrmMain::stCowIDClick()
 {
     const PageView view = pageView();
-    const bool entryBox = view.cowIdEnabled
+    const bool entryBox =
+        view.cowIdEnabled
         && ((view.page == Page::Event && view.tab == QLatin1String("Events"))
             || (view.page == Page::Cow && view.tab == QLatin1String("Liveweight")));
     if (entryBox) {
@@ -572,39 +561,20 @@ bool TfrmMain::PreviewKey(const KeyStroke &stroke)
 {
     const KeyAction action = RouteKey(stroke, pageView());
     switch (action) {
-    case KeyAction::PassOn:
-        break;
-    case KeyAction::FocusNext:
-        focusNextChild();
-        break;
-    case KeyAction::FocusPrevious:
-        focusPreviousChild();
-        break;
+    case KeyAction::PassOn: break;
+    case KeyAction::FocusNext: focusNextChild(); break;
+    case KeyAction::FocusPrevious: focusPreviousChild(); break;
     case KeyAction::AskForCowId:
         prompter().information(TypeCowIdMessage());
         frame(current_)->FocusCowId();
         break;
-    case KeyAction::CowPickerByNumber:
-        OpenCowPicker();
-        break;
-    case KeyAction::CowSearchByName:
-        OpenCowSearch();
-        break;
-    case KeyAction::CowSearch:
-        OpenCowSearch(QStringLiteral("Cow Search"));
-        break;
-    case KeyAction::NextCow:
-        services_.MoveCow(MainServices::CowMove::Next, true);
-        break;
-    case KeyAction::LastCow:
-        services_.MoveCow(MainServices::CowMove::Last, true);
-        break;
-    case KeyAction::PriorCow:
-        services_.MoveCow(MainServices::CowMove::Prior, true);
-        break;
-    case KeyAction::FirstCow:
-        services_.MoveCow(MainServices::CowMove::First, true);
-        break;
+    case KeyAction::CowPickerByNumber: OpenCowPicker(); break;
+    case KeyAction::CowSearchByName: OpenCowSearch(); break;
+    case KeyAction::CowSearch: OpenCowSearch(QStringLiteral("Cow Search")); break;
+    case KeyAction::NextCow: services_.MoveCow(MainServices::CowMove::Next, true); break;
+    case KeyAction::LastCow: services_.MoveCow(MainServices::CowMove::Last, true); break;
+    case KeyAction::PriorCow: services_.MoveCow(MainServices::CowMove::Prior, true); break;
+    case KeyAction::FirstCow: services_.MoveCow(MainServices::CowMove::First, true); break;
     }
     return Consumes(action);
 }
@@ -644,8 +614,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -694,12 +663,14 @@ void TfrmMain::afterOptionsItem(OptionsItem item)
         dm->tbVetCheck.close();
         dm->tbVetCheck.open();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void TfrmMain::ShowColumnEditorItem() { optionsAction(OptionsItem::ColumnEditor)->setVisible(true); }
+void TfrmMain::ShowColumnEditorItem()
+{
+    optionsAction(OptionsItem::ColumnEditor)->setVisible(true);
+}
 
 void TfrmMain::ShowTablesWindow()
 {
@@ -709,7 +680,10 @@ void TfrmMain::ShowTablesWindow()
 
 // --- start-up --------------------------------------------------------------------------------
 
-QMenu *TfrmMain::createPopupMenu() { return nullptr; }
+QMenu *TfrmMain::createPopupMenu()
+{
+    return nullptr;
+}
 
 void TfrmMain::showEvent(QShowEvent *event)
 {
@@ -733,7 +707,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 void TfrmMain::ShowChangeLog()
 {
-    if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"), QStringLiteral("Yes"))
+    if (ReadConfig(QStringLiteral("Settings"), QStringLiteral("ShowChangeLog"),
+                   QStringLiteral("Yes"))
         != QLatin1String("Yes"))
         return;
     TfrmChangeLog changeLog(this);

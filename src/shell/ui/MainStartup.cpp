@@ -60,10 +60,12 @@ void TfrmMain::AddStartupSteps()
     s.addStep(QStringLiteral("Opening Database"), [this] { services_.OpenHerdList(); });
     s.addStep(QString(), [this, run, settings] {
         run(startupHooks.LoadEventCodeTree);
-        SetToolButtonVisible(btnHelp, ReadConfig(settings, QStringLiteral("HelpToolButton"),
-                                                 QStringLiteral("Y")) == QLatin1String("Y"));
-        SetToolButtonVisible(btnDiary, ReadConfig(settings, QStringLiteral("DiaryToolButton"),
-                                                  QStringLiteral("N")) == QLatin1String("Y"));
+        SetToolButtonVisible(
+            btnHelp, ReadConfig(settings, QStringLiteral("HelpToolButton"), QStringLiteral("Y"))
+                         == QLatin1String("Y"));
+        SetToolButtonVisible(
+            btnDiary, ReadConfig(settings, QStringLiteral("DiaryToolButton"), QStringLiteral("N"))
+                          == QLatin1String("Y"));
     });
     // The pages fill the page area; the Herd & Groups page is shown. Each page then sets its
     // controls to their defaults (the calendar grid, selectors, dates, the fertility lists).
@@ -89,9 +91,9 @@ void TfrmMain::AddStartupSteps()
         services_.FillReports();
         // Each stage of the page defaults is noted as begun and done; no earlier line is
         // written over.
-        for (const char *line : {"Setting Display..OK", "Receipt Start Date..OK",
-                                 "Milk Quality Combo..", "Milk Quality Combo..OK",
-                                 "EOS Start Date..", "EOS Start Date..OK"})
+        for (const char *line :
+             {"Setting Display..OK", "Receipt Start Date..OK", "Milk Quality Combo..",
+              "Milk Quality Combo..OK", "EOS Start Date..", "EOS Start Date..OK"})
             s.trace(QLatin1String(line));
     });
     s.addStep(QStringLiteral("Checking Cow Status Codes"), [] {
@@ -124,8 +126,10 @@ void TfrmMain::AddStartupSteps()
     });
     s.addStep(QStringLiteral("Checking Mastitis Counts"),
               [] { RunHousekeepingScript(*dm, QStringLiteral("Mastitis.SQL"), true); });
-    s.addStep(QStringLiteral("Updating Lactations From Events"), [] { UpdateLactationsFromEvents(*dm); });
-    s.addStep(QStringLiteral("Updating Lactations From Cows"), [] { UpdateLactationsFromCows(*dm); });
+    s.addStep(QStringLiteral("Updating Lactations From Events"),
+              [] { UpdateLactationsFromEvents(*dm); });
+    s.addStep(QStringLiteral("Updating Lactations From Cows"),
+              [] { UpdateLactationsFromCows(*dm); });
     s.addStep(QStringLiteral("Updating Herd Test Figures"),
               [this] { UpdateHerdTestFigures(*dm, startupHooks.CalcLactTotalsLastTest); });
     s.addStep(QString(), [&s] { s.status(QString()); });

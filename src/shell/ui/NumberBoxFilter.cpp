@@ -9,7 +9,9 @@
 namespace qw {
 
 NumberBoxFilter::NumberBoxFilter(QLineEdit *box, QString kind)
-    : QObject(box), box_(box), kind_(std::move(kind))
+    : QObject(box),
+      box_(box),
+      kind_(std::move(kind))
 {
     box->installEventFilter(this);
 }

@@ -69,18 +69,20 @@ QWidget *withSuffix(QWidget *parent, QWidget *field, const QString &suffix)
 
 QString yesWarning()
 {
-    return QStringLiteral("*** Warning ***\r\rDo not use this function unless instructed to by Quillowen "
-                          "staff\r\rThis function adds calving and dry off events from the lactation file\r\r"
-                          "This will create many double ups if incorrectly used.\r\rDo you wish to continue?");
+    return QStringLiteral(
+        "*** Warning ***\r\rDo not use this function unless instructed to by Quillowen "
+        "staff\r\rThis function adds calving and dry off events from the lactation file\r\r"
+        "This will create many double ups if incorrectly used.\r\rDo you wish to continue?");
 }
 
 QString renumberWarning()
 {
-    return QStringLiteral("*** Warning ***\r\rDo not use this function unless instructed to by Quillowen Customer "
-                          "Support.\r\rThis will renumber all Sold & Dead cows to numbers above 90000 freeing up "
-                          "numbers for re-use.\r\rYou must perform this operation in conjunction with your Herd "
-                          "Recording Centre, if not this will make a DISASTROUS mess of your data.\r\rDo you wish "
-                          "to continue?");
+    return QStringLiteral(
+        "*** Warning ***\r\rDo not use this function unless instructed to by Quillowen Customer "
+        "Support.\r\rThis will renumber all Sold & Dead cows to numbers above 90000 freeing up "
+        "numbers for re-use.\r\rYou must perform this operation in conjunction with your Herd "
+        "Recording Centre, if not this will make a DISASTROUS mess of your data.\r\rDo you wish "
+        "to continue?");
 }
 
 // The visible herds: code, name, last upload and centre.
@@ -92,13 +94,16 @@ struct HerdRow {
 QList<HerdRow> visibleHerds()
 {
     auto query = dm->NewQuery();
-    query->setSql(QStringLiteral("SELECT * FROM Herd WHERE (Hidden = FALSE) or (Hidden = Null) ORDER BY Herdcode"));
+    query->setSql(QStringLiteral(
+        "SELECT * FROM Herd WHERE (Hidden = FALSE) or (Hidden = Null) ORDER BY Herdcode"));
     query->open();
     QList<HerdRow> herds;
     for (int row = 0; row < query->recordCount(); ++row) {
         query->setCurrentRow(row);
-        herds.append({query->asString(QStringLiteral("HerdCode")), query->asString(QStringLiteral("Name")),
-                      query->asString(QStringLiteral("DPCName")), query->asDateTime(QStringLiteral("LastDPC"))});
+        herds.append({query->asString(QStringLiteral("HerdCode")),
+                      query->asString(QStringLiteral("Name")),
+                      query->asString(QStringLiteral("DPCName")),
+                      query->asDateTime(QStringLiteral("LastDPC"))});
     }
     query->close();
     return herds;
@@ -107,7 +112,8 @@ QList<HerdRow> visibleHerds()
 } // namespace
 
 TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
-    : QDialog(parent), hooks_(std::move(hooks))
+    : QDialog(parent),
+      hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Quillowen Configuration"));
@@ -131,10 +137,14 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     left->addRow(QStringLiteral("Gestation Days"), edGestation_);
     left->addRow(QStringLiteral("Days Dry"), edDaysDry_);
     left->addRow(QStringLiteral("Lead Feeding Days"), edDaysLead_);
-    left->addRow(QStringLiteral("Calf -> Yearling Age"), withSuffix(this, edYearling_, QStringLiteral("Months")));
-    left->addRow(QStringLiteral("Yearling -> Heifer Age"), withSuffix(this, edHeifer_, QStringLiteral("Months")));
-    left->addRow(QStringLiteral("Heifer -> Dry Cow Age"), withSuffix(this, edDryAge_, QStringLiteral("Months")));
-    left->addRow(QStringLiteral("Prompt For Backup After"), withSuffix(this, edBackupUses_, QStringLiteral("Uses")));
+    left->addRow(QStringLiteral("Calf -> Yearling Age"),
+                 withSuffix(this, edYearling_, QStringLiteral("Months")));
+    left->addRow(QStringLiteral("Yearling -> Heifer Age"),
+                 withSuffix(this, edHeifer_, QStringLiteral("Months")));
+    left->addRow(QStringLiteral("Heifer -> Dry Cow Age"),
+                 withSuffix(this, edDryAge_, QStringLiteral("Months")));
+    left->addRow(QStringLiteral("Prompt For Backup After"),
+                 withSuffix(this, edBackupUses_, QStringLiteral("Uses")));
     left->addRow(QStringLiteral("Startup Cattle Group"), cbStartupGroup_);
     left->addRow(QStringLiteral("Startup Herd"), cbStartupHerd_);
     left->addRow(QStringLiteral("Mark As No Visible Oestrus"),
@@ -153,10 +163,12 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     columns->addLayout(left);
 
     auto *right = new QFormLayout;
-    cbCowNav_ = list(this, "cbCowNav", {QStringLiteral("Cow ID"), QStringLiteral("Cow ID & Name"),
-                                        QStringLiteral("Cow Name")});
-    cbHerdbook_ = list(this, "cbHerdbook", {QStringLiteral("Cow ID & Status"), QStringLiteral("Cow ID, Name & Status"),
-                                            QStringLiteral("Cow Name & Status")});
+    cbCowNav_ = list(
+        this, "cbCowNav",
+        {QStringLiteral("Cow ID"), QStringLiteral("Cow ID & Name"), QStringLiteral("Cow Name")});
+    cbHerdbook_ = list(this, "cbHerdbook",
+                       {QStringLiteral("Cow ID & Status"), QStringLiteral("Cow ID, Name & Status"),
+                        QStringLiteral("Cow Name & Status")});
     edLowCC_ = box(this, "edLowCC");
     edHighCC_ = box(this, "edHighCC");
     edLowInd_ = box(this, "edLowIndicator", 1);
@@ -169,8 +181,8 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     edDataFolder_ = box(this, "edDataFolder");
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString folder = prompter().chooseFolder(QStringLiteral("Quillowen Data & Groups Location"),
-                                                       edDataFolder_->text());
+        const QString folder = prompter().chooseFolder(
+            QStringLiteral("Quillowen Data & Groups Location"), edDataFolder_->text());
         if (!folder.isEmpty())
             edDataFolder_->setText(folder);
     });
@@ -185,11 +197,12 @@ TfrmOptions::TfrmOptions(OptionsDialogHooks hooks, QWidget *parent)
     right->addRow(QStringLiteral("Medium Indicator"), edMedInd_);
     right->addRow(QStringLiteral("High Indicator"), edHighInd_);
     right->addRow(QStringLiteral("Tail Tag / Farm ID"), edFarmId_);
-    right->addRow(QStringLiteral("Scale Screens By"), withSuffix(this, cbScaleBy_, QStringLiteral("%")));
-    right->addRow(QStringLiteral("Prompt For Workabilities"), withSuffix(this, cbWorkability_, QStringLiteral("After Calving")));
+    right->addRow(QStringLiteral("Scale Screens By"),
+                  withSuffix(this, cbScaleBy_, QStringLiteral("%")));
+    right->addRow(QStringLiteral("Prompt For Workabilities"),
+                  withSuffix(this, cbWorkability_, QStringLiteral("After Calving")));
     right->addRow(QStringLiteral("Event Cow Selection"), cbEventCow_);
-    right->addRow(QStringLiteral("Quillowen Data & Groups Location"),
-                  folderRow);
+    right->addRow(QStringLiteral("Quillowen Data & Groups Location"), folderRow);
 
     auto *upload = new QGroupBox(QStringLiteral("Last Upload"), this);
     auto *uploadForm = new QFormLayout(upload);
@@ -279,7 +292,8 @@ void TfrmOptions::fill()
     chkHelp_->setChecked(o.helpToolButton);
     chkDiary_->setChecked(o.diaryToolButton);
     cbCowNav_->setCurrentIndex(o.cowNavDisplay >= 0 && o.cowNavDisplay < 3 ? o.cowNavDisplay : 0);
-    cbHerdbook_->setCurrentIndex(o.herdbookDisplay >= 0 && o.herdbookDisplay < 3 ? o.herdbookDisplay : 0);
+    cbHerdbook_->setCurrentIndex(o.herdbookDisplay >= 0 && o.herdbookDisplay < 3 ? o.herdbookDisplay
+                                                                                 : 0);
     edLowCC_->setText(o.lowCC);
     edHighCC_->setText(o.highCC);
     edLowInd_->setText(o.lowIndicator);
@@ -373,9 +387,11 @@ void TfrmOptions::herdChosen()
     for (const HerdRow &herd : visibleHerds()) {
         if (herd.code != code)
             continue;
-        pnlLastUpload_->setText(herd.lastUpload.isValid() ? LocalDateStr(herd.lastUpload.date()) + QLatin1Char(' ')
-                                                                + herd.lastUpload.time().toString(QStringLiteral("HH:mm:ss"))
-                                                          : QString());
+        pnlLastUpload_->setText(
+            herd.lastUpload.isValid()
+                ? LocalDateStr(herd.lastUpload.date()) + QLatin1Char(' ')
+                      + herd.lastUpload.time().toString(QStringLiteral("HH:mm:ss"))
+                : QString());
         cbCentre_->setCurrentIndex(cbCentre_->findText(herd.centre));
     }
     if (!filling_ && hooks_.refreshHerdList)
@@ -412,9 +428,9 @@ void TfrmOptions::changeUploadDate()
 
 void TfrmOptions::clearAllData()
 {
-    const std::optional<QString> answer =
-        prompter().inputText(QStringLiteral("Clear All Data"), QStringLiteral("Please Enter Code Provided By Quillowen Support"),
-                             QString());
+    const std::optional<QString> answer = prompter().inputText(
+        QStringLiteral("Clear All Data"),
+        QStringLiteral("Please Enter Code Provided By Quillowen Support"), QString());
     if (!answer || answer->isEmpty())
         return;
     if (*answer != maintenance::SupportCode(clock().today())) {
@@ -498,7 +514,8 @@ void TfrmOptions::buildSpecialMenu()
             QStringLiteral("Test Details Updated."));
     });
     add(QStringLiteral("Calculate Percentage Change"), true, [this] {
-        job([] {
+        job(
+            [] {
                 SilentProgress quiet;
                 auto herds = dm->NewQuery();
                 herds->setSql(QStringLiteral("SELECT HerdCode FROM Herd"));
@@ -535,12 +552,17 @@ void TfrmOptions::buildSpecialMenu()
             QStringLiteral("All Calving & Dry Off Dates Updated."));
     });
     add(QStringLiteral("Recalculate PT Conception Dates"), false, [this] {
-        job([] { dm->RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")), false, QStringLiteral(" ")); },
+        job(
+            [] {
+                dm->RunFileSQLByLine(programFile(QStringLiteral("Settings\\CheckInCalf.SQL")),
+                                     false, QStringLiteral(" "));
+            },
             QStringLiteral("Preg Test Conception Dates Re-calculated"));
     });
     add(QStringLiteral("Calculate Lactation Totals Last Test"), false, [this] {
-        const QString herd = dm->qHerdList.isOpen() ? dm->qHerdList.asString(QStringLiteral("HerdCode"))
-                                                    : hooks_.currentHerd;
+        const QString herd = dm->qHerdList.isOpen()
+                                 ? dm->qHerdList.asString(QStringLiteral("HerdCode"))
+                                 : hooks_.currentHerd;
         bool found = false;
         job([&found, herd] { found = maintenance::CalcLactTotalsLastTest(*dm, herd); });
         prompter().information(found ? QStringLiteral("Lactation Totals Calculated.")
@@ -556,15 +578,19 @@ void TfrmOptions::buildSpecialMenu()
             done = true;
         });
         if (done)
-            prompter().information(QStringLiteral("Universally Unique Identifiers Built for :\r\r%1 Cows\r%2 Natural "
-                                                  "Bulls\r%3 Herds").arg(cows).arg(bulls).arg(herds));
+            prompter().information(
+                QStringLiteral("Universally Unique Identifiers Built for :\r\r%1 Cows\r%2 Natural "
+                               "Bulls\r%3 Herds")
+                    .arg(cows)
+                    .arg(bulls)
+                    .arg(herds));
     });
     add(QStringLiteral("Create Lactations From Calving && Lact#"), false, [this] {
-        job([] { maintenance::CreateLactationsFromCows(*dm); }, QStringLiteral("All missing lactations Created"));
+        job([] { maintenance::CreateLactationsFromCows(*dm); },
+            QStringLiteral("All missing lactations Created"));
     });
-    add(QStringLiteral("Calculate PI's"), false, [this] {
-        job([] { maintenance::CalculatePIs(*dm, dm->gaugeProgress()); });
-    });
+    add(QStringLiteral("Calculate PI's"), false,
+        [this] { job([] { maintenance::CalculatePIs(*dm, dm->gaugeProgress()); }); });
     add(QStringLiteral("Renumber Sold && Dead  Cows To 90000+"), false, [this] {
         if (prompter().yesNo(Risk::Destructive, renumberWarning()) != Prompter::Answer::Yes)
             return;
@@ -575,7 +601,8 @@ void TfrmOptions::buildSpecialMenu()
             window.hide();
         });
     });
-    add(QStringLiteral("Import Mail Servers"), false, [this] { job([] { maintenance::ImportMailServers(*dm); }); });
+    add(QStringLiteral("Import Mail Servers"), false,
+        [this] { job([] { maintenance::ImportMailServers(*dm); }); });
     add(QStringLiteral("Add UUID's to Drugs"), false, [this] {
         int drugs = 0;
         bool done = false;
@@ -584,7 +611,8 @@ void TfrmOptions::buildSpecialMenu()
             done = true;
         });
         if (done)
-            prompter().information(QStringLiteral("Universally Unique Identifiers Built for \r\r%1 Drugs").arg(drugs));
+            prompter().information(
+                QStringLiteral("Universally Unique Identifiers Built for \r\r%1 Drugs").arg(drugs));
     });
 }
 
@@ -592,8 +620,9 @@ void TfrmOptions::revealRiskyEntries()
 {
     for (QAction *item : specialMenu_->actions())
         item->setVisible(true);
-    prompter().information(QStringLiteral("*** Oki Doki ***\r\rYou now have access to the risky stuff.\r\rBe careful now. "
-                                          "Don't be pressing buttons without knowing what they do.\r\rYou have been warned."));
+    prompter().information(QStringLiteral(
+        "*** Oki Doki ***\r\rYou now have access to the risky stuff.\r\rBe careful now. "
+        "Don't be pressing buttons without knowing what they do.\r\rYou have been warned."));
 }
 
 bool TfrmOptions::eventFilter(QObject *watched, QEvent *event)

@@ -18,12 +18,12 @@ namespace qw {
 // What the configuration dialog reaches of the main window and of windows built elsewhere.
 struct OptionsDialogHooks {
     OptionsSaveHooks save;
-    std::function<void()> calcVetCheck;      // every cow's vet-check reminder
-    std::function<void()> refreshHerdList;   // the data module's herd list, back on the herd shown
-    std::function<void()> endProgram;        // a new data folder or cleared data: the run ends
+    std::function<void()> calcVetCheck;    // every cow's vet-check reminder
+    std::function<void()> refreshHerdList; // the data module's herd list, back on the herd shown
+    std::function<void()> endProgram;      // a new data folder or cleared data: the run ends
     QString currentHerd;
-    QStringList groups;                      // the startup-group list, in selector order
-    QStringList centres;                     // the herd-test centres of the address book
+    QStringList groups;  // the startup-group list, in selector order
+    QStringList centres; // the herd-test centres of the address book
     // The SQL console ("Special Updates && Reporting"), built with the other consoles.
     static std::function<void(QWidget *parent)> OpenSqlConsole;
 };

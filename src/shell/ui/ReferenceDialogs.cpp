@@ -77,7 +77,9 @@ private:
 ReferenceListDialog::ReferenceListDialog(Tdm &data, const QString &caption, const QString &heading,
                                          const QString &sql, const QList<Column> &columns,
                                          QWidget *parent)
-    : QDialog(parent), data_(data), rows_(data.NewQuery())
+    : QDialog(parent),
+      data_(data),
+      rows_(data.NewQuery())
 {
     setWindowTitle(caption);
     rows_->setSql(sql);
@@ -104,8 +106,16 @@ ReferenceListDialog::ReferenceListDialog(Tdm &data, const QString &caption, cons
     buttons->addStretch(1);
     const std::pair<QString, std::function<void()>> actions[] = {
         {tr("&Add"), [this] { addRow(); }},
-        {tr("&Edit"), [this] { if (!rows_->isEmpty()) editRow(); }},
-        {tr("&Delete"), [this] { if (!rows_->isEmpty()) deleteRow(); }},
+        {tr("&Edit"),
+         [this] {
+             if (!rows_->isEmpty())
+                 editRow();
+         }},
+        {tr("&Delete"),
+         [this] {
+             if (!rows_->isEmpty())
+                 deleteRow();
+         }},
         {tr("&Close"), [this] { accept(); }}};
     for (const auto &[text, act] : actions) {
         QPushButton *button = newButton(this, text);
@@ -113,7 +123,10 @@ ReferenceListDialog::ReferenceListDialog(Tdm &data, const QString &caption, cons
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    connect(grid_, &QTableView::doubleClicked, this, [this] { if (!rows_->isEmpty()) editRow(); });
+    connect(grid_, &QTableView::doubleClicked, this, [this] {
+        if (!rows_->isEmpty())
+            editRow();
+    });
     resize(560, 420);
     reopen();
 }
@@ -137,19 +150,18 @@ void ReferenceListDialog::reopen(const QString &keyField, const QString &key)
 
 // Titled as the menu item and the heading call it: the farm's team.
 TfrmStaff::TfrmStaff(Tdm &data, QWidget *parent)
-    : ReferenceListDialog(data, tr("Team Maintenance"), tr("Team Maintenance"),
-                          QStringLiteral("SELECT * FROM Staff ORDER BY StaffID"),
-                          {{QStringLiteral("StaffID"), tr("ID")},
-                           {QStringLiteral("StaffName"), tr("Name")}},
-                          parent)
+    : ReferenceListDialog(
+        data, tr("Team Maintenance"), tr("Team Maintenance"),
+        QStringLiteral("SELECT * FROM Staff ORDER BY StaffID"),
+        {{QStringLiteral("StaffID"), tr("ID")}, {QStringLiteral("StaffName"), tr("Name")}}, parent)
 {
 }
 
 void TfrmStaff::addEdit(const QString &oldId)
 {
     StaffForm form;
-    form.caption = oldId.isEmpty() ? QStringLiteral("Add Team Member")
-                                   : QStringLiteral("Edit Team Member");
+    form.caption =
+        oldId.isEmpty() ? QStringLiteral("Add Team Member") : QStringLiteral("Edit Team Member");
     form.oldKey = oldId;
     FormDialog dialog(this, form.caption, form.caption + QLatin1Char('.'));
     QLineEdit *id = box(3, true);
@@ -172,7 +184,10 @@ void TfrmStaff::addEdit(const QString &oldId)
         reopen(QStringLiteral("StaffID"), form.id);
 }
 
-void TfrmStaff::editRow() { addEdit(current(QStringLiteral("StaffID"))); }
+void TfrmStaff::editRow()
+{
+    addEdit(current(QStringLiteral("StaffID")));
+}
 
 void TfrmStaff::deleteRow()
 {
@@ -184,17 +199,18 @@ void TfrmStaff::deleteRow()
 
 TfrmHerdMaintenance::TfrmHerdMaintenance(Tdm &data, QWidget *parent)
     : ReferenceListDialog(
-          data, tr("Herd Maintenance"), tr("Herd Maintenance"),
-          QStringLiteral("SELECT IIf(Hidden=True,'Yes',Null) AS Hide, * FROM Herd ORDER BY Herd.HerdCode"),
-          {{QStringLiteral("Hide"), tr("Hidden")},
-           {QStringLiteral("HerdCode"), tr("Code")},
-           {QStringLiteral("Name"), tr("Name")},
-           {QStringLiteral("Address1"), tr("Address 1")},
-           {QStringLiteral("Address2"), tr("Address 2")},
-           {QStringLiteral("Address3"), tr("Town")},
-           {QStringLiteral("Postcode"), tr("Post")},
-           {QStringLiteral("Phone"), tr("Phone")}},
-          parent)
+        data, tr("Herd Maintenance"), tr("Herd Maintenance"),
+        QStringLiteral(
+            "SELECT IIf(Hidden=True,'Yes',Null) AS Hide, * FROM Herd ORDER BY Herd.HerdCode"),
+        {{QStringLiteral("Hide"), tr("Hidden")},
+         {QStringLiteral("HerdCode"), tr("Code")},
+         {QStringLiteral("Name"), tr("Name")},
+         {QStringLiteral("Address1"), tr("Address 1")},
+         {QStringLiteral("Address2"), tr("Address 2")},
+         {QStringLiteral("Address3"), tr("Town")},
+         {QStringLiteral("Postcode"), tr("Post")},
+         {QStringLiteral("Phone"), tr("Phone")}},
+        parent)
 {
     resize(860, 420);
     // Seen by the window whichever control has the focus.
@@ -209,7 +225,8 @@ void TfrmHerdMaintenance::addEdit(const QString &oldCode)
     form.caption = oldCode.isEmpty() ? QStringLiteral("Add Herd") : QStringLiteral("Edit Herd");
     form.oldKey = oldCode;
     FormDialog dialog(this, form.caption, form.caption,
-                      oldCode.isEmpty() ? QStringLiteral("CowAdd.bmp") : QStringLiteral("CowEdit.bmp"));
+                      oldCode.isEmpty() ? QStringLiteral("CowAdd.bmp")
+                                        : QStringLiteral("CowEdit.bmp"));
     struct Field {
         const char *label, *column;
         int length;
@@ -244,7 +261,10 @@ void TfrmHerdMaintenance::addEdit(const QString &oldCode)
         reopen(QStringLiteral("HerdCode"), form.code);
 }
 
-void TfrmHerdMaintenance::editRow() { addEdit(current(QStringLiteral("HerdCode"))); }
+void TfrmHerdMaintenance::editRow()
+{
+    addEdit(current(QStringLiteral("HerdCode")));
+}
 
 void TfrmHerdMaintenance::deleteRow()
 {
@@ -283,8 +303,8 @@ TfrmUserStatus::TfrmUserStatus(Tdm &data, QWidget *parent)
 void TfrmUserStatus::addEdit(const QString &oldWord)
 {
     WordForm form;
-    form.caption = oldWord.isEmpty() ? QStringLiteral("Add User Status")
-                                     : QStringLiteral("Edit User Status");
+    form.caption =
+        oldWord.isEmpty() ? QStringLiteral("Add User Status") : QStringLiteral("Edit User Status");
     form.oldKey = oldWord;
     FormDialog dialog(this, form.caption, form.caption);
     QLineEdit *word = box(25, true);
@@ -298,7 +318,10 @@ void TfrmUserStatus::addEdit(const QString &oldWord)
         reopen(QStringLiteral("UserStatus"), form.word);
 }
 
-void TfrmUserStatus::editRow() { addEdit(current(QStringLiteral("UserStatus"))); }
+void TfrmUserStatus::editRow()
+{
+    addEdit(current(QStringLiteral("UserStatus")));
+}
 
 void TfrmUserStatus::deleteRow()
 {
@@ -314,19 +337,19 @@ void TfrmUserStatus::done(int result)
 }
 
 TfrmVetCheck::TfrmVetCheck(Tdm &data, QWidget *parent)
-    : ReferenceListDialog(data, tr("Vet Check Maintenance"), tr("Vet Check"),
-                          QStringLiteral("SELECT * FROM VetCheck ORDER BY Fixed, VetCheck"),
-                          {{QStringLiteral("VetCheck"), tr("Vet Check")},
-                           {QStringLiteral("Fixed"), tr("Fixed")}},
-                          parent)
+    : ReferenceListDialog(
+        data, tr("Vet Check Maintenance"), tr("Vet Check"),
+        QStringLiteral("SELECT * FROM VetCheck ORDER BY Fixed, VetCheck"),
+        {{QStringLiteral("VetCheck"), tr("Vet Check")}, {QStringLiteral("Fixed"), tr("Fixed")}},
+        parent)
 {
 }
 
 void TfrmVetCheck::addEdit(const QString &oldReason)
 {
     WordForm form;
-    form.caption = oldReason.isEmpty() ? QStringLiteral("Add Vet Check")
-                                       : QStringLiteral("Edit Vet Check");
+    form.caption =
+        oldReason.isEmpty() ? QStringLiteral("Add Vet Check") : QStringLiteral("Edit Vet Check");
     form.oldKey = oldReason;
     FormDialog dialog(this, form.caption, form.caption);
     QLineEdit *reason = box(25, false);

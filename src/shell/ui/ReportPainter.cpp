@@ -29,8 +29,7 @@ QPageLayout pageLayout(const ReportDocument &doc)
 // What a painter needs for one document on one device: the scale and the fonts.
 class Canvas {
 public:
-    Canvas(QPainter &painter, const ReportDocument &doc)
-        : painter_(painter), doc_(doc)
+    Canvas(QPainter &painter, const ReportDocument &doc) : painter_(painter), doc_(doc)
     {
         QPaintDevice *device = painter.device();
         sx_ = device->logicalDpiX() / kUnitsPerInch;
@@ -52,9 +51,7 @@ public:
     {
         for (const ReportItem &it : doc_.pages.at(page).items) {
             switch (it.kind) {
-            case ReportItem::Kind::Text:
-                text(it);
-                break;
+            case ReportItem::Kind::Text: text(it); break;
             case ReportItem::Kind::Line:
                 painter_.setPen(QPen(QColor(it.color), it.pen * sx_));
                 painter_.drawLine(QPointF(it.rect.left() * sx_, it.rect.top() * sy_),
@@ -62,7 +59,8 @@ public:
                 break;
             case ReportItem::Kind::Frame:
                 painter_.setPen(QPen(QColor(it.color), it.pen * sx_));
-                painter_.setBrush(it.fill.isEmpty() ? QBrush(Qt::NoBrush) : QBrush(QColor(it.fill)));
+                painter_.setBrush(it.fill.isEmpty() ? QBrush(Qt::NoBrush)
+                                                    : QBrush(QColor(it.fill)));
                 painter_.drawRect(map(it.rect));
                 painter_.setBrush(Qt::NoBrush);
                 break;
@@ -99,9 +97,9 @@ private:
         }
         painter_.setPen(QColor(it.color));
         const Qt::Alignment align = Qt::AlignVCenter
-            | (it.align == Align::Right    ? Qt::AlignRight
-               : it.align == Align::Center ? Qt::AlignHCenter
-                                           : Qt::AlignLeft);
+                                    | (it.align == Align::Right    ? Qt::AlignRight
+                                       : it.align == Align::Center ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft);
         const QRectF box = map(it.rect);
         if (!it.wrapped) {
             QString shown = it.text;
@@ -113,7 +111,8 @@ private:
         const QStringList lines = it.text.split(QLatin1Char('\n'));
         const double height = box.height() / lines.size();
         for (int i = 0; i < lines.size(); ++i)
-            line(QRectF(box.left(), box.top() + i * height, box.width(), height), lines[i], align, it.font);
+            line(QRectF(box.left(), box.top() + i * height, box.width(), height), lines[i], align,
+                 it.font);
     }
 
     void line(const QRectF &box, const QString &shown, Qt::Alignment align, int font)
@@ -124,7 +123,8 @@ private:
             painter_.save();
             painter_.setClipRect(box);
             // Its start stays in view whatever the alignment.
-            painter_.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextSingleLine, shown);
+            painter_.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextSingleLine,
+                              shown);
             painter_.restore();
             currentFont_ = -1;
         } else {

@@ -31,7 +31,8 @@ void showReportPreview(const ReportDocument &doc, QWidget *parent)
         bar->addSeparator();
         QAction *pdf = bar->addAction(QStringLiteral("Export to PDF"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&doc]() {
-            QString file = prompter().saveFile(QStringLiteral("Export to PDF"), doc.title + QStringLiteral(".pdf"),
+            QString file = prompter().saveFile(QStringLiteral("Export to PDF"),
+                                               doc.title + QStringLiteral(".pdf"),
                                                QStringLiteral("PDF Files (*.pdf)"));
             if (file.isEmpty())
                 return;

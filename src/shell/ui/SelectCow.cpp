@@ -22,7 +22,8 @@ TfrmSelectCow::TfrmSelectCow(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Enter Cow ID:"), edtCowID);
     locateCow = [](const QString &cowId) {
         return frmMain
-            && frmMain->LocateCow(frmMain->services().CurrentHerd(), QStringLiteral("CowID"), cowId);
+               && frmMain->LocateCow(frmMain->services().CurrentHerd(), QStringLiteral("CowID"),
+                                     cowId);
     };
 }
 
@@ -45,19 +46,14 @@ bool TfrmSelectCow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            enterPressed();
-            return true;
-        case Qt::Key_Escape:
-            accept();
-            return true;
+        case Qt::Key_Enter: enterPressed(); return true;
+        case Qt::Key_Escape: accept(); return true;
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Home:
-        case Qt::Key_End:
-            return false;
+        case Qt::Key_End: return false;
         default:
             // Only digits reach the box.
             return !(key->text().size() == 1 && key->text().at(0).isDigit());

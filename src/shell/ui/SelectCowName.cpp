@@ -30,13 +30,14 @@ namespace {
 bool entryPageShowing(const PageView &view)
 {
     return (view.page == MainPage::Event && view.tab == QLatin1String("Events"))
-        || (view.page == MainPage::Cow && view.tab == QLatin1String("Liveweight"));
+           || (view.page == MainPage::Cow && view.tab == QLatin1String("Liveweight"));
 }
 
 } // namespace
 
 TfrmSelectCowName::TfrmSelectCowName(QWidget *parent)
-    : QDialog(parent), qCowList(QStringLiteral("qCowList"))
+    : QDialog(parent),
+      qCowList(QStringLiteral("qCowList"))
 {
     setObjectName(QStringLiteral("frmSelectCowName"));
     setWindowTitle(QStringLiteral("Select Cow"));
@@ -91,9 +92,9 @@ TfrmSelectCowName::TfrmSelectCowName(QWidget *parent)
     };
     herdHidden = [](const QString &herd) {
         return dm && dm->db.isOpen()
-            && dm->GetRecordCount(QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ")
-                                  + QuoteSQL(herd) + QStringLiteral(" AND Hidden = True"))
-            > 0;
+               && dm->GetRecordCount(QStringLiteral("SELECT HerdCode FROM Herd WHERE HerdCode = ")
+                                     + QuoteSQL(herd) + QStringLiteral(" AND Hidden = True"))
+                      > 0;
     };
     currentCow = [] {
         if (!dm || !dm->qCow.isOpen() || dm->qCow.isEmpty())

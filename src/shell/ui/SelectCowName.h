@@ -23,10 +23,10 @@ public:
     explicit TfrmSelectCowName(QWidget *parent = nullptr);
     ~TfrmSelectCowName() override;
 
-    QLineEdit *edtFind = nullptr;           // "Find:", upper case
+    QLineEdit *edtFind = nullptr; // "Find:", upper case
     QComboBox *cmbField = nullptr;
-    QCheckBox *cbAllHerds = nullptr;        // "Search All Herds"
-    QCheckBox *cbSoldDead = nullptr;        // "Include Sold && Dead"
+    QCheckBox *cbAllHerds = nullptr; // "Search All Herds"
+    QCheckBox *cbSoldDead = nullptr; // "Include Sold && Dead"
     QTableView *dbgCows = nullptr;
     db::Dataset qCowList;
 

@@ -24,7 +24,10 @@
 namespace qw {
 
 TfrmUpdate::TfrmUpdate(Tdm &data, QString currentHerd, QWidget *parent)
-    : QDialog(parent), data_(data), herd_(std::move(currentHerd)), view_(data.NewQuery())
+    : QDialog(parent),
+      data_(data),
+      herd_(std::move(currentHerd)),
+      view_(data.NewQuery())
 {
     setWindowTitle(tr("Update"));
     auto *layout = new QVBoxLayout(this);
@@ -87,7 +90,10 @@ TfrmUpdate::TfrmUpdate(Tdm &data, QString currentHerd, QWidget *parent)
 
 TfrmUpdate::~TfrmUpdate() = default;
 
-TfrmUpdate::Function TfrmUpdate::function() const { return Function(function_->currentIndex()); }
+TfrmUpdate::Function TfrmUpdate::function() const
+{
+    return Function(function_->currentIndex());
+}
 
 void TfrmUpdate::setFunction(Function function)
 {
@@ -127,7 +133,8 @@ void TfrmUpdate::showQuery(const QString &sql)
     view_->setSql(sql);
     const bool editable = ConsoleQueryEditable(data_, sql);
     model_->setEditable(editable);
-    grid_->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+    grid_->setEditTriggers(editable ? QAbstractItemView::DoubleClicked
+                                          | QAbstractItemView::EditKeyPressed
                                     : QAbstractItemView::NoEditTriggers);
     view_->open(); // a query that does not open raises to the application's handler
 }
@@ -141,9 +148,7 @@ void TfrmUpdate::go()
         fillTables();
         break;
     }
-    case Function::Reporting:
-        showQuery(sql_->toPlainText().trimmed());
-        break;
+    case Function::Reporting: showQuery(sql_->toPlainText().trimmed()); break;
     case Function::File: {
         Hourglass wait;
         ConsoleRunScript(data_, script_->toPlainText().split(QLatin1Char('\n')));
@@ -175,7 +180,8 @@ void TfrmUpdate::saveScript()
     // Without a file opened before, the name is asked for.
     QString file = scriptFile_;
     if (file.isEmpty())
-        file = prompter().saveFile(tr("Save"), QString(), tr("SQL files (*.sql *.txt);;All files (*)"));
+        file = prompter().saveFile(tr("Save"), QString(),
+                                   tr("SQL files (*.sql *.txt);;All files (*)"));
     if (file.isEmpty())
         return;
     QString why;

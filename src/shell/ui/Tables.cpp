@@ -26,7 +26,8 @@ std::vector<db::Dataset *> programDatasets(int owner)
 } // namespace
 
 TfrmTables::TfrmTables(QWidget *parent, DatasetSource source)
-    : QDialog(parent), source_(source ? std::move(source) : DatasetSource(programDatasets))
+    : QDialog(parent),
+      source_(source ? std::move(source) : DatasetSource(programDatasets))
 {
     setObjectName(QStringLiteral("frmTables"));
     setWindowTitle(QStringLiteral("Tables"));

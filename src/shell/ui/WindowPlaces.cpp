@@ -17,7 +17,10 @@ namespace {
 const QString kMainWindow = QStringLiteral("frmMain");
 const QString kDialogPrefix = QStringLiteral("Dialog ");
 
-QString windowsKey() { return Registry::programKey() + QStringLiteral("\\Windows"); }
+QString windowsKey()
+{
+    return Registry::programKey() + QStringLiteral("\\Windows");
+}
 
 QRect availableArea(const QWidget &window)
 {
@@ -30,9 +33,9 @@ QRect availableArea(const QWidget &window)
 // Dialogs that size themselves to what they show each time.
 bool sizesItself(const QDialog &dialog)
 {
-    for (const char *kind : {"QMessageBox", "QFileDialog", "QInputDialog", "QProgressDialog",
-                             "QColorDialog", "QFontDialog", "QErrorMessage", "QPrintDialog",
-                             "QPageSetupDialog"})
+    for (const char *kind :
+         {"QMessageBox", "QFileDialog", "QInputDialog", "QProgressDialog", "QColorDialog",
+          "QFontDialog", "QErrorMessage", "QPrintDialog", "QPageSetupDialog"})
         if (dialog.inherits(kind))
             return true;
     if (dialog.minimumSize() == dialog.maximumSize())
@@ -163,14 +166,16 @@ bool DialogSizes::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Show) {
         // Before the dialog centres itself over its window, so that it centres at this size.
         const QSize kept = parseSize(storedWindowGeometry(key));
-        const QSize needed = kept.isValid() ? dialog->minimumSizeHint().expandedTo(dialog->minimumSize())
-                                            : dialog->size();
+        const QSize needed = kept.isValid()
+                                 ? dialog->minimumSizeHint().expandedTo(dialog->minimumSize())
+                                 : dialog->size();
         const QSize size = openingSize(kept, needed, availableArea(*dialog));
         if (size != dialog->size())
             dialog->resize(size);
     } else {
         const QSize size = dialog->size();
-        storeWindowGeometry(key, QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
+        storeWindowGeometry(key, QByteArray::number(size.width()) + 'x'
+                                     + QByteArray::number(size.height()));
     }
     return false;
 }

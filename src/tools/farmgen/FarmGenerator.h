@@ -27,9 +27,9 @@ struct FarmSpec {
 
 struct FarmStats {
     int herds = 0;
-    int cows = 0;       // Cow rows: every female ever kept
+    int cows = 0;        // Cow rows: every female ever kept
     int currentCows = 0; // "In Milk", "Dry" or "Heifer" at the end
-    int bulls = 0;      // Bull rows: the national list, the farm's bulls, reared bull calves
+    int bulls = 0;       // Bull rows: the national list, the farm's bulls, reared bull calves
     int teamBulls = 0;
     int nasisDams = 0;
     qint64 events = 0;

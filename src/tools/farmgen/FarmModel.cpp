@@ -1,6 +1,5 @@
 #include "tools/farmgen/FarmModel.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -16,27 +15,38 @@ constexpr int WarmUpDays = 800;
 
 enum Treatment { Mastitis, Lameness, Metritis, Membranes, Prolapse, MilkFever, Eye };
 enum DrugIndex {
-    MastitisTube, DryCowTube, Oxytetracycline, Penicillin, AntiInflammatory, Vaccine, Drench,
-    Calcium, Pessary, EyeOintment
+    MastitisTube,
+    DryCowTube,
+    Oxytetracycline,
+    Penicillin,
+    AntiInflammatory,
+    Vaccine,
+    Drench,
+    Calcium,
+    Pessary,
+    EyeOintment
 };
 
 const char *const cowNames[] = {
-    "Daisy", "Bella", "Rosie", "Molly", "Buttercup", "Clover", "Maisie", "Poppy", "Tilly",
-    "Lulu", "Honey", "Ginger", "Bluebell", "Meg", "Nell", "Pearl", "Ruby", "Sally", "Tess",
-    "Violet", "Willow", "Hazel", "Ivy", "Jess", "Kitty", "Lily", "Misty", "Nancy", "Olive",
-    "Penny", "Queenie", "Rita", "Susie", "Trixie", "Una", "Vera", "Winnie", "Xena", "Yvette",
-    "Zara", "Amber", "Bonnie", "Cherry", "Dolly", "Elsie", "Flora", "Gemma", "Holly"};
-const char *const syllables[] = {"Gold", "Shot", "Tle", "Wyn", "Man", "O", "Plan", "Et", "Dur",
-                                 "Ham", "Ato", "Ray", "Sup", "Rem", "Bol", "Ton", "Lan", "Ger",
-                                 "Mas", "Cot", "Fe", "Ver", "Dai", "Ry", "Jet", "Stream", "Dan",
-                                 "Ver", "Ros", "Zen", "Bax", "Ter", "Lin", "Coln", "Mor", "Ris"};
+    "Daisy", "Bella",  "Rosie",  "Molly",  "Buttercup", "Clover", "Maisie",  "Poppy",
+    "Tilly", "Lulu",   "Honey",  "Ginger", "Bluebell",  "Meg",    "Nell",    "Pearl",
+    "Ruby",  "Sally",  "Tess",   "Violet", "Willow",    "Hazel",  "Ivy",     "Jess",
+    "Kitty", "Lily",   "Misty",  "Nancy",  "Olive",     "Penny",  "Queenie", "Rita",
+    "Susie", "Trixie", "Una",    "Vera",   "Winnie",    "Xena",   "Yvette",  "Zara",
+    "Amber", "Bonnie", "Cherry", "Dolly",  "Elsie",     "Flora",  "Gemma",   "Holly"};
+const char *const syllables[] = {
+    "Gold", "Shot",   "Tle", "Wyn", "Man", "O",   "Plan", "Et",  "Dur", "Ham",  "Ato", "Ray",
+    "Sup",  "Rem",    "Bol", "Ton", "Lan", "Ger", "Mas",  "Cot", "Fe",  "Ver",  "Dai", "Ry",
+    "Jet",  "Stream", "Dan", "Ver", "Ros", "Zen", "Bax",  "Ter", "Lin", "Coln", "Mor", "Ris"};
 const char *const vetReasons[] = {"Dirty Cow", "Cystic Ovary", "Lame"};
 const char *const deathCodes[] = {"XD", "XA", "XB", "XE", "XO"};
 
 } // namespace
 
 FarmModel::FarmModel(const FarmSpec &shape, FarmSink &sink)
-    : spec_(shape), sink_(sink), rng_(shape.seed * 0x9E3779B97F4A7C15ull + 12345)
+    : spec_(shape),
+      sink_(sink),
+      rng_(shape.seed * 0x9E3779B97F4A7C15ull + 12345)
 {
     end = dayOf(shape.endDate);
     start = dayOf(shape.endDate.addYears(-shape.years)) + 1;
@@ -121,10 +131,10 @@ void FarmModel::makeBulls()
         b.national = true;
         b.born = first + int(qint64(last - first) * i / count) + rng_.between(0, 60);
         const double r = rng_.real();
-        b.breed = r < 0.78 ? QStringLiteral("HHHH")
-            : r < 0.93   ? QStringLiteral("JJJJ")
-            : r < 0.97   ? QStringLiteral("FFFF")
-                         : QStringLiteral("UUUU");
+        b.breed = r < 0.78   ? QStringLiteral("HHHH")
+                  : r < 0.93 ? QStringLiteral("JJJJ")
+                  : r < 0.97 ? QStringLiteral("FFFF")
+                             : QStringLiteral("UUUU");
         b.name = bullName().left(30).toUpper();
         b.bullId = b.name.left(3) + QString::number(100 + i);
         b.nationalId = QStringLiteral("A%1").arg(10000000 + i * 7 + 3);
@@ -175,8 +185,8 @@ int FarmModel::newNasisDam(Day born, const QString &breed, int generations)
 void FarmModel::makeHerds()
 {
     const int count = std::max(2, int(std::lround(spec_.milkingCows / 2500.0)));
-    const char *const names[] = {"Ridgeway Dairy", "Quillowen Flats", "Burnside", "Riverbend",
-                                 "Hillcrest", "Stony Creek", "Greenvale", "Oakbank"};
+    const char *const names[] = {"Ridgeway Dairy", "Quillowen Flats", "Burnside",  "Riverbend",
+                                 "Hillcrest",      "Stony Creek",     "Greenvale", "Oakbank"};
     for (int h = 0; h < count; ++h) {
         Herd herd;
         herd.code = QString::number(3100100 + h * 11);
@@ -187,8 +197,8 @@ void FarmModel::makeHerds()
         b.bullId = QStringLiteral("NB%1").arg(h + 1);
         b.localBullId = b.bullId;
         b.herdCode = herd.code;
-        b.nationalId = QStringLiteral("#B%1%2").arg(herd.code.right(1)).arg(h + 1, 6, 10,
-                                                                              QLatin1Char('0'));
+        b.nationalId =
+            QStringLiteral("#B%1%2").arg(herd.code.right(1)).arg(h + 1, 6, 10, QLatin1Char('0'));
         b.name = QStringLiteral("%1 Bull").arg(herd.name).left(40);
         b.breed = QStringLiteral("HHHH");
         b.born = simulationStart_ - 3 * Year;
@@ -222,9 +232,9 @@ int FarmModel::newAnimal(int herd, Day born, int sire, int dam, int nasisDam)
     if (rng_.chance(0.2))
         a.studName = QStringLiteral("Quillowen %1 %2").arg(a.name).arg(a.cowId);
     const QString sireBreed = sire >= 0 ? bulls[size_t(sire)].breed : QStringLiteral("XXXX");
-    const QString damBreed = dam >= 0 ? animals[size_t(dam)].breed
-        : nasisDam >= 0 ? nasisDams[size_t(nasisDam)].breed
-                        : sireBreed;
+    const QString damBreed = dam >= 0        ? animals[size_t(dam)].breed
+                             : nasisDam >= 0 ? nasisDams[size_t(nasisDam)].breed
+                                             : sireBreed;
     a.breed = breedOfCalf(sireBreed, damBreed);
     a.born = born;
     a.sire = sire;
@@ -248,8 +258,14 @@ void FarmModel::foundHerd(int h)
     const int target = herd.target + herd.target / 10;
     for (int i = 0; i < target; ++i) {
         const double r = rng_.real();
-        const int lact = r < 0.26 ? 1 : r < 0.48 ? 2 : r < 0.66 ? 3 : r < 0.79 ? 4 : r < 0.88 ? 5
-            : r < 0.94 ? 6 : r < 0.97 ? 7 : 8;
+        const int lact = r < 0.26   ? 1
+                         : r < 0.48 ? 2
+                         : r < 0.66 ? 3
+                         : r < 0.79 ? 4
+                         : r < 0.88 ? 5
+                         : r < 0.94 ? 6
+                         : r < 0.97 ? 7
+                                    : 8;
         lactationsOf.push_back(lact);
     }
     std::sort(lactationsOf.begin(), lactationsOf.end(), std::greater<int>());
@@ -275,9 +291,8 @@ void FarmModel::foundHerd(int h)
             }
         }
         if (dam < 0)
-            nasis = newNasisDam(born - 4 * Year, sire >= 0 ? bulls[size_t(sire)].breed
-                                                           : QStringLiteral("HHHH"),
-                                2);
+            nasis = newNasisDam(born - 4 * Year,
+                                sire >= 0 ? bulls[size_t(sire)].breed : QStringLiteral("HHHH"), 2);
         const int a = newAnimal(h, born, sire, dam, nasis);
         founders.push_back(a);
         Animal &cow = animals[size_t(a)];
@@ -374,15 +389,9 @@ void FarmModel::process(const Pending &p)
         if (p.arg == a.pregnancy && a.pregnant)
             calve(p.who, p.day);
         break;
-    case Step::Heat:
-        heat(p.who, p.day);
-        break;
-    case Step::Service:
-        service(p.who, p.day);
-        break;
-    case Step::PregTest:
-        pregTest(p.who, p.day, false);
-        break;
+    case Step::Heat: heat(p.who, p.day); break;
+    case Step::Service: service(p.who, p.day); break;
+    case Step::PregTest: pregTest(p.who, p.day, false); break;
     case Step::ConfirmTest:
         if (a.pregnant && p.arg == a.pregnancy)
             pregTest(p.who, p.day, true);
@@ -391,21 +400,11 @@ void FarmModel::process(const Pending &p)
         if (p.arg < 0 || (a.pregnant && p.arg == a.pregnancy))
             dryOff(p.who, p.day);
         break;
-    case Step::Treat:
-        treat(p.who, p.day, p.arg);
-        break;
-    case Step::Condition:
-        conditionScore(p.who, p.day);
-        break;
-    case Step::VetVisit:
-        vetVisit(p.who, p.day);
-        break;
-    case Step::Die:
-        terminate(p.who, p.day, QString::fromLatin1(deathCodes[p.arg]));
-        break;
-    case Step::SellCalf:
-        terminate(p.who, p.day, QStringLiteral("SD"));
-        break;
+    case Step::Treat: treat(p.who, p.day, p.arg); break;
+    case Step::Condition: conditionScore(p.who, p.day); break;
+    case Step::VetVisit: vetVisit(p.who, p.day); break;
+    case Step::Die: terminate(p.who, p.day, QString::fromLatin1(deathCodes[p.arg])); break;
+    case Step::SellCalf: terminate(p.who, p.day, QStringLiteral("SD")); break;
     case Step::StartMating:
         a.status = QStringLiteral("Heifer");
         service(p.who, p.day);
@@ -416,15 +415,12 @@ void FarmModel::process(const Pending &p)
             schedule(a.calving + rng_.between(290, 320), Step::DryOff, p.who, -1);
         }
         break;
-    case Step::Transfer:
-        transfer(p.who, p.day);
-        break;
+    case Step::Transfer: transfer(p.who, p.day); break;
     case Step::Abort:
         if (a.pregnant && p.arg / 10 == a.pregnancy)
             abort(p.who, p.day);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -437,12 +433,12 @@ void FarmModel::calve(int a, Day day)
         code = QStringLiteral("CA");
     } else {
         const double r = rng_.real();
-        code = r < 0.86 ? QStringLiteral("CN")
-            : r < 0.92  ? QStringLiteral("CE")
-            : r < 0.945 ? QStringLiteral("CH")
-            : r < 0.95  ? QStringLiteral("CS")
-            : r < 0.96  ? QStringLiteral("CM")
-                        : QStringLiteral("CI");
+        code = r < 0.86    ? QStringLiteral("CN")
+               : r < 0.92  ? QStringLiteral("CE")
+               : r < 0.945 ? QStringLiteral("CH")
+               : r < 0.95  ? QStringLiteral("CS")
+               : r < 0.96  ? QStringLiteral("CM")
+                           : QStringLiteral("CI");
     }
     EventRow row;
     row.animal = a;
@@ -469,9 +465,9 @@ void FarmModel::calve(int a, Day day)
             cow = &animals[size_t(a)];
             Animal &heifer = animals[size_t(calf)];
             heifer.twin = twins;
-            heifer.aiet = cow->conceptionCode == QLatin1String("MN") ? QStringLiteral("N")
-                : cow->conceptionCode == QLatin1String("ME")       ? QStringLiteral("E")
-                                                                     : QStringLiteral("A");
+            heifer.aiet = cow->conceptionCode == QLatin1String("MN")   ? QStringLiteral("N")
+                          : cow->conceptionCode == QLatin1String("ME") ? QStringLiteral("E")
+                                                                       : QStringLiteral("A");
             calfId = heifer.cowId;
             calfNationalId = heifer.nationalId;
             Herd &h = herds[size_t(herd)];
@@ -518,10 +514,10 @@ void FarmModel::calve(int a, Day day)
             row.calfNationalId2 = calfNationalId;
         }
     }
-    row.calfSize = aborted ? QStringLiteral("S")
-        : rng_.chance(0.85) ? QStringLiteral("N")
-        : rng_.chance(0.5)  ? QStringLiteral("S")
-                            : QStringLiteral("L");
+    row.calfSize = aborted             ? QStringLiteral("S")
+                   : rng_.chance(0.85) ? QStringLiteral("N")
+                   : rng_.chance(0.5)  ? QStringLiteral("S")
+                                       : QStringLiteral("L");
     record(row);
 
     Herd &h = herds[size_t(herd)];
@@ -532,13 +528,13 @@ void FarmModel::calve(int a, Day day)
     Lactation l;
     l.calving = day;
     l.calvingCode = code == QLatin1String("CI") ? QStringLiteral("1")
-        : aborted                              ? QStringLiteral("2")
-                                               : QStringLiteral("0");
+                    : aborted                   ? QStringLiteral("2")
+                                                : QStringLiteral("0");
     cow->lactations.push_back(l);
     cow->calving = day;
-    cow->calvingCode = code == QLatin1String("CA") ? QStringLiteral("A")
-        : code == QLatin1String("CI")              ? QStringLiteral("I")
-                                                   : QStringLiteral("N");
+    cow->calvingCode = code == QLatin1String("CA")   ? QStringLiteral("A")
+                       : code == QLatin1String("CI") ? QStringLiteral("I")
+                                                     : QStringLiteral("N");
     cow->dryOff = 0;
     cow->inMilk = true;
     cow->status = QStringLiteral("In Milk");
@@ -624,12 +620,12 @@ int FarmModel::chooseSire(int a, Day day, QString &code)
     if (heifer)
         code = r < 0.35 ? QStringLiteral("MS") : QStringLiteral("MA");
     else
-        code = r < 0.86 ? QStringLiteral("MA")
-            : r < 0.89  ? QStringLiteral("MA2")
-            : r < 0.90  ? QStringLiteral("MA3")
-            : r < 0.91  ? QStringLiteral("MA4")
-            : r < 0.98  ? QStringLiteral("MS")
-                        : QStringLiteral("ME");
+        code = r < 0.86   ? QStringLiteral("MA")
+               : r < 0.89 ? QStringLiteral("MA2")
+               : r < 0.90 ? QStringLiteral("MA3")
+               : r < 0.91 ? QStringLiteral("MA4")
+               : r < 0.98 ? QStringLiteral("MS")
+                          : QStringLiteral("ME");
     return seasonBulls_[size_t(rng_.between(0, int(seasonBulls_.size()) - 1))];
 }
 
@@ -690,9 +686,9 @@ void FarmModel::service(int a, Day day)
     ++cow->services;
 
     const double p = heifer ? 0.58
-        : code == QLatin1String("MN") || code == QLatin1String("ME")
-        ? 0.5
-        : std::max(0.3, 0.47 - 0.015 * double(cow->lactations.size() - 1));
+                     : code == QLatin1String("MN") || code == QLatin1String("ME")
+                         ? 0.5
+                         : std::max(0.3, 0.47 - 0.015 * double(cow->lactations.size() - 1));
     if (rng_.chance(p)) {
         cow->pregnant = true;
         cow->conception = serviceDate;
@@ -700,7 +696,7 @@ void FarmModel::service(int a, Day day)
         cow->conceptionCode = code;
         ++cow->pregnancy;
         const Day due = serviceDate + (cow->breed.startsWith(QLatin1Char('J')) ? 279 : 282)
-            + rng_.between(-4, 4);
+                        + rng_.between(-4, 4);
         if (rng_.chance(0.015))
             schedule(serviceDate + rng_.between(140, 240), Step::Abort, a, cow->pregnancy * 10 + 1);
         else if (rng_.chance(0.006))
@@ -750,9 +746,9 @@ void FarmModel::giveDrug(EventRow &row, int drug, int a)
     row.disease = row.disease ? row.disease : d.disease;
     row.amount = d.amount;
     row.session = rng_.between(1, 2);
-    const int year = std::clamp(toDate(row.date).year() - toDate(start).year(), 0,
-                                spec_.years + 1);
-    row.batch = QStringLiteral("B%1%2").arg(d.productId % 1000, 3, 10, QLatin1Char('0'))
+    const int year = std::clamp(toDate(row.date).year() - toDate(start).year(), 0, spec_.years + 1);
+    row.batch = QStringLiteral("B%1%2")
+                    .arg(d.productId % 1000, 3, 10, QLatin1Char('0'))
                     .arg(toDate(row.date).year());
     if (recording(row.date)) {
         d.used += d.amount;
@@ -760,12 +756,15 @@ void FarmModel::giveDrug(EventRow &row, int drug, int a)
     }
     // The withholding the treatment sets, when it ends no earlier than the one running.
     Animal &cow = animals[size_t(a)];
-    if (d.whMilk > 0 && row.date + d.whMilk >= cow.whMilk + (cow.whMilkDrug ? drugs[size_t(cow.whMilkDrug - 1)].whMilk : 0)) {
+    if (d.whMilk > 0
+        && row.date + d.whMilk
+               >= cow.whMilk + (cow.whMilkDrug ? drugs[size_t(cow.whMilkDrug - 1)].whMilk : 0)) {
         cow.whMilk = row.date;
         cow.whMilkDrug = drug + 1;
         cow.drugSession = row.session;
     }
-    if (row.date + d.whMeat >= cow.whMeat + (cow.whMeatDrug ? drugs[size_t(cow.whMeatDrug - 1)].whMeat : 0)) {
+    if (row.date + d.whMeat
+        >= cow.whMeat + (cow.whMeatDrug ? drugs[size_t(cow.whMeatDrug - 1)].whMeat : 0)) {
         cow.whMeat = row.date;
         cow.whMeatDrug = drug + 1;
     }
@@ -794,9 +793,10 @@ void FarmModel::dryOff(int a, Day day)
     }
     const double r = rng_.real();
     EventRow row{a, day,
-                 r < 0.8 ? QStringLiteral("D1") : r < 0.92 ? QStringLiteral("D4")
-                     : r < 0.97                             ? QStringLiteral("D2")
-                                                            : QStringLiteral("D3")};
+                 r < 0.8    ? QStringLiteral("D1")
+                 : r < 0.92 ? QStringLiteral("D4")
+                 : r < 0.97 ? QStringLiteral("D2")
+                            : QStringLiteral("D3")};
     row.staff = QStringLiteral("FMR");
     row.calvingDate = cow.calving;
     row.calvingCode = cow.calvingCode;
@@ -819,7 +819,8 @@ void FarmModel::terminate(int a, Day day, const QString &code)
     record({a, day, code});
     cow.terminated = day;
     cow.terminationCode = code;
-    cow.status = code.startsWith(QLatin1Char('S')) ? QStringLiteral("Sold") : QStringLiteral("Dead");
+    cow.status =
+        code.startsWith(QLatin1Char('S')) ? QStringLiteral("Sold") : QStringLiteral("Dead");
     if (cow.inMilk) {
         cow.lactations.back().termination = day;
         cow.lactations.back().terminationCode = code;
@@ -842,10 +843,10 @@ void FarmModel::treat(int a, Day day, int kind)
         int drug;
         const char *staff;
     };
-    static const Kind kinds[] = {
-        {"TM", MastitisTube, "FMR"}, {"TL", Penicillin, "FMR"},     {"TUM", Oxytetracycline, "FMR"},
-        {"TUR", Pessary, "VET"},     {"TUP", AntiInflammatory, "VET"}, {"TI", Calcium, "FMR"},
-        {"TE", EyeOintment, "FMR"}};
+    static const Kind kinds[] = {{"TM", MastitisTube, "FMR"},      {"TL", Penicillin, "FMR"},
+                                 {"TUM", Oxytetracycline, "FMR"},  {"TUR", Pessary, "VET"},
+                                 {"TUP", AntiInflammatory, "VET"}, {"TI", Calcium, "FMR"},
+                                 {"TE", EyeOintment, "FMR"}};
     Animal &cow = animals[size_t(a)];
     const int repeat = kind / 100;
     kind %= 100;
@@ -959,17 +960,23 @@ void FarmModel::herdTest(int h, Day day)
         const double milk = testMilk(cow, day);
         const double dim = day - cow.calving;
         const bool jersey = cow.breed.startsWith(QLatin1Char('J'));
-        const double fat = std::round(std::clamp(rng_.normal((jersey ? 5.2 : 4.1) + 0.003 * (dim - 60),
-                                                             0.25), 2.5, 7.5) * 100) / 100;
-        const double protein = std::round(std::clamp(rng_.normal((jersey ? 3.9 : 3.3) + 0.0015 * (dim - 60),
-                                                                 0.15), 2.5, 5.5) * 100) / 100;
+        const double fat =
+            std::round(
+                std::clamp(rng_.normal((jersey ? 5.2 : 4.1) + 0.003 * (dim - 60), 0.25), 2.5, 7.5)
+                * 100)
+            / 100;
+        const double protein =
+            std::round(
+                std::clamp(rng_.normal((jersey ? 3.9 : 3.3) + 0.0015 * (dim - 60), 0.15), 2.5, 5.5)
+                * 100)
+            / 100;
         double cellCount = cow.cellBase * std::exp(rng_.normal(0, 0.5));
         if (day < cow.cellsHighUntil)
             cellCount *= rng_.between(5, 15);
         const int cc = std::max(10, int(std::lround(cellCount)));
         ++l.tests;
-        const TestDayRow row{a, cow.calving, day, l.tests, milk, fat, protein, cc,
-                             l.tests > 1 ? l.lastMilk : 0};
+        const TestDayRow row{
+            a, cow.calving, day, l.tests, milk, fat, protein, cc, l.tests > 1 ? l.lastMilk : 0};
         l.milk += milk * double(day - (l.lastTest ? l.lastTest : cow.calving));
         l.fatKg = l.milk * fat / 100;
         l.proteinKg = l.milk * protein / 100;
@@ -979,7 +986,9 @@ void FarmModel::herdTest(int h, Day day)
         cow.lastLitres = milk;
         cow.lastSolids = milk * fat / 100 + milk * protein / 100;
         cow.lastCellCount = cc;
-        cow.mastitis += cc < 150 ? QLatin1Char('L') : cc < 400 ? QLatin1Char('M') : QLatin1Char('H');
+        cow.mastitis += cc < 150   ? QLatin1Char('L')
+                        : cc < 400 ? QLatin1Char('M')
+                                   : QLatin1Char('H');
         cow.mastitis = cow.mastitis.right(16);
         cow.peakCellCount = std::max(cow.peakCellCount, cc);
         if (recording(day))

@@ -16,18 +16,24 @@ namespace qw::farmgen {
 
 // Dates are whole day serials (days from 30 December 1899); 0 is no date.
 using Day = int;
-inline QDate toDate(Day day) { return QDate(1899, 12, 30).addDays(day); }
-inline Day dayOf(const QDate &date) { return Day(QDate(1899, 12, 30).daysTo(date)); }
+inline QDate toDate(Day day)
+{
+    return QDate(1899, 12, 30).addDays(day);
+}
+inline Day dayOf(const QDate &date)
+{
+    return Day(QDate(1899, 12, 30).daysTo(date));
+}
 
 struct Herd {
     QString code;
     QString name;
-    int target = 0;       // cows to be milked
+    int target = 0; // cows to be milked
     int lastCowId = 0;
     int lastBullId = 0;
-    int naturalBull = -1; // the herd's own bull for the matings after three inseminations
-    std::vector<int> current; // animals in the herd now
-    int milking = 0;          // of them, cows in milk or dry
+    int naturalBull = -1;      // the herd's own bull for the matings after three inseminations
+    std::vector<int> current;  // animals in the herd now
+    int milking = 0;           // of them, cows in milk or dry
     int youngReplacements = 0; // heifer calves reared and not calved yet
 };
 
@@ -43,7 +49,7 @@ struct Bull {
     int sire = -1; // bull
     int dam = -1;  // NASIS dam (national bulls) or animal (reared calves)
     bool damIsAnimal = false;
-    int mgs = -1;  // bull
+    int mgs = -1; // bull
     bool national = false;
 };
 
@@ -109,11 +115,11 @@ struct Animal {
     bool pregnant = false;
     Day conception = 0;
     int conceptionSire = -1;
-    int pregnancy = 0;      // counts her pregnancies: the steps of an earlier one are void
+    int pregnancy = 0; // counts her pregnancies: the steps of an earlier one are void
     QString conceptionCode;
-    bool givenUp = false;   // not in calf in time: sold at the end of her lactation
+    bool givenUp = false; // not in calf in time: sold at the end of her lactation
     bool replacement = false;
-    int epoch = 0;          // pending steps of an earlier epoch are void
+    int epoch = 0; // pending steps of an earlier epoch are void
 
     int whMilkDrug = 0;
     Day whMilk = 0;
@@ -141,8 +147,8 @@ struct Drug {
     QString measure;
     double whMilk;
     int whMeat;
-    double amount;  // a dose
-    int disease;    // what it treats, 0 for none
+    double amount; // a dose
+    int disease;   // what it treats, 0 for none
     double bought = 0;
     double used = 0;
 };
@@ -158,7 +164,10 @@ struct TeamBull {
 struct EventRow {
     EventRow() = default;
     EventRow(int animal, Day date, QString code = {}, int sire = -1)
-        : animal(animal), date(date), code(std::move(code)), sire(sire)
+        : animal(animal),
+          date(date),
+          code(std::move(code)),
+          sire(sire)
     {
     }
 
@@ -249,8 +258,24 @@ public:
 
 private:
     enum class Step {
-        Calve, Heat, Service, PregTest, ConfirmTest, DryOff, Treat, Condition,
-        VetVisit, Die, SellCalf, StartMating, GiveUp, Transfer, Abort, HerdTest, HerdTreat, Season
+        Calve,
+        Heat,
+        Service,
+        PregTest,
+        ConfirmTest,
+        DryOff,
+        Treat,
+        Condition,
+        VetVisit,
+        Die,
+        SellCalf,
+        StartMating,
+        GiveUp,
+        Transfer,
+        Abort,
+        HerdTest,
+        HerdTreat,
+        Season
     };
     struct Pending {
         Day day;

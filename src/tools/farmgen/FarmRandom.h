@@ -21,10 +21,7 @@ public:
     // In [0, 1).
     double real() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
     // In [low, high], both included.
-    int between(int low, int high)
-    {
-        return low + int(next() % quint64(high - low + 1));
-    }
+    int between(int low, int high) { return low + int(next() % quint64(high - low + 1)); }
     bool chance(double p) { return real() < p; }
     // Normally distributed (Box-Muller).
     double normal(double mean, double sd)
@@ -34,7 +31,10 @@ public:
         return mean + sd * std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
     }
     template <typename T>
-    const T &pick(const T *items, int count) { return items[between(0, count - 1)]; }
+    const T &pick(const T *items, int count)
+    {
+        return items[between(0, count - 1)];
+    }
 
 private:
     quint64 state_;

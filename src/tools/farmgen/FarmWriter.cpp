@@ -24,10 +24,10 @@ QString ageStatus(Day born, Day today)
     const QDate b = toDate(born);
     const QDate t = toDate(today);
     const int months = (t.year() - b.year()) * 12 + t.month() - b.month();
-    return months < 7 ? QStringLiteral("Calf")
-        : months < 15 ? QStringLiteral("Yearling")
-        : months < 36 ? QStringLiteral("Heifer")
-                      : QStringLiteral("Dry");
+    return months < 7    ? QStringLiteral("Calf")
+           : months < 15 ? QStringLiteral("Yearling")
+           : months < 36 ? QStringLiteral("Heifer")
+                         : QStringLiteral("Dry");
 }
 
 } // namespace
@@ -81,9 +81,15 @@ Insert &Insert::realOrNull(double value)
     return real(value);
 }
 
-Insert &Insert::date(int day) { return realOrNull(day); }
+Insert &Insert::date(int day)
+{
+    return realOrNull(day);
+}
 
-Insert &Insert::time(double serial) { return real(serial); }
+Insert &Insert::time(double serial)
+{
+    return real(serial);
+}
 
 void Insert::row()
 {
@@ -99,12 +105,14 @@ void Insert::row()
 FarmWriter::FarmWriter(db::Database &db)
     : db_(db),
       events_(db, QStringLiteral("Event"),
-              {"NationalID", "EventDate", "Event", "SireID", "SireNationalID", "StaffID",
-               "ConceptionDate", "DonorNationalID", "EmbryoRecovery", "CalfSex", "CalfSize",
-               "CalfFate", "CalfID", "CalfNationalID", "CalfID2", "CalfNationalID2",
-               "CalvingDate", "CalvingCode", "DiseaseID", "DrugID", "DrugAmount", "DrugSession",
-               "WHMilk", "WHMeat", "Batch", "Expiry", "VetCheck", "Condition", "TransferFrom",
-               "TransferTo", "Altered"}),
+              {"NationalID",     "EventDate",      "Event",          "SireID",
+               "SireNationalID", "StaffID",        "ConceptionDate", "DonorNationalID",
+               "EmbryoRecovery", "CalfSex",        "CalfSize",       "CalfFate",
+               "CalfID",         "CalfNationalID", "CalfID2",        "CalfNationalID2",
+               "CalvingDate",    "CalvingCode",    "DiseaseID",      "DrugID",
+               "DrugAmount",     "DrugSession",    "WHMilk",         "WHMeat",
+               "Batch",          "Expiry",         "VetCheck",       "Condition",
+               "TransferFrom",   "TransferTo",     "Altered"}),
       testDays_(db, QStringLiteral("TestDay"),
                 {"NationalID", "CalvingDate", "TestDate", "TestDayNo", "Milk", "FatPercent",
                  "ProteinPercent", "CellCount", "PreviousMilk", "FarmTest", "Altered"}),
@@ -206,7 +214,8 @@ void FarmWriter::writeFarm(FarmStats &stats)
     stats.testDays = testDays_.rows();
     stats.herdTests = int(herdTests_.rows());
     stats.currentCows = int(std::count_if(m.animals.begin(), m.animals.end(), [&](const Animal &a) {
-        return !a.terminated && (!a.lactations.empty() || ageStatus(a.born, m.end) == QLatin1String("Heifer"));
+        return !a.terminated
+               && (!a.lactations.empty() || ageStatus(a.born, m.end) == QLatin1String("Heifer"));
     }));
 }
 
@@ -250,7 +259,8 @@ void FarmWriter::writeFactoryReceipts(FarmStats &stats)
     const int pickupDays = 2;
     std::vector<const HerdTestRow *> latest(m.herds.size(), nullptr);
     size_t next = 0;
-    for (Day day = dayOf(toDate(m.end).addYears(-1)) + pickupDays; day <= m.end; day += pickupDays) {
+    for (Day day = dayOf(toDate(m.end).addYears(-1)) + pickupDays; day <= m.end;
+         day += pickupDays) {
         for (; next < herdTestRows_.size() && herdTestRows_[next].testDate <= day; ++next)
             latest[size_t(herdTestRows_[next].herd)] = &herdTestRows_[next];
         double litres = 0, fat = 0, protein = 0, cells = 0;
@@ -275,7 +285,9 @@ void FarmWriter::writeFactoryReceipts(FarmStats &stats)
             .integer(bmcc)
             .integer(cows)
             .real(pickupDays)
-            .integer(bmcc <= 250 ? 1 : bmcc <= 400 ? 2 : 3)
+            .integer(bmcc <= 250   ? 1
+                     : bmcc <= 400 ? 2
+                                   : 3)
             .real(std::round(std::clamp(rng.normal(4.3, 0.5), 2.5, 7.5) * 10) / 10)
             .row();
     }
@@ -312,9 +324,9 @@ void FarmWriter::writeBulls()
 {
     const FarmModel &m = *model_;
     Insert bulls(db_, QStringLiteral("Bull"),
-                 {"NationalID", "BullID", "LocalBullID", "HerdCode", "Name", "CommonName1",
-                  "Breed", "DateOfBirth", "SireNationalID", "DamNationalID", "MGSNationalID",
-                  "AIET", "NASISActive", "UUID", "Altered"});
+                 {"NationalID", "BullID", "LocalBullID", "HerdCode", "Name", "CommonName1", "Breed",
+                  "DateOfBirth", "SireNationalID", "DamNationalID", "MGSNationalID", "AIET",
+                  "NASISActive", "UUID", "Altered"});
     for (const Bull &b : m.bulls) {
         QString dam;
         QString mgs;
@@ -368,15 +380,57 @@ void FarmWriter::writeAnimals()
 {
     const FarmModel &m = *model_;
     Insert cows(db_, QStringLiteral("Cow"),
-                {"NationalID", "HerdCode", "CowID", "Name", "StudName", "Status", "Breed",
-                 "DateOfBirth", "EarTag", "AIET", "Twin", "SireNationalID", "SireBullID",
-                 "SireName", "DamNationalID", "DamHerdCode", "DamCowID", "DamName", "LactationNo",
-                 "CalvingDate", "CalvingCode", "DryOffDate", "TerminationDate", "TerminationCode",
-                 "LastMatingDate", "LastMatingSireID", "LastMatingSireName", "ConfirmPreg",
-                 "Matings", "Heats", "DonorNationalID", "DonorHerd", "DonorID", "DonorName",
-                 "EmbryoRecovery", "WHMilk", "WHMilkDrug", "DrugSession", "WHMeat", "WHMeatDrug",
-                 "ConditionScore", "ConditionDate", "MastitisCount", "Mastitis", "PeakCellCount",
-                 "LastTestDate", "LastLitres", "LastSolids", "LastCellCount", "UUID", "Altered"});
+                {"NationalID",
+                 "HerdCode",
+                 "CowID",
+                 "Name",
+                 "StudName",
+                 "Status",
+                 "Breed",
+                 "DateOfBirth",
+                 "EarTag",
+                 "AIET",
+                 "Twin",
+                 "SireNationalID",
+                 "SireBullID",
+                 "SireName",
+                 "DamNationalID",
+                 "DamHerdCode",
+                 "DamCowID",
+                 "DamName",
+                 "LactationNo",
+                 "CalvingDate",
+                 "CalvingCode",
+                 "DryOffDate",
+                 "TerminationDate",
+                 "TerminationCode",
+                 "LastMatingDate",
+                 "LastMatingSireID",
+                 "LastMatingSireName",
+                 "ConfirmPreg",
+                 "Matings",
+                 "Heats",
+                 "DonorNationalID",
+                 "DonorHerd",
+                 "DonorID",
+                 "DonorName",
+                 "EmbryoRecovery",
+                 "WHMilk",
+                 "WHMilkDrug",
+                 "DrugSession",
+                 "WHMeat",
+                 "WHMeatDrug",
+                 "ConditionScore",
+                 "ConditionDate",
+                 "MastitisCount",
+                 "Mastitis",
+                 "PeakCellCount",
+                 "LastTestDate",
+                 "LastLitres",
+                 "LastSolids",
+                 "LastCellCount",
+                 "UUID",
+                 "Altered"});
     for (const Animal &a : m.animals) {
         const Bull *sire = a.sire >= 0 ? &m.bulls[size_t(a.sire)] : nullptr;
         const Animal *dam = a.dam >= 0 ? &m.animals[size_t(a.dam)] : nullptr;
@@ -384,11 +438,12 @@ void FarmWriter::writeAnimals()
         const Animal *donor = a.donor >= 0 ? &m.animals[size_t(a.donor)] : nullptr;
         const bool calved = !a.lactations.empty();
         const QString status = a.terminated ? a.status
-            : calved                        ? (a.inMilk ? QStringLiteral("In Milk") : QStringLiteral("Dry"))
-                                            : ageStatus(a.born, m.end);
-        const QString damNationalId = dam ? dam->nationalId
-            : a.nasisDam >= 0             ? m.nasisDams[size_t(a.nasisDam)].nationalId
-                                          : QString();
+                               : calved
+                                   ? (a.inMilk ? QStringLiteral("In Milk") : QStringLiteral("Dry"))
+                                   : ageStatus(a.born, m.end);
+        const QString damNationalId = dam               ? dam->nationalId
+                                      : a.nasisDam >= 0 ? m.nasisDams[size_t(a.nasisDam)].nationalId
+                                                        : QString();
         cows.text(a.nationalId)
             .text(m.herds[size_t(a.herd)].code)
             .integer(a.cowId)
@@ -448,9 +503,9 @@ void FarmWriter::writeLactations(FarmStats &stats)
 {
     const FarmModel &m = *model_;
     Insert lactations(db_, QStringLiteral("Lactation"),
-                      {"NationalID", "CalvingDate", "LactationNo", "CalvingCode",
-                       "TerminationDate", "TerminationCode", "TotalMilk", "TotalFatKg",
-                       "TotalProteinKg", "StandardMilk", "StandardFatKg", "StandardProteinKg"});
+                      {"NationalID", "CalvingDate", "LactationNo", "CalvingCode", "TerminationDate",
+                       "TerminationCode", "TotalMilk", "TotalFatKg", "TotalProteinKg",
+                       "StandardMilk", "StandardFatKg", "StandardProteinKg"});
     for (const Animal &a : m.animals) {
         int n = 0;
         for (const Lactation &l : a.lactations) {
@@ -486,8 +541,11 @@ void FarmWriter::writeTeam(FarmStats &stats)
         const int sire = a.lastServiceSire;
         if (a.terminated || sire < 0)
             continue;
-        if (std::none_of(members.begin(), members.end(), [&](const TeamBull &t) { return t.bull == sire; }))
-            members.push_back({sire, m.bulls[size_t(sire)].national ? QStringLiteral("A") : QStringLiteral("N"), 0, 0});
+        if (std::none_of(members.begin(), members.end(),
+                         [&](const TeamBull &t) { return t.bull == sire; }))
+            members.push_back(
+                {sire, m.bulls[size_t(sire)].national ? QStringLiteral("A") : QStringLiteral("N"),
+                 0, 0});
     }
     for (const TeamBull &t : members) {
         const Bull &b = m.bulls[size_t(t.bull)];
@@ -502,9 +560,14 @@ void FarmWriter::writeTeam(FarmStats &stats)
             .row();
     }
     stats.teamBulls = int(members.size());
-    Insert semen(db_, QStringLiteral("SemenReceipt"), {"NationalID", "ReceiptDate", "Qty", "TotalCost"});
+    Insert semen(db_, QStringLiteral("SemenReceipt"),
+                 {"NationalID", "ReceiptDate", "Qty", "TotalCost"});
     for (const FarmModel::SemenPurchase &p : m.semen)
-        semen.text(m.bulls[size_t(p.bull)].nationalId).date(p.date).real(p.straws).real(p.cost).row();
+        semen.text(m.bulls[size_t(p.bull)].nationalId)
+            .date(p.date)
+            .real(p.straws)
+            .real(p.cost)
+            .row();
 }
 
 void FarmWriter::writeDrugs()
@@ -513,9 +576,9 @@ void FarmWriter::writeDrugs()
     Insert stock(db_, QStringLiteral("DrugStock"),
                  {"ProductID", "ShortName", "Measure", "WHMilk", "WHMeat", "StockOnHand"});
     Insert list(db_, QStringLiteral("DrugList"), {"ProductID", "DrugName", "UUID"});
-    Insert receipts(db_, QStringLiteral("DrugReceipt"),
-                    {"ProductID", "PurchaseDate", "Batch", "Expiry", "Quantity",
-                     "QuantityAvailable", "Notes"});
+    Insert receipts(
+        db_, QStringLiteral("DrugReceipt"),
+        {"ProductID", "PurchaseDate", "Batch", "Expiry", "Quantity", "QuantityAvailable", "Notes"});
     const int firstYear = toDate(m.start).year();
     for (size_t d = 0; d < m.drugs.size(); ++d) {
         const Drug &drug = m.drugs[d];
@@ -525,13 +588,16 @@ void FarmWriter::writeDrugs()
             if (use[y] <= 0)
                 continue;
             const double quantity = std::ceil(use[y] * 1.1);
-            const bool last = y + 1 == use.size() || std::all_of(use.begin() + long(y) + 1, use.end(),
-                                                                 [](double u) { return u <= 0; });
+            const bool last = y + 1 == use.size()
+                              || std::all_of(use.begin() + long(y) + 1, use.end(),
+                                             [](double u) { return u <= 0; });
             const int year = firstYear + int(y);
             const double left = last ? quantity - use[y] : 0;
             receipts.integer(drug.productId)
                 .date(dayOf(QDate(year, 1, 5)))
-                .text(QStringLiteral("B%1%2").arg(drug.productId % 1000, 3, 10, QLatin1Char('0')).arg(year))
+                .text(QStringLiteral("B%1%2")
+                          .arg(drug.productId % 1000, 3, 10, QLatin1Char('0'))
+                          .arg(year))
                 .text(QStringLiteral("06/%1").arg(year + 2))
                 .real(quantity)
                 .real(left)
@@ -548,7 +614,10 @@ void FarmWriter::writeDrugs()
             .integer(drug.whMeat)
             .real(available)
             .row();
-        list.integer(drug.productId).text(drug.name).text(uuidOf(QString::number(drug.productId))).row();
+        list.integer(drug.productId)
+            .text(drug.name)
+            .text(uuidOf(QString::number(drug.productId)))
+            .row();
     }
 }
 

@@ -15,12 +15,12 @@ class Insert {
 public:
     Insert(db::Database &db, const QString &table, const QStringList &columns);
 
-    Insert &text(const QString &value);       // empty: Null
+    Insert &text(const QString &value); // empty: Null
     Insert &integer(qint64 value);
-    Insert &integerOrNull(qint64 value);      // 0: Null
+    Insert &integerOrNull(qint64 value); // 0: Null
     Insert &real(double value);
-    Insert &realOrNull(double value);         // 0: Null
-    Insert &date(int day);                    // 0: Null
+    Insert &realOrNull(double value); // 0: Null
+    Insert &date(int day);            // 0: Null
     Insert &time(double serial);
     // Writes the row and starts the next.
     void row();

@@ -9,7 +9,8 @@ namespace qw::sqltool {
 QString csvField(const QString &text)
 {
     const bool needsQuotes = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+                             || text.contains(QLatin1Char('\n'))
+                             || text.contains(QLatin1Char('\r'));
     if (!needsQuotes)
         return text;
     QString quoted = text;
@@ -30,7 +31,8 @@ QString csvValue(const QVariant &value, const QString &declaredType)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+    const bool number =
+        value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
     if (number && db::types::isYesNo(declaredType))
         return value.toDouble() != 0 ? QStringLiteral("-1") : QStringLiteral("0");
     if (number && db::types::isDate(declaredType)) {
@@ -39,14 +41,11 @@ QString csvValue(const QVariant &value, const QString &declaredType)
                                           : when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     switch (value.typeId()) {
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double:
-        return displayNumber(value.toDouble());
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::Double: return displayNumber(value.toDouble());
     case QMetaType::QByteArray:
         return QStringLiteral("0x") + QString::fromLatin1(value.toByteArray().toHex().toUpper());
-    default:
-        return value.toString();
+    default: return value.toString();
     }
 }
 

@@ -117,8 +117,8 @@ bool returnsRows(const QString &statement)
     if (first == QLatin1String("SELECT"))
         return !words.contains(QLatin1String("INTO"));
     return first == QLatin1String("TRANSFORM") || first == QLatin1String("WITH")
-        || first == QLatin1String("PRAGMA") || first == QLatin1String("VALUES")
-        || first == QLatin1String("EXPLAIN");
+           || first == QLatin1String("PRAGMA") || first == QLatin1String("VALUES")
+           || first == QLatin1String("EXPLAIN");
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, QIODevice &input)

@@ -30,7 +30,8 @@ TEST_F(BullEditorsTest, AddingRefusesMissingValuesTakenIdsAndIdsTooLongBeforeWri
     prompts.expectInformation("Bull Must Have A Name.");
     EXPECT_EQ(f.SaveBull(), BullForm::Box::Name);
     f = adding("123", "NEW", "XYZ123K");
-    prompts.expectWarning("Bull ID already used in herd XYZ123K\r\rPlease change the ID or select another herd");
+    prompts.expectWarning(
+        "Bull ID already used in herd XYZ123K\r\rPlease change the ID or select another herd");
     EXPECT_EQ(f.SaveBull(), BullForm::Box::BullID);
     f = adding("1234567", "TOO LONG");
     prompts.expectInformation("Bull ID Must Be 6 Or Less Characters Long.");
@@ -41,7 +42,8 @@ TEST_F(BullEditorsTest, AddingRefusesMissingValuesTakenIdsAndIdsTooLongBeforeWri
     f = adding("124", "O'NEILL \"BIG\"", "XYZ123K");
     EXPECT_EQ(f.SaveBull(), BullForm::Box::None);
     EXPECT_EQ(f.nationalId, "#BK000124");
-    EXPECT_EQ(value("SELECT Name FROM Bull WHERE LocalBullID = '124'").toString(), "O'NEILL \"BIG\"");
+    EXPECT_EQ(value("SELECT Name FROM Bull WHERE LocalBullID = '124'").toString(),
+              "O'NEILL \"BIG\"");
     EXPECT_EQ(value("SELECT Breed FROM Bull WHERE LocalBullID = '124'").toString(), "XXXX");
 
     BullForm again = adding("124", "X");
@@ -54,8 +56,11 @@ TEST_F(BullEditorsTest, LookupsFillParentsAndAFailedOneLeavesNoHiddenId)
 {
     const QString sire = farm.addBull({.bullId = "SIRE1", .name = "BIG", .breed = "HF"});
     const QString gs = farm.addBull({.bullId = "GS1", .name = "GRAND"});
-    const QString dam = farm.addCow({.cowId = 12, .name = "MUM", .breed = "HF",
-                                     .more = {{"SireNationalID", gs}, {"SireBullID", "GS1"}, {"SireName", "GRAND"}}});
+    const QString dam = farm.addCow(
+        {.cowId = 12,
+         .name = "MUM",
+         .breed = "HF",
+         .more = {{"SireNationalID", gs}, {"SireBullID", "GS1"}, {"SireName", "GRAND"}}});
     BullForm f = adding("7", "SON");
     f.sireId = "SIRE1";
     EXPECT_EQ(f.LeaveSire(), BullForm::Box::None);
@@ -90,7 +95,10 @@ TEST_F(BullEditorsTest, LookupsFillParentsAndAFailedOneLeavesNoHiddenId)
 
 TEST_F(BullEditorsTest, EditingChangesTheBullAndHisTeamRowTogether)
 {
-    const QString bull = farm.addBull({.bullId = "40", .name = "OLD NAME", .natural = true, .herdCode = "1234567",
+    const QString bull = farm.addBull({.bullId = "40",
+                                       .name = "OLD NAME",
+                                       .natural = true,
+                                       .herdCode = "1234567",
                                        .more = {{"DateOfBirth", QDate(2024, 7, 20)}}});
     farm.addTeam({.bullId = "40", .nationalId = bull, .name = "OLD NAME"});
     BullForm f = BullForm::ForEdit(bull, "1234567");
@@ -118,11 +126,11 @@ TEST_F(BullEditorsTest, SemenCostsFollowEachOtherWithinAHalf)
         bool leavePerStraw;
         const char *expectTotal, *expectPerStraw;
     } cases[] = {
-        {"10", "125.30", "12.50", true, "125.30", "12.50"},  // within a half: kept as typed
+        {"10", "125.30", "12.50", true, "125.30", "12.50"}, // within a half: kept as typed
         {"10", "126.00", "12.50", true, "125.00", "12.50"},
         {"10", "", "12.50", true, "125.00", "12.50"},
         {"3", "10.00", "", false, "10.00", "3.33"},
-        {"0", "", "12.50", true, "", "12.50"},               // no arithmetic without straws
+        {"0", "", "12.50", true, "", "12.50"}, // no arithmetic without straws
         {"", "10.00", "", false, "10.00", ""},
         {"2.5", "10.00", "", false, "10.00", ""},
     };
@@ -136,7 +144,8 @@ TEST_F(BullEditorsTest, SemenCostsFollowEachOtherWithinAHalf)
         else
             f.LeaveTotalCost();
         EXPECT_EQ(f.totalCost, c.expectTotal) << c.straws << " " << c.total << " " << c.perStraw;
-        EXPECT_EQ(f.costPerStraw, c.expectPerStraw) << c.straws << " " << c.total << " " << c.perStraw;
+        EXPECT_EQ(f.costPerStraw, c.expectPerStraw)
+            << c.straws << " " << c.total << " " << c.perStraw;
     }
 }
 

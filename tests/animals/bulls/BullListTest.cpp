@@ -31,7 +31,9 @@ struct BullListTest : BullFixture {
 
 TEST_F(BullListTest, ArtificialSearchListsOnlyWhatEveryWordMatches)
 {
-    farm.addBull({.bullId = "HOL12", .name = "GOLDWYN", .more = {{"NASISActive", true}, {"CommonName1", "GOLDY"}}});
+    farm.addBull({.bullId = "HOL12",
+                  .name = "GOLDWYN",
+                  .more = {{"NASISActive", true}, {"CommonName1", "GOLDY"}}});
     farm.addBull({.bullId = "JER12", .name = "HOLLY", .more = {{"NASISActive", true}}});
     farm.addBull({.bullId = "HOL99", .name = "BOLTON", .more = {{"NASISActive", true}}});
     farm.addBull({.bullId = "OLD12", .name = "HOLDEN"});
@@ -43,16 +45,17 @@ TEST_F(BullListTest, ArtificialSearchListsOnlyWhatEveryWordMatches)
         bool activeOnly;
         QStringList expected;
     } cases[] = {
-        {"", 0, true, {}},                          // an empty search lists no artificial bull
+        {"", 0, true, {}}, // an empty search lists no artificial bull
         {"O", 3, true, {"HOL12", "HOL99", "JER12", "OC1"}},
-        {"HOL 12", 0, true, {"HOL12", "JER12"}},    // both words, in any searched column
+        {"HOL 12", 0, true, {"HOL12", "JER12"}}, // both words, in any searched column
         {"HOL 12", 0, false, {"HOL12", "JER12", "OLD12"}},
         {"GOLDY", 1, true, {"HOL12"}},
         {"HOL", 2, true, {"HOL12", "HOL99"}},
-        {"O'NEILL", 3, true, {"OC1"}},              // a quote is searched for, not a fault
+        {"O'NEILL", 3, true, {"OC1"}}, // a quote is searched for, not a fault
     };
     for (const Case &c : cases) {
-        bulls.search = {.artificial = true, .activeOnly = c.activeOnly, .searchIn = c.searchIn, .text = c.text};
+        bulls.search = {
+            .artificial = true, .activeOnly = c.activeOnly, .searchIn = c.searchIn, .text = c.text};
         EXPECT_EQ(listed(), c.expected) << c.text << " in " << c.searchIn;
     }
 }
@@ -62,7 +65,10 @@ TEST_F(BullListTest, NaturalBullsOfTheHerdAndOfNoHerdAreListedWithTheirParents)
     farm.addHerd({.herdCode = "7654321"});
     const QString sire = farm.addBull({.bullId = "AISIRE", .name = "BIG SIRE"});
     const QString dam = farm.addCow({.cowId = 44, .name = "MUM"});
-    farm.addBull({.bullId = "101", .name = "HOME", .natural = true, .herdCode = "1234567",
+    farm.addBull({.bullId = "101",
+                  .name = "HOME",
+                  .natural = true,
+                  .herdCode = "1234567",
                   .more = {{"SireNationalID", sire}, {"DamNationalID", dam}}});
     farm.addBull({.bullId = "102", .name = "ANYWHERE", .natural = true});
     farm.addBull({.bullId = "103", .name = "AWAY", .natural = true, .herdCode = "7654321"});
@@ -79,12 +85,15 @@ TEST_F(BullListTest, PedigreeShowsTwoGenerationsAndFallsBackToTheMaternalGrandsi
     const QString gs = farm.addBull({.bullId = "GS", .name = "GRANDSIRE"});
     const QString mgs = farm.addBull({.bullId = "MGS", .name = "MATERNAL"});
     const QString gd = farm.addCow({.cowId = 70, .name = "GRANDDAM"});
-    const QString sire = farm.addBull({.bullId = "SIRE", .name = "SIRE",
+    const QString sire = farm.addBull({.bullId = "SIRE",
+                                       .name = "SIRE",
                                        .more = {{"SireNationalID", gs}, {"DamNationalID", gd}}});
     const QString dam = farm.addCow({.cowId = 71, .name = "DAM"});
-    const QString bull = farm.addBull({.bullId = "77", .name = "FARM BULL", .natural = true,
-                                       .more = {{"SireNationalID", sire}, {"DamNationalID", dam},
-                                                {"MGSNationalID", mgs}}});
+    const QString bull = farm.addBull(
+        {.bullId = "77",
+         .name = "FARM BULL",
+         .natural = true,
+         .more = {{"SireNationalID", sire}, {"DamNationalID", dam}, {"MGSNationalID", mgs}}});
     bulls.search.artificial = false;
     choose(bull);
     bulls.OpenPedigree();
@@ -94,11 +103,12 @@ TEST_F(BullListTest, PedigreeShowsTwoGenerationsAndFallsBackToTheMaternalGrandsi
     EXPECT_EQ(p.asString("3Name"), "DAM");
     EXPECT_EQ(p.asString("4Name"), "GRANDSIRE");
     EXPECT_EQ(p.asInteger("5CowID"), 70);
-    EXPECT_EQ(p.asString("6BullID"), "MGS");  // the dam has no sire recorded
+    EXPECT_EQ(p.asString("6BullID"), "MGS"); // the dam has no sire recorded
     EXPECT_TRUE(p.asString("7NationalID").isEmpty());
 
     // With the dam's sire recorded, it is the one shown.
-    farm.data().RunSQL(QString("UPDATE Cow SET SireNationalID = '%1' WHERE NationalID = '%2'").arg(gs, dam));
+    farm.data().RunSQL(
+        QString("UPDATE Cow SET SireNationalID = '%1' WHERE NationalID = '%2'").arg(gs, dam));
     bulls.OpenPedigree();
     EXPECT_EQ(bulls.qBPedigree.asString("6BullID"), "GS");
 }
@@ -111,7 +121,8 @@ TEST_F(BullListTest, DeleteMakesEveryCheckAndRefusesABullWithASoldCowInCalfToHim
     farm.addBull({.bullId = "SON", .more = {{"SireNationalID", bull}}});
     bulls.search.artificial = false;
     choose(bull);
-    prompts.expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r55 - BUSY", Answer::Yes)
+    prompts
+        .expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r55 - BUSY", Answer::Yes)
         .expectWarning("This Bull Has Calvings Pending And Can Not Be Deleted!")
         .expectWarning("This Bull Has Daughters Recorded And Can Not Be Deleted!")
         .expectWarning("This Bull Has Sons Recorded And Can Not Be Deleted!");
@@ -124,12 +135,15 @@ TEST_F(BullListTest, DeleteTakesTheTeamAndInbreedingRowsInOneAction)
 {
     const QString bull = farm.addBull({.bullId = "56", .name = "FREE", .natural = true});
     farm.addTeam({.bullId = "56", .nationalId = bull});
-    farm.data().RunSQL(QString("INSERT INTO InBreed (CNationalID, BNationalID) VALUES ('C1', '%1')").arg(bull));
-    farm.data().RunSQL(QString("INSERT INTO SemenReceipt (NationalID, Qty) VALUES ('%1', 5)").arg(bull));
+    farm.data().RunSQL(
+        QString("INSERT INTO InBreed (CNationalID, BNationalID) VALUES ('C1', '%1')").arg(bull));
+    farm.data().RunSQL(
+        QString("INSERT INTO SemenReceipt (NationalID, Qty) VALUES ('%1', 5)").arg(bull));
     bulls.search.artificial = false;
 
     choose(bull);
-    prompts.expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r56 - FREE", Answer::Yes);
+    prompts.expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r56 - FREE",
+                        Answer::Yes);
     {
         auto failing = farm.failOn("DELETE", "Bull");
         EXPECT_THROW(bulls.DeleteBull(), Error);
@@ -138,7 +152,8 @@ TEST_F(BullListTest, DeleteTakesTheTeamAndInbreedingRowsInOneAction)
     EXPECT_EQ(count("SELECT Count(*) FROM InBreed"), 1);
 
     choose(bull);
-    prompts.expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r56 - FREE", Answer::Yes)
+    prompts
+        .expectYesNo("Are You Sure You Wish To Delete This Natural Bull?\r\r56 - FREE", Answer::Yes)
         .expectInformation("Bull Deleted");
     EXPECT_TRUE(bulls.DeleteBull());
     EXPECT_EQ(count("SELECT Count(*) FROM Bull"), 0);
@@ -150,8 +165,8 @@ TEST_F(BullListTest, DeleteTakesTheTeamAndInbreedingRowsInOneAction)
 TEST_F(BullListTest, CopyToBullsHerdMakesADryCowAndRemovesTheBullOnlyAsDeleteWould)
 {
     farm.addHerd({.herdCode = "BULLS", .name = "Bulls"});
-    const QString bull = farm.addBull({.bullId = "1234567", .name = "A VERY LONG BULL NAME",
-                                       .natural = true});
+    const QString bull =
+        farm.addBull({.bullId = "1234567", .name = "A VERY LONG BULL NAME", .natural = true});
     farm.addTeam({.bullId = "1234567", .nationalId = bull});
     farm.addCow({.cowId = 9, .status = "Sold", .lastMatingSireId = "1234567"});
     bulls.search.artificial = false;
@@ -187,10 +202,16 @@ TEST_F(BullListTest, CopyToBullsHerdMakesADryCowAndRemovesTheBullOnlyAsDeleteWou
 TEST_F(BullListTest, CorrectBullMovesProgenyAndKeepsTheFarmersNotes)
 {
     const QString wrong = farm.addBull({.bullId = "WRONG", .name = "WRONG NAME", .natural = true});
-    const QString right = farm.addBull({.bullId = "RIGHT", .name = "O'RIGHT", .more = {{"CommonName1", "RIGHTY"}}});
-    const QString cow = farm.addCow({.cowId = 3, .lastMatingSireId = "WRONG", .more = {{"SireNationalID", wrong}}});
-    farm.addEvent({.nationalId = cow, .date = QDate(2024, 1, 1), .code = "MA", .sireId = "WRONG",
-                   .sireNationalId = wrong, .notes = "WRONG NAME, cow bulling hard"});
+    const QString right =
+        farm.addBull({.bullId = "RIGHT", .name = "O'RIGHT", .more = {{"CommonName1", "RIGHTY"}}});
+    const QString cow =
+        farm.addCow({.cowId = 3, .lastMatingSireId = "WRONG", .more = {{"SireNationalID", wrong}}});
+    farm.addEvent({.nationalId = cow,
+                   .date = QDate(2024, 1, 1),
+                   .code = "MA",
+                   .sireId = "WRONG",
+                   .sireNationalId = wrong,
+                   .notes = "WRONG NAME, cow bulling hard"});
     bulls.search.artificial = false;
     bulls.Search();
     prompts.expectInput("Enter Correct Bull ID", QString("right"))
@@ -203,7 +224,8 @@ TEST_F(BullListTest, CorrectBullMovesProgenyAndKeepsTheFarmersNotes)
     EXPECT_EQ(farm.cow(cow)["LastMatingSireID"].toString(), "RIGHT");
     EXPECT_EQ(value("SELECT DisplayName FROM Team WHERE BullID = 'RIGHT'").toString(), "RIGHTY");
 
-    prompts.expectInput("Enter Correct Bull ID", QString("NOSUCH")).expectInformation("Bull ID Not Found.");
+    prompts.expectInput("Enter Correct Bull ID", QString("NOSUCH"))
+        .expectInformation("Bull ID Not Found.");
     EXPECT_FALSE(bulls.CorrectBull());
 }
 
@@ -235,7 +257,8 @@ TEST_F(BullListTest, ANewNationalIdTakesTheTeamRowAndReceiptsAlong)
     const QString bull = farm.addBull({.bullId = "62", .natural = true});
     farm.addBull({.nationalId = "TAKEN0001", .bullId = "OTHER"});
     farm.addTeam({.bullId = "62", .nationalId = bull});
-    farm.data().RunSQL(QString("INSERT INTO SemenReceipt (NationalID, Qty) VALUES ('%1', 5)").arg(bull));
+    farm.data().RunSQL(
+        QString("INSERT INTO SemenReceipt (NationalID, Qty) VALUES ('%1', 5)").arg(bull));
     bulls.search.artificial = false;
     choose(bull);
     prompts.expectInput("Enter New National ID", QString("SHORT"))

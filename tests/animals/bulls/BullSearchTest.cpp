@@ -11,18 +11,26 @@ class BullSearchTest : public BullFixture {
 protected:
     BullSearchTest()
     {
-        farm.addBull({.nationalId = QStringLiteral("AI0000001"), .bullId = QStringLiteral("200HO1"),
+        farm.addBull({.nationalId = QStringLiteral("AI0000001"),
+                      .bullId = QStringLiteral("200HO1"),
                       .name = QStringLiteral("GOLDWYN O'KANE"),
                       .more = {{QStringLiteral("CommonName1"), QStringLiteral("GOLDY")}}});
-        farm.addBull({.nationalId = QStringLiteral("AI0000002"), .bullId = QStringLiteral("100JE7"),
-                      .name = QStringLiteral("KANE RED"), .breed = QStringLiteral("JJ"),
+        farm.addBull({.nationalId = QStringLiteral("AI0000002"),
+                      .bullId = QStringLiteral("100JE7"),
+                      .name = QStringLiteral("KANE RED"),
+                      .breed = QStringLiteral("JJ"),
                       .more = {{QStringLiteral("CommonName1"), QStringLiteral("ALPHA")}}});
-        farm.addBull({.nationalId = QStringLiteral("FB0000001"), .bullId = QStringLiteral("7"),
-                      .natural = true, .herdCode = QStringLiteral("1234567")});
-        farm.addBull({.nationalId = QStringLiteral("FB0000002"), .bullId = QStringLiteral("8"),
+        farm.addBull({.nationalId = QStringLiteral("FB0000001"),
+                      .bullId = QStringLiteral("7"),
+                      .natural = true,
+                      .herdCode = QStringLiteral("1234567")});
+        farm.addBull({.nationalId = QStringLiteral("FB0000002"),
+                      .bullId = QStringLiteral("8"),
                       .natural = true});
-        farm.addBull({.nationalId = QStringLiteral("FB0000003"), .bullId = QStringLiteral("9"),
-                      .natural = true, .herdCode = QStringLiteral("7654321")});
+        farm.addBull({.nationalId = QStringLiteral("FB0000003"),
+                      .bullId = QStringLiteral("9"),
+                      .natural = true,
+                      .herdCode = QStringLiteral("7654321")});
     }
     static QStringList bullIds(db::Dataset &q)
     {
@@ -75,17 +83,20 @@ TEST_F(BullSearchTest, NaturalBullsAreTheHerdsAndThoseWithoutAHerd)
 // search dialog and the Bulls page's list follow the one rule.
 TEST_F(BullSearchTest, EmptyWordsMatchEveryBullWithASearchedText)
 {
-    farm.addBull({.nationalId = QStringLiteral("AI0000003"), .bullId = QStringLiteral("300XY1"),
-                  .name = QStringLiteral("PLAIN"), .more = {{QStringLiteral("PrimaryID"), QStringLiteral("P77")}}});
-    const QStringList allAi{QStringLiteral("100JE7"), QStringLiteral("200HO1"), QStringLiteral("300XY1")};
+    farm.addBull({.nationalId = QStringLiteral("AI0000003"),
+                  .bullId = QStringLiteral("300XY1"),
+                  .name = QStringLiteral("PLAIN"),
+                  .more = {{QStringLiteral("PrimaryID"), QStringLiteral("P77")}}});
+    const QStringList allAi{QStringLiteral("100JE7"), QStringLiteral("200HO1"),
+                            QStringLiteral("300XY1")};
     struct Case {
         const char *text;
         int searchIn;
         QStringList expected;
     } cases[] = {
-        {" ", 0, allAi},                              // the joined names are never Null
-        {"  ", 1, allAi},                             // nor the joined common names
-        {" ", 5, {QStringLiteral("300XY1")}},         // only the bull with a primary ID
+        {" ", 0, allAi},                      // the joined names are never Null
+        {"  ", 1, allAi},                     // nor the joined common names
+        {" ", 5, {QStringLiteral("300XY1")}}, // only the bull with a primary ID
         {"P7 ", 5, {QStringLiteral("300XY1")}},
         {" KANE", 0, {QStringLiteral("100JE7"), QStringLiteral("200HO1")}},
         {"KANE  RED", 0, {QStringLiteral("100JE7")}},
@@ -101,7 +112,9 @@ TEST_F(BullSearchTest, EmptyWordsMatchEveryBullWithASearchedText)
         dialog.sort();
         EXPECT_EQ(dialog, c.expected) << '"' << c.text << "\" in " << c.searchIn;
 
-        page.search = {.artificial = true, .activeOnly = false, .searchIn = c.searchIn,
+        page.search = {.artificial = true,
+                       .activeOnly = false,
+                       .searchIn = c.searchIn,
                        .text = QString::fromLatin1(c.text)};
         page.Search();
         QStringList listed = bullIds(page.qBullSearch);

@@ -19,8 +19,12 @@ struct BullTeamTest : BullFixture {
     }
     void receipt(const QString &nationalId, int qty, double cost)
     {
-        farm.data().RunSQL(QString("INSERT INTO SemenReceipt (NationalID, ReceiptDate, Qty, TotalCost) "
-                                   "VALUES ('%1', #1/2/2024#, %2, %3)").arg(nationalId).arg(qty).arg(cost));
+        farm.data().RunSQL(
+            QString("INSERT INTO SemenReceipt (NationalID, ReceiptDate, Qty, TotalCost) "
+                    "VALUES ('%1', #1/2/2024#, %2, %3)")
+                .arg(nationalId)
+                .arg(qty)
+                .arg(cost));
     }
 };
 
@@ -49,7 +53,8 @@ TEST_F(BullTeamTest, SemenTotalsSumTheReceiptsAndStoreTheStrawsBought)
     prompts.expectYesNo("Are You Sure?", Answer::Yes);
     EXPECT_TRUE(team.DeleteReceipt());
     EXPECT_EQ(value("SELECT Stock FROM Team").toInt(), 5);
-    EXPECT_EQ(value("SELECT Stock FROM Team").toInt(), value("SELECT Sum(Qty) FROM SemenReceipt").toInt());
+    EXPECT_EQ(value("SELECT Stock FROM Team").toInt(),
+              value("SELECT Sum(Qty) FROM SemenReceipt").toInt());
 }
 
 TEST_F(BullTeamTest, StockLevelAnswerMustReadAsANumber)
@@ -82,7 +87,8 @@ TEST_F(BullTeamTest, RemoveAllUnusedKeepsOnlyBullsOfCowsStillOnTheFarm)
     farm.addCow({.cowId = 1, .lastMatingSireId = "INMILK"});
     farm.addCow({.cowId = 2, .status = "Sold", .lastMatingSireId = "SOLDCOW"});
     // A stray Enter keeps the team.
-    prompts.expectEnter(ScriptedPrompter::Kind::YesNo, "Are You Sure You Wish To Remove All Currently Unused Bulls?");
+    prompts.expectEnter(ScriptedPrompter::Kind::YesNo,
+                        "Are You Sure You Wish To Remove All Currently Unused Bulls?");
     EXPECT_FALSE(team.RemoveAllUnused());
     EXPECT_EQ(count("SELECT Count(*) FROM Team"), 3);
     prompts.expectYesNo("Are You Sure You Wish To Remove All Currently Unused Bulls?", Answer::Yes);
@@ -101,8 +107,10 @@ TEST_F(BullTeamTest, RemoveTakesTheReceiptsInOneActionAndRefusesCalvingsPending)
     prompts.expectInformation("Bull with calvings pending can not be deleted.");
     EXPECT_FALSE(team.RemoveTeamBull());
 
-    farm.data().RunSQL(QString("UPDATE Cow SET TerminationDate = #1/1/2024# WHERE NationalID = '%1'").arg(cow));
-    prompts.expectYesNo("Delete R1 - RUBY And Semen Receipts From Team\r\rAre You Sure?", Answer::Yes);
+    farm.data().RunSQL(
+        QString("UPDATE Cow SET TerminationDate = #1/1/2024# WHERE NationalID = '%1'").arg(cow));
+    prompts.expectYesNo("Delete R1 - RUBY And Semen Receipts From Team\r\rAre You Sure?",
+                        Answer::Yes);
     {
         auto failing = farm.failOn("DELETE", "SemenReceipt");
         EXPECT_THROW(team.RemoveTeamBull(), Error);
@@ -110,7 +118,8 @@ TEST_F(BullTeamTest, RemoveTakesTheReceiptsInOneActionAndRefusesCalvingsPending)
     EXPECT_EQ(count("SELECT Count(*) FROM Team"), 1);
 
     onTeamBull("R1");
-    prompts.expectYesNo("Delete R1 - RUBY And Semen Receipts From Team\r\rAre You Sure?", Answer::Yes);
+    prompts.expectYesNo("Delete R1 - RUBY And Semen Receipts From Team\r\rAre You Sure?",
+                        Answer::Yes);
     EXPECT_TRUE(team.RemoveTeamBull());
     EXPECT_EQ(count("SELECT Count(*) FROM Team"), 0);
     EXPECT_EQ(count("SELECT Count(*) FROM SemenReceipt"), 0);
@@ -118,8 +127,8 @@ TEST_F(BullTeamTest, RemoveTakesTheReceiptsInOneActionAndRefusesCalvingsPending)
 
 TEST_F(BullTeamTest, AddingToTheTeamOffersTheCommonNamesAndCountsKeptReceipts)
 {
-    const QString bull = farm.addBull({.bullId = "C1", .name = "CHARLIE", .breed = "",
-                                       .more = {{"CommonName1", "CHUCK"}}});
+    const QString bull = farm.addBull(
+        {.bullId = "C1", .name = "CHARLIE", .breed = "", .more = {{"CommonName1", "CHUCK"}}});
     receipt(bull, 8, 80);
     prompts.expectInformation("No bull selected. Please select a Bull");
     EXPECT_FALSE(team.AddToTeamForm(QString()));
@@ -151,7 +160,9 @@ TEST_F(BullTeamTest, CalvingsDueAre283DaysAfterTheLastServiceWhateverTheGestatio
     const QString bull = farm.addBull({.bullId = "D1"});
     farm.addTeam({.bullId = "D1", .nationalId = bull});
     farm.addCow({.cowId = 1, .lastMatingDate = QDate(2024, 1, 1), .lastMatingSireId = "D1"});
-    farm.addCow({.cowId = 2, .lastMatingDate = QDate(2024, 1, 1), .lastMatingSireId = "D1",
+    farm.addCow({.cowId = 2,
+                 .lastMatingDate = QDate(2024, 1, 1),
+                 .lastMatingSireId = "D1",
                  .more = {{"TerminationDate", QDate(2024, 3, 1)}}});
     farm.data().RunSQL("UPDATE Options SET GestationLength = 270");
     onTeamBull("D1");
@@ -169,8 +180,10 @@ TEST_F(BullTeamTest, InbreedingReportListsCurrentFemalesOfTheHerd)
     const QString cow = farm.addCow({.cowId = 8, .name = "DAISY", .status = "Dry"});
     const QString sold = farm.addCow({.cowId = 9, .status = "Sold"});
     for (const QString &c : {cow, sold})
-        farm.data().RunSQL(QString("INSERT INTO InBreed (CNationalID, BNationalID, CowID, Name, Status, Inbreed) "
-                                   "VALUES ('%1', '%2', 8, 'DAISY', 'Dry', 6.25)").arg(c, bull));
+        farm.data().RunSQL(
+            QString("INSERT INTO InBreed (CNationalID, BNationalID, CowID, Name, Status, Inbreed) "
+                    "VALUES ('%1', '%2', 8, 'DAISY', 'Dry', 6.25)")
+                .arg(c, bull));
     onTeamBull("I1");
     ListReport report("Reports", "rptInbreed");
     ASSERT_TRUE(report.fillReport(team.InbreedReportSQL(true)));
@@ -183,7 +196,8 @@ TEST_F(BullTeamTest, PreferredSiresListJoinsEveryCowOrOnlyThoseWithSires)
 {
     const QString a = farm.addCow({.cowId = 1});
     farm.addCow({.cowId = 2});
-    farm.data().RunSQL(QString("INSERT INTO PreferredSires (NationalID, SireBullID3) VALUES ('%1', 'X')").arg(a));
+    farm.data().RunSQL(
+        QString("INSERT INTO PreferredSires (NationalID, SireBullID3) VALUES ('%1', 'X')").arg(a));
     team.DisplayPreferredSiresReport();
     EXPECT_EQ(team.qPreferredSires.recordCount(), 2);
     team.preferredOnly = true;
@@ -194,8 +208,11 @@ TEST_F(BullTeamTest, PreferredSiresListJoinsEveryCowOrOnlyThoseWithSires)
     EXPECT_EQ(farm.rows("SELECT * FROM Report").size(), 1);
 
     // A stray Enter on either delete keeps the sires.
-    const QString all = "*** WARNING ***\r\rThis Will Remove All Preferred Sires For All Cows\r\rAre You Sure?";
-    prompts.expectEnter(ScriptedPrompter::Kind::YesNo, "Delete Preferred Sires For Cow 1\r\rAre You Sure?")
+    const QString all =
+        "*** WARNING ***\r\rThis Will Remove All Preferred Sires For All Cows\r\rAre You Sure?";
+    prompts
+        .expectEnter(ScriptedPrompter::Kind::YesNo,
+                     "Delete Preferred Sires For Cow 1\r\rAre You Sure?")
         .expectEnter(ScriptedPrompter::Kind::YesNo, all);
     EXPECT_FALSE(team.RemovePreferredSires());
     EXPECT_FALSE(team.RemoveAllPreferredSires());
@@ -204,7 +221,8 @@ TEST_F(BullTeamTest, PreferredSiresListJoinsEveryCowOrOnlyThoseWithSires)
     prompts.expectYesNo("Delete Preferred Sires For Cow 1\r\rAre You Sure?", Answer::Yes);
     EXPECT_TRUE(team.RemovePreferredSires());
     EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 0);
-    farm.data().RunSQL(QString("INSERT INTO PreferredSires (NationalID, SireBullID1) VALUES ('%1', 'Y')").arg(a));
+    farm.data().RunSQL(
+        QString("INSERT INTO PreferredSires (NationalID, SireBullID1) VALUES ('%1', 'Y')").arg(a));
     prompts.expectYesNo(all, Answer::Yes);
     EXPECT_TRUE(team.RemoveAllPreferredSires());
     EXPECT_EQ(count("SELECT Count(*) FROM PreferredSires"), 0);
@@ -217,17 +235,20 @@ TEST_F(BullTeamTest, InbreedingIsRebuiltOnlyAfterAWrite)
 {
     const QString bull = farm.addBull({.bullId = "TB1"});
     farm.addTeam({.bullId = "TB1", .nationalId = bull});
-    const QString daughter = farm.addCow({.cowId = 1, .status = "Dry", .more = {{"SireNationalID", bull}}});
+    const QString daughter =
+        farm.addCow({.cowId = 1, .status = "Dry", .more = {{"SireNationalID", bull}}});
     farm.addCow({.cowId = 2, .status = "Heifer", .more = {{"DamNationalID", daughter}}});
     farm.addCow({.cowId = 3, .status = "Heifer", .more = {{"SireNationalID", bull}}});
     SilentProgress quiet;
     HerdRecalc(farm.data(), quiet).BuildAllPedigree();
     const auto rows = [this] {
         QStringList out;
-        for (const auto &r : farm.rows("SELECT CNationalID, BNationalID, SirePos, DamPos, Inbreed FROM InBreed "
-                                       "ORDER BY CNationalID, BNationalID, SirePos, DamPos"))
-            out << QStringList{r["CNationalID"].toString(), r["BNationalID"].toString(), r["SirePos"].toString(),
-                               r["DamPos"].toString(), r["Inbreed"].toString()}
+        for (const auto &r :
+             farm.rows("SELECT CNationalID, BNationalID, SirePos, DamPos, Inbreed FROM InBreed "
+                       "ORDER BY CNationalID, BNationalID, SirePos, DamPos"))
+            out << QStringList{r["CNationalID"].toString(), r["BNationalID"].toString(),
+                               r["SirePos"].toString(), r["DamPos"].toString(),
+                               r["Inbreed"].toString()}
                        .join(u'|');
         return out;
     };

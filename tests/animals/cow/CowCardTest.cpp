@@ -16,7 +16,8 @@ protected:
     {
         QStringList ids;
         for (const QVariantMap &row : farm.rows(QStringLiteral("SELECT NationalID FROM Cow WHERE "
-                                                               "CowID = %1").arg(cowId)))
+                                                               "CowID = %1")
+                                                    .arg(cowId)))
             ids << row.value(QStringLiteral("NationalID")).toString();
         return ids;
     }
@@ -38,7 +39,8 @@ TEST_F(CowCardTest, AMoveIsRefusedWhereTheNumberIsTakenAndMadeOtherwise)
     EXPECT_EQ(farm.cow(sample.dry).value(QStringLiteral("HerdCode")), QStringLiteral("7654321"));
     EXPECT_EQ(host.groupCounts, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Event WHERE NationalID = '%1' AND "
-                                   "Event = 'TR'").arg(sample.dry)),
+                                   "Event = 'TR'")
+                        .arg(sample.dry)),
               0);
 }
 
@@ -46,7 +48,8 @@ TEST_F(CowCardTest, UserStatusAndAwardKeepAQuoteAndAnEmptyAwardKeepsTheOldOne)
 {
     select(4);
     card.SetUserStatus(QStringLiteral("O'BRIEN'S"));
-    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("UserStatus")), QStringLiteral("O'BRIEN'S"));
+    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("UserStatus")),
+              QStringLiteral("O'BRIEN'S"));
     EXPECT_EQ(host.located.last(), QStringLiteral("4"));
     card.ClearUserStatus();
     EXPECT_TRUE(farm.cow(sample.inMilk).value(QStringLiteral("UserStatus")).isNull());
@@ -61,17 +64,18 @@ TEST_F(CowCardTest, DeletingACowWithLactationsAsksTwiceAndTakesHerListsWithHer)
     ASSERT_TRUE(dm->RunSQL(QStringLiteral("INSERT INTO Lactation (NationalID, CalvingDate) VALUES "
                                           "('%1', #3/1/2024#)")
                                .arg(sample.dry)));
-    dm->RunSQL(QStringLiteral("INSERT INTO PreferredSires (NationalID) VALUES ('%1')").arg(sample.dry));
+    dm->RunSQL(
+        QStringLiteral("INSERT INTO PreferredSires (NationalID) VALUES ('%1')").arg(sample.dry));
     dm->RunSQL(QStringLiteral("INSERT INTO List (NationalID) VALUES ('%1')").arg(sample.dry));
     select(5);
     const QString name = farm.cow(sample.dry).value(QStringLiteral("Name")).toString();
     const QString sure = QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r5 - ") + name;
-    const QString lactations = QStringLiteral(
-        "This Cow Has Lactation Information Recorded At Your Herd Test "
-        "Centre!\r\rIf You Continue And Delete Her Your Herd Test Centre Must "
-        "Also Be Notified To Delete Her\rAs This May Cause Lactations To Be "
-        "Recorded Against The Wrong Cow\r\rAre You Sure You Wish To Delete "
-        "This Cow?");
+    const QString lactations =
+        QStringLiteral("This Cow Has Lactation Information Recorded At Your Herd Test "
+                       "Centre!\r\rIf You Continue And Delete Her Your Herd Test Centre Must "
+                       "Also Be Notified To Delete Her\rAs This May Cause Lactations To Be "
+                       "Recorded Against The Wrong Cow\r\rAre You Sure You Wish To Delete "
+                       "This Cow?");
     // A stray Enter on either question keeps her.
     prompts.expectEnter(ScriptedPrompter::Kind::YesNo, sure);
     EXPECT_FALSE(card.DeleteCow());
@@ -93,15 +97,17 @@ TEST_F(CowCardTest, DeletingACowWithLactationsAsksTwiceAndTakesHerListsWithHer)
 TEST_F(CowCardTest, ACowWithDaughtersOrSonsIsNotDeleted)
 {
     farm.addCow({.cowId = 40, .more = {{QStringLiteral("DamNationalID"), sample.dry}}});
-    farm.addBull({.nationalId = QStringLiteral("SON000001"), .bullId = QStringLiteral("SON"),
+    farm.addBull({.nationalId = QStringLiteral("SON000001"),
+                  .bullId = QStringLiteral("SON"),
                   .more = {{QStringLiteral("DamNationalID"), sample.heifer}}});
     dm->qCow.refresh();
     struct Case {
         int cowId;
         QString refusal;
     };
-    for (const Case &c : {Case{5, QStringLiteral("This Cow Has Daughters Recorded And Can Not Be Deleted!")},
-                          Case{3, QStringLiteral("This Cow Has Sons Recorded And Can Not Be Deleted!")}}) {
+    for (const Case &c :
+         {Case{5, QStringLiteral("This Cow Has Daughters Recorded And Can Not Be Deleted!")},
+          Case{3, QStringLiteral("This Cow Has Sons Recorded And Can Not Be Deleted!")}}) {
         select(c.cowId);
         prompts.expectYesNo(QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r%1 - %2")
                                 .arg(c.cowId)
@@ -110,14 +116,16 @@ TEST_F(CowCardTest, ACowWithDaughtersOrSonsIsNotDeleted)
         prompts.expectWarning(c.refusal);
         EXPECT_FALSE(card.DeleteCow());
         EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Cow WHERE HerdCode = '1234567' AND "
-                                       "CowID = %1").arg(c.cowId)),
+                                       "CowID = %1")
+                            .arg(c.cowId)),
                   1);
     }
 }
 
 TEST_F(CowCardTest, ADeleteThatFailsHalfWayKeepsEveryRecordOfHers)
 {
-    dm->RunSQL(QStringLiteral("INSERT INTO PreferredSires (NationalID) VALUES ('%1')").arg(sample.dry));
+    dm->RunSQL(
+        QStringLiteral("INSERT INTO PreferredSires (NationalID) VALUES ('%1')").arg(sample.dry));
     select(5);
     prompts.expectYesNo(QStringLiteral("Are You Sure You Wish To Delete This Cow?\r\r5 - ")
                             + dm->qCow.asString(QStringLiteral("Name")),
@@ -143,8 +151,11 @@ TEST_F(CowCardTest, AMoveOrACowIdChangeThatFailsHalfWayChangesNothingAndSaysSo)
 
     // A made-up identifier whose calf records cannot be rewritten keeps her old number too.
     const QString madeUp = farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
-    farm.addEvent({.nationalId = sample.inMilk, .date = QDate(2024, 1, 1), .code = QStringLiteral("C1"),
-                   .more = {{QStringLiteral("CalfID"), 50}, {QStringLiteral("CalfNationalID"), madeUp}}});
+    farm.addEvent(
+        {.nationalId = sample.inMilk,
+         .date = QDate(2024, 1, 1),
+         .code = QStringLiteral("C1"),
+         .more = {{QStringLiteral("CalfID"), 50}, {QStringLiteral("CalfNationalID"), madeUp}}});
     dm->qCow.refresh();
     select(50);
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("51"));
@@ -181,8 +192,11 @@ TEST_F(CowCardTest, AnOfficialNationalIdKeepsItsCalfEventsWhileAMadeUpOneIsRenam
     EXPECT_EQ(dm->qCow.asInteger(QStringLiteral("CowID")), 44);
 
     const QString madeUp = farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
-    farm.addEvent({.nationalId = sample.inMilk, .date = QDate(2024, 1, 1), .code = QStringLiteral("C1"),
-                   .more = {{QStringLiteral("CalfID"), 50}, {QStringLiteral("CalfNationalID"), madeUp}}});
+    farm.addEvent(
+        {.nationalId = sample.inMilk,
+         .date = QDate(2024, 1, 1),
+         .code = QStringLiteral("C1"),
+         .more = {{QStringLiteral("CalfID"), 50}, {QStringLiteral("CalfNationalID"), madeUp}}});
     dm->qCow.refresh();
     select(50);
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("51"));
@@ -190,12 +204,14 @@ TEST_F(CowCardTest, AnOfficialNationalIdKeepsItsCalfEventsWhileAMadeUpOneIsRenam
     EXPECT_TRUE(farm.cow(madeUp).isEmpty());
     EXPECT_EQ(farm.cow(QStringLiteral("#67000051")).value(QStringLiteral("CowID")).toInt(), 51);
     // Her calving record names her by her new number and her new identifier.
-    EXPECT_EQ(count(QStringLiteral("SELECT CalfID FROM Event WHERE CalfNationalID = '#67000051'")), 51);
+    EXPECT_EQ(count(QStringLiteral("SELECT CalfID FROM Event WHERE CalfNationalID = '#67000051'")),
+              51);
 }
 
 TEST_F(CowCardTest, AMadeUpIdThatClashesFallsBackToTwoOtherDigits)
 {
-    farm.addCow({.nationalId = QStringLiteral("#67000052"), .herdCode = QStringLiteral("9999967"),
+    farm.addCow({.nationalId = QStringLiteral("#67000052"),
+                 .herdCode = QStringLiteral("9999967"),
                  .cowId = 52});
     farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
     dm->qCow.refresh();
@@ -216,9 +232,10 @@ TEST_F(CowCardTest, ANumberWhoseMadeUpIdsAreAllTakenIsRefusedWithNothingChanged)
     farm.addCow({.nationalId = QStringLiteral("#67000050"), .cowId = 50});
     for (int prefix = 0; prefix < 100; ++prefix)
         farm.addCow({.nationalId = QLatin1Char('#')
-                                       + QString::number(prefix).rightJustified(2, QLatin1Char('0'))
-                                       + QStringLiteral("000053"),
-                     .herdCode = QStringLiteral("7777777"), .cowId = 53});
+                                   + QString::number(prefix).rightJustified(2, QLatin1Char('0'))
+                                   + QStringLiteral("000053"),
+                     .herdCode = QStringLiteral("7777777"),
+                     .cowId = 53});
     dm->qCow.refresh();
     select(50);
     prompts.expectInput(QStringLiteral("Enter new cow ID"), QStringLiteral("53"));
@@ -228,7 +245,8 @@ TEST_F(CowCardTest, ANumberWhoseMadeUpIdsAreAllTakenIsRefusedWithNothingChanged)
 
 TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
 {
-    farm.addCow({.nationalId = QStringLiteral("982000123"), .cowId = 60,
+    farm.addCow({.nationalId = QStringLiteral("982000123"),
+                 .cowId = 60,
                  .more = {{QStringLiteral("NLISRF"), QStringLiteral("982 0001")}}});
     dm->qCow.refresh();
     select(4);
@@ -236,7 +254,8 @@ TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
     prompts.expectInformation(QStringLiteral("National ID Must Be 9 Characters Long"));
     card.ChangeNationalID();
     prompts.expectInput(QStringLiteral("Enter New National ID"), QStringLiteral("982000123"));
-    prompts.expectInformation(QStringLiteral("National ID already used by Cow : 60 in Herd : 1234567"));
+    prompts.expectInformation(
+        QStringLiteral("National ID already used by Cow : 60 in Herd : 1234567"));
     card.ChangeNationalID();
     const int events = farm.events(sample.inMilk).size();
     prompts.expectInput(QStringLiteral("Enter New National ID"), QStringLiteral("982000999"));
@@ -251,14 +270,16 @@ TEST_F(CowCardTest, NationalIdRfidAndStatusChangesCheckTheirAnswers)
     card.ChangeRFID();
     prompts.expectInput(QStringLiteral("Enter new RFID"), QStringLiteral("O'RF 2"));
     card.ChangeRFID();
-    EXPECT_EQ(farm.cow(QStringLiteral("982000999")).value(QStringLiteral("NLISRF")), QStringLiteral("O'RF 2"));
+    EXPECT_EQ(farm.cow(QStringLiteral("982000999")).value(QStringLiteral("NLISRF")),
+              QStringLiteral("O'RF 2"));
 
     prompts.expectInput(QStringLiteral("Enter New Status"), QStringLiteral("in milk"));
     prompts.expectInformation(QStringLiteral("Unable to change cow status to in milk"));
     card.ChangeStatus();
     prompts.expectInput(QStringLiteral("Enter New Status"), QStringLiteral("dry"));
     card.ChangeStatus();
-    EXPECT_EQ(farm.cow(QStringLiteral("982000999")).value(QStringLiteral("Status")), QStringLiteral("Dry"));
+    EXPECT_EQ(farm.cow(QStringLiteral("982000999")).value(QStringLiteral("Status")),
+              QStringLiteral("Dry"));
 }
 
 TEST_F(CowCardTest, TheDateCorrectionsAskFirst)

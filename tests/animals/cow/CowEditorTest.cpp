@@ -11,8 +11,10 @@ class CowEditorTest : public CowPageTest {
 protected:
     CowEditorTest()
     {
-        farm.addBull({.nationalId = QStringLiteral("AU0000JJJ"), .bullId = QStringLiteral("JERSEY1"),
-                      .name = QStringLiteral("JERSEY ONE"), .breed = QStringLiteral("JJJJ")});
+        farm.addBull({.nationalId = QStringLiteral("AU0000JJJ"),
+                      .bullId = QStringLiteral("JERSEY1"),
+                      .name = QStringLiteral("JERSEY ONE"),
+                      .breed = QStringLiteral("JJJJ")});
         farm.addHerd({.herdCode = QStringLiteral("7654321"), .name = QStringLiteral("Other")});
     }
 };
@@ -37,7 +39,8 @@ TEST_F(CowEditorTest, AnAddedCowGetsAMadeUpIdAndBecomesCurrent)
     EXPECT_EQ(cow.value(QStringLiteral("Name")), QStringLiteral("O'BRIEN"));
     EXPECT_EQ(cow.value(QStringLiteral("SireNationalID")), QStringLiteral("AU0000JJJ"));
     EXPECT_EQ(cow.value(QStringLiteral("Breed")), QStringLiteral("JJXX"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Pedigree WHERE NationalID = '%1'").arg(id)), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT Count(*) FROM Pedigree WHERE NationalID = '%1'").arg(id)), 1);
     EXPECT_EQ(dm->qCow.asString(QStringLiteral("NationalID")), id);
     EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("RecalcGroups"), {}),
               QStringLiteral("Y"));
@@ -48,8 +51,8 @@ TEST_F(CowEditorTest, AnAddedCowGetsAMadeUpIdAndBecomesCurrent)
 TEST_F(CowEditorTest, SaveRefusesABadNumberAndANumberHeldInTheChosenHerd)
 {
     CowEditorForm form = CowEditor::ForAdd(QStringLiteral("1234567"));
-    const QString badNumber = QStringLiteral(
-        "Cow ID MUST Be A Number Between 1 && 999999, Cow ID Can NOT Start With 0");
+    const QString badNumber =
+        QStringLiteral("Cow ID MUST Be A Number Between 1 && 999999, Cow ID Can NOT Start With 0");
     for (const QString &cowId : {QString(), QStringLiteral("0"), QStringLiteral("012"),
                                  QStringLiteral("1000000"), QStringLiteral("1A")}) {
         form.cowId = cowId;
@@ -72,7 +75,8 @@ TEST_F(CowEditorTest, SaveRefusesABadNumberAndANumberHeldInTheChosenHerd)
 
 TEST_F(CowEditorTest, EditingKeepsTheStoredBreedUntilAParentIsLookedUp)
 {
-    dm->RunSQL(QStringLiteral("UPDATE Cow SET Breed = 'AYAY' WHERE NationalID = '%1'").arg(sample.dry));
+    dm->RunSQL(
+        QStringLiteral("UPDATE Cow SET Breed = 'AYAY' WHERE NationalID = '%1'").arg(sample.dry));
     dm->qCow.refresh();
     select(5);
     CowEditorForm form = CowEditor::ForEdit(dm->qCow);
@@ -86,8 +90,11 @@ TEST_F(CowEditorTest, EditingKeepsTheStoredBreedUntilAParentIsLookedUp)
 
 TEST_F(CowEditorTest, AParentNotFoundLeavesNoHiddenNationalId)
 {
-    farm.addCow({.nationalId = QStringLiteral("DAM000001"), .herdCode = QStringLiteral("7654321"),
-                 .cowId = 77, .name = QStringLiteral("OTHERDAM"), .breed = QStringLiteral("JJJJ")});
+    farm.addCow({.nationalId = QStringLiteral("DAM000001"),
+                 .herdCode = QStringLiteral("7654321"),
+                 .cowId = 77,
+                 .name = QStringLiteral("OTHERDAM"),
+                 .breed = QStringLiteral("JJJJ")});
     CowEditorForm form = CowEditor::ForAdd(QStringLiteral("1234567"));
     form.sireNationalId = QStringLiteral("AU0000JJJ");
     form.sireId = QStringLiteral("NOBULL'S");

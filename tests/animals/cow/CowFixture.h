@@ -50,7 +50,8 @@ protected:
         farm.folders().copyShippedDataFiles();
         sample = farm.addSample();
         dm->setGaugeProgress(&gauge);
-        dm->qCow.setSql(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
+        dm->qCow.setSql(
+            QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
         dm->qCow.open();
     }
     ~CowPageTest() override
@@ -63,10 +64,11 @@ protected:
     void select(int cowId) { ASSERT_TRUE(dm->qCow.locate(QStringLiteral("CowID"), cowId)); }
     QString idOf(int cowId, const QString &herd = QStringLiteral("1234567"))
     {
-        return farm.scalar(QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = '%1' AND "
-                                          "CowID = %2")
-                               .arg(herd)
-                               .arg(cowId))
+        return farm
+            .scalar(QStringLiteral("SELECT NationalID FROM Cow WHERE HerdCode = '%1' AND "
+                                   "CowID = %2")
+                        .arg(herd)
+                        .arg(cowId))
             .toString();
     }
     int count(const QString &sql) { return farm.scalar(sql).toInt(); }

@@ -33,8 +33,11 @@ TEST_F(CowPresenterTest, EachPageOpensOnlyWhatItShows)
         {"Cow Details", "Daughters", {}, {"qDaughters", "qHerds", "qUserStatus"}},
         {"Cow Details", "ABV / Work", {}, {"qABV", "qHerds", "qUserStatus", "qWork"}},
         {"Cow Details", "Image", {}, {"qHerds", "qUserStatus"}},
-        {"Pedigree", {}, {}, {"qLactation", "qLife", "qPDamLact", "qPDamLife", "qPGMDLact",
-                              "qPGMDLife", "qPGPDLact", "qPGPDLife", "qPedigree"}},
+        {"Pedigree",
+         {},
+         {},
+         {"qLactation", "qLife", "qPDamLact", "qPDamLife", "qPGMDLact", "qPGMDLife", "qPGPDLact",
+          "qPGPDLife", "qPedigree"}},
         {"Classification", {}, {}, {"qDefects", "tbClass"}},
         {"Liveweight", {}, "Add Weights", {"qLiveweight", "qWeightTarget"}},
         {"Liveweight", {}, "Weight Report", {"qAvgWeight", "qWeightTarget"}},
@@ -43,13 +46,15 @@ TEST_F(CowPresenterTest, EachPageOpensOnlyWhatItShows)
         page.ChangePage(c.page, c.detailsSub, c.weightSub);
         QStringList expected = c.open;
         expected.sort();
-        EXPECT_EQ(openDatasets(), expected) << qPrintable(c.page + " " + c.detailsSub + c.weightSub);
+        EXPECT_EQ(openDatasets(), expected)
+            << qPrintable(c.page + " " + c.detailsSub + c.weightSub);
     }
 }
 
 TEST_F(CowPresenterTest, TheDaughtersFollowTheCurrentCow)
 {
-    farm.addCow({.cowId = 30, .name = QStringLiteral("DAUGHTER"),
+    farm.addCow({.cowId = 30,
+                 .name = QStringLiteral("DAUGHTER"),
                  .more = {{QStringLiteral("DamNationalID"), sample.inMilk}}});
     dm->qCow.refresh();
     page.ChangePage(QStringLiteral("Cow Details"), QStringLiteral("Daughters"), {});

@@ -11,8 +11,9 @@ class LiveweightsTest : public CowPageTest {
 protected:
     LiveweightsTest()
     {
-        dm->RunSQL(QStringLiteral("UPDATE Cow SET DateOfBirth = #1/15/2023# WHERE NationalID = '%1'")
-                       .arg(sample.inMilk));
+        dm->RunSQL(
+            QStringLiteral("UPDATE Cow SET DateOfBirth = #1/15/2023# WHERE NationalID = '%1'")
+                .arg(sample.inMilk));
         dm->qCow.refresh();
         select(4);
     }
@@ -27,7 +28,8 @@ protected:
     QList<QVariantMap> weighings()
     {
         return farm.rows(QStringLiteral("SELECT * FROM LiveWeight WHERE NationalID = '%1' ORDER BY "
-                                        "WeightDate").arg(sample.inMilk));
+                                        "WeightDate")
+                             .arg(sample.inMilk));
     }
 };
 
@@ -82,7 +84,9 @@ TEST_F(LiveweightsTest, TheAgeFollowsTheCowWeighedWhenSeveralAreWeighedOnOneDate
     EXPECT_EQ(entry.age, QStringLiteral("120.0"));
     Liveweights::SaveWeight(entry, host);
     EXPECT_DOUBLE_EQ(farm.scalar(QStringLiteral("SELECT AgeInMonths FROM LiveWeight WHERE "
-                                                "NationalID = '%1'").arg(idOf(3))).toDouble(),
+                                                "NationalID = '%1'")
+                                     .arg(idOf(3)))
+                         .toDouble(),
                      120.0);
 
     // An age left in the box for another cow is never stored with this one.
@@ -105,12 +109,17 @@ TEST_F(LiveweightsTest, EntriesWithoutCowDateOrWeightAreRefused)
     };
     const QDate day(2024, 3, 15);
     const QList<Case> cases{
-        {QString(), day, QStringLiteral("400"), QStringLiteral("No Cow Selected."), WeightField::CowId},
+        {QString(), day, QStringLiteral("400"), QStringLiteral("No Cow Selected."),
+         WeightField::CowId},
         // A number that is not the current cow must not weigh her.
-        {QStringLiteral("99"), day, QStringLiteral("400"), QStringLiteral("No Cow Selected."), WeightField::CowId},
-        {QStringLiteral("4"), QDate(), QStringLiteral("400"), QStringLiteral("No Date Entered."), WeightField::Date},
-        {QStringLiteral("4"), day, QString(), QStringLiteral("No weight entered."), WeightField::Weight},
-        {QStringLiteral("4"), day, QStringLiteral("4.5"), QStringLiteral("No weight entered."), WeightField::Weight},
+        {QStringLiteral("99"), day, QStringLiteral("400"), QStringLiteral("No Cow Selected."),
+         WeightField::CowId},
+        {QStringLiteral("4"), QDate(), QStringLiteral("400"), QStringLiteral("No Date Entered."),
+         WeightField::Date},
+        {QStringLiteral("4"), day, QString(), QStringLiteral("No weight entered."),
+         WeightField::Weight},
+        {QStringLiteral("4"), day, QStringLiteral("4.5"), QStringLiteral("No weight entered."),
+         WeightField::Weight},
     };
     for (const Case &c : cases) {
         WeightEntry entry = entryFor(c.cowId, c.date, c.weight);
@@ -146,8 +155,10 @@ TEST_F(LiveweightsTest, TheReportStatementTakesTheDatesHerdAndFilter)
     ListReport list(QStringLiteral("Reports"), QStringLiteral("rptLiveWeight"));
     WeightDates dates;
     dates.end = QDate(2024, 5, 1); // an end without a start does not limit the report
-    QStringList lines = Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("12'4"), dates);
-    EXPECT_TRUE(lines.contains(QStringLiteral("WHERE (Cow.HerdCode = '12''4')"))) << qPrintable(lines.join('\n'));
+    QStringList lines =
+        Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("12'4"), dates);
+    EXPECT_TRUE(lines.contains(QStringLiteral("WHERE (Cow.HerdCode = '12''4')")))
+        << qPrintable(lines.join('\n'));
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("WeightDate <=")));
     EXPECT_FALSE(lines.join(' ').contains(QStringLiteral("INTO Report")));
 
@@ -167,7 +178,8 @@ TEST_F(LiveweightsTest, TheReportStatementTakesTheDatesHerdAndFilter)
     EXPECT_EQ(report.recordCount(), 1);
     EXPECT_EQ(Liveweights::AverageDailyGain(report), QString());
     list.filter1 = {QStringLiteral("Daily Weight Gain"), 1, QStringLiteral("0.5"), QString()};
-    list.open(report, Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("1234567"), dates));
+    list.open(report,
+              Liveweights::SetWeightSQL(list, false, QString(), QStringLiteral("1234567"), dates));
     EXPECT_EQ(report.recordCount(), 0);
     EXPECT_EQ(Liveweights::PrintTitle(QStringLiteral("Weights"), dates),
               QStringLiteral("Weights 1/03/2024 -> 1/05/2024"));

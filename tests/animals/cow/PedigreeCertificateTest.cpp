@@ -18,8 +18,10 @@ class PedigreeCertificateTest : public CowPageTest {
 protected:
     PedigreeCertificateTest()
     {
-        dm->RunSQL(QStringLiteral("UPDATE Cow SET DateOfBirth = #7/1/2010#, StudName = 'ROSE O''HARA' "
-                                  "WHERE NationalID = '%1'").arg(sample.inMilk));
+        dm->RunSQL(
+            QStringLiteral("UPDATE Cow SET DateOfBirth = #7/1/2010#, StudName = 'ROSE O''HARA' "
+                           "WHERE NationalID = '%1'")
+                .arg(sample.inMilk));
         positions[1] = sample.inMilk;
         positions[2] = sample.aiBull;
     }
@@ -65,16 +67,16 @@ TEST_F(PedigreeCertificateTest, TheNewestTenLactationsPrintWithTheirDaysAndCpi)
 {
     for (int year = 2011; year <= 2020; ++year)
         addLactation(year, QStringLiteral("#6/1/%1#").arg(year + 1)); // 304 days
-    addLactation(2021, QStringLiteral("#6/17/2022#"), 101, 100);         // 320 days
-    addLactation(2022, QStringLiteral("#5/18/2023#"));                   // 290 days
-    const report::ReportDocument doc = PedigreeCertificate::Build(4, QStringLiteral("1234567"),
-                                                                  positions, QString());
+    addLactation(2021, QStringLiteral("#6/17/2022#"), 101, 100);      // 320 days
+    addLactation(2022, QStringLiteral("#5/18/2023#"));                // 290 days
+    const report::ReportDocument doc =
+        PedigreeCertificate::Build(4, QStringLiteral("1234567"), positions, QString());
     // Line 0 at 138 + 109 is the newest lactation; line 9 is the tenth; nothing below it.
-    EXPECT_EQ(textsAt(doc, 138 + 109), (QStringList{QStringLiteral("12y 1m"), QStringLiteral("6000"),
-                                                    QStringLiteral("240"), QStringLiteral("200"),
-                                                    QStringLiteral("100"), QStringLiteral("290")}));
-    EXPECT_EQ(textsAt(doc, 138 + 109 + 17).mid(4), (QStringList{QStringLiteral("101"),
-                                                                QStringLiteral("305")}));
+    EXPECT_EQ(textsAt(doc, 138 + 109),
+              (QStringList{QStringLiteral("12y 1m"), QStringLiteral("6000"), QStringLiteral("240"),
+                           QStringLiteral("200"), QStringLiteral("100"), QStringLiteral("290")}));
+    EXPECT_EQ(textsAt(doc, 138 + 109 + 17).mid(4),
+              (QStringList{QStringLiteral("101"), QStringLiteral("305")}));
     EXPECT_EQ(textsAt(doc, 138 + 109 + 17 * 9).value(0), QStringLiteral("3y 1m"));
     EXPECT_EQ(textsAt(doc, 138 + 111 + 17 * 10).value(1), QStringLiteral("M:73200"));
     EXPECT_TRUE(printed(doc, QStringLiteral("ROSE O'HARA")));
@@ -85,7 +87,8 @@ TEST_F(PedigreeCertificateTest, TheNewestTenLactationsPrintWithTheirDaysAndCpi)
 TEST_F(PedigreeCertificateTest, EmptyPositionsPrintOutlinesAndTheNoteAndAbvShowWhenPresent)
 {
     ASSERT_TRUE(dm->RunSQL(QStringLiteral("INSERT INTO ABV (NationalID, ABVDate, ASI, Milk) VALUES "
-                                          "('%1', #4/1/2024#, 150, 300)").arg(sample.inMilk)));
+                                          "('%1', #4/1/2024#, 150, 300)")
+                               .arg(sample.inMilk)));
     const report::ReportDocument doc = PedigreeCertificate::Build(
         3, QStringLiteral("1234567"), positions, QStringLiteral("Bred on the farm"));
     int outlines = 0;
@@ -114,13 +117,16 @@ TEST_F(PedigreeCertificateTest, DamsOfTheNationalDamListPrintInTheirBoxes)
         int position;
         const char *id;
         const char *studName;
-    } dams[] = {{5, "NASIS0005", "SIRES MOTHER"},   {9, "NASIS0009", "GREAT DAM NINE"},
-                {11, "NASIS0011", "GREAT DAM ELEVEN"}, {13, "NASIS0013", "GREAT DAM THIRTEEN"},
+    } dams[] = {{5, "NASIS0005", "SIRES MOTHER"},
+                {9, "NASIS0009", "GREAT DAM NINE"},
+                {11, "NASIS0011", "GREAT DAM ELEVEN"},
+                {13, "NASIS0013", "GREAT DAM THIRTEEN"},
                 {15, "NASIS0015", "GREAT DAM FIFTEEN"}};
     for (const auto &d : dams) {
-        ASSERT_TRUE(dm->RunSQLParams(QStringLiteral("INSERT INTO NASISDam (NationalID, HerdCode, CowID, "
-                                                    "StudName, Herdbook) VALUES (?, 'NASIS', ?, ?, 'HB1')"),
-                                     {QString::fromLatin1(d.id), d.position, QString::fromLatin1(d.studName)}));
+        ASSERT_TRUE(dm->RunSQLParams(
+            QStringLiteral("INSERT INTO NASISDam (NationalID, HerdCode, CowID, "
+                           "StudName, Herdbook) VALUES (?, 'NASIS', ?, ?, 'HB1')"),
+            {QString::fromLatin1(d.id), d.position, QString::fromLatin1(d.studName)}));
         positions[d.position] = QString::fromLatin1(d.id);
     }
     const report::ReportDocument doc =
@@ -157,7 +163,8 @@ TEST_F(PedigreeCertificateTest, AMissingTemplateIsAnErrorThatNamesIt)
         PedigreeCertificate::Build(3, QString(), positions, QString());
         FAIL() << "no error";
     } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("frPedigree3.json"))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QStringLiteral("frPedigree3.json")))
+            << qPrintable(e.message());
     }
 }
 

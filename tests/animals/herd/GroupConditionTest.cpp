@@ -31,7 +31,9 @@ TEST(GroupConditionTest, BuildsEachOperatorInTheFileShape)
     } cases[] = {
         {kName, OpIn, {"DAISY", "", "BELLA"}, "(Cow.Name IN ('DAISY','BELLA'))"},
         {kCowId, OpBetween, {"10", "20"}, "(Cow.CowID BETWEEN 10 AND 20)"},
-        {kCalving, OpBetween, {"01/02/2024", "31/03/2024"},
+        {kCalving,
+         OpBetween,
+         {"01/02/2024", "31/03/2024"},
          "(Cow.CalvingDate BETWEEN #2/1/2024# AND #3/31/2024#)"},
         {kCowId, OpGreater, {"5"}, "(Cow.CowID > 5)"},
         {kCowId, OpGreaterOrEqual, {"-5.5"}, "(Cow.CowID >= -5.5)"},
@@ -50,7 +52,9 @@ TEST(GroupConditionTest, BuildsEachOperatorInTheFileShape)
         {kName, OpIn, {"", ""}, ""},
         {kName, -1, {"DAISY"}, ""},
         // A pick list's "not equal" also takes the cows whose field is empty.
-        {kStatus, OpNotIn, {"Dry", "Sold"},
+        {kStatus,
+         OpNotIn,
+         {"Dry", "Sold"},
          "((Cow.Status NOT IN ('Dry','Sold')) or (IsNull(Cow.Status)))"},
         {kStatus, OpIn, {"Dry"}, "(Cow.Status IN ('Dry'))"},
         {kLact, OpIn, {"1", "2"}, "(Cow.LactationNo IN (1,2))"},
@@ -110,8 +114,8 @@ TEST(GroupConditionTest, SplitsOnlyARunOfConditionsJoinedByAnd)
 
 TEST(GroupConditionTest, ConditionTextLiesBetweenWhereAndOrder)
 {
-    EXPECT_EQ(ConditionText({"SELECT Cow.*", "FROM Cow,Options", "WHERE (A > 1)", "", " AND (B > 2) ",
-                             "ORDER BY Cow.CowID"}),
+    EXPECT_EQ(ConditionText({"SELECT Cow.*", "FROM Cow,Options", "WHERE (A > 1)", "",
+                             " AND (B > 2) ", "ORDER BY Cow.CowID"}),
               "(A > 1) AND (B > 2)");
     EXPECT_EQ(ConditionText({"SELECT Cow.* FROM Cow WHERE (A > 1) ORDER BY Cow.CowID"}), "(A > 1)");
     EXPECT_EQ(ConditionText({"SELECT Cow.*", "FROM Cow,Options", "ORDER BY Cow.CowID"}), "");

@@ -44,16 +44,16 @@ TEST_F(GroupEditorTest, EveryFieldTypeAndOperatorSurvivesTheGroupFile)
 {
     for (int op = 0; op < 12; ++op) {
         const int boxes = ValueBoxCount(op);
-        const QStringList text = boxes == 0 ? QStringList()
-            : boxes == 1                    ? QStringList{"DA'ISY"}
-            : boxes == 2                    ? QStringList{"A", "M"}
-                                            : QStringList{"DAISY", "BEL*"};
-        const QStringList numbers = boxes == 0 ? QStringList()
-            : boxes == 1                       ? QStringList{"3"}
-                                               : QStringList{"1", "4"};
-        const QStringList dates = boxes == 0 ? QStringList()
-            : boxes == 1                     ? QStringList{"29/02/2024"}
-                                             : QStringList{"01/02/2024", "31/03/2024"};
+        const QStringList text = boxes == 0   ? QStringList()
+                                 : boxes == 1 ? QStringList{"DA'ISY"}
+                                 : boxes == 2 ? QStringList{"A", "M"}
+                                              : QStringList{"DAISY", "BEL*"};
+        const QStringList numbers = boxes == 0   ? QStringList()
+                                    : boxes == 1 ? QStringList{"3"}
+                                                 : QStringList{"1", "4"};
+        const QStringList dates = boxes == 0   ? QStringList()
+                                  : boxes == 1 ? QStringList{"29/02/2024"}
+                                               : QStringList{"01/02/2024", "31/03/2024"};
         expectRoundTrip("Name", op, text);
         expectRoundTrip("Cow ID", op, numbers);
         expectRoundTrip("Calving Date", op, dates);
@@ -81,13 +81,11 @@ TEST_F(GroupEditorTest, EveryShippedGroupReadsBackToItsOwnText)
 TEST_F(GroupEditorTest, ConditionsNoFieldOwnsAreKeptNotDropped)
 {
     farm.writeGroup("Hand Made", TestFarm::groupQuery({"(Cow.Status IN ('Dry'))",
-                                                       "(Cow.Status IS NOT NULL)",
-                                                       "(Cow.CowID=3)",
+                                                       "(Cow.Status IS NOT NULL)", "(Cow.CowID=3)",
                                                        "((Cow.CowID > 1) OR (Cow.CowID < 0))"}));
     herd.editor.LoadQuery("Hand Made");
-    EXPECT_EQ(herd.editor.carried(),
-              QStringList({"(Cow.Status IS NOT NULL)", "(Cow.CowID=3)",
-                           "((Cow.CowID > 1) OR (Cow.CowID < 0))"}));
+    EXPECT_EQ(herd.editor.carried(), QStringList({"(Cow.Status IS NOT NULL)", "(Cow.CowID=3)",
+                                                  "((Cow.CowID > 1) OR (Cow.CowID < 0))"}));
     // Editing another field keeps every one of them.
     herd.Apply(editorRow("Name"), OpIsNotNull, {});
     EXPECT_EQ(herd.editor.Conditions(),
@@ -126,9 +124,9 @@ TEST_F(GroupEditorTest, ARefusedNumberShowsItsMessageAndKeepsTheCondition)
 
 TEST_F(GroupEditorTest, ShowingAFieldFillsItsBoxesAndPickList)
 {
-    farm.writeGroup("Dated", TestFarm::groupQuery(
-                                 {"(Cow.CalvingDate BETWEEN #2/1/2024# AND #3/31/2024#)",
-                                  "(Cow.Status IN ('Lost'))"}));
+    farm.writeGroup("Dated",
+                    TestFarm::groupQuery({"(Cow.CalvingDate BETWEEN #2/1/2024# AND #3/31/2024#)",
+                                          "(Cow.Status IN ('Lost'))"}));
     herd.editor.LoadQuery("Dated");
     const GroupEditor::FieldView dates = herd.editor.ShowField(editorRow("Calving Date"), "H1");
     EXPECT_EQ(dates.operatorIndex, OpBetween);

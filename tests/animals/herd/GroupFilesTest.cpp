@@ -20,10 +20,7 @@ protected:
     {
         prompts.expectInformation("Group '" + name + "'\r\rSaved");
     }
-    QString recalcSetting()
-    {
-        return ReadConfig("Settings", "RecalcGroups", "N");
-    }
+    QString recalcSetting() { return ReadConfig("Settings", "RecalcGroups", "N"); }
 };
 
 } // namespace
@@ -49,9 +46,10 @@ TEST_F(GroupFilesTest, ANameInUseOrUnsafeIsRefusedAndNothingIsWritten)
     herd.NewGroup();
     EXPECT_EQ(groupFile("Dry Cows"), before);
 
-    for (const char *bad : {"../Outside", "a\\b", "Why?", "Star*", ".hidden", "Trailing.",
-                               "Pipe|", "Colon:", "Quote\"", "<Less>"}) {
-        prompts.expectInput("Enter New Group Name", QString(bad)).expectError(InvalidGroupNameMessage());
+    for (const char *bad : {"../Outside", "a\\b", "Why?", "Star*", ".hidden", "Trailing.", "Pipe|",
+                            "Colon:", "Quote\"", "<Less>"}) {
+        prompts.expectInput("Enter New Group Name", QString(bad))
+            .expectError(InvalidGroupNameMessage());
         herd.NewGroup();
     }
     prompts.expectInput("Enter New Group Name", QString("Heifers"))
@@ -213,7 +211,8 @@ TEST_F(GroupFilesTest, TheCowIdListOffersTheHerdNowFirstByNumber)
 {
     farm.addCow("H1", 10, "Ten", "In Milk");
     farm.addCow("H1", 100, "Hundred", "Dry");
-    farm.addCow("H1", 9, "Gone Nine", "Dead", {{"TerminationDate", 45000}, {"TerminationCode", "D"}});
+    farm.addCow("H1", 9, "Gone Nine", "Dead",
+                {{"TerminationDate", 45000}, {"TerminationCode", "D"}});
     farm.writeGroup("Picked", TestFarm::groupQuery({"((Cow.CowID) IN (2,700,70))"}));
     herd.editor.LoadQuery("Picked");
     const GroupEditor::FieldView ids = herd.editor.ShowField(editorRow("Cow ID List"), "H1");

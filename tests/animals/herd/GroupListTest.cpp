@@ -68,9 +68,9 @@ TEST_F(GroupListTest, MoveSwapsNeighboursAndStopsAtTheEnds)
     EXPECT_EQ(services.GroupItems(), expected);
     EXPECT_EQ(services.CurrentGroup(), start.at(1));
 
-    herd.MoveGroup(start.at(1), true);   // already first
+    herd.MoveGroup(start.at(1), true); // already first
     EXPECT_EQ(services.GroupItems(), expected);
-    herd.MoveGroup(expected.last(), false);   // already last
+    herd.MoveGroup(expected.last(), false); // already last
     EXPECT_EQ(services.GroupItems(), expected);
     EXPECT_EQ(services.CurrentGroup(), expected.last());
 }

@@ -37,7 +37,8 @@ protected:
         farm.addCow("H1", 1, "Daisy", "In Milk");
         farm.addCow("H1", 2, "Bella", "In Milk");
         farm.addCow("H1", 3, "Clover", "Dry");
-        farm.addCow("H1", 4, "Sold One", "Sold", {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
+        farm.addCow("H1", 4, "Sold One", "Sold",
+                    {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
         farm.addCow("H2", 7, "Away", "In Milk");
         services.OpenHerdList();
         services.FillGroup();

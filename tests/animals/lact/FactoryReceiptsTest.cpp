@@ -35,8 +35,8 @@ TEST_F(FactoryReceipts, AReceiptIsListedOnceAtTheNewestPriceOfItsBand)
 {
     addPrice(1, QDate(2024, 1, 1), QDate(2024, 12, 31), 5.0, 10.0, 0.04);
     addPrice(1, QDate(2024, 3, 1), QDate(2024, 3, 31), 6.0, 12.0, 0.05);
-    addReceipt(QDate(2024, 3, 3), 10000, 4.0, 3.0);               // both rows cover it
-    addReceipt(QDate(2025, 1, 5), 1000, 4.0, 3.0);                // no price
+    addReceipt(QDate(2024, 3, 3), 10000, 4.0, 3.0); // both rows cover it
+    addReceipt(QDate(2025, 1, 5), 1000, 4.0, 3.0);  // no price
     db::Dataset &list = open();
     ASSERT_EQ(list.recordCount(), 2);
     list.last();
@@ -82,14 +82,14 @@ TEST_F(FactoryReceipts, AveragesArePerDayPerCowAndIgnoreMissingTemperatures)
     addReceipt(QDate(2024, 3, 5), 0, QVariant(), QVariant(), 400, 0, 5.0);
     const ReceiptSummary s = SummariseReceipts(open());
     const ReceiptAverages &a = s.averages;
-    EXPECT_EQ(a.milk, "6,000");         // 24,000 litres over 4 days
+    EXPECT_EQ(a.milk, "6,000"); // 24,000 litres over 4 days
     EXPECT_EQ(a.cows, "400");
-    EXPECT_EQ(a.avgMilk, "15.0");       // litres per cow per day
-    EXPECT_EQ(a.temperature, "4.5");    // the 0 is no reading
-    EXPECT_EQ(a.bmcc, "167");           // a plain mean over the receipts
-    EXPECT_EQ(a.fatPercent, "4.58");    // 1,100 kg of 24,000 litres
+    EXPECT_EQ(a.avgMilk, "15.0");    // litres per cow per day
+    EXPECT_EQ(a.temperature, "4.5"); // the 0 is no reading
+    EXPECT_EQ(a.bmcc, "167");        // a plain mean over the receipts
+    EXPECT_EQ(a.fatPercent, "4.58"); // 1,100 kg of 24,000 litres
     EXPECT_EQ(a.dollars, "$0.00");
-    EXPECT_EQ(s.totals.dollars, "");    // no income, no dollars shown
+    EXPECT_EQ(s.totals.dollars, ""); // no income, no dollars shown
     EXPECT_EQ(s.totals.days, "4");
     EXPECT_EQ(s.totals.fatKg, "1,100");
 }
@@ -153,9 +153,9 @@ TEST_F(FactoryReceipts, EditKeepsWhatAnEmptiedBoxHeldAndWithoutAReceiptAdds)
     edit.cows = "310";
     edit.date = QDate(2024, 2, 2);
     ASSERT_EQ(SaveReceipt(edit), ReceiptBox::None);
-    const auto row = farm.rows(QStringLiteral("SELECT * FROM FactoryReceipt WHERE ID = %1")
-                                   .arg(edit.id))
-                         .value(0);
+    const auto row =
+        farm.rows(QStringLiteral("SELECT * FROM FactoryReceipt WHERE ID = %1").arg(edit.id))
+            .value(0);
     EXPECT_EQ(row["Milk"].toInt(), 10000);
     EXPECT_EQ(row["Cows"].toInt(), 310);
     EXPECT_EQ(SmallFarm::dateOf(row["ReceiptDate"]), QDate(2024, 2, 2));

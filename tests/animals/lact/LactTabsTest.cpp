@@ -40,7 +40,6 @@ public:
     QList<ReceiptForm> offered;
 };
 
-
 class LactTabs : public LactTest {
 protected:
     LactTabs() { LastReceiptDate = {}, LastReceiptCows = 0, LastReceiptPickupDays = 0; }
@@ -134,8 +133,8 @@ TEST_F(LactTabs, TheLactationTabFollowsTheCowAndMovesHerLactation)
     page.lactation.MoveCurrent();
     EXPECT_EQ(host.lastLocated, "10");
     EXPECT_EQ(dm->qLactation.recordCount(), 1); // Daisy keeps her first lactation
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = '" + daisy + "'").toInt(),
-              1);
+    EXPECT_EQ(
+        farm.scalar("SELECT Count(*) FROM TestDay WHERE NationalID = '" + daisy + "'").toInt(), 1);
 }
 
 TEST_F(LactTabs, TheNewestHerdTestOfTheHerdIsChosenAndNoneLeavesNoDate)

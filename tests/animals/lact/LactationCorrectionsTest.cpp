@@ -19,8 +19,9 @@ protected:
     }
     int rowsOf(const QString &table, const QString &cow)
     {
-        return farm.scalar(QStringLiteral("SELECT Count(*) FROM %1 WHERE NationalID = '%2'")
-                               .arg(table, cow))
+        return farm
+            .scalar(
+                QStringLiteral("SELECT Count(*) FROM %1 WHERE NationalID = '%2'").arg(table, cow))
             .toInt();
     }
     LactationRef daisysLactation() const { return {10, daisy, kCalved}; }

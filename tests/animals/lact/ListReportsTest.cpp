@@ -38,7 +38,9 @@ protected:
         farm.addHerd({.herdCode = "7654321"});
         for (int id = 1; id <= 20; ++id) {
             const QString cow = farm.addCow({.cowId = id, .dateOfBirth = QDate(2020, 1, 1)});
-            addLactation({.cow = cow, .calving = kCalved, .totalMilk = 5000 + id * 100,
+            addLactation({.cow = cow,
+                          .calving = kCalved,
+                          .totalMilk = 5000 + id * 100,
                           .termination = id <= 5 ? QDate(2024, 5, 1) : QDate()});
             addTest(cow, kCalved, kTested, 10.0 + id, 4.0, 3.0, 100, 20.0);
         }
@@ -104,7 +106,8 @@ TEST_F(LactLists, TheProductionPrintoutSaysItsDateAndOrder)
               QStringList{"All Animals Currently In Herd   Order: Milk Descending"});
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Report").toInt(), 20);
     // The averages row under the list: milk 11 to 30 litres.
-    EXPECT_TRUE(texts(page, "fre5").contains("20.5")) << texts(page, "fre5").join('|').toStdString();
+    EXPECT_TRUE(texts(page, "fre5").contains("20.5"))
+        << texts(page, "fre5").join('|').toStdString();
 }
 
 TEST_F(LactLists, TheSeasonEndReportTakesItsRangeOnTheChosenDate)
@@ -140,7 +143,8 @@ TEST_F(LactLists, AGroupOfOrConditionsKeepsBothListsInTheHerdAndOnTheTestDate)
                            "SELECT Cow.*\r\nFROM Cow,Options\r\n"
                            "WHERE (Cow.CowID = 1) OR (Cow.CowID = 2)\r\nORDER BY Cow.CowID\r\n");
     // And cow 1 on another test date.
-    addTest(farm.scalar("SELECT NationalID FROM Cow WHERE HerdCode = '1234567' AND CowID = 1").toString(),
+    addTest(farm.scalar("SELECT NationalID FROM Cow WHERE HerdCode = '1234567' AND CowID = 1")
+                .toString(),
             kCalved, QDate(2024, 2, 10), 15.0);
     host.group = "Either";
     ProductionReport production(view, host);
@@ -207,11 +211,10 @@ TEST_F(LactLists, ThePrintedAveragesAreTheFiguresOnTheScreen)
     const struct {
         const char *section;
         QString shown;
-    } figures[] = {{"Days", screen.days},           {"Milk", screen.milk},
-                   {"F%", screen.fatPercent},       {"FKg", screen.fatKg},
-                   {"P%", screen.proteinPercent},   {"PKg", screen.proteinKg},
-                   {"SCC", screen.cellCount},       {"%Ch", screen.percentChange},
-                   {"CPI", screen.cpi}};
+    } figures[] = {
+        {"Days", screen.days},     {"Milk", screen.milk},         {"F%", screen.fatPercent},
+        {"FKg", screen.fatKg},     {"P%", screen.proteinPercent}, {"PKg", screen.proteinKg},
+        {"SCC", screen.cellCount}, {"%Ch", screen.percentChange}, {"CPI", screen.cpi}};
     for (const auto &f : figures) {
         ASSERT_GE(selected.indexOf(QString::fromLatin1(f.section)), 0) << f.section;
         EXPECT_EQ(printed(f.section), f.shown) << f.section;
@@ -224,11 +227,12 @@ TEST_F(LactLists, TheShippedListsFitThePaperTheyPrintOn)
     const struct {
         const char *report;
         int layout;
-    } lists[] = {{"rptProduction", 0}, {"rptTestDayAvg", 0}, {"rptFactoryReceipt", 0},
-                 {"rptEndSeason", 1}};
+    } lists[] = {
+        {"rptProduction", 0}, {"rptTestDayAvg", 0}, {"rptFactoryReceipt", 0}, {"rptEndSeason", 1}};
     for (const auto &l : lists) {
         const int width = GetReportWidth("Reports", QString::fromLatin1(l.report));
-        EXPECT_TRUE(report::layoutsAllowed(width)[std::size_t(l.layout)]) << l.report << " " << width;
+        EXPECT_TRUE(report::layoutsAllowed(width)[std::size_t(l.layout)])
+            << l.report << " " << width;
     }
 }
 

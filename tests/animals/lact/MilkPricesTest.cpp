@@ -22,11 +22,11 @@ TEST_F(MilkPrices, OnePriceRowWinsWhenPeriodsOverlap)
         QDate date;
         float fat, protein, volume;
     } cases[] = {
-        {1, QDate(2023, 7, 1), 5.0f, 10.0f, 0.040f},   // first day of the period
+        {1, QDate(2023, 7, 1), 5.0f, 10.0f, 0.040f}, // first day of the period
         {1, QDate(2024, 2, 29), 5.0f, 10.0f, 0.040f},
-        {1, QDate(2024, 4, 1), 7.0f, 12.0f, 0.060f},   // latest start, then latest row
-        {1, QDate(2024, 6, 30), 6.0f, 11.0f, 0.050f},  // last day of the period
-        {1, QDate(2024, 7, 1), 0, 0, 0},               // no row covers it
+        {1, QDate(2024, 4, 1), 7.0f, 12.0f, 0.060f},  // latest start, then latest row
+        {1, QDate(2024, 6, 30), 6.0f, 11.0f, 0.050f}, // last day of the period
+        {1, QDate(2024, 7, 1), 0, 0, 0},              // no row covers it
         {2, QDate(2024, 4, 1), 9.0f, 19.0f, 0.090f},
         {3, QDate(2024, 4, 1), 0, 0, 0},
     };
@@ -95,8 +95,8 @@ TEST_F(MilkPrices, ABadPriceIsRefusedWithNothingStored)
         {[](MilkPriceForm &f) { f.protein = ""; }, "$/Kg Protein Must Be A Number",
          MilkPriceBox::Protein},
         {[](MilkPriceForm &f) { f.fat = "5,2"; }, "$/Kg Fat Must Be A Number", MilkPriceBox::Fat},
-        {[](MilkPriceForm &f) { f.volume = "1; DROP TABLE Cow"; },
-         "Volume Charge Must Be A Number", MilkPriceBox::Volume},
+        {[](MilkPriceForm &f) { f.volume = "1; DROP TABLE Cow"; }, "Volume Charge Must Be A Number",
+         MilkPriceBox::Volume},
     };
     for (const auto &c : cases) {
         MilkPriceForm f = good();

@@ -32,8 +32,7 @@ protected:
         query->open();
         return *query;
     }
-    QString cowWith(int cowId, QVariant piProtein, QVariant piFat, QVariant milk,
-                    QVariant previous)
+    QString cowWith(int cowId, QVariant piProtein, QVariant piFat, QVariant milk, QVariant previous)
     {
         const QString cow = farm.addCow({.cowId = cowId, .dateOfBirth = QDate(2020, 1, 15)});
         addLactation({.cow = cow, .calving = kCalved, .piFat = piFat, .piProtein = piProtein});
@@ -84,7 +83,7 @@ TEST_F(ProductionFigures, AveragesDivideByEveryRowListed)
     cowWith(2, 110, 90, 30.0, 25.0);
     ProductionPanels p = DisplayProductionAverages(production());
     EXPECT_EQ(p.cowCount, "2");
-    EXPECT_EQ(p.percentChange, "0");   // (50 - 50) / 50, though the rows show -20 and 20
+    EXPECT_EQ(p.percentChange, "0"); // (50 - 50) / 50, though the rows show -20 and 20
     EXPECT_EQ(p.milk, "25.0");
     EXPECT_EQ(p.fatPercent, "4.00");
     EXPECT_EQ(p.fatKg, "1.00");
@@ -96,8 +95,8 @@ TEST_F(ProductionFigures, AveragesDivideByEveryRowListed)
     addLactation({.cow = third, .calving = kCalved});
     addTest(third, kCalved, kTested, 50.0, 4.0, 3.0, QVariant(), QVariant());
     p = DisplayProductionAverages(production());
-    EXPECT_EQ(p.percentChange, "50");  // (100 - 50) / 100
-    EXPECT_EQ(p.cellCount, "50");      // 100 x 50 litres / 100 litres
+    EXPECT_EQ(p.percentChange, "50"); // (100 - 50) / 100
+    EXPECT_EQ(p.cellCount, "50");     // 100 x 50 litres / 100 litres
 }
 
 TEST_F(ProductionFigures, NoRowsOrNoMilkLeaveThePanelsBlank)
@@ -117,26 +116,32 @@ TEST_F(ProductionFigures, NoRowsOrNoMilkLeaveThePanelsBlank)
 
 TEST_F(ProductionFigures, SeasonEndWeighsAndRoundsItsOwnWay)
 {
-    const QString running = farm.addCow(
-        {.cowId = 1, .dateOfBirth = QDate(2020, 1, 15), .more = {{"LastTestDate", toSerial(kTested)}}});
+    const QString running = farm.addCow({.cowId = 1,
+                                         .dateOfBirth = QDate(2020, 1, 15),
+                                         .more = {{"LastTestDate", toSerial(kTested)}}});
     addLactation({.cow = running, .calving = kCalved, .piFat = 90, .piProtein = 110});
     const QString ended = farm.addCow({.cowId = 2});
-    addLactation({.cow = ended, .calving = kCalved, .totalMilk = 0, .totalFat = 0,
-                  .totalProtein = 0, .piFat = 104, .piProtein = 101,
+    addLactation({.cow = ended,
+                  .calving = kCalved,
+                  .totalMilk = 0,
+                  .totalFat = 0,
+                  .totalProtein = 0,
+                  .piFat = 104,
+                  .piProtein = 101,
                   .termination = QDate(2024, 11, 1)});
     db::Dataset &list = endSeason();
     ASSERT_TRUE(list.locate("CowID", 1));
-    EXPECT_EQ(list.asInteger("PICombined"), 102);                    // 66 + 36
-    EXPECT_EQ(list.asInteger("Days"), kCalved.daysTo(kTested) + 1);  // to the last test, and 1
+    EXPECT_EQ(list.asInteger("PICombined"), 102);                   // 66 + 36
+    EXPECT_EQ(list.asInteger("Days"), kCalved.daysTo(kTested) + 1); // to the last test, and 1
     ASSERT_TRUE(list.locate("CowID", 2));
-    EXPECT_EQ(list.asInteger("PICombined"), 102);                    // 102.2
+    EXPECT_EQ(list.asInteger("PICombined"), 102); // 102.2
     EXPECT_EQ(list.asInteger("Days"), kCalved.daysTo(QDate(2024, 11, 1)));
-    EXPECT_TRUE(list.value("TotalFatPercent").isNull());             // no milk, no percentage
+    EXPECT_TRUE(list.value("TotalFatPercent").isNull()); // no milk, no percentage
 
     const EndSeasonPanels p = DisplayEndSeasonAverages(list);
     EXPECT_EQ(p.cowCount, "2");
     EXPECT_EQ(p.totalMilk, "3000");
-    EXPECT_EQ(p.totalFatPercent, "4.50");                            // 270 of 6,000
+    EXPECT_EQ(p.totalFatPercent, "4.50"); // 270 of 6,000
     EXPECT_EQ(p.standardMilk, "5500");
 
     EXPECT_EQ(DisplayEndSeasonAverages(endSeason({"AND (1 = 0)"})).cowCount, "");

@@ -38,11 +38,11 @@ TEST_F(TestDayAverages, AveragesWeighPercentagesAndCellCountsByMilk)
     const HerdTestPanels p = SummariseHerdTests(open("1234567"));
     EXPECT_EQ(p.cows, "105");
     EXPECT_EQ(p.milk, "25.0");
-    EXPECT_EQ(p.fatKg, "1.15");           // (0.8 + 1.5) / 2
-    EXPECT_EQ(p.fatPercent, "4.60");      // 2.3 kg of 50 litres
+    EXPECT_EQ(p.fatKg, "1.15");      // (0.8 + 1.5) / 2
+    EXPECT_EQ(p.fatPercent, "4.60"); // 2.3 kg of 50 litres
     EXPECT_EQ(p.proteinPercent, "3.60");
     EXPECT_EQ(p.solidsPercent, "8.20");
-    EXPECT_EQ(p.cellCount, "210");        // (150 x 20 + 250 x 30) / 50
+    EXPECT_EQ(p.cellCount, "210"); // (150 x 20 + 250 x 30) / 50
 
     const HerdTestPanels none = SummariseHerdTests(open("1234567", QDate(2025, 1, 1)));
     EXPECT_EQ(none.cows, "");
@@ -64,7 +64,8 @@ TEST_F(TestDayAverages, DeletingAnAverageTouchesOnlyThatHerdAndDate)
                         Prompter::Answer::Yes);
     EXPECT_TRUE(DeleteHerdTestAverage("1234567", QDate(2024, 3, 10)));
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM HerdTestAvg").toInt(), 2);
-    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM HerdTestAvg WHERE HerdCode = '7654321'").toInt(), 1);
+    EXPECT_EQ(farm.scalar("SELECT Count(*) FROM HerdTestAvg WHERE HerdCode = '7654321'").toInt(),
+              1);
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM TestDay").toInt(), 1);
 }
 

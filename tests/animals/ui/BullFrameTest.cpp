@@ -22,7 +22,8 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     farm.addBull({.bullId = "HOL1", .name = "GOLDWYN", .more = {{"NASISActive", true}}});
     const QString natural = farm.addBull({.bullId = "55", .name = "HOME BULL", .natural = true});
     // Split straws leave a fraction used.
-    farm.addTeam({.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2.0 + 1.0 / 3});
+    farm.addTeam(
+        {.bullId = "55", .nationalId = natural, .type = "N", .stock = 10, .used = 2.0 + 1.0 / 3});
     farm.addCow({.cowId = 1});
     TfraBull frame(&host, nullptr);
     EXPECT_GT(checkGridModels(frame), 0);
@@ -30,10 +31,11 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     frame.show();
     frame.ChangePage();
     EXPECT_EQ(frame.ActiveTab(), "Bulls");
-    EXPECT_TRUE(frame.bulls->qBullSearch.isEmpty());  // no artificial bull without a search
+    EXPECT_TRUE(frame.bulls->qBullSearch.isEmpty()); // no artificial bull without a search
     // From the first showing, before any kind button is pressed: the boxes of artificial bulls.
     EXPECT_TRUE(frame.details["Primary ID"]->isEnabled());
-    for (const char *naturalOnly : {"Tattoo", "Ear Tag", "Herd Code", "NLIS Visual ID", "NLIS Electronic ID"})
+    for (const char *naturalOnly :
+         {"Tattoo", "Ear Tag", "Herd Code", "NLIS Visual ID", "NLIS Electronic ID"})
         EXPECT_FALSE(frame.details[naturalOnly]->isEnabled()) << naturalOnly;
 
     QTest::keyClicks(frame.edtText, "gold");
@@ -44,8 +46,9 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     EXPECT_FALSE(frame.ArtificialBullsShown());
     EXPECT_TRUE(frame.btnAdd->isVisibleTo(&frame));
     ASSERT_EQ(frame.bulls->qBullSearch.recordCount(), 1);
-    QTest::mouseClick(frame.dbgBullSearch->viewport(), Qt::LeftButton, {},
-                      frame.dbgBullSearch->visualRect(frame.dbgBullSearch->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        frame.dbgBullSearch->viewport(), Qt::LeftButton, {},
+        frame.dbgBullSearch->visualRect(frame.dbgBullSearch->model()->index(0, 0)).center());
     EXPECT_EQ(frame.details["Bull ID"]->text(), "55");
 
     frame.pcBull->setCurrentIndex(1);
@@ -56,7 +59,7 @@ TEST_F(BullFrameTest, EveryTabShowsItsListsAndTypingSearchesTheBulls)
     EXPECT_EQ(teamGrid->index(0, 5).data().toString(), "10");
     EXPECT_EQ(teamGrid->index(0, 6).data().toString(), "2.33");
     EXPECT_EQ(teamGrid->index(0, 7).data().toString(), "7.67");
-    frame.pcMatingInbreed->setCurrentIndex(2);  // "Semen"
+    frame.pcMatingInbreed->setCurrentIndex(2); // "Semen"
     EXPECT_TRUE(frame.team->qSemen.isOpen());
 
     frame.pcBull->setCurrentIndex(2);
@@ -69,7 +72,9 @@ TEST_F(BullFrameTest, ACowClickedInTheTeamsListsIsFoundInHerOwnHerd)
     farm.addHerd({.herdCode = "7654321"});
     const QString bull = farm.addBull({.bullId = "HOL1", .name = "GOLDWYN"});
     farm.addTeam({.bullId = "HOL1", .nationalId = bull});
-    farm.addCow({.herdCode = "7654321", .cowId = 5, .lastMatingDate = QDate(2024, 5, 1),
+    farm.addCow({.herdCode = "7654321",
+                 .cowId = 5,
+                 .lastMatingDate = QDate(2024, 5, 1),
                  .lastMatingSireId = "HOL1"});
     TfraBull frame(&host, nullptr);
     EXPECT_GT(checkGridModels(frame), 0);
@@ -77,8 +82,9 @@ TEST_F(BullFrameTest, ACowClickedInTheTeamsListsIsFoundInHerOwnHerd)
     frame.show();
     frame.pcBull->setCurrentIndex(1);
     ASSERT_EQ(frame.team->qCalvingsDue.recordCount(), 1);
-    QTest::mouseClick(frame.dbgCalvingsDue->viewport(), Qt::LeftButton, {},
-                      frame.dbgCalvingsDue->visualRect(frame.dbgCalvingsDue->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        frame.dbgCalvingsDue->viewport(), Qt::LeftButton, {},
+        frame.dbgCalvingsDue->visualRect(frame.dbgCalvingsDue->model()->index(0, 0)).center());
     EXPECT_EQ(host.lastLocated, "5");
     EXPECT_EQ(host.lastLocatedHerd, "7654321");
 }
@@ -100,7 +106,7 @@ TEST_F(BullFrameTest, TheBullEditorLooksUpTheSireWhenItIsLeftAndSaves)
         QTest::keyClicks(dialog.edtSireID, "sire1");
         QTest::keyClick(dialog.edtSireID, Qt::Key_Return);
         EXPECT_EQ(dialog.edtSireName->text(), "BIG SIRE");
-        QTest::keyClick(dialog.edtSireID, Qt::Key_Escape);  // Esc moves back, never closes
+        QTest::keyClick(dialog.edtSireID, Qt::Key_Escape); // Esc moves back, never closes
         EXPECT_TRUE(dialog.isVisible());
         dialog.btnSave->click();
     });

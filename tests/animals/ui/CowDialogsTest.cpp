@@ -28,8 +28,10 @@ protected:
 
 TEST_F(CowDialogsTest, TheEditorAddsACowTypedByTheFarmer)
 {
-    farm.addBull({.nationalId = QStringLiteral("AU0000JJJ"), .bullId = QStringLiteral("JERSEY1"),
-                  .name = QStringLiteral("JERSEY ONE"), .breed = QStringLiteral("JJJJ")});
+    farm.addBull({.nationalId = QStringLiteral("AU0000JJJ"),
+                  .bullId = QStringLiteral("JERSEY1"),
+                  .name = QStringLiteral("JERSEY ONE"),
+                  .breed = QStringLiteral("JJJJ")});
     dm->qHerdList.open();
     CowEditorForm form = CowEditor::ForAdd(QStringLiteral("1234567"));
     TfrmAddEditCow dialog(form, host);
@@ -58,7 +60,8 @@ TEST_F(CowDialogsTest, TheEditorAddsACowTypedByTheFarmer)
 
 TEST_F(CowDialogsTest, TheBullSearchListsAiBullsOnlyOnceSomethingIsTyped)
 {
-    farm.addBull({.nationalId = QStringLiteral("AI0000077"), .bullId = QStringLiteral("077HO9"),
+    farm.addBull({.nationalId = QStringLiteral("AI0000077"),
+                  .bullId = QStringLiteral("077HO9"),
                   .name = QStringLiteral("O'KANE")});
     TfrmBullSearch search(QStringLiteral("1234567"));
     whenShown(&search, [&] {

@@ -95,7 +95,8 @@ TEST_F(CowFrameTest, TheEditorOpensOnTheCowAndTheAwardIsShownAfterwards)
 
     showTab(QStringLiteral("Classification"));
     ASSERT_TRUE(dm->RunSQL(QStringLiteral("INSERT INTO Classification (NationalID, Stature) VALUES "
-                                          "('%1', 7)").arg(sample.inMilk)));
+                                          "('%1', 7)")
+                               .arg(sample.inMilk)));
     frame->ChangePage();
     EXPECT_EQ(frame->classification->bars.value(QStringLiteral("Stature"))->value(), 7);
     EXPECT_EQ(frame->classification->bars.value(QStringLiteral("TeatLength"))->value(), 0);
@@ -108,7 +109,8 @@ TEST_F(CowFrameTest, NotesAreStoredAsTypedAndAnUnreadablePictureLeavesAWord)
     frame->memNotes->setFocus();
     QApplication::processEvents();
     QTest::keyClicks(frame->memNotes, QStringLiteral("Lame O'Neill"));
-    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("Notes")), QStringLiteral("Lame O'Neill"));
+    EXPECT_EQ(farm.cow(sample.inMilk).value(QStringLiteral("Notes")),
+              QStringLiteral("Lame O'Neill"));
 
     const QString notAPicture = farm.folders().dataFile(QStringLiteral("cow.png"));
     TempFolders::writeFile(notAPicture, QStringLiteral("not a picture"));
@@ -138,8 +140,9 @@ TEST_F(CowFrameTest, WorkabilitiesAreScoredOnlyForACalvedCow)
 TEST_F(CowFrameTest, ThePedigreeNamesTheCowAsItNamesHerDam)
 {
     // Daisy, a commercial cow without a stud name, out of Dot.
-    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET DamNationalID = '%1' WHERE NationalID = '%2'")
-                               .arg(sample.dry, sample.inMilk)));
+    ASSERT_TRUE(
+        dm->RunSQL(QStringLiteral("UPDATE Cow SET DamNationalID = '%1' WHERE NationalID = '%2'")
+                       .arg(sample.dry, sample.inMilk)));
     HerdRecalc(*dm, gauge).BuildSinglePedigree(sample.inMilk);
     dm->qCow.close();
     dm->qCow.open();
@@ -148,16 +151,19 @@ TEST_F(CowFrameTest, ThePedigreeNamesTheCowAsItNamesHerDam)
     frame->ChangePage();
     const auto shown = [this](const QString &position) {
         QStringList texts;
-        for (const QLineEdit *box : frame->pedigree->findChild<QWidget *>(position)->findChildren<QLineEdit *>())
+        for (const QLineEdit *box :
+             frame->pedigree->findChild<QWidget *>(position)->findChildren<QLineEdit *>())
             texts << box->text();
         return texts;
     };
     EXPECT_EQ(shown(QStringLiteral("gbPosition3")).mid(0, 3), QStringList({"1234567", "5", "Dot"}));
-    EXPECT_EQ(shown(QStringLiteral("gbPosition1")).mid(0, 3), QStringList({"1234567", "4", "Daisy"}));
+    EXPECT_EQ(shown(QStringLiteral("gbPosition1")).mid(0, 3),
+              QStringList({"1234567", "4", "Daisy"}));
 
     // A stud name comes first, for the cow as for her dam.
-    ASSERT_TRUE(dm->RunSQL(QStringLiteral("UPDATE Cow SET StudName = 'GLENROY DAISY' WHERE NationalID = '%1'")
-                               .arg(sample.inMilk)));
+    ASSERT_TRUE(dm->RunSQL(
+        QStringLiteral("UPDATE Cow SET StudName = 'GLENROY DAISY' WHERE NationalID = '%1'")
+            .arg(sample.inMilk)));
     dm->qCow.close();
     dm->qCow.open();
     select(4);

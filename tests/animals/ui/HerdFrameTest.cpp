@@ -81,7 +81,7 @@ TEST_F(HerdFrameTest, TheNumberColumnCountsTheRowsAndItsTitleSortsByCowId)
     QAbstractItemModel *model = page->dbgCowList->model();
     ASSERT_EQ(model->headerData(0, Qt::Horizontal).toString(), "No");
     EXPECT_EQ(model->index(2, 0).data().toInt(), 3);
-    page->dbgCowList->horizontalHeader()->sectionClicked(2);   // Name
+    page->dbgCowList->horizontalHeader()->sectionClicked(2); // Name
     EXPECT_EQ(model->index(0, 2).data().toString(), "Bella");
     page->dbgCowList->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(model->index(0, 1).data().toString(), "1");

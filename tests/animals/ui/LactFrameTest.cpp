@@ -33,7 +33,6 @@
 namespace qw::test {
 namespace {
 
-
 using LactFrame = LactTest;
 
 TEST_F(LactFrame, EachTabShowsItsListWhenChosen)
@@ -160,7 +159,8 @@ TEST_F(LactFrame, TheChartPrintsAsAPictureUnderTheFarmsHeading)
     ASSERT_EQ(viewer.shown.size(), 1);
     bool picture = false, title = false;
     for (const report::ReportItem &item : viewer.shown[0].pages.at(0).items) {
-        picture = picture || (item.kind == report::ReportItem::Kind::Picture && !item.picture.isEmpty());
+        picture =
+            picture || (item.kind == report::ReportItem::Kind::Picture && !item.picture.isEmpty());
         title = title || item.text == QLatin1String("Test Day Averages");
     }
     EXPECT_TRUE(picture);

@@ -23,8 +23,11 @@ protected:
         farm.folders().copyShippedDataFiles();
         farm.addHerd();
         const QString bull = farm.addBull({.bullId = "AI1"});
-        farm.addCow({.cowId = 5, .name = "Fern", .dateOfBirth = farm.today().addYears(-2),
-                     .lactationNo = 1, .calvingDate = farm.today().addDays(-40),
+        farm.addCow({.cowId = 5,
+                     .name = "Fern",
+                     .dateOfBirth = farm.today().addYears(-2),
+                     .lactationNo = 1,
+                     .calvingDate = farm.today().addDays(-40),
                      .more = {{"SireNationalID", bull}}});
         WriteConfig("Settings", "WorkabilityDays", "30");
     }
@@ -55,11 +58,13 @@ TEST_F(WorkabilityWindowTest, ACowScoredFromTheListLeavesIt)
     window.show();
     ASSERT_EQ(window.rowCount(), 1);
     EXPECT_EQ(window.cmbPrompt->currentText(), "30 Days After Calving");
-    QTest::mouseClick(window.dbgWorkability->viewport(), Qt::LeftButton, {},
-                      window.dbgWorkability->visualRect(window.dbgWorkability->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        window.dbgWorkability->viewport(), Qt::LeftButton, {},
+        window.dbgWorkability->visualRect(window.dbgWorkability->model()->index(0, 0)).center());
     EXPECT_EQ(window.rowCount(), 0);
-    EXPECT_EQ(farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability").toString(),
-              "ACC");
+    EXPECT_EQ(
+        farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability").toString(),
+        "ACC");
 
     window.cmbPrompt->setCurrentIndex(3);
     window.hide();

@@ -142,8 +142,8 @@ TEST_F(WorkabilityTest, TheCowCardAddsOnlyForACowWithoutScoresAndEditsAnyStoredR
 
     // A, A and a blank add up below nothing; the stored scores are still edited, never replaced
     // by three C's.
-    farm.data().RunSQL("INSERT INTO Workability (NationalID, Likability, Temperament) VALUES ('" + cow
-                       + "', 'A', 'A')");
+    farm.data().RunSQL("INSERT INTO Workability (NationalID, Likability, Temperament) VALUES ('"
+                       + cow + "', 'A', 'A')");
     WorkabilityForm edit = formFor();
     EXPECT_FALSE(edit.adding());
     EXPECT_EQ(edit.caption, "Edit Workabilities");
@@ -153,5 +153,7 @@ TEST_F(WorkabilityTest, TheCowCardAddsOnlyForACowWithoutScoresAndEditsAnyStoredR
     EXPECT_EQ(SaveWorkability(edit), ScoreBox::MilkingSpeed);
     edit.milkingSpeed = "B";
     SaveWorkability(edit);
-    EXPECT_EQ(farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability").toString(), "AAB");
+    EXPECT_EQ(
+        farm.scalar("SELECT Likability & Temperament & MilkingSpeed FROM Workability").toString(),
+        "AAB");
 }

@@ -37,7 +37,8 @@ struct ArchiveFarm : TestFarm {
         addCow("H1", 12, "Daisy", "In Milk");
         writeGroup("Milkers", groupQuery({"(Status = \"In Milk\")"}));
         TempFolders::writeFile(folders().dataFile("Groups/Milkers.ini"), "[Settings]\r\n");
-        TempFolders::writeFile(folders().dataFile("Reports/rptEvent.Ini"), "[Settings]\r\nSort1=CowID\r\n");
+        TempFolders::writeFile(folders().dataFile("Reports/rptEvent.Ini"),
+                               "[Settings]\r\nSort1=CowID\r\n");
     }
     QString file(const QString &relative) { return folders().dataFile(relative); }
     QStringList folder(const QString &name)
@@ -51,8 +52,9 @@ struct ArchiveFarm : TestFarm {
                                           : test::dumpDatabaseFile(file("Data/Master.db"));
         for (const char *f : {"Groups", "Reports"})
             for (const QString &name : folder(QLatin1String(f)))
-                out += QStringLiteral("\n%1/%2: %3").arg(QLatin1String(f), name,
-                                                         TempFolders::readFile(file(QLatin1String(f) + "/" + name)));
+                out += QStringLiteral("\n%1/%2: %3")
+                           .arg(QLatin1String(f), name,
+                                TempFolders::readFile(file(QLatin1String(f) + "/" + name)));
         return out;
     }
     SilentProgress progress;
@@ -61,9 +63,10 @@ struct ArchiveFarm : TestFarm {
 // Two names of one file: a change to one would show in the other.
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_ino == sb.st_ino;
+           && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_ino == sb.st_ino;
 }
 
 QStringList entryNames(const QString &zip)
@@ -101,9 +104,12 @@ TEST(BackupArchive, ABackupHoldsItsThreeEntriesAndRestoresToAFreshFolderAsItWas)
     fresh.dm().CloseDatabase();
     QString after = test::dumpDatabaseFile(fresh.folders().dataFile("Data/Master.db"));
     for (const char *f : {"Groups", "Reports"})
-        for (const QString &name : QDir(fresh.folders().dataFile(QLatin1String(f))).entryList(QDir::Files, QDir::Name))
-            after += QStringLiteral("\n%1/%2: %3").arg(QLatin1String(f), name,
-                                                       TempFolders::readFile(fresh.folders().dataFile(QLatin1String(f) + "/" + name)));
+        for (const QString &name :
+             QDir(fresh.folders().dataFile(QLatin1String(f))).entryList(QDir::Files, QDir::Name))
+            after += QStringLiteral("\n%1/%2: %3")
+                         .arg(QLatin1String(f), name,
+                              TempFolders::readFile(
+                                  fresh.folders().dataFile(QLatin1String(f) + "/" + name)));
     EXPECT_EQ(after, before);
     EXPECT_FALSE(QFileInfo::exists(fresh.folders().dataFile("Data/Restore.staging")));
 }
@@ -121,7 +127,9 @@ TEST(BackupArchive, ABackupOrARestoreLeavesTheFarmerOnHisCow)
     dm.qHerdList.open();
     dm.qCow.setSql("SELECT * FROM Cow WHERE HerdCode = 'H1' ORDER BY CowID");
     dm.qCow.open();
-    const auto currentCow = [&dm] { return dm.qCow.isOpen() ? dm.qCow.asString("CowID") : QString("<closed>"); };
+    const auto currentCow = [&dm] {
+        return dm.qCow.isOpen() ? dm.qCow.asString("CowID") : QString("<closed>");
+    };
     ASSERT_TRUE(dm.qCow.locate("CowID", 13));
     Backup(dm, farm.progress, backup);
     EXPECT_EQ(currentCow(), "13");
@@ -191,7 +199,8 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
 {
     ArchiveFarm farm;
     const QString programFolder = farm.folders().programFolder();
-    const auto make = [&](const QString &name, const QList<QPair<QByteArray, QByteArray>> &entries) {
+    const auto make = [&](const QString &name,
+                          const QList<QPair<QByteArray, QByteArray>> &entries) {
         const QString path = QDir(programFolder).filePath(name);
         struct archive *a = archive_write_new();
         archive_write_set_format_zip(a);
@@ -231,17 +240,23 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
         {"zip slip", make("Slip.QWX", {{"Master.db", database}, {"../../escaped.txt", "x"}}),
          "outside its folder"},
         {"no database", make("Empty.QWX", {{"Groups.zip", groups}}), "holds no farm database"},
-        {"not a database", make("Text.QWX", {{"Master.db", "hello"}}), "is not a Quillowen database"},
+        {"not a database", make("Text.QWX", {{"Master.db", "hello"}}),
+         "is not a Quillowen database"},
         {"a database of something else",
-         make("Foreign.QWX", {{"Master.db", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')}}),
+         make("Foreign.QWX",
+              {{"Master.db", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')}}),
          "cannot be restored"},
-        {"a damaged group bundle", make("BadGroups.QWX", {{"Master.db", database}, {"Groups.zip", groups.left(groups.size() / 2)}}),
+        {"a damaged group bundle",
+         make("BadGroups.QWX",
+              {{"Master.db", database}, {"Groups.zip", groups.left(groups.size() / 2)}}),
          "cannot be restored"},
-        {"not a zip at all", [&] {
+        {"not a zip at all",
+         [&] {
              const QString p = QDir(programFolder).filePath("Plain.QWX");
              TempFolders::writeFile(p, "plain text");
              return p;
-         }(), "not a readable zip archive"},
+         }(),
+         "not a readable zip archive"},
     };
     for (const auto &c : cases) {
         test::RecordingPrompter prompts;
@@ -255,7 +270,8 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
         EXPECT_FALSE(QFileInfo::exists(farm.file("Data/Restore.staging"))) << c.what;
         // The day's copy stands apart from the live file that stays.
         EXPECT_TRUE(QFileInfo::exists(farm.file("Data/2024-06-15.db"))) << c.what;
-        EXPECT_FALSE(sameFile(farm.file("Data/2024-06-15.db"), farm.file("Data/Master.db"))) << c.what;
+        EXPECT_FALSE(sameFile(farm.file("Data/2024-06-15.db"), farm.file("Data/Master.db")))
+            << c.what;
     }
 }
 
@@ -271,7 +287,8 @@ TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
         archive_read_support_filter_gzip(a);
         archive_read_support_format_raw(a);
         struct archive_entry *entry = nullptr;
-        ASSERT_EQ(archive_read_open_filename(a, QFile::encodeName(sample).constData(), 16384), ARCHIVE_OK);
+        ASSERT_EQ(archive_read_open_filename(a, QFile::encodeName(sample).constData(), 16384),
+                  ARCHIVE_OK);
         ASSERT_EQ(archive_read_next_header(a, &entry), ARCHIVE_OK);
         QFile out(dir.filePath("Master.mdb"));
         out.open(QIODevice::WriteOnly);
@@ -287,7 +304,8 @@ TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
     test::RecordingPrompter prompts;
     EXPECT_FALSE(RestoreQWB(farm.dm(), farm.progress, qwb));
     ASSERT_EQ(prompts.shown.size(), 1);
-    EXPECT_TRUE(prompts.shown.first().contains("has no Options table")) << prompts.shown.first().toStdString();
+    EXPECT_TRUE(prompts.shown.first().contains("has no Options table"))
+        << prompts.shown.first().toStdString();
     EXPECT_EQ(farm.state(), state);
 
     QFile whole(dir.filePath("Master.mdb"));
@@ -315,11 +333,13 @@ TEST(BackupArchive, AnOlderLayoutArchiveAddsOrReplacesTheGroupFiles)
     // Entries without a name are no group files.
     TempFolders::writeFile(dir.filePath(".txt"), "nameless");
     const QString withoutLayouts = dir.filePath("NoIni.QWB");
-    archive::writeZip(withoutLayouts, QStringList{database, dir.filePath("Dry Cows.txt"), dir.filePath("desktop.ini"),
-                                                  dir.filePath(".txt")});
+    archive::writeZip(withoutLayouts,
+                      QStringList{database, dir.filePath("Dry Cows.txt"),
+                                  dir.filePath("desktop.ini"), dir.filePath(".txt")});
     TempFolders::writeFile(dir.filePath("Dry Cows.Ini"), "[Settings]");
     const QString withLayouts = dir.filePath("Ini.QWB");
-    archive::writeZip(withLayouts, QStringList{database, dir.filePath("Dry Cows.txt"), dir.filePath("Dry Cows.Ini")});
+    archive::writeZip(withLayouts, QStringList{database, dir.filePath("Dry Cows.txt"),
+                                               dir.filePath("Dry Cows.Ini")});
 
     ASSERT_TRUE(RestoreQWB(farm.dm(), farm.progress, withoutLayouts));
     EXPECT_EQ(farm.folder("Groups"), (QStringList{"Dry Cows.txt", "Milkers.ini", "Milkers.txt"}));
@@ -363,12 +383,15 @@ TEST(BackupArchive, UnzipFileTakesOnlyTheExchangeFilesIntoAPrivateFolder)
     QTemporaryDir dir;
     const QString config = farm.folders().programFile("Config.Ini");
     const QString settings = TempFolders::readFile(config);
-    for (const char *name : {"HERD.DIF", "HERD.103", "HERD.101", "Config.Ini", "Update.SQL", "quillowen", "notes.txt"})
-        TempFolders::writeFile(dir.filePath(name), QStringLiteral("[Settings]\r\nDataLocation=/elsewhere\r\n"));
+    for (const char *name :
+         {"HERD.DIF", "HERD.103", "HERD.101", "Config.Ini", "Update.SQL", "quillowen", "notes.txt"})
+        TempFolders::writeFile(dir.filePath(name),
+                               QStringLiteral("[Settings]\r\nDataLocation=/elsewhere\r\n"));
     TempFolders::writeFile(farm.folders().programFile("Keep.qwx"), "kept");
     const QString zip = dir.filePath("centre.zip");
-    archive::writeZip(zip, QStringList{dir.filePath("HERD.DIF"), dir.filePath("HERD.103"), dir.filePath("HERD.101"),
-                                       dir.filePath("Config.Ini"), dir.filePath("Update.SQL"), dir.filePath("quillowen"),
+    archive::writeZip(zip, QStringList{dir.filePath("HERD.DIF"), dir.filePath("HERD.103"),
+                                       dir.filePath("HERD.101"), dir.filePath("Config.Ini"),
+                                       dir.filePath("Update.SQL"), dir.filePath("quillowen"),
                                        dir.filePath("notes.txt")});
 
     QString folder;
@@ -377,7 +400,8 @@ TEST(BackupArchive, UnzipFileTakesOnlyTheExchangeFilesIntoAPrivateFolder)
         ASSERT_TRUE(unzipped.found());
         folder = unzipped.folder->path();
         EXPECT_EQ(unzipped.file, QDir(folder).filePath("HERD.101"));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+                  (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
         EXPECT_EQ(UnzipFile(progress, zip, {"*.DIF", "*.1*"}).file.section('/', -1), "HERD.DIF");
         const UnzippedFile everything = UnzipFile(progress, zip, {"*"});
         EXPECT_EQ(QDir(everything.folder->path()).entryList(QDir::Files, QDir::Name),
@@ -386,12 +410,15 @@ TEST(BackupArchive, UnzipFileTakesOnlyTheExchangeFilesIntoAPrivateFolder)
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(TempFolders::readFile(config), settings);
-    EXPECT_EQ(QDir(farm.folders().programFolder()).entryList({"Update.*", "HERD.*", "quillowen"}, QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(farm.folders().programFolder())
+                  .entryList({"Update.*", "HERD.*", "quillowen"}, QDir::Files),
+              QStringList{});
     EXPECT_TRUE(QFileInfo::exists(farm.folders().programFile("Keep.qwx")));
     EXPECT_EQ(progress.status(), "Un-Zipping Data.");
 
     ZipFiles(progress, dir.filePath("all.zip"), "HERD.*");
-    EXPECT_EQ(entryNames(dir.filePath("all.zip")), (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
+    EXPECT_EQ(entryNames(dir.filePath("all.zip")),
+              (QStringList{"HERD.101", "HERD.103", "HERD.DIF"}));
 }
 
 TEST(BackupArchive, ARestoreWorksOnADamagedFarmAndSetsTheDamagedFileAside)

@@ -70,11 +70,11 @@ TEST(CloseDown, TheAnswersToTheBackupQuestion)
         const char *backupUses;
         const char *usesBefore;
         Answer answer;
-        QString saveAs;       // the save dialog's answer after Yes ("" cancels)
+        QString saveAs; // the save dialog's answer after Yes ("" cancels)
         bool closes;
         const char *usesAfter;
         bool datedCopy;
-        int asked;            // the count the question reports
+        int asked; // the count the question reports
     } cases[] = {
         {"No counts the use and backs up", "", "", Answer::No, {}, true, "1", true, 0},
         {"unreadable counters count as 0", "abc", "x9", Answer::No, {}, true, "1", true, 0},
@@ -90,12 +90,13 @@ TEST(CloseDown, TheAnswersToTheBackupQuestion)
             ScriptedPrompter prompts;
             prompts.expectYesNoCancel(BackupReminderText(c.asked), c.answer);
             if (c.answer == Answer::Yes)
-                prompts.expectSaveFile("Backup", c.saveAs.isEmpty() ? c.saveAs
-                                                                    : farm.folders().programFile(c.saveAs));
+                prompts.expectSaveFile(
+                    "Backup", c.saveAs.isEmpty() ? c.saveAs : farm.folders().programFile(c.saveAs));
             if (!c.saveAs.isEmpty())
-                prompts.expectInformation("Backup written to "
-                                          + QDir::toNativeSeparators(farm.folders().programFile(c.saveAs + ".QWX"))
-                                          + ".");
+                prompts.expectInformation(
+                    "Backup written to "
+                    + QDir::toNativeSeparators(farm.folders().programFile(c.saveAs + ".QWX"))
+                    + ".");
             EXPECT_EQ(CloseMainWindow(farm.dm()), c.closes) << c.what;
             prompts.verify();
         }
@@ -108,7 +109,6 @@ TEST(CloseDown, TheAnswersToTheBackupQuestion)
         }
     }
 }
-
 
 TEST(CloseDown, AnArchiveThatCannotBeWrittenKeepsTheProgramOpenAndCountsNothing)
 {

@@ -59,8 +59,8 @@ QString foldersState(const QString &farm)
             out += QStringLiteral("--\n");
         const QDir dir(farm + QLatin1Char('/') + QLatin1String(folder));
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
-            out += QStringLiteral("%1/%2: %3\n").arg(QLatin1String(folder), name,
-                                                     TempFolders::readFile(dir.filePath(name)));
+            out += QStringLiteral("%1/%2: %3\n")
+                       .arg(QLatin1String(folder), name, TempFolders::readFile(dir.filePath(name)));
     }
     return out;
 }
@@ -107,7 +107,8 @@ protected:
         other.milkingCows = 90;
         const QString farmB = *root_ + "/FarmB";
         farmgen::generateFarmFolder(farmB, other);
-        TempFolders::writeFile(farmB + "/Groups/Dry Cows.txt", "SELECT * FROM Cow WHERE Status = 'Dry'\r\n");
+        TempFolders::writeFile(farmB + "/Groups/Dry Cows.txt",
+                               "SELECT * FROM Cow WHERE Status = 'Dry'\r\n");
         TempFolders::writeFile(farmB + "/Reports/rptEvent.Ini", "[Settings]\r\nSort1=CowID\r\n");
         // The archive a restore brings back, and the states before and after it.
         DataPath = farmB;
@@ -194,7 +195,8 @@ protected:
             runJob(job, at);
             QString why;
             const QString state = databaseState(work(), &why);
-            ASSERT_TRUE(why.isEmpty()) << what << ", killed at " << at << " us: " << why.toStdString();
+            ASSERT_TRUE(why.isEmpty())
+                << what << ", killed at " << at << " us: " << why.toStdString();
             const bool isBefore = state == pristineState_;
             const bool isAfter = state == afterState;
             EXPECT_TRUE(isBefore || isAfter) << what << ", killed at " << at << " us: another farm";
@@ -208,8 +210,8 @@ protected:
             if (extraCheck)
                 extraCheck();
         }
-        std::printf("%s: %lld us a run, %d kills: %d left the farm as before, %d as after\n",
-                    what, static_cast<long long>(runUs), KillsPerJob, before, after);
+        std::printf("%s: %lld us a run, %d kills: %d left the farm as before, %d as after\n", what,
+                    static_cast<long long>(runUs), KillsPerJob, before, after);
     }
 
     static TempFolders *folders_;
@@ -226,30 +228,38 @@ QString CrashSafetyTest::pristineState_, CrashSafetyTest::pristineFolders_,
 
 TEST_F(CrashSafetyTest, AnInternalBackupKilledAnywhereLeavesTheFarmWhole)
 {
-    killAllOver("internal backup", [](Tdm &tdm) { InternalBackup(tdm, false); }, pristineState_,
-                pristineFolders_);
+    killAllOver(
+        "internal backup", [](Tdm &tdm) { InternalBackup(tdm, false); }, pristineState_,
+        pristineFolders_);
 }
 
 TEST_F(CrashSafetyTest, ABackupKilledAnywhereLeavesTheFarmWholeAndNoHalfArchive)
 {
     const QString archive = work() + "/Backup.QWX";
-    killAllOver("backup", [archive](Tdm &tdm) {
-        SilentProgress progress;
-        Backup(tdm, progress, archive);
-    }, pristineState_, pristineFolders_, [archive] {
-        // The archive is there whole or not at all.
-        if (QFileInfo::exists(archive)) {
-            EXPECT_NO_THROW(archive::verify(archive));
-            EXPECT_EQ(archive::listEntries(archive).size(), 3);
-        }
-    });
+    killAllOver(
+        "backup",
+        [archive](Tdm &tdm) {
+            SilentProgress progress;
+            Backup(tdm, progress, archive);
+        },
+        pristineState_, pristineFolders_,
+        [archive] {
+            // The archive is there whole or not at all.
+            if (QFileInfo::exists(archive)) {
+                EXPECT_NO_THROW(archive::verify(archive));
+                EXPECT_EQ(archive::listEntries(archive).size(), 3);
+            }
+        });
 }
 
 TEST_F(CrashSafetyTest, ARestoreKilledAnywhereLeavesOneFarmOrTheOther)
 {
     const QString archive = archiveB();
-    killAllOver("restore", [archive](Tdm &tdm) {
-        SilentProgress progress;
-        RestoreQWX(tdm, progress, archive);
-    }, farmBState_, farmBFolders_);
+    killAllOver(
+        "restore",
+        [archive](Tdm &tdm) {
+            SilentProgress progress;
+            RestoreQWX(tdm, progress, archive);
+        },
+        farmBState_, farmBFolders_);
 }

@@ -73,8 +73,8 @@ TEST(InternalBackup, KeepsTheFiveNewestCopiesFromBeforeTodayAndNothingElseGoes)
     for (const char *name : {"2024-06-01.db", "2024-06-02.db", "2024-06-03.db", "2024-06-04.db",
                              "2024-06-05.db", "2024-06-06.db", "2024-06-07.db",
                              // the farmer's own files, and a temporary file of a broken-off backup
-                             "Backup of my farm.db", "2024-06-08 before sale.db", "Master_Damaged.bak",
-                             "Backup-compact-Master.db.tmp"})
+                             "Backup of my farm.db", "2024-06-08 before sale.db",
+                             "Master_Damaged.bak", "Backup-compact-Master.db.tmp"})
         farm.touch(name);
     bool hungUp = false, shown = false, hidden = false;
     InternalBackupHooks::CloseConnection = [&] { hungUp = true; };
@@ -136,7 +136,9 @@ TEST(InternalBackup, ADayCopyLeftAsASecondNameOfTheFarmIsSeparatedAtTheNextOpeni
     farm.addHerd("H1");
     farm.dm().CloseDatabase();
     const QString dated = farm.data() + "/2024-06-15.db";
-    ASSERT_EQ(::link(QFile::encodeName(farm.live()).constData(), QFile::encodeName(dated).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(farm.live()).constData(), QFile::encodeName(dated).constData()),
+        0);
     farm.dm().OpenDatabase();
     farm.addHerd("H2"); // the next day's work
     farm.dm().CloseDatabase();
@@ -160,7 +162,8 @@ TEST(InternalBackup, ADatabaseAnotherProgramHoldsIsOnlyCopied)
     const QDateTime modified = QFileInfo(farm.live()).lastModified();
     EXPECT_FALSE(InternalBackup(farm.dm(), false));
     EXPECT_EQ(QFileInfo(farm.live()).lastModified(), modified);
-    EXPECT_EQ(test::dumpDatabaseFile(farm.data() + "/2024-06-15.db"), test::dumpDatabaseFile(farm.live()));
+    EXPECT_EQ(test::dumpDatabaseFile(farm.data() + "/2024-06-15.db"),
+              test::dumpDatabaseFile(farm.live()));
     other.kill();
     other.waitForFinished();
 }
@@ -200,7 +203,8 @@ TEST(DBVersion, OlderEndsTheProgramWithTheUpdateUnpackedNewerOnlySaysSo)
     for (const auto &c : cases) {
         ended = 0;
         QFile::remove(farm.folders().programFile("Update.SQL"));
-        farm.exec(QStringLiteral("UPDATE Options SET DBVersion = %1").arg(QLatin1String(c.version)));
+        farm.exec(
+            QStringLiteral("UPDATE Options SET DBVersion = %1").arg(QLatin1String(c.version)));
         test::ScriptedPrompter prompts;
         if (!c.message.isEmpty())
             prompts.expectInformation(c.message);

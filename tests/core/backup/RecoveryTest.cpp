@@ -23,7 +23,10 @@ protected:
     RecoveryTest() { QDir().mkpath(data()); }
     QString data() const { return dir_.filePath("Data"); }
     QString file(const QString &name) const { return QDir(data()).filePath(name); }
-    QStringList files() const { return QDir(data()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList files() const
+    {
+        return QDir(data()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
     void farm(const QString &name, const QString &herd, int cows = 0)
     {
         db::Database db;
@@ -31,7 +34,8 @@ protected:
         db::createFarmDatabase(db);
         db.exec(QStringLiteral("INSERT INTO Herd (HerdCode) VALUES ('%1')").arg(herd));
         for (int cow = 1; cow <= cows; ++cow)
-            db.exec(QStringLiteral("INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N%1', '%2', %1)")
+            db.exec(QStringLiteral(
+                        "INSERT INTO Cow (NationalID, HerdCode, CowID) VALUES ('N%1', '%2', %1)")
                         .arg(cow)
                         .arg(herd));
         db.close();
@@ -93,12 +97,15 @@ TEST_F(RecoveryTest, TheQuestionComparesBothFilesAndTheNextStartSaysWhereTheDama
     write("Master.db", "garbage where a database was");
     const QString comparison = RecoveryComparison(dir_.path(), QDate(2024, 3, 15));
     const QDateTime changed = QFileInfo(file("Master.db")).lastModified();
-    EXPECT_EQ(comparison, QStringLiteral("Your database Master.db: last changed %1 %2, its records "
-                                         "cannot be counted.\rThe copy 2024-03-15.db: made "
-                                         "15/03/2024, 3 cows, 0 events.")
-                              .arg(changed.date().toString("d/MM/yyyy"), changed.time().toString("HH:mm")));
-    const QString question = RestoreCopyQuestion(dir_.path(), QDate(2024, 3, 15), QDate(2024, 3, 16));
-    EXPECT_TRUE(question.startsWith(RestoreCopyWarning(QDate(2024, 3, 15), QDate(2024, 3, 16)).chopped(26)));
+    EXPECT_EQ(comparison,
+              QStringLiteral("Your database Master.db: last changed %1 %2, its records "
+                             "cannot be counted.\rThe copy 2024-03-15.db: made "
+                             "15/03/2024, 3 cows, 0 events.")
+                  .arg(changed.date().toString("d/MM/yyyy"), changed.time().toString("HH:mm")));
+    const QString question =
+        RestoreCopyQuestion(dir_.path(), QDate(2024, 3, 15), QDate(2024, 3, 16));
+    EXPECT_TRUE(question.startsWith(
+        RestoreCopyWarning(QDate(2024, 3, 15), QDate(2024, 3, 16)).chopped(26)));
     EXPECT_TRUE(question.endsWith("lost.\r\r" + comparison + "\r\rDo you wish to continue?"));
 
     RestoreDatedCopy(dir_.path(), QDate(2024, 3, 15));
@@ -142,8 +149,9 @@ TEST(RecoveryTexts, TellHowOldTheCopyIs)
         const QString warning = RestoreCopyWarning(c.found, today);
         EXPECT_TRUE(warning.contains(QLatin1String(c.age))) << warning.toStdString();
     }
-    EXPECT_EQ(RestoreCopyWarning(QDate(2024, 3, 13), today),
-              "*** WARNING - Please Read Carefully *** \r\rThis will replace your damaged Quillowen "
-              "database with a backup copy made 3 days ago. All events entered since this backup "
-              "was taken are lost.\r\rDo you wish to continue?");
+    EXPECT_EQ(
+        RestoreCopyWarning(QDate(2024, 3, 13), today),
+        "*** WARNING - Please Read Carefully *** \r\rThis will replace your damaged Quillowen "
+        "database with a backup copy made 3 days ago. All events entered since this backup "
+        "was taken are lost.\r\rDo you wish to continue?");
 }

@@ -88,7 +88,9 @@ void fillCows(db::Database &db)
 
 TEST(CsvScrubbers, DropStrayQuotesAndCommasInsideQuotedFields)
 {
-    struct Case { const char *in, *quotesRemoved, *commasRemoved; };
+    struct Case {
+        const char *in, *quotesRemoved, *commasRemoved;
+    };
     const Case cases[] = {
         {"5,\"Smith, John\",3", "5,\"Smith, John\",3", "5,\"Smith John\",3"},
         {"\"He said \"hi\" to me\",2", "\"He said hi to me\",2", "\"He said \"hi\" to me\",2"},
@@ -103,7 +105,10 @@ TEST(CsvScrubbers, DropStrayQuotesAndCommasInsideQuotedFields)
 
 TEST(CsvParse, KeepsQuotedCommasQuotesAndLineBreaks)
 {
-    struct Case { QString text; QList<QStringList> records; };
+    struct Case {
+        QString text;
+        QList<QStringList> records;
+    };
     const Case cases[] = {
         {"5,\"Smith, John\",3\r\n", {{"5", "Smith, John", "3"}}},
         {"\"say \"\"hi\"\"\",x", {{"say \"hi\"", "x"}}},
@@ -135,13 +140,13 @@ TEST_F(CsvFixture, ExportWritesEachTypeAsASpreadsheetReadsIt)
     SilentProgress gauge;
     const QString file = path("cows.csv");
     EXPECT_EQ(ExportCSV(db, "SELECT * FROM Cow ORDER BY CowID", file, true, &gauge), 4);
-    const QByteArray expected =
-        "CowID,Name,Weight,Born,Milking,Notes,Price,Photo\r\n"
-        "12,\"Smith\",2.5,\"1/02/2024\",True,\"calm\",3.1,\r\n"
-        "13,\"O'Brien, \"\"Daisy\"\"\",2.46,\"1/02/2024 10:30:00\",False,"
-        "\"first line\r\nsecond, \"\"quoted\"\"\",1250.75,\r\n"
-        "14,\"Ren\xe9" "e \x80\",5,,False,\"\",,\r\n"
-        "15,,,,False,,,\r\n";
+    const QByteArray expected = "CowID,Name,Weight,Born,Milking,Notes,Price,Photo\r\n"
+                                "12,\"Smith\",2.5,\"1/02/2024\",True,\"calm\",3.1,\r\n"
+                                "13,\"O'Brien, \"\"Daisy\"\"\",2.46,\"1/02/2024 10:30:00\",False,"
+                                "\"first line\r\nsecond, \"\"quoted\"\"\",1250.75,\r\n"
+                                "14,\"Ren\xe9"
+                                "e \x80\",5,,False,\"\",,\r\n"
+                                "15,,,,False,,,\r\n";
     EXPECT_EQ(readBytes(file), expected);
     EXPECT_EQ(gauge.maximum(), 4);
     EXPECT_EQ(gauge.position(), 4);
@@ -164,12 +169,14 @@ TEST_F(CsvFixture, ExportedDataReadsBackWhole)
 
     // Into the scratch table: every value as text, Null kept apart from an empty text.
     ASSERT_TRUE(ImportCSV(db, file, nullptr, {}, {}, true));
-    EXPECT_EQ(rows("CSVIn"), (QStringList{
-        "12|Smith|2.5|1/02/2024|True|calm|3.1",
-        "13|O'Brien, \"Daisy\"|2.46|1/02/2024 10:30:00|False|first line\r\nsecond, \"quoted\"|1250.75",
-        QString::fromUtf8("14|Ren\u00e9e \u20ac|5|<null>|False||<null>"),
-        "15|<null>|<null>|<null>|False|<null>|<null>",
-    }));
+    EXPECT_EQ(
+        rows("CSVIn"),
+        (QStringList{
+            "12|Smith|2.5|1/02/2024|True|calm|3.1",
+            "13|O'Brien, \"Daisy\"|2.46|1/02/2024 10:30:00|False|first line\r\nsecond, \"quoted\"|1250.75",
+            QString::fromUtf8("14|Ren\u00e9e \u20ac|5|<null>|False||<null>"),
+            "15|<null>|<null>|<null>|False|<null>|<null>",
+        }));
 
     // Into a table of the caller's: numbers, dates and Yes/No come back as such.
     CsvImportCount count;
@@ -189,23 +196,23 @@ TEST_F(CsvFixture, ExportedDataReadsBackWhole)
 
 TEST_F(CsvFixture, ImportMakesScratchColumnsFromTheTitleLine)
 {
-    writeBytes(path("in.csv"),
-               "CowID,Date,Altered\r\n"
-               "5,1/02/2024,1/02/2024 10:30:00\r\n"
-               "O'Brien\r\n"
-               "1,2,3,4\r\n"
-               ",,\r\n"
-               "'7',\"x\" ,  y  \r\n"
-               "8," + QByteArray(151, 'd') + ",too long for its column\r\n");
+    writeBytes(path("in.csv"), "CowID,Date,Altered\r\n"
+                               "5,1/02/2024,1/02/2024 10:30:00\r\n"
+                               "O'Brien\r\n"
+                               "1,2,3,4\r\n"
+                               ",,\r\n"
+                               "'7',\"x\" ,  y  \r\n"
+                               "8," + QByteArray(151, 'd')
+                                   + ",too long for its column\r\n");
     SilentProgress progress;
     ASSERT_TRUE(ImportCSV(db, path("in.csv"), &progress, "Importing Cow List", {}, true));
     EXPECT_EQ(columnsOf("CSVIn"),
               (QStringList{"CowID TEXT(200)", "iDate TEXT(150)", "Altered TEXT(200)"}));
     EXPECT_EQ(rows("CSVIn"), (QStringList{
-        "5|1/02/2024|1/02/2024",
-        "O'Brien|<null>|<null>",
-        "7|x|y",
-    }));
+                                 "5|1/02/2024|1/02/2024",
+                                 "O'Brien|<null>|<null>",
+                                 "7|x|y",
+                             }));
     EXPECT_EQ(progress.maximum(), 6);
     EXPECT_EQ(progress.status(), "Importing Cow List");
     EXPECT_FALSE(progress.visible());
@@ -228,11 +235,19 @@ TEST_F(CsvFixture, RecordsReadFromAFileAreTheRecordsOfItsWholeText)
 {
     const qsizetype piece = 1 << 20; // the bytes read at a time
     QList<QByteArray> files = {
-        "", "\r\n\r\n", "5,\"Smith, John\",3\r\n", "\"two\r\nlines\",2\r\n\r\nnext,", "\"open,1\nb,2\n",
-        "a\rb\nc", "\"stray \"quote\" inside\",1", "\xEF\xBB\xBF\"Ren\xC3\xA9" "e\",\xE2\x82\xAC\r\n",
+        "",
+        "\r\n\r\n",
+        "5,\"Smith, John\",3\r\n",
+        "\"two\r\nlines\",2\r\n\r\nnext,",
+        "\"open,1\nb,2\n",
+        "a\rb\nc",
+        "\"stray \"quote\" inside\",1",
+        "\xEF\xBB\xBF\"Ren\xC3\xA9"
+        "e\",\xE2\x82\xAC\r\n",
     };
-    for (const QByteArray &tail : {QByteArray("\"across\r\nthe, \"\"piece\"\"\",end\r\nlast\r\n"),
-                                   QByteArray("x,\"y\"\r\n\"z\",w"), QByteArray("\"open\r\nnever,closed\r\nq")}) {
+    for (const QByteArray &tail :
+         {QByteArray("\"across\r\nthe, \"\"piece\"\"\",end\r\nlast\r\n"),
+          QByteArray("x,\"y\"\r\n\"z\",w"), QByteArray("\"open\r\nnever,closed\r\nq")}) {
         for (qsizetype back = 1; back <= 6; ++back) {
             // Short lines up to a few bytes before the end of the first piece, then the tail.
             QByteArray bytes = "a,b\r\n";
@@ -252,10 +267,13 @@ TEST_F(CsvFixture, RecordsReadFromAFileAreTheRecordsOfItsWholeText)
             read << record;
         ASSERT_EQ(read.size(), whole.size()) << bytes.right(60).toStdString();
         for (qsizetype r = 0; r < read.size(); ++r) {
-            ASSERT_EQ(read[r].size(), whole[r].size()) << bytes.right(60).toStdString() << " record " << r;
+            ASSERT_EQ(read[r].size(), whole[r].size())
+                << bytes.right(60).toStdString() << " record " << r;
             for (qsizetype f = 0; f < read[r].size(); ++f) {
-                EXPECT_EQ(read[r][f].text, whole[r][f].text) << bytes.right(60).toStdString() << " record " << r;
-                EXPECT_EQ(read[r][f].quoted, whole[r][f].quoted) << bytes.right(60).toStdString() << " record " << r;
+                EXPECT_EQ(read[r][f].text, whole[r][f].text)
+                    << bytes.right(60).toStdString() << " record " << r;
+                EXPECT_EQ(read[r][f].quoted, whole[r][f].quoted)
+                    << bytes.right(60).toStdString() << " record " << r;
             }
         }
     }
@@ -274,7 +292,8 @@ TEST_F(CsvFixture, ARecordOverItsLimitIsRefusedAndAnOpenQuoteEndsAtItsLine)
         ADD_FAILURE() << "the long record was read";
     } catch (const LineTooLong &e) {
         EXPECT_EQ(e.line(), 2);
-        EXPECT_TRUE(e.message().contains("long.csv cannot be read: the record on its line 2 is longer than 20 characters"))
+        EXPECT_TRUE(e.message().contains(
+            "long.csv cannot be read: the record on its line 2 is longer than 20 characters"))
             << e.message().toStdString();
     }
 
@@ -313,11 +332,13 @@ TEST_F(CsvFixture, ImportRefusesAFileOverTheLimitAndChangesNothing)
 
 TEST_F(CsvFixture, ImportHonoursAUtf8ByteOrderMarkAndReadsOtherFilesAsWindows1252)
 {
-    writeBytes(path("utf8.csv"), "\xEF\xBB\xBFName\r\n\"Ren\xC3\xA9" "e \xE2\x82\xAC\"\r\n");
+    writeBytes(path("utf8.csv"), "\xEF\xBB\xBFName\r\n\"Ren\xC3\xA9"
+                                 "e \xE2\x82\xAC\"\r\n");
     ASSERT_TRUE(ImportCSV(db, path("utf8.csv"), nullptr, {}, {}, true));
     EXPECT_EQ(rows("CSVIn"), QStringList{QString::fromUtf8("Ren\u00e9e \u20ac")});
 
-    writeBytes(path("ansi.csv"), "Name\r\nRen\xe9" "e \x80\r\n");
+    writeBytes(path("ansi.csv"), "Name\r\nRen\xe9"
+                                 "e \x80\r\n");
     ASSERT_TRUE(ImportCSV(db, path("ansi.csv"), nullptr, {}, {}, true));
     EXPECT_EQ(rows("CSVIn"), QStringList{QString::fromUtf8("Ren\u00e9e \u20ac")});
 }
@@ -333,8 +354,8 @@ TEST_F(CsvFixture, ImportIntoTheCallersTableWithoutATitleLine)
     // A value a number column cannot take skips its line only.
     writeBytes(path("n.csv"), "N\r\n1\r\nabc\r\n2.5\r\n");
     CsvImportCount count;
-    ASSERT_TRUE(ImportCSV(db, path("n.csv"), nullptr, {}, "CREATE TABLE Nums (N INTEGER)", true,
-                          &count));
+    ASSERT_TRUE(
+        ImportCSV(db, path("n.csv"), nullptr, {}, "CREATE TABLE Nums (N INTEGER)", true, &count));
     EXPECT_EQ(rows("Nums"), (QStringList{"1", "2"}));
     EXPECT_EQ(count.skipped, 1);
 
@@ -342,15 +363,16 @@ TEST_F(CsvFixture, ImportIntoTheCallersTableWithoutATitleLine)
     // as some other number.
     writeBytes(path("big.csv"), "N\r\n8e88\r\n9223372036854775808\r\n1e19\r\n-1e30\r\n"
                                 "9223372036854775807\r\n-9223372036854775808\r\n-4.5\r\n");
-    ASSERT_TRUE(ImportCSV(db, path("big.csv"), nullptr, {}, "CREATE TABLE Big (N LONG)", true,
-                          &count));
+    ASSERT_TRUE(
+        ImportCSV(db, path("big.csv"), nullptr, {}, "CREATE TABLE Big (N LONG)", true, &count));
     EXPECT_EQ(rows("Big"), (QStringList{"9223372036854775807", "-9223372036854775808", "-4"}));
     EXPECT_EQ(count.skipped, 4);
     EXPECT_EQ(count.inserted, 3);
 
     // Dates in the farmer's order, or year first; anything else skips its line.
     writeBytes(path("d.csv"), "1/02/2024\r\n2024-02-01\r\n31/02/2024\r\n");
-    ASSERT_TRUE(ImportCSV(db, path("d.csv"), nullptr, {}, "CREATE TABLE Dates (D DATETIME)", false));
+    ASSERT_TRUE(
+        ImportCSV(db, path("d.csv"), nullptr, {}, "CREATE TABLE Dates (D DATETIME)", false));
     EXPECT_EQ(rows("Dates"), (QStringList{QString::number(kDay), QString::number(kDay)}));
 }
 

@@ -41,8 +41,9 @@ TEST(PendingSteps, TheNextStartDoesWhatWasLeftInOrderAndKeepsWhatFailed)
             throw InOutError("no window");
     };
     pending::runAll(database);
-    EXPECT_EQ(prompts.shown, QStringList({"first", "cannot yet", "An Error Has Occurred.\r\rError: no window",
-                                          "line 1\rline \"2\""}));
+    EXPECT_EQ(prompts.shown,
+              QStringList({"first", "cannot yet", "An Error Has Occurred.\r\rError: no window",
+                           "line 1\rline \"2\""}));
     EXPECT_EQ(kinds(pending::steps(database)),
               QStringList({"Notice:cannot yet", "Unknown:for a later program"}));
 

@@ -64,8 +64,9 @@ TEST(StartupWork, TheStartDoesTheWorkOfEveryStoreInItsOrder)
     RecordingPrompter prompts;
     QStringList seenAtNotice;
     prompts.onShow = [&](const QString &) {
-        seenAtNotice << farm.scalar("SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'").toString()
-                     << TempFolders::readFile(farmersFile);
+        seenAtNotice
+            << farm.scalar("SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'").toString()
+            << TempFolders::readFile(farmersFile);
     };
     pending::FinishAtStartup(dm);
 

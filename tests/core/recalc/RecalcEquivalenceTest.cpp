@@ -29,15 +29,18 @@ protected:
         // Wrong counts, reminders and confirmations for the recounts to put right.
         dm.db.exec("UPDATE Cow SET Matings = 99, Heats = 99, VetCheck = 'Lame', ConfirmPreg = -1, "
                    "DonorNationalID = 'X' WHERE CowID % 3 = 0");
-        dm.db.exec("UPDATE Cow SET DryOffDate = Null, Status = 'Dry' WHERE CowID % 7 = 0 AND Status "
-                   "= 'In Milk'");
+        dm.db.exec(
+            "UPDATE Cow SET DryOffDate = Null, Status = 'Dry' WHERE CowID % 7 = 0 AND Status "
+            "= 'In Milk'");
         // Events the farm's own life does not make: matings on the calving day, heats on the day
         // of the last mating, codes in small letters.
-        dm.db.exec("INSERT INTO Event (NationalID, EventDate, Event, SireID, SireNationalID) SELECT "
-                   "NationalID, CalvingDate, 'MA', LastMatingSireID, NULL FROM Cow WHERE CowID % 5 = 0 "
-                   "AND CalvingDate IS NOT NULL");
-        dm.db.exec("INSERT INTO Event (NationalID, EventDate, Event) SELECT NationalID, "
-                   "LastMatingDate, 'H' FROM Cow WHERE CowID % 4 = 1 AND LastMatingDate IS NOT NULL");
+        dm.db.exec(
+            "INSERT INTO Event (NationalID, EventDate, Event, SireID, SireNationalID) SELECT "
+            "NationalID, CalvingDate, 'MA', LastMatingSireID, NULL FROM Cow WHERE CowID % 5 = 0 "
+            "AND CalvingDate IS NOT NULL");
+        dm.db.exec(
+            "INSERT INTO Event (NationalID, EventDate, Event) SELECT NationalID, "
+            "LastMatingDate, 'H' FROM Cow WHERE CowID % 4 = 1 AND LastMatingDate IS NOT NULL");
         dm.db.exec("UPDATE Event SET Event = lower(Event) WHERE ID % 13 = 0");
     }
 

@@ -50,9 +50,12 @@ protected:
     {
         WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowCC"), QStringLiteral("150"));
         WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighCC"), QStringLiteral("400"));
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowIndicator"), QStringLiteral("L"));
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("MediumIndicator"), QStringLiteral("M"));
-        WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighIndicator"), QStringLiteral("H"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("LowIndicator"),
+                    QStringLiteral("L"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("MediumIndicator"),
+                    QStringLiteral("M"));
+        WriteConfig(QStringLiteral("Settings"), QStringLiteral("HighIndicator"),
+                    QStringLiteral("H"));
     }
 
     // Inserts a row; values by column name (QDate for dates).

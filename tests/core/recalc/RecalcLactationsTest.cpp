@@ -25,7 +25,9 @@ protected:
 
 TEST_F(LactationsTest, LactationsAreNumberedInCalvingOrder)
 {
-    cow("GAP", {{"Status", "Dry"}, {"LactationNo", 3}, {"CalvingDate", day(2023, 1, 1)},
+    cow("GAP", {{"Status", "Dry"},
+                {"LactationNo", 3},
+                {"CalvingDate", day(2023, 1, 1)},
                 {"DryOffDate", day(2023, 10, 1)}});
     lactation("GAP", day(2021, 1, 1), {{"LactationNo", 1}});
     lactation("GAP", day(2023, 1, 1), {{"LactationNo", 3}});
@@ -64,8 +66,11 @@ TEST_F(LactationsTest, ANewerLactationBringsItsCalvingAndCode)
         const char *lactationCode; // nullptr: Null
         const char *calvingCode;
     };
-    const Case cases[] = {{"NORMAL", "0", "N"}, {"EMPTY", nullptr, "N"}, {"INDUCED", "1", "I"},
-                          {"ABORTED", "2", "A"}, {"READ", "3", "L"}};
+    const Case cases[] = {{"NORMAL", "0", "N"},
+                          {"EMPTY", nullptr, "N"},
+                          {"INDUCED", "1", "I"},
+                          {"ABORTED", "2", "A"},
+                          {"READ", "3", "L"}};
     for (const Case &c : cases) {
         cow(c.id, {{"Status", "Heifer"}});
         lactation(c.id, day(2024, 2, 1),
@@ -81,16 +86,16 @@ TEST_F(LactationsTest, ANewerLactationBringsItsCalvingAndCode)
 
 TEST_F(LactationsTest, ACalvingMovedForwardClearsTheDryOffOfTheLactationBefore)
 {
-    cow("FORWARD", {{"Status", "Dry"}, {"CalvingDate", day(2023, 1, 1)},
-                    {"DryOffDate", day(2023, 11, 1)}});
-    lactation("FORWARD", day(2023, 1, 1), {{"TerminationDate", day(2023, 11, 1)},
-                                          {"TerminationCode", "D1"}});
+    cow("FORWARD",
+        {{"Status", "Dry"}, {"CalvingDate", day(2023, 1, 1)}, {"DryOffDate", day(2023, 11, 1)}});
+    lactation("FORWARD", day(2023, 1, 1),
+              {{"TerminationDate", day(2023, 11, 1)}, {"TerminationCode", "D1"}});
     lactation("FORWARD", day(2024, 1, 10));
     // A lactation already dried off: the dry-off comes from it.
-    cow("DRIEDNEW", {{"Status", "Dry"}, {"CalvingDate", day(2023, 1, 1)},
-                     {"DryOffDate", day(2023, 11, 1)}});
-    lactation("DRIEDNEW", day(2024, 1, 10), {{"TerminationDate", day(2024, 5, 1)},
-                                            {"TerminationCode", "D2"}});
+    cow("DRIEDNEW",
+        {{"Status", "Dry"}, {"CalvingDate", day(2023, 1, 1)}, {"DryOffDate", day(2023, 11, 1)}});
+    lactation("DRIEDNEW", day(2024, 1, 10),
+              {{"TerminationDate", day(2024, 5, 1)}, {"TerminationCode", "D2"}});
 
     recalc.UpdateLactations();
 
@@ -104,15 +109,17 @@ TEST_F(LactationsTest, ACalvingMovedForwardClearsTheDryOffOfTheLactationBefore)
 TEST_F(LactationsTest, ALactationEndedBySaleOrDeathTerminatesTheCow)
 {
     cow("SOLD", {{"Status", "In Milk"}, {"CalvingDate", day(2024, 1, 1)}});
-    lactation("SOLD", day(2024, 1, 1), {{"TerminationDate", day(2024, 5, 5)},
-                                        {"TerminationCode", "SP"}});
+    lactation("SOLD", day(2024, 1, 1),
+              {{"TerminationDate", day(2024, 5, 5)}, {"TerminationCode", "SP"}});
     cow("DEAD", {{"Status", "In Milk"}, {"CalvingDate", day(2024, 1, 1)}});
-    lactation("DEAD", day(2024, 1, 1), {{"TerminationDate", day(2024, 5, 6)},
-                                        {"TerminationCode", "XM"}});
-    cow("KEPT", {{"Status", "Sold"}, {"CalvingDate", day(2024, 1, 1)},
-                 {"TerminationDate", day(2024, 2, 2)}, {"TerminationCode", "SA"}});
-    lactation("KEPT", day(2024, 1, 1), {{"TerminationDate", day(2024, 5, 6)},
-                                        {"TerminationCode", "XM"}});
+    lactation("DEAD", day(2024, 1, 1),
+              {{"TerminationDate", day(2024, 5, 6)}, {"TerminationCode", "XM"}});
+    cow("KEPT", {{"Status", "Sold"},
+                 {"CalvingDate", day(2024, 1, 1)},
+                 {"TerminationDate", day(2024, 2, 2)},
+                 {"TerminationCode", "SA"}});
+    lactation("KEPT", day(2024, 1, 1),
+              {{"TerminationDate", day(2024, 5, 6)}, {"TerminationCode", "XM"}});
 
     recalc.UpdateLactations();
 

@@ -20,23 +20,34 @@ protected:
         bull("B8", "GGSIRE");
         bull("B4", "GSIRE", {{"SireNationalID", "B8"}, {"DamNationalID", "ND9"}});
         bull("B10", "MGSIRE");
-        insert("NASISDam", {{"NationalID", "ND5"}, {"Name", "Nasis Dam"}, {"StudName", "Glen Nasis"},
-                            {"HerdCode", "2000001"}, {"CowID", 55}, {"DateOfBirth", day(2012, 2, 2)},
-                            {"SireNationalID", "B10"}, {"DamNationalID", "ND11"}});
-        bull("B2", "SIRE", {{"SireNationalID", "B4"}, {"DamNationalID", "ND5"},
-                            {"MGSNationalID", "B10"}});
+        insert("NASISDam", {{"NationalID", "ND5"},
+                            {"Name", "Nasis Dam"},
+                            {"StudName", "Glen Nasis"},
+                            {"HerdCode", "2000001"},
+                            {"CowID", 55},
+                            {"DateOfBirth", day(2012, 2, 2)},
+                            {"SireNationalID", "B10"},
+                            {"DamNationalID", "ND11"}});
+        bull("B2", "SIRE",
+             {{"SireNationalID", "B4"}, {"DamNationalID", "ND5"}, {"MGSNationalID", "B10"}});
         bull("B6", "DSIRE", {{"SireNationalID", "B12"}});
         bull("B14", "DDSIRE");
-        cow("C7", {{"Name", "Granny"}, {"SireNationalID", "B14"}, {"DamNationalID", "C15"},
+        cow("C7", {{"Name", "Granny"},
+                   {"SireNationalID", "B14"},
+                   {"DamNationalID", "C15"},
                    {"DateOfBirth", day(2014, 7, 7)}});
-        cow("C3", {{"Name", "Mum"}, {"StudName", "Quillowen Mum"}, {"SireNationalID", "B6"},
-                   {"DamNationalID", "C7"}, {"DateOfBirth", day(2017, 3, 3)}});
+        cow("C3", {{"Name", "Mum"},
+                   {"StudName", "Quillowen Mum"},
+                   {"SireNationalID", "B6"},
+                   {"DamNationalID", "C7"},
+                   {"DateOfBirth", day(2017, 3, 3)}});
         cow("C1", {{"Name", "Calf"}, {"SireNationalID", "B2"}, {"DamNationalID", "C3"}});
     }
 
     QVariant pedigree(const QString &id, const QString &column)
     {
-        return value(QStringLiteral("SELECT [%1] FROM Pedigree WHERE NationalID = '%2'").arg(column, id));
+        return value(
+            QStringLiteral("SELECT [%1] FROM Pedigree WHERE NationalID = '%2'").arg(column, id));
     }
 };
 
@@ -54,9 +65,21 @@ TEST_F(PedigreeTest, BuildAllPedigreePlacesEveryAncestorByPosition)
 
     EXPECT_EQ(value("SELECT Count(*) FROM Pedigree").toInt(), 3);
     const QList<std::pair<int, QString>> ids = {
-        {2, "B2"}, {3, "C3"}, {4, "B4"}, {5, "ND5"}, {6, "B6"}, {7, "C7"}, {8, "B8"}, {9, "ND9"},
+        {2, "B2"},
+        {3, "C3"},
+        {4, "B4"},
+        {5, "ND5"},
+        {6, "B6"},
+        {7, "C7"},
+        {8, "B8"},
+        {9, "ND9"},
         // the sire's dam is known only from the national list; her sire is there
-        {10, "B10"}, {11, "ND11"}, {12, "B12"}, {13, ""}, {14, "B14"}, {15, "C15"}};
+        {10, "B10"},
+        {11, "ND11"},
+        {12, "B12"},
+        {13, ""},
+        {14, "B14"},
+        {15, "C15"}};
     for (const auto &[position, id] : ids)
         EXPECT_EQ(pedigree("C1", QStringLiteral("%1NationalID").arg(position)).toString(), id)
             << position;
@@ -133,8 +156,9 @@ TEST_F(PedigreeTest, AMissingOrFailingScriptLeavesTheOldPedigrees)
     EXPECT_EQ(value("SELECT Count(*) FROM Pedigree").toInt(), 3);
 
     // A script whose statement fails: the old table stays whole.
-    test::TempFolders::writeFile(script, "CREATE TABLE Pedigree ( NationalID TEXT(9) )\r\n"
-                                         "INSERT INTO Pedigree ( NationalID ) SELECT Nonsense FROM Cow\r\n");
+    test::TempFolders::writeFile(
+        script, "CREATE TABLE Pedigree ( NationalID TEXT(9) )\r\n"
+                "INSERT INTO Pedigree ( NationalID ) SELECT Nonsense FROM Cow\r\n");
     EXPECT_THROW(recalc.BuildAllPedigree(), DatabaseError);
     EXPECT_EQ(disabled, enabled);
     HerdRecalc::DisableControls = nullptr;
@@ -146,7 +170,8 @@ TEST_F(PedigreeTest, AMissingOrFailingScriptLeavesTheOldPedigrees)
 TEST_F(PedigreeTest, BuildSinglePedigreeRebuildsOneAnimal)
 {
     recalc.BuildAllPedigree();
-    dm.db.exec("UPDATE Cow SET SireNationalID = 'B4', Name = 'Renamed' WHERE NationalID IN ('C1', 'C3')");
+    dm.db.exec(
+        "UPDATE Cow SET SireNationalID = 'B4', Name = 'Renamed' WHERE NationalID IN ('C1', 'C3')");
 
     recalc.BuildSinglePedigree("C1");
 

@@ -18,19 +18,25 @@ protected:
     void test(const QString &id, const QDate &calving, const QDate &when, double milk,
               int cellCount = 100, double fat = 4.0, double protein = 3.5)
     {
-        insert("TestDay", {{"NationalID", id}, {"CalvingDate", calving}, {"TestDate", when},
-                           {"Milk", milk}, {"FatPercent", fat}, {"ProteinPercent", protein},
+        insert("TestDay", {{"NationalID", id},
+                           {"CalvingDate", calving},
+                           {"TestDate", when},
+                           {"Milk", milk},
+                           {"FatPercent", fat},
+                           {"ProteinPercent", protein},
                            {"CellCount", cellCount}});
     }
     QVariant testValue(const QString &id, const QDate &when, const QString &column)
     {
-        return value(QStringLiteral("SELECT %1 FROM TestDay WHERE NationalID = '%2' AND TestDate = %3")
-                         .arg(column, id)
-                         .arg(toSerial(when)));
+        return value(
+            QStringLiteral("SELECT %1 FROM TestDay WHERE NationalID = '%2' AND TestDate = %3")
+                .arg(column, id)
+                .arg(toSerial(when)));
     }
     QVariant lactationValue(const QString &id, const QString &column)
     {
-        return value(QStringLiteral("SELECT %1 FROM Lactation WHERE NationalID = '%2'").arg(column, id));
+        return value(
+            QStringLiteral("SELECT %1 FROM Lactation WHERE NationalID = '%2'").arg(column, id));
     }
     void herdTest(const QString &herd, const QDate &when)
     {
@@ -147,7 +153,8 @@ TEST_F(ProductionTest, PercentChangePairsEachHerdsOwnTestDates)
 
     recalc.PercentChange({}, QDate());
 
-    EXPECT_DOUBLE_EQ(testValue("A", day(2024, 4, 1), "PreviousMilk").toDouble(), 21.37); // not rounded
+    EXPECT_DOUBLE_EQ(testValue("A", day(2024, 4, 1), "PreviousMilk").toDouble(),
+                     21.37); // not rounded
     EXPECT_DOUBLE_EQ(testValue("B", day(2024, 4, 1), "PreviousMilk").toDouble(), 18);
     EXPECT_TRUE(testValue("A", day(2024, 3, 1), "PreviousMilk").isNull());
 
@@ -164,7 +171,7 @@ TEST_F(ProductionTest, LastTestKeepsEachCowsNewestTestOfTheLast10Dates)
     cow("B", {{"LastTestDate", day(2020, 1, 1)}, {"LastLitres", 1}});
     for (int i = 0; i < 12; ++i)
         herdTest("H1", day(2023, 1, 15).addMonths(i));
-    test("A", calved, day(2023, 1, 15), 10);              // older than the last 10 dates
+    test("A", calved, day(2023, 1, 15), 10); // older than the last 10 dates
     test("A", calved, day(2023, 11, 15), 20, 300, 4, 3);
     test("A", calved, day(2023, 12, 15), 25, 200, 4, 3);
     test("B", calved, day(2023, 1, 15), 10);

@@ -13,8 +13,8 @@ protected:
     {
         RecalcTest::SetUp();
         bull("B1", "BULL1");
-        insert("Team", {{"BullID", "BULL1"}, {"NationalID", "B1"}, {"Name", "Team Name"},
-                        {"Type", "A"}});
+        insert("Team",
+               {{"BullID", "BULL1"}, {"NationalID", "B1"}, {"Name", "Team Name"}, {"Type", "A"}});
         cow("DON", {{"Name", "Donor"}, {"Status", "In Milk"}, {"CowID", 500}});
     }
     // A current cow calved on 1 January 2024, with the columns given.
@@ -101,9 +101,9 @@ TEST_F(ServicesTest, LastMatedTakesTheNewestServiceOrTestAfterCalving)
     };
     const Case cases[] = {
         {"MA", day(2024, 3, 1), "BULL1"},
-        {"ME", day(2024, 3, 3), "BULL1"},    // an embryo transfer counts 7 days back
-        {"HEAT", day(2024, 3, 22), "PRESET"}, // a heat moves the date only
-        {"EMPTY", day(2024, 3, 22), "PRESET"}, // back to the newest mating or heat
+        {"ME", day(2024, 3, 3), "BULL1"},       // an embryo transfer counts 7 days back
+        {"HEAT", day(2024, 3, 22), "PRESET"},   // a heat moves the date only
+        {"EMPTY", day(2024, 3, 22), "PRESET"},  // back to the newest mating or heat
         {"INCALF", day(2024, 2, 28), "BULL1"},  // the test's conception date and sire
         {"BEFORE", day(2023, 12, 1), "PRESET"}, // nothing after calving: nothing changes
         {"UNKNOWN", day(2024, 3, 1), "PRESET"}, // a sire not on file is not copied
@@ -179,8 +179,10 @@ TEST_F(ServicesTest, UpdateAllCalvingDryTakesTheNewestCalvingAndTheDryOffAfterIt
 
 TEST_F(ServicesTest, UpdateAllPregTestsRestoresTheLastServiceFromTheNewestEvent)
 {
-    const QVariantMap preset{{"LastMatingDate", day(2024, 3, 15)}, {"LastMatingSireID", "PRESET"},
-                             {"LastMatingSireName", "Preset"}, {"ConfirmPreg", -1},
+    const QVariantMap preset{{"LastMatingDate", day(2024, 3, 15)},
+                             {"LastMatingSireID", "PRESET"},
+                             {"LastMatingSireName", "Preset"},
+                             {"ConfirmPreg", -1},
                              {"DonorNationalID", "XX"}};
     milker("EMPTY", preset);
     mating("EMPTY", day(2024, 3, 1));
@@ -257,7 +259,8 @@ TEST_F(ServicesTest, UpdateAllPregTestsSetsTheVetCheckReminder)
     for (const Case &c : cases) {
         milker(c.id, {{"VetCheck", "Lame"}});
         for (const auto &[when, code] : c.events)
-            event(c.id, when, code, code == "VN" ? QVariantMap{{"VetCheck", "Dirty Cow"}} : QVariantMap{});
+            event(c.id, when, code,
+                  code == "VN" ? QVariantMap{{"VetCheck", "Dirty Cow"}} : QVariantMap{});
     }
     milker("NEEDS");
     event("NEEDS", day(2024, 2, 1), "VN", {{"VetCheck", "Dirty Cow"}});
@@ -279,9 +282,9 @@ TEST_F(ServicesTest, UpdateAllPregTestsAppliesTheOestrusAndPregTestRules)
 {
     NoVisibleOestrusDays = 30;
     PregTestDueDays = 35;
-    milker("UNSERVED");                      // calved in January, never served
+    milker("UNSERVED"); // calved in January, never served
     milker("SERVED");
-    mating("SERVED", day(2024, 4, 1));       // more than 35 days ago, unconfirmed
+    mating("SERVED", day(2024, 4, 1)); // more than 35 days ago, unconfirmed
     milker("RECENT");
     mating("RECENT", day(2024, 6, 1));
     recalc.UpdateAllPregTests();

@@ -37,9 +37,15 @@ TEST(RecalcGetStatus, AgesAtTheirBoundaries)
         const char *expected;
     };
     const Case cases[] = {
-        {0, "", "Calf"},          {6, "Calf", ""},           {7, "Calf", "Yearling"},
-        {14, "Yearling", ""},     {15, "Yearling", "Heifer"}, {35, "Heifer", ""},
-        {36, "Heifer", "Dry"},    {36, "Dry", ""},           {200, "", "Dry"},
+        {0, "", "Calf"},
+        {6, "Calf", ""},
+        {7, "Calf", "Yearling"},
+        {14, "Yearling", ""},
+        {15, "Yearling", "Heifer"},
+        {35, "Heifer", ""},
+        {36, "Heifer", "Dry"},
+        {36, "Dry", ""},
+        {200, "", "Dry"},
         {-3, "Heifer", "Calf"},
     };
     for (const Case &c : cases)
@@ -50,42 +56,54 @@ TEST(RecalcGetStatus, AgesAtTheirBoundaries)
 
 TEST_F(StatusTest, CheckStatusCorrectsUncalvedAndTerminatedAnimals)
 {
-    expectStatuses({
-        {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
-        {"CALF6", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 12, 1)}}, "Calf"},
-        {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Dry"},
-        {"NOSTAT", {{"DateOfBirth", day(2023, 8, 1)}}, "Yearling"},
-        {"NODOB", {{"Status", "Calf"}}, "Dry"},
-        {"MILKING", {{"Status", "In Milk"}, {"DateOfBirth", day(2023, 1, 1)}}, "In Milk"},
-        {"DRYCALF", {{"Status", "Dry"}, {"DateOfBirth", day(2024, 1, 1)}}, "Dry"},
-        {"SOLD", {{"Status", "In Milk"}, {"TerminationCode", "SD"}}, "Sold"},
-        {"DEAD", {{"Status", "Dry"}, {"TerminationCode", "XD"}, {"TerminationDate", day(2024, 1, 2)}},
-         "Dead"},
-        // A termination date without a code changes nothing.
-        {"ENDED", {{"Status", "In Milk"}, {"TerminationDate", day(2024, 1, 2)}}, "In Milk"},
-        // An empty code is no code: the animal gets her age-based status.
-        {"EMPTYCODE", {{"Status", "Calf"}, {"TerminationCode", ""}, {"DateOfBirth", day(2023, 8, 1)}},
-         "Yearling"},
-    }, [this] { recalc.CheckStatus(); });
+    expectStatuses(
+        {
+            {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
+            {"CALF6", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 12, 1)}}, "Calf"},
+            {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Dry"},
+            {"NOSTAT", {{"DateOfBirth", day(2023, 8, 1)}}, "Yearling"},
+            {"NODOB", {{"Status", "Calf"}}, "Dry"},
+            {"MILKING", {{"Status", "In Milk"}, {"DateOfBirth", day(2023, 1, 1)}}, "In Milk"},
+            {"DRYCALF", {{"Status", "Dry"}, {"DateOfBirth", day(2024, 1, 1)}}, "Dry"},
+            {"SOLD", {{"Status", "In Milk"}, {"TerminationCode", "SD"}}, "Sold"},
+            {"DEAD",
+             {{"Status", "Dry"}, {"TerminationCode", "XD"}, {"TerminationDate", day(2024, 1, 2)}},
+             "Dead"},
+            // A termination date without a code changes nothing.
+            {"ENDED", {{"Status", "In Milk"}, {"TerminationDate", day(2024, 1, 2)}}, "In Milk"},
+            // An empty code is no code: the animal gets her age-based status.
+            {"EMPTYCODE",
+             {{"Status", "Calf"}, {"TerminationCode", ""}, {"DateOfBirth", day(2023, 8, 1)}},
+             "Yearling"},
+        },
+        [this] { recalc.CheckStatus(); });
     EXPECT_TRUE(cowValue("EMPTYCODE", "TerminationCode").isNull());
 }
 
 TEST_F(StatusTest, ResetStatusComparesWholeMonthsAndKeepsAnAnimalOfExactlyDryAge)
 {
-    expectStatuses({
-        {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
-        {"YEAR5", {{"Status", "Yearling"}, {"DateOfBirth", day(2024, 1, 1)}}, "Calf"},
-        {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Heifer"},
-        {"HEIF37", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 5, 1)}}, "Dry"},
-        {"YEAR20", {{"Status", "Yearling"}, {"DateOfBirth", day(2022, 10, 1)}}, "Heifer"},
-        // A calved heifer is not made a heifer again; her dry-off makes her dry.
-        {"CALVED", {{"Status", "Yearling"}, {"DateOfBirth", day(2022, 10, 1)},
-                    {"CalvingDate", day(2024, 5, 1)}}, "Yearling"},
-        {"DRIED", {{"Status", "Heifer"}, {"DateOfBirth", day(2022, 1, 1)},
-                   {"DryOffDate", day(2024, 5, 1)}}, "Dry"},
-        {"MILKING", {{"Status", "In Milk"}, {"DateOfBirth", day(2024, 1, 1)}}, "In Milk"},
-        {"NODOB", {{"Status", "Calf"}}, "Calf"},
-    }, [this] { recalc.ResetStatus(); });
+    expectStatuses(
+        {
+            {"CALF7", {{"Status", "Calf"}, {"DateOfBirth", day(2023, 11, 30)}}, "Yearling"},
+            {"YEAR5", {{"Status", "Yearling"}, {"DateOfBirth", day(2024, 1, 1)}}, "Calf"},
+            {"HEIF36", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 6, 30)}}, "Heifer"},
+            {"HEIF37", {{"Status", "Heifer"}, {"DateOfBirth", day(2021, 5, 1)}}, "Dry"},
+            {"YEAR20", {{"Status", "Yearling"}, {"DateOfBirth", day(2022, 10, 1)}}, "Heifer"},
+            // A calved heifer is not made a heifer again; her dry-off makes her dry.
+            {"CALVED",
+             {{"Status", "Yearling"},
+              {"DateOfBirth", day(2022, 10, 1)},
+              {"CalvingDate", day(2024, 5, 1)}},
+             "Yearling"},
+            {"DRIED",
+             {{"Status", "Heifer"},
+              {"DateOfBirth", day(2022, 1, 1)},
+              {"DryOffDate", day(2024, 5, 1)}},
+             "Dry"},
+            {"MILKING", {{"Status", "In Milk"}, {"DateOfBirth", day(2024, 1, 1)}}, "In Milk"},
+            {"NODOB", {{"Status", "Calf"}}, "Calf"},
+        },
+        [this] { recalc.ResetStatus(); });
 }
 
 TEST_F(StatusTest, CheckSoldDeadTakesTheLatestSaleOrDeath)
@@ -101,7 +119,8 @@ TEST_F(StatusTest, CheckSoldDeadTakesTheLatestSaleOrDeath)
     event("SAMEDAY", day(2024, 4, 1), "SM"); // entered last
     cow("LOWER", {{"Status", "In Milk"}});
     event("LOWER", day(2024, 5, 1), "sd");
-    cow("DONE", {{"Status", "Sold"}, {"TerminationDate", day(2023, 1, 1)}, {"TerminationCode", "SA"}});
+    cow("DONE",
+        {{"Status", "Sold"}, {"TerminationDate", day(2023, 1, 1)}, {"TerminationCode", "SA"}});
     event("DONE", day(2024, 1, 1), "XD");
     cow("ALIVE", {{"Status", "In Milk"}});
     event("ALIVE", day(2024, 1, 1), "TM");

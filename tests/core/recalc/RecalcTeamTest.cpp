@@ -27,7 +27,8 @@ protected:
     void heifer(const QString &id, const QString &sire, const QString &dam = {},
                 const QString &status = "Heifer")
     {
-        cow(id, {{"Status", status}, {"SireNationalID", sire},
+        cow(id, {{"Status", status},
+                 {"SireNationalID", sire},
                  {"DamNationalID", dam.isEmpty() ? QVariant() : QVariant(dam)}});
     }
     QList<QVariantList> rows(const QString &id)
@@ -45,12 +46,12 @@ protected:
 
 TEST_F(InbreedTest, EachPathHasItsRiskAndTheClosestStays)
 {
-    heifer("DAUGHTER", "BT");                 // sired by the team bull
-    heifer("HALFSIB", "BS");                  // her sire is his sire
-    heifer("GRANDDAU", "BX", "DAMOF");        // her dam's sire is the team bull
+    heifer("DAUGHTER", "BT");          // sired by the team bull
+    heifer("HALFSIB", "BS");           // her sire is his sire
+    heifer("GRANDDAU", "BX", "DAMOF"); // her dam's sire is the team bull
     cow("DAMOF", {{"Status", "Dry"}, {"SireNationalID", "BT"}});
-    heifer("COUSIN", "BG");                   // her sire is his sire's sire
-    heifer("DAMSIDE", "BD");                  // her sire is his dam's sire
+    heifer("COUSIN", "BG");  // her sire is his sire's sire
+    heifer("DAMSIDE", "BD"); // her sire is his dam's sire
     heifer("UNRELATED", "BX");
     heifer("SOLD", "BT", {}, "Sold");
     recalc.BuildAllPedigree();
@@ -98,10 +99,12 @@ TEST_F(InbreedTest, TwoPathsOfOneRiskBothStay)
     // (6.25), as her pedigree row says.
     heifer("TWICE", "BX");
     recalc.BuildAllPedigree();
-    dm.db.exec("UPDATE Pedigree SET [8NationalID] = 'BT', [2NationalID] = 'BG' WHERE NationalID = 'TWICE'");
+    dm.db.exec(
+        "UPDATE Pedigree SET [8NationalID] = 'BT', [2NationalID] = 'BG' WHERE NationalID = 'TWICE'");
     recalc.Inbreed(false);
     using Row = QVariantList;
-    EXPECT_EQ(rows("TWICE"), (QList<Row>{{"BT", 1, 8, "TEAM", 6.25}, {"BT", 4, 2, "GRANDSIRE", 6.25}}));
+    EXPECT_EQ(rows("TWICE"),
+              (QList<Row>{{"BT", 1, 8, "TEAM", 6.25}, {"BT", 4, 2, "GRANDSIRE", 6.25}}));
 }
 
 TEST_F(InbreedTest, TheTeamBullIsFoundAtEveryPositionOfTheCowsPedigree)
@@ -115,8 +118,9 @@ TEST_F(InbreedTest, TheTeamBullIsFoundAtEveryPositionOfTheCowsPedigree)
     heifer("LOWER", "BX");
     recalc.BuildAllPedigree();
     for (const auto &c : cases)
-        dm.db.exec(QStringLiteral("UPDATE Pedigree SET [%1NationalID] = 'BT' WHERE NationalID = 'AT%1'")
-                       .arg(c.position));
+        dm.db.exec(
+            QStringLiteral("UPDATE Pedigree SET [%1NationalID] = 'BT' WHERE NationalID = 'AT%1'")
+                .arg(c.position));
     // IDs compare without regard to letter case, as everywhere in the farm's data.
     dm.db.exec("UPDATE Pedigree SET [12NationalID] = 'bt' WHERE NationalID = 'LOWER'");
 
@@ -188,8 +192,9 @@ TEST_F(TeamTest, CreateUnknownSireAddsThePlaceholderOnce)
     recalc.CreateUnknownSire();
     recalc.CreateUnknownSire();
     EXPECT_EQ(value("SELECT Count(*) FROM Bull WHERE NationalID = '#UNKNOWN'").toInt(), 1);
-    EXPECT_EQ(value("SELECT BullID & '|' & LocalBullID & '|' & Breed & '|' & Name FROM Bull").toString(),
-              "UNKNOWN|UNKNOWN|XXXX|UNKNOWN BULL");
+    EXPECT_EQ(
+        value("SELECT BullID & '|' & LocalBullID & '|' & Breed & '|' & Name FROM Bull").toString(),
+        "UNKNOWN|UNKNOWN|XXXX|UNKNOWN BULL");
 }
 
 TEST_F(TeamTest, GetNextAvailableSkipsTheNumbersTaken)

@@ -15,7 +15,10 @@ using qw::test::TempFolders;
 
 namespace {
 
-QString configFile() { return QDir::toNativeSeparators(configFilePath()); }
+QString configFile()
+{
+    return QDir::toNativeSeparators(configFilePath());
+}
 
 } // namespace
 
@@ -25,17 +28,19 @@ QString configFile() { return QDir::toNativeSeparators(configFilePath()); }
 TEST(NumericSettings, TheStartupNamesEverySettingThatIsNoWholeNumber)
 {
     TempFolders folders;
-    TempFolders::writeFile(folders.programFile("Config.Ini"),
-                           "[Settings]\r\nLowCC=lots\r\nNVO=x\r\nScaleBy=\r\nWorkabilityDays=60 days\r\n"
-                           "[Layout]\r\nGroupListWidth=wide\r\n[FTP]\r\nPort=ftp\r\n");
+    TempFolders::writeFile(
+        folders.programFile("Config.Ini"),
+        "[Settings]\r\nLowCC=lots\r\nNVO=x\r\nScaleBy=\r\nWorkabilityDays=60 days\r\n"
+        "[Layout]\r\nGroupListWidth=wide\r\n[FTP]\r\nPort=ftp\r\n");
     EXPECT_EQ(NumericSettingsProblems(),
-              QStringLiteral("These settings in %1 are not whole numbers, so Quillowen uses its defaults for "
-                             "them:\r\rNVO=x\rWorkabilityDays=60 days\rGroupListWidth=wide (section Layout)\r"
-                             "Port=ftp (section FTP)\r\r"
-                             "These settings in %1 are not whole numbers and have no default: until they are "
-                             "corrected, Quillowen refuses the work that needs them (the cows' cell-count "
-                             "indicators), such as a herd-test import, before it changes anything:\r\r"
-                             "LowCC=lots\r\rCorrect them in the configuration window.")
+              QStringLiteral(
+                  "These settings in %1 are not whole numbers, so Quillowen uses its defaults for "
+                  "them:\r\rNVO=x\rWorkabilityDays=60 days\rGroupListWidth=wide (section Layout)\r"
+                  "Port=ftp (section FTP)\r\r"
+                  "These settings in %1 are not whole numbers and have no default: until they are "
+                  "corrected, Quillowen refuses the work that needs them (the cows' cell-count "
+                  "indicators), such as a herd-test import, before it changes anything:\r\r"
+                  "LowCC=lots\r\rCorrect them in the configuration window.")
                   .arg(configFile()));
     EXPECT_EQ(SettingNumber("Settings", "NVO"), 0);
     EXPECT_EQ(SettingNumber("settings", "workabilitydays"), 0);
@@ -44,9 +49,10 @@ TEST(NumericSettings, TheStartupNamesEverySettingThatIsNoWholeNumber)
     EXPECT_EQ(SettingNumber("Settings", "ScaleBy"), 100);
 
     WriteConfig("Settings", "LowCC", "");
-    EXPECT_TRUE(NumericSettingsProblems().contains("refuses the work that needs them (the cows' cell-count "
-                                                   "indicators), such as a herd-test import, before it changes "
-                                                   "anything:\r\rLowCC=\r\r"));
+    EXPECT_TRUE(NumericSettingsProblems().contains(
+        "refuses the work that needs them (the cows' cell-count "
+        "indicators), such as a herd-test import, before it changes "
+        "anything:\r\rLowCC=\r\r"));
 }
 
 // A threshold is read only as a whole number; anything else names the setting, what it holds and
@@ -69,9 +75,10 @@ TEST(NumericSettings, ARequiredSettingIsAWholeNumberOrNamed)
             RequiredSettingNumber("Settings", "HighCC");
             ADD_FAILURE() << "read " << c.value;
         } catch (const InvalidInput &e) {
-            EXPECT_EQ(e.message(), c.says.arg(configFile())
-                                       + "; the cows' cell-count indicators need it. Correct it in the "
-                                         "configuration window.");
+            EXPECT_EQ(e.message(),
+                      c.says.arg(configFile())
+                          + "; the cows' cell-count indicators need it. Correct it in the "
+                            "configuration window.");
         }
     }
     WriteConfig("Settings", "HighCC", " 400 ");

@@ -50,7 +50,7 @@ TEST(TransactionsAnimals, AddCowMakesUpANationalId)
 {
     SmallFarm farm;
     EXPECT_EQ(addCalf("", "1234567", 25), "#67000025");
-    EXPECT_EQ(addCalf("", "", 26), "#000026");     // no herd code: the number only
+    EXPECT_EQ(addCalf("", "", 26), "#000026");          // no herd code: the number only
     EXPECT_EQ(addCalf("", " 98765 ", 27), "#65000027"); // the herd code is trimmed
     EXPECT_TRUE(TTransactions::CheckNationalID("#67000099"));
     EXPECT_FALSE(TTransactions::CheckNationalID("#67000025"));
@@ -80,18 +80,21 @@ TEST(TransactionsAnimals, AddCowRefusesNumbersThatCannotMakeAnId)
     try {
         FAIL() << "no error: " << addCalf("", "1234567", 25).toStdString();
     } catch (const EMistakeByUser &e) {
-        EXPECT_TRUE(e.message().contains("Enter the cow's national ID")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("Enter the cow's national ID"))
+            << e.message().toStdString();
     }
 }
 
 TEST(TransactionsAnimals, UpdateCowRewritesDetailsButNotNumbers)
 {
     SmallFarm farm;
-    const QString id = farm.addCow({.cowId = 8, .name = "Old", .dateOfBirth = QDate(2020, 1, 1),
+    const QString id = farm.addCow({.cowId = 8,
+                                    .name = "Old",
+                                    .dateOfBirth = QDate(2020, 1, 1),
                                     .more = {{"AIET", "N"}, {"Twin", -1}, {"UserID", 99}}});
     farm.clock().set(QDateTime(QDate(2024, 7, 1), QTime(8, 0)));
-    TTransactions::UpdateCow(id, "7654321", "Bess O'Neill", "Dry", {}, QDate(2023, 5, 5), "JE",
-                             "", "", "", "", "", "", "", "", "");
+    TTransactions::UpdateCow(id, "7654321", "Bess O'Neill", "Dry", {}, QDate(2023, 5, 5), "JE", "",
+                             "", "", "", "", "", "", "", "");
     const QVariantMap cow = farm.cow(id);
     EXPECT_EQ(cow["HerdCode"], "7654321");
     EXPECT_EQ(cow["Name"], "Bess O'Neill");
@@ -99,7 +102,8 @@ TEST(TransactionsAnimals, UpdateCowRewritesDetailsButNotNumbers)
     EXPECT_TRUE(cow["DateOfBirth"].isNull()); // an empty date is written Null
     EXPECT_EQ(SmallFarm::dateOf(cow["PurchaseDate"]), QDate(2023, 5, 5));
     EXPECT_EQ(cow["Breed"], "JE");
-    EXPECT_DOUBLE_EQ(cow["Altered"].toDouble(), toSerial(QDateTime(QDate(2024, 7, 1), QTime(8, 0))));
+    EXPECT_DOUBLE_EQ(cow["Altered"].toDouble(),
+                     toSerial(QDateTime(QDate(2024, 7, 1), QTime(8, 0))));
     EXPECT_EQ(cow["CowID"].toInt(), 8);
     EXPECT_EQ(cow["UserID"].toInt(), 99);
     EXPECT_EQ(cow["AIET"], "N");
@@ -109,9 +113,9 @@ TEST(TransactionsAnimals, UpdateCowRewritesDetailsButNotNumbers)
 TEST(TransactionsAnimals, AddBullMakesANaturalFarmBull)
 {
     SmallFarm farm;
-    const QString id = TTransactions::AddBull("", "123456A", QDate(2024, 5, 1), "", "SIRE0001",
-                                              "DAM000001", "", "Paddy's Boy", "77", "", "", "",
-                                              "", "", "N", false);
+    const QString id =
+        TTransactions::AddBull("", "123456A", QDate(2024, 5, 1), "", "SIRE0001", "DAM000001", "",
+                               "Paddy's Boy", "77", "", "", "", "", "", "N", false);
     EXPECT_EQ(id, "#BA000077");
     const auto bulls = farm.rows("SELECT * FROM Bull");
     ASSERT_EQ(bulls.size(), 1);
@@ -150,7 +154,8 @@ TEST(TransactionsAnimals, WeighingsKnowTheirAgeAndThePreviousWeighing)
     EXPECT_EQ(weighings[2]["PrevWeight"].toInt(), 330);
     EXPECT_EQ(SmallFarm::dateOf(weighings[2]["PrevDate"]), QDate(2024, 4, 1));
     // Without a birth date the age is not known.
-    EXPECT_TRUE(farm.scalar("SELECT AgeInMonths FROM LiveWeight WHERE NationalID = 'OTHER'").isNull());
+    EXPECT_TRUE(
+        farm.scalar("SELECT AgeInMonths FROM LiveWeight WHERE NationalID = 'OTHER'").isNull());
 
     // Two weighings on one day: the next weighing after them takes the one entered last, and
     // the older of the two keeps the weighing before that day.
@@ -165,9 +170,9 @@ TEST(TransactionsAnimals, WeighingsKnowTheirAgeAndThePreviousWeighing)
 
     farm.data().RunSQL("UPDATE LiveWeight SET AgeInMonths = Null");
     TTransactions::CalcWeightsAIM(id, QDate(2023, 4, 16));
-    EXPECT_NEAR(farm.scalar("SELECT AgeInMonths FROM LiveWeight WHERE WeightDate = #3/1/2024#")
-                    .toDouble(),
-                10.5, 1e-6); // unrounded: 10 months and 15/30
+    EXPECT_NEAR(
+        farm.scalar("SELECT AgeInMonths FROM LiveWeight WHERE WeightDate = #3/1/2024#").toDouble(),
+        10.5, 1e-6); // unrounded: 10 months and 15/30
 }
 
 TEST(TransactionsAnimals, WorkabilityIsReplaced)

@@ -17,10 +17,10 @@ TEST(TransactionsCalving, CalvingEventHoldsCalvesAndConception)
     SmallFarm farm;
     const QString id = farm.addCow();
     TTransactions::Calving(id, CalvedOn, "CN", "AIBULL", "AI0000001", "FM", "N", "LS", "31",
-                           "#67000031", "", "", QDate(2023, 8, 23), "DONOR0001",
-                           QDate(2023, 8, 16), "Twins, one O'Brien's");
-    TTransactions::Calving(id, CalvedOn.addYears(1), "CA", "AIBULL", "AI0000001", "F", "N", "S",
-                           "", "", "", "", {}, "", {}, "");
+                           "#67000031", "", "", QDate(2023, 8, 23), "DONOR0001", QDate(2023, 8, 16),
+                           "Twins, one O'Brien's");
+    TTransactions::Calving(id, CalvedOn.addYears(1), "CA", "AIBULL", "AI0000001", "F", "N", "S", "",
+                           "", "", "", {}, "", {}, "");
     const auto events = farm.events(id);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(SmallFarm::dateOf(events[0]["EventDate"]), CalvedOn);
@@ -63,12 +63,16 @@ TEST(TransactionsCalving, CalveCowResetsOrRecountsTheMatingState)
     };
     for (const Case &c : cases) {
         SmallFarm farm;
-        const QString id = farm.addCow({.status = "Dry", .calvingDate = CalvedOn.addYears(-1),
-                                        .calvingCode = "N", .dryOffDate = CalvedOn.addDays(-60),
+        const QString id = farm.addCow({.status = "Dry",
+                                        .calvingDate = CalvedOn.addYears(-1),
+                                        .calvingCode = "N",
+                                        .dryOffDate = CalvedOn.addDays(-60),
                                         .lastMatingDate = c.lastMating,
                                         .lastMatingSireId = c.lastMating.isValid() ? "AIBULL" : "",
                                         .lastMatingSireName = c.lastMating.isValid() ? "Artie" : "",
-                                        .confirmPreg = true, .matings = 5, .heats = 4,
+                                        .confirmPreg = true,
+                                        .matings = 5,
+                                        .heats = 4,
                                         .donorNationalId = "DONOR0001"});
         // Events that a recount finds: before, on and after the new calving date.
         farm.addEvent({.nationalId = id, .date = CalvedOn.addDays(-10), .code = "MA"});
@@ -84,8 +88,8 @@ TEST(TransactionsCalving, CalveCowResetsOrRecountsTheMatingState)
         EXPECT_TRUE(cow["DryOffDate"].isNull());
         EXPECT_EQ(cow["Status"], "In Milk");
         if (c.reset) {
-            for (const char *column : {"LastMatingDate", "LastMatingSireID", "LastMatingSireName",
-                                       "DonorNationalID"})
+            for (const char *column :
+                 {"LastMatingDate", "LastMatingSireID", "LastMatingSireName", "DonorNationalID"})
                 EXPECT_TRUE(cow[column].isNull()) << column;
             EXPECT_EQ(cow["Matings"].toInt(), 0);
             EXPECT_EQ(cow["Heats"].toInt(), 0);
@@ -116,12 +120,14 @@ TEST(TransactionsCalving, DryOffDriesTheCowAndD5ClearsHerService)
 {
     for (const char *code : {"D1", "D4", "D5"}) {
         SmallFarm farm;
-        const QString id = farm.addCow({.calvingDate = CalvedOn, .calvingCode = "I",
+        const QString id = farm.addCow({.calvingDate = CalvedOn,
+                                        .calvingCode = "I",
                                         .lastMatingDate = CalvedOn.addDays(60),
-                                        .lastMatingSireId = "AIBULL", .confirmPreg = true,
+                                        .lastMatingSireId = "AIBULL",
+                                        .confirmPreg = true,
                                         .matings = 2});
-        TTransactions::DryOff(id, QDate(2024, 12, 1), code, 0, 0, 0, 0, 0, "", "", "", CalvedOn,
-                              "", "Dried off");
+        TTransactions::DryOff(id, QDate(2024, 12, 1), code, 0, 0, 0, 0, 0, "", "", "", CalvedOn, "",
+                              "Dried off");
         const QVariantMap cow = farm.cow(id);
         SCOPED_TRACE(code);
         EXPECT_EQ(cow["Status"], "Dry");
@@ -135,8 +141,8 @@ TEST(TransactionsCalving, DryOffDriesTheCowAndD5ClearsHerService)
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(SmallFarm::dateOf(events[0]["CalvingDate"]), CalvedOn);
         EXPECT_EQ(events[0]["CalvingCode"], "N"); // an empty code counts as normal
-        for (const char *column : {"DrugID", "DrugAmount", "WHMilk", "WHMeat", "DrugSession", "Batch",
-                                   "StaffID"})
+        for (const char *column :
+             {"DrugID", "DrugAmount", "WHMilk", "WHMeat", "DrugSession", "Batch", "StaffID"})
             EXPECT_TRUE(events[0][column].isNull()) << column;
     }
 }
@@ -159,7 +165,8 @@ TEST(TransactionsCalving, DryOffBooksItsDrugOnlyWithAnAmount)
     EXPECT_TRUE(farm.cow(noAmount)["WHMilk"].isNull());
     EXPECT_EQ(farm.scalar("SELECT StockOnHand FROM DrugStock").toDouble(), 10);
 
-    TTransactions::DryOff(treated, on, "D2", 2002, 4, 2, 35, 42, "B1", "12/2025", "FMR", {}, "", "");
+    TTransactions::DryOff(treated, on, "D2", 2002, 4, 2, 35, 42, "B1", "12/2025", "FMR", {}, "",
+                          "");
     event = farm.events(treated).at(0);
     EXPECT_EQ(event["DrugSession"].toInt(), 2);
     EXPECT_EQ(event["Batch"], "B1");

@@ -139,8 +139,8 @@ TEST(TransactionsMating, PregnancyTestsAndTheReminder)
     // On the calving day the reminder stays.
     TTransactions::PregInCalfEvent(f.cow, Calved, Calved, "PI", f.sire, "AIBULL", {}, "", "", "");
     EXPECT_EQ(f.row()["VetCheck"], "Preg Test Due");
-    TTransactions::PregInCalfEvent(f.cow, Calved, QDate(2024, 6, 1), "PC", "", "", QDate(2024, 4, 10),
-                                   "VET", "DONOR0001", "Artie's");
+    TTransactions::PregInCalfEvent(f.cow, Calved, QDate(2024, 6, 1), "PC", "", "",
+                                   QDate(2024, 4, 10), "VET", "DONOR0001", "Artie's");
     EXPECT_TRUE(f.row()["VetCheck"].isNull());
     const auto test = f.farm.events(f.cow).at(1);
     EXPECT_EQ(test["Event"], "PC");
@@ -187,7 +187,8 @@ TEST(TransactionsMating, ClearCowMatingKeepsTheCounts)
 TEST(TransactionsMating, DonorDetails)
 {
     SmallFarm farm;
-    farm.addCow({.nationalId = "DONOR0001", .herdCode = "7654321", .cowId = 42, .name = "Dam O'Day"});
+    farm.addCow(
+        {.nationalId = "DONOR0001", .herdCode = "7654321", .cowId = 42, .name = "Dam O'Day"});
     QString herd = "x", name = "x";
     int number = 0;
     TTransactions::GetDonorDetails("DONOR0001", herd, number, name);

@@ -27,38 +27,96 @@ TEST(TransactionsRecount, VetCheckReminderFromTheEvents)
         bool vetCheckAll;
         int nvoDays;
         int ptDays;
-        QDate lastMating;    // the cow's last service
-        const char *sire;    // and its sire
+        QDate lastMating;     // the cow's last service
+        const char *sire;     // and its sire
         const char *expected; // "" for no reminder
     };
     const Case cases[] = {
-        {"checked OK last", {{QDate(2024, 3, 5), "TUP"}, {QDate(2024, 3, 10), "VO"}}, false, 999, 999,
-         QDate(2024, 5, 1), "AIBULL", ""},
-        {"a recheck gives nothing", {{QDate(2024, 3, 5), "TUP"}, {QDate(2024, 3, 10), "VR"}}, false, 999,
-         999, QDate(2024, 5, 1), "AIBULL", "Prolapse"},
-        {"a reason given by the vet", {{QDate(2024, 3, 5), "TUR"}, {QDate(2024, 3, 10), "VN", "Lame"}},
-         false, 999, 999, QDate(2024, 5, 1), "AIBULL", "Lame"},
-        {"a vet check without a reason", {{QDate(2024, 3, 5), "TUR"}, {QDate(2024, 3, 10), "VN"}}, false,
-         999, 999, QDate(2024, 5, 1), "AIBULL", "RFM"},
-        {"assisted calving", {{Calved, "CE"}}, false, 999, 999, QDate(2024, 5, 1), "AIBULL",
+        {"checked OK last",
+         {{QDate(2024, 3, 5), "TUP"}, {QDate(2024, 3, 10), "VO"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         ""},
+        {"a recheck gives nothing",
+         {{QDate(2024, 3, 5), "TUP"}, {QDate(2024, 3, 10), "VR"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         "Prolapse"},
+        {"a reason given by the vet",
+         {{QDate(2024, 3, 5), "TUR"}, {QDate(2024, 3, 10), "VN", "Lame"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         "Lame"},
+        {"a vet check without a reason",
+         {{QDate(2024, 3, 5), "TUR"}, {QDate(2024, 3, 10), "VN"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         "RFM"},
+        {"assisted calving",
+         {{Calved, "CE"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
          "Assisted Calving"},
-        {"aborted", {{QDate(2024, 4, 1), "A"}}, false, 999, 999, QDate(2024, 5, 1), "AIBULL", "Aborted"},
-        {"in calf", {{Calved, "CS"}, {QDate(2024, 6, 1), "PI"}}, false, 999, 999, QDate(2024, 5, 1),
-         "AIBULL", ""},
-        {"before the calving does not count", {{QDate(2024, 2, 1), "TUP"}}, false, 999, 999,
-         QDate(2024, 5, 1), "AIBULL", ""},
+        {"aborted",
+         {{QDate(2024, 4, 1), "A"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         "Aborted"},
+        {"in calf",
+         {{Calved, "CS"}, {QDate(2024, 6, 1), "PI"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         ""},
+        {"before the calving does not count",
+         {{QDate(2024, 2, 1), "TUP"}},
+         false,
+         999,
+         999,
+         QDate(2024, 5, 1),
+         "AIBULL",
+         ""},
         {"unchecked", {}, true, 999, 999, QDate(2024, 5, 1), "AIBULL", "Unchecked"},
         {"no visible oestrus replaces unchecked", {}, true, 30, 999, {}, "", "No Visible Oestrus"},
         {"a heat long ago", {}, false, 999, 999, QDate(2024, 4, 1), "", ""},
-        {"preg test due", {{QDate(2024, 3, 5), "TUP"}}, false, 999, 35, QDate(2024, 5, 1), "AIBULL",
+        {"preg test due",
+         {{QDate(2024, 3, 5), "TUP"}},
+         false,
+         999,
+         35,
+         QDate(2024, 5, 1),
+         "AIBULL",
          "Preg Test Due"},
     };
     for (const Case &c : cases) {
         SmallFarm farm;
-        const QString id = farm.addCow({.calvingDate = Calved, .lastMatingDate = c.lastMating,
-                                        .lastMatingSireId = c.sire, .vetCheck = "Stale"});
+        const QString id = farm.addCow({.calvingDate = Calved,
+                                        .lastMatingDate = c.lastMating,
+                                        .lastMatingSireId = c.sire,
+                                        .vetCheck = "Stale"});
         for (const Ev &e : c.events)
-            farm.addEvent({.nationalId = id, .date = e.date, .code = e.code, .vetCheck = e.vetCheck});
+            farm.addEvent(
+                {.nationalId = id, .date = e.date, .code = e.code, .vetCheck = e.vetCheck});
         TTransactions::SetLastVetCheck(id, Calved, c.nvoDays, 999, c.ptDays, c.vetCheckAll);
         const QVariant reminder = farm.cow(id)["VetCheck"];
         EXPECT_EQ(reminder.isNull() ? QString() : reminder.toString(), c.expected) << c.what;
@@ -73,15 +131,22 @@ TEST(TransactionsRecount, NoVisibleOestrusAndPregTestDueForOneCowOrAll)
     const QString unserved1 = farm.addCow({.cowId = 1, .calvingDate = today.addDays(-40)});
     const QString unserved2 = farm.addCow({.cowId = 2, .calvingDate = today.addDays(-40)});
     const QString fresh = farm.addCow({.cowId = 3, .calvingDate = today.addDays(-10)});
-    const QString sold = farm.addCow({.cowId = 4, .status = "Sold", .calvingDate = today.addDays(-40),
+    const QString sold = farm.addCow({.cowId = 4,
+                                      .status = "Sold",
+                                      .calvingDate = today.addDays(-40),
                                       .terminationDate = today.addDays(-1)});
     // Last served by a heat 30 days ago.
-    const QString heat = farm.addCow({.cowId = 5, .status = "Dry", .lastMatingDate = today.addDays(-30)});
+    const QString heat =
+        farm.addCow({.cowId = 5, .status = "Dry", .lastMatingDate = today.addDays(-30)});
     // Mated to a sire 40 days ago, confirmed or not.
-    const QString mated = farm.addCow({.cowId = 6, .status = "Heifer", .lastMatingDate = today.addDays(-40),
+    const QString mated = farm.addCow({.cowId = 6,
+                                       .status = "Heifer",
+                                       .lastMatingDate = today.addDays(-40),
                                        .lastMatingSireId = "AIBULL"});
-    const QString confirmed = farm.addCow({.cowId = 7, .lastMatingDate = today.addDays(-40),
-                                           .lastMatingSireId = "AIBULL", .confirmPreg = true});
+    const QString confirmed = farm.addCow({.cowId = 7,
+                                           .lastMatingDate = today.addDays(-40),
+                                           .lastMatingSireId = "AIBULL",
+                                           .confirmPreg = true});
     const auto reminder = [&](const QString &id) { return farm.cow(id)["VetCheck"].toString(); };
 
     TTransactions::CalcNVO(unserved1, 21, 21);
@@ -155,18 +220,35 @@ TEST(TransactionsRecount, LastCalvingAndDryOffFromTheEvents)
         const char *status;
     };
     const Case cases[] = {
-        {"dried off before the newest calving", {.status = "Dry"},
+        {"dried off before the newest calving",
+         {.status = "Dry"},
          {{QDate(2023, 3, 1), "CN"}, {QDate(2023, 12, 1), "D1"}, {QDate(2024, 3, 1), "CI"}},
-         QDate(2024, 3, 1), {}, "In Milk"},
-        {"dried off after it", {.status = "In Milk"},
+         QDate(2024, 3, 1),
+         {},
+         "In Milk"},
+        {"dried off after it",
+         {.status = "In Milk"},
          {{QDate(2023, 3, 1), "CN"}, {QDate(2023, 12, 1), "D1"}, {QDate(2024, 1, 10), "D5"}},
-         QDate(2023, 3, 1), QDate(2024, 1, 10), "Dry"},
-        {"never calved", {.status = "Heifer", .calvingDate = QDate(2024, 3, 1)}, {{QDate(2024, 1, 10), "D5"}},
-         {}, {}, "Heifer"},
-        {"sold", {.status = "Sold", .terminationDate = QDate(2024, 5, 1), .terminationCode = "SB"},
-         {{QDate(2023, 3, 1), "CN"}, {QDate(2024, 5, 1), "SB"}}, QDate(2023, 3, 1), {}, "Sold"},
-        {"dead", {.status = "Dead", .terminationDate = QDate(2024, 5, 1), .terminationCode = "XD"},
-         {{QDate(2023, 3, 1), "CN"}, {QDate(2024, 1, 10), "D2"}}, QDate(2023, 3, 1), QDate(2024, 1, 10),
+         QDate(2023, 3, 1),
+         QDate(2024, 1, 10),
+         "Dry"},
+        {"never calved",
+         {.status = "Heifer", .calvingDate = QDate(2024, 3, 1)},
+         {{QDate(2024, 1, 10), "D5"}},
+         {},
+         {},
+         "Heifer"},
+        {"sold",
+         {.status = "Sold", .terminationDate = QDate(2024, 5, 1), .terminationCode = "SB"},
+         {{QDate(2023, 3, 1), "CN"}, {QDate(2024, 5, 1), "SB"}},
+         QDate(2023, 3, 1),
+         {},
+         "Sold"},
+        {"dead",
+         {.status = "Dead", .terminationDate = QDate(2024, 5, 1), .terminationCode = "XD"},
+         {{QDate(2023, 3, 1), "CN"}, {QDate(2024, 1, 10), "D2"}},
+         QDate(2023, 3, 1),
+         QDate(2024, 1, 10),
          "Dead"},
     };
     for (const Case &c : cases) {
@@ -191,24 +273,40 @@ struct ServedCow {
     ServedCow()
     {
         farm.addTeam({.bullId = "AIBULL", .nationalId = "AI0000001", .name = "Artie"});
-        farm.addCow({.nationalId = "DONOR0001", .herdCode = "7654321", .cowId = 42, .name = "Donna"});
-        id = farm.addCow({.calvingDate = Calved, .lastMatingDate = QDate(2024, 5, 20),
-                          .lastMatingSireId = "OLDBULL", .lastMatingSireName = "Old",
-                          .confirmPreg = true, .matings = 7, .vetCheck = "RFM"});
+        farm.addCow(
+            {.nationalId = "DONOR0001", .herdCode = "7654321", .cowId = 42, .name = "Donna"});
+        id = farm.addCow({.calvingDate = Calved,
+                          .lastMatingDate = QDate(2024, 5, 20),
+                          .lastMatingSireId = "OLDBULL",
+                          .lastMatingSireName = "Old",
+                          .confirmPreg = true,
+                          .matings = 7,
+                          .vetCheck = "RFM"});
     }
     void mating(const QDate &on, const char *code = "MA", const QString &donor = {})
     {
-        farm.addEvent({.nationalId = id, .date = on, .code = code, .sireId = "AIBULL",
-                       .sireNationalId = "AI0000001", .donorNationalId = donor,
-                       .more = {{"EmbryoRecovery", donor.isEmpty() ? QVariant() : QVariant(45380.0)}}});
+        farm.addEvent(
+            {.nationalId = id,
+             .date = on,
+             .code = code,
+             .sireId = "AIBULL",
+             .sireNationalId = "AI0000001",
+             .donorNationalId = donor,
+             .more = {{"EmbryoRecovery", donor.isEmpty() ? QVariant() : QVariant(45380.0)}}});
     }
     void event(const QDate &on, const char *code, const QDate &conception = {},
                const QString &donor = {})
     {
-        farm.addEvent({.nationalId = id, .date = on, .code = code, .conceptionDate = conception,
+        farm.addEvent({.nationalId = id,
+                       .date = on,
+                       .code = code,
+                       .conceptionDate = conception,
                        .donorNationalId = donor});
     }
-    QString recount() { return TTransactions::SetLastMatingPregTest(id, Calved, QDate(2024, 5, 20)); }
+    QString recount()
+    {
+        return TTransactions::SetLastMatingPregTest(id, Calved, QDate(2024, 5, 20));
+    }
     QVariantMap cow() const { return farm.cow(id); }
 };
 

@@ -54,9 +54,9 @@ TEST(TransactionsAtomic, AFailurePartWayLeavesTheCowAsSheWas)
         {"mating: the count refused after straws, event and service", "UPDATE", "Cow",
          "NEW.Matings <> OLD.Matings",
          [](const SmallFarm::Sample &s) {
-             TTransactions::DoMating(s.inMilk, QDate(2024, 6, 14), "MA", "AIBULL", s.aiBull, "Artie",
-                                     "A", QDate(2024, 5, 26), QDate(2024, 3, 27), false, "", "", "",
-                                     0, "", {}, "");
+             TTransactions::DoMating(s.inMilk, QDate(2024, 6, 14), "MA", "AIBULL", s.aiBull,
+                                     "Artie", "A", QDate(2024, 5, 26), QDate(2024, 3, 27), false,
+                                     "", "", "", 0, "", {}, "");
          }},
         {"calving: the cow refused after the event", "UPDATE", "Cow", "",
          [](const SmallFarm::Sample &s) {
@@ -73,8 +73,8 @@ TEST(TransactionsAtomic, AFailurePartWayLeavesTheCowAsSheWas)
          }},
         {"dry-off with a drug: the withholding refused", "UPDATE", "Cow", "NEW.WHMilk IS NOT NULL",
          [](const SmallFarm::Sample &s) {
-             TTransactions::DryOff(s.inMilk, QDate(2024, 6, 15), "D5", s.drug, 2, 2, 3.5, 28, "", "",
-                                   "", QDate(2024, 3, 27), "N", "");
+             TTransactions::DryOff(s.inMilk, QDate(2024, 6, 15), "D5", s.drug, 2, 2, 3.5, 28, "",
+                                   "", "", QDate(2024, 3, 27), "N", "");
          }},
     };
     for (const Case &c : cases) {
@@ -114,8 +114,8 @@ TEST(TransactionsAtomic, ScratchStatementsRaiseRunSqlStatementsFailSilently)
          }},
         {"UpdateCow", "UPDATE", "Cow", true,
          [](const auto &s) {
-             TTransactions::UpdateCow(s.calf, "1234567", "", "Calf", {}, {}, "", "", "", "", "",
-                                      "", "", "", "", "");
+             TTransactions::UpdateCow(s.calf, "1234567", "", "Calf", {}, {}, "", "", "", "", "", "",
+                                      "", "", "", "");
          }},
         {"AddBull", "INSERT", "Bull", true,
          [](const auto &) {

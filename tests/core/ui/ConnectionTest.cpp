@@ -42,7 +42,8 @@ TEST(ConnectionWindow, KeysAloneNeverReplaceTheFarm)
     TfrmConnection window;
     window.show();
     EXPECT_EQ(window.btnRestore->text(), "Restore Backup && Restart");
-    EXPECT_TRUE(window.lblCompare->text().contains("The copy 2022-01-01.db: made 1/01/2022, 0 cows, 0 events."))
+    EXPECT_TRUE(window.lblCompare->text().contains(
+        "The copy 2022-01-01.db: made 1/01/2022, 0 cows, 0 events."))
         << window.lblCompare->text().toStdString();
     // Enter presses Close, the default button; nothing is asked.
     EXPECT_TRUE(window.btnClose->isDefault());

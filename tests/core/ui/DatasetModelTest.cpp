@@ -41,8 +41,11 @@ TEST_F(DatasetModelTest, ShowsValuesAsTheFarmerReadsThem)
 {
     DatasetModel model(&staff);
     checkModel(&model);
-    model.setColumns({{"StaffName", "Name", {}}, {"Started", {}, {}}, {"Active", {}, {}},
-                      {"Hours", {}, {}}, {"Missing", {}, {}}});
+    model.setColumns({{"StaffName", "Name", {}},
+                      {"Started", {}, {}},
+                      {"Active", {}, {}},
+                      {"Hours", {}, {}},
+                      {"Missing", {}, {}}});
     staff.setDisplayLabel("Started", "Start Date");
     model.setColumns(model.columns());
     ASSERT_EQ(model.rowCount(), 3);
@@ -129,7 +132,8 @@ TEST_F(DatasetModelTest, RowsThatComeAndGoKeepTheModelConsistent)
     checkModel(&model);
     QTableView view;
     model.follow(&view);
-    model.setColumns({{"StaffID", {}, {}}, {"StaffName", {}, {}}, {"Active", {}, {}}, {"Hours", {}, {}}});
+    model.setColumns(
+        {{"StaffID", {}, {}}, {"StaffName", {}, {}}, {"Active", {}, {}}, {"Hours", {}, {}}});
     model.setEditable(true);
 
     staff.setSort({{"Hours", true}});

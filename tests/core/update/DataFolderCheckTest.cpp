@@ -33,7 +33,8 @@ struct DataFolderCheckTest : ::testing::Test {
     QString farmFolder(const QString &name)
     {
         const QString folder = elsewhere.filePath(name);
-        TempFolders::writeFile(QDir(folder).filePath("Data/Master.db"), QString::fromLatin1("SQLite format 3"));
+        TempFolders::writeFile(QDir(folder).filePath("Data/Master.db"),
+                               QString::fromLatin1("SQLite format 3"));
         QFile f(QDir(folder).filePath("Data/Master.db"));
         f.open(QIODevice::Append);
         f.write(QByteArray(100, '\0'));

@@ -37,21 +37,23 @@ TEST(Maintenance, IdentifiersAreAddedOnceAndOnlyToFarmBulls)
     EXPECT_EQ(uuid.length(), 36);
     EXPECT_FALSE(uuid.contains('{'));
     EXPECT_TRUE(farm.scalar("SELECT UUID FROM Bull WHERE NationalID = '" + aiBull + "'").isNull());
-    EXPECT_FALSE(farm.scalar("SELECT UUID FROM Bull WHERE NationalID = '" + farmBull + "'").isNull());
+    EXPECT_FALSE(
+        farm.scalar("SELECT UUID FROM Bull WHERE NationalID = '" + farmBull + "'").isNull());
 }
 
 TEST(Maintenance, CreateLactationsAddsOnlyTheMissingOnes)
 {
     SmallFarm farm;
     farm.addHerd();
-    const QString cow = farm.addCow({.lactationNo = 3, .calvingDate = QDate(2020, 8, 1),
-                                     .dryOffDate = QDate(2021, 6, 1)});
+    const QString cow = farm.addCow(
+        {.lactationNo = 3, .calvingDate = QDate(2020, 8, 1), .dryOffDate = QDate(2021, 6, 1)});
     // Lactation 1 is known already, under a calving date of its own.
-    farm.data().RunSQL("INSERT INTO Lactation (NationalID, LactationNo, CalvingDate) VALUES ('" + cow +
-                       "', 1, #7/15/2018#)");
+    farm.data().RunSQL("INSERT INTO Lactation (NationalID, LactationNo, CalvingDate) VALUES ('"
+                       + cow + "', 1, #7/15/2018#)");
 
     EXPECT_EQ(maintenance::CreateLactationsFromCows(farm.data()), 2);
-    const auto rows = farm.rows("SELECT * FROM Lactation WHERE NationalID = '" + cow + "' ORDER BY LactationNo");
+    const auto rows =
+        farm.rows("SELECT * FROM Lactation WHERE NationalID = '" + cow + "' ORDER BY LactationNo");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(SmallFarm::dateOf(rows[0]["CalvingDate"]), QDate(2018, 7, 15));
     const QDate second = QDate(2020, 8, 1).addDays(-365);
@@ -75,7 +77,8 @@ TEST(Maintenance, MailServersAreReplacedOnlyFromAReadableFile)
                            "Xtra,smtp.xtra.co.nz\r\nSpark,smtp.spark.co.nz\r\n");
     EXPECT_EQ(maintenance::ImportMailServers(farm.data()), 2);
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM MailServers WHERE ISP = 'Old'").toInt(), 0);
-    EXPECT_EQ(farm.scalar("SELECT Server FROM MailServers WHERE ISP = 'Spark'").toString(), "smtp.spark.co.nz");
+    EXPECT_EQ(farm.scalar("SELECT Server FROM MailServers WHERE ISP = 'Spark'").toString(),
+              "smtp.spark.co.nz");
 }
 
 TEST(Maintenance, SetVetCheckClearsAndRecountsTogether)
@@ -84,7 +87,8 @@ TEST(Maintenance, SetVetCheckClearsAndRecountsTogether)
     farm.addHerd();
     const QString cow = farm.addCow({.vetCheck = "Due"});
     // A recount that fails leaves the reminders as they were.
-    EXPECT_THROW(maintenance::SetVetCheck(farm.data(), [] { throw DatabaseError("no"); }), DatabaseError);
+    EXPECT_THROW(maintenance::SetVetCheck(farm.data(), [] { throw DatabaseError("no"); }),
+                 DatabaseError);
     EXPECT_EQ(farm.cow(cow).value("VetCheck").toString(), "Due");
     maintenance::SetVetCheck(farm.data(), [] {});
     EXPECT_TRUE(farm.cow(cow).value("VetCheck").isNull());
@@ -97,7 +101,8 @@ TEST(Maintenance, LastTestTotalsNeedAHerdTest)
     WriteConfig("Settings", "LowCC", "150");
     WriteConfig("Settings", "HighCC", "400");
     EXPECT_FALSE(maintenance::CalcLactTotalsLastTest(farm.data(), "1234567"));
-    farm.data().RunSQL("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', #5/1/2024#)");
+    farm.data().RunSQL(
+        "INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', #5/1/2024#)");
     EXPECT_TRUE(maintenance::CalcLactTotalsLastTest(farm.data(), "1234567"));
 }
 
@@ -128,9 +133,10 @@ TEST(Maintenance, ClearAllDataOnlyAfterThisRunsCopyOfTheFarm)
 
 TEST(Maintenance, SupportCodeChangesWithTheDay)
 {
-    EXPECT_EQ(maintenance::SupportCode(QDate(2024, 6, 15)), QString::number(15 * 6 * 2024 * 7 + 167));
-    EXPECT_NE(maintenance::SupportCode(QDate(2024, 6, 15)), maintenance::SupportCode(QDate(2024, 6, 16)));
+    EXPECT_EQ(maintenance::SupportCode(QDate(2024, 6, 15)),
+              QString::number(15 * 6 * 2024 * 7 + 167));
+    EXPECT_NE(maintenance::SupportCode(QDate(2024, 6, 15)),
+              maintenance::SupportCode(QDate(2024, 6, 16)));
 }
 
 } // namespace
-

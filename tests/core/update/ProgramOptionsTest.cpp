@@ -65,8 +65,8 @@ TEST_F(ProgramOptionsTest, TheShippedStartingSettingsHoldTheCellCountThresholds)
 {
     const QString target = farm.folders().programFolder() + QStringLiteral("/Config.Ini");
     QFile::remove(target);
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QW_RESOURCES_DIR") + QStringLiteral("/Config.Ini"),
-                            target));
+    ASSERT_TRUE(QFile::copy(
+        qEnvironmentVariable("QW_RESOURCES_DIR") + QStringLiteral("/Config.Ini"), target));
     const ProgramOptions o = LoadProgramOptions();
     EXPECT_EQ(o.lowCC, "150");
     EXPECT_EQ(o.highCC, "400");
@@ -78,8 +78,10 @@ TEST_F(ProgramOptionsTest, ABadNumberWritesNothing)
     const struct {
         QString ProgramOptions::*box;
         const char *text;
-    } cases[] = {{&ProgramOptions::gestation, "28x"}, {&ProgramOptions::dryAge, ""},
-                 {&ProgramOptions::nvo, "ten"}, {&ProgramOptions::lowCC, "1.5"}};
+    } cases[] = {{&ProgramOptions::gestation, "28x"},
+                 {&ProgramOptions::dryAge, ""},
+                 {&ProgramOptions::nvo, "ten"},
+                 {&ProgramOptions::lowCC, "1.5"}};
     for (const auto &c : cases) {
         ProgramOptions o = shown();
         o.daysDry = "70";
@@ -138,9 +140,10 @@ TEST_F(ProgramOptionsTest, TheIndicatorsAreWorkedOutOnlyWithBothThresholds)
         SaveProgramOptions(farm.data(), o, changes, hooks);
         ADD_FAILURE() << "saved without a high threshold";
     } catch (const InvalidInput &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("' ' is not a valid whole number for \"High = Cell Counts "
-                                              "Above\" (the setting HighCC in %1); nothing was saved.")
-                                   .arg(QDir::toNativeSeparators(configFilePath())));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("' ' is not a valid whole number for \"High = Cell Counts "
+                                 "Above\" (the setting HighCC in %1); nothing was saved.")
+                      .arg(QDir::toNativeSeparators(configFilePath())));
     }
     EXPECT_NE(farm.scalar("SELECT DaysDry FROM Options").toInt(), 70);
     EXPECT_EQ(setting("LowCC"), "<none>");
@@ -165,7 +168,8 @@ TEST_F(ProgramOptionsTest, LastUploadTimeIsCheckedBeforeItIsStored)
 {
     farm.addHerd();
     for (const auto &[hour, minute] : {std::pair{"24", "0"}, {"", "5"}, {"7", "60"}})
-        EXPECT_THROW(SetLastUpload(farm.data(), "1234567", QDate(2024, 6, 1), hour, minute), InvalidInput);
+        EXPECT_THROW(SetLastUpload(farm.data(), "1234567", QDate(2024, 6, 1), hour, minute),
+                     InvalidInput);
     EXPECT_TRUE(farm.scalar("SELECT LastDPC FROM Herd").isNull());
     SetLastUpload(farm.data(), "1234567", QDate(2024, 6, 1), "7", "5");
     EXPECT_EQ(SmallFarm::dateOf(farm.scalar("SELECT LastDPC FROM Herd")), QDate(2024, 6, 1));

@@ -29,7 +29,9 @@ struct UpdateScriptsTest : ::testing::Test {
     {
         UpdateScripts::Hooks hooks;
         hooks.status = [this](const QString &text) { statuses.append(text); };
-        hooks.columnEditor = [this](const QStringList &parts) { columnEditorCalls.append(parts.join('|')); };
+        hooks.columnEditor = [this](const QStringList &parts) {
+            columnEditorCalls.append(parts.join('|'));
+        };
         return UpdateScripts(farm.data(), importWindow, hooks);
     }
     QString program(const QString &name) { return farm.folders().programFile(name); }
@@ -78,19 +80,22 @@ TEST_F(UpdateScriptsTest, LinesThatWouldCutThroughTheScriptsTransactionRefuseThe
 {
     // Each of these, run as a line, would end or escape the file's own savepoint: a COMMIT made
     // the rows before it stay, and the retry of the failing file added them a second time.
-    for (const char *line : {"COMMIT", "  commit transaction;", "END", "ROLLBACK", "BEGIN TRANSACTION",
-                             "SAVEPOINT x", "RELEASE x", "ATTACH DATABASE 'other.db' AS o",
-                             "DETACH o", "VACUUM", "/* tidy */ Vacuum"}) {
+    for (const char *line :
+         {"COMMIT", "  commit transaction;", "END", "ROLLBACK", "BEGIN TRANSACTION", "SAVEPOINT x",
+          "RELEASE x", "ATTACH DATABASE 'other.db' AS o", "DETACH o", "VACUUM",
+          "/* tidy */ Vacuum"}) {
         SCOPED_TRACE(line);
-        write(program("Update.SQL"), QStringLiteral("[RegKey] Before=1\r\n"
-                                                    "INSERT INTO MailServers (ISP, Server) VALUES ('a', 'mail.a')\r\n"
-                                                    "%1\r\n[MoveFile] Missing.txt=There.txt\r\n")
-                                         .arg(QLatin1String(line)));
+        write(program("Update.SQL"),
+              QStringLiteral("[RegKey] Before=1\r\n"
+                             "INSERT INTO MailServers (ISP, Server) VALUES ('a', 'mail.a')\r\n"
+                             "%1\r\n[MoveFile] Missing.txt=There.txt\r\n")
+                  .arg(QLatin1String(line)));
         try {
             scripts().RunUpdateFiles();
             ADD_FAILURE() << "ran";
         } catch (const InvalidInput &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("line 3, \"%1\"").arg(QString(line).trimmed())))
+            EXPECT_TRUE(
+                e.message().contains(QStringLiteral("line 3, \"%1\"").arg(QString(line).trimmed())))
                 << e.message().toStdString();
         }
         EXPECT_EQ(servers(), 0);
@@ -98,9 +103,10 @@ TEST_F(UpdateScriptsTest, LinesThatWouldCutThroughTheScriptsTransactionRefuseThe
         EXPECT_TRUE(QFileInfo::exists(program("Update.SQL")));
     }
     // The words inside other statements, and comments, are no reason to refuse.
-    write(program("Update.SQL"), "-- COMMIT when done\r\n"
-                                 "INSERT INTO MailServers (ISP, Server) VALUES ('END', 'commit')\r\n"
-                                 "UPDATE MailServers SET Server = 'vacuum' WHERE ISP = 'END'\r\n");
+    write(program("Update.SQL"),
+          "-- COMMIT when done\r\n"
+          "INSERT INTO MailServers (ISP, Server) VALUES ('END', 'commit')\r\n"
+          "UPDATE MailServers SET Server = 'vacuum' WHERE ISP = 'END'\r\n");
     scripts().RunUpdateFiles();
     EXPECT_EQ(servers(), 1);
     EXPECT_FALSE(QFileInfo::exists(program("Update.SQL")));
@@ -123,7 +129,8 @@ TEST_F(UpdateScriptsTest, FileCommandsStayInsideTheirFolder)
     EXPECT_THROW(scripts().RunUpdateFiles(), InvalidInput);
     EXPECT_TRUE(QFileInfo::exists(program("Old.txt")));
 
-    for (const QString &bad : {QString(), QString(".."), QString("../x"), QString("/etc"), QString("a/../..")})
+    for (const QString &bad :
+         {QString(), QString(".."), QString("../x"), QString("/etc"), QString("a/../..")})
         EXPECT_TRUE(PathInside(ProgramFolder, bad).isEmpty()) << bad.toStdString();
     EXPECT_FALSE(PathInside(ProgramFolder, "Settings\\x.txt").isEmpty());
 }

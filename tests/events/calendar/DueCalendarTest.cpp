@@ -8,7 +8,10 @@ using namespace qw::test;
 namespace {
 
 // Days back from a due date to the last service that makes it.
-QDate servedFor(const QDate &due, DueKind kind) { return due.addDays(-DueDays(kind)); }
+QDate servedFor(const QDate &due, DueKind kind)
+{
+    return due.addDays(-DueDays(kind));
+}
 
 } // namespace
 
@@ -18,7 +21,9 @@ protected:
     QString addDue(int cowId, const QDate &calving, const QString &status = "In Milk",
                    const QString &herd = "1234567", const QString &sire = "AIBULL")
     {
-        return farm.addCow({.herdCode = herd, .cowId = cowId, .status = status,
+        return farm.addCow({.herdCode = herd,
+                            .cowId = cowId,
+                            .status = status,
                             .calvingDate = QDate(2023, 8, 1),
                             .lastMatingDate = servedFor(calving, DueKind::Calving),
                             .lastMatingSireId = sire});
@@ -30,16 +35,20 @@ TEST_F(DueCalendarTest, GridCountsTheHerdsDueCowsByDayAndMonth)
     addDue(1, QDate(2024, 7, 10));
     addDue(2, QDate(2024, 7, 10), "Dry");
     addDue(3, QDate(2024, 7, 20));
-    addDue(4, QDate(2024, 7, 10), "Sold");            // sold and dead cows never count
+    addDue(4, QDate(2024, 7, 10), "Sold"); // sold and dead cows never count
     addDue(5, QDate(2024, 7, 10), "Dead");
     addDue(6, QDate(2024, 7, 10), "In Milk", "1234567", QString()); // no sire recorded
     addDue(7, QDate(2024, 7, 10), "In Milk", "7654321");            // another herd
-    addDue(8, QDate(2025, 1, 3));                     // next year
+    addDue(8, QDate(2025, 1, 3));                                   // next year
     // Two services on one day at different times of it: both cows are due that day.
     const QString morning = addDue(9, QDate(2024, 9, 1));
     const QString evening = addDue(10, QDate(2024, 9, 1));
-    dm->RunSQL(QStringLiteral("UPDATE Cow SET LastMatingDate = LastMatingDate + 0.25 WHERE NationalID = '%1'").arg(morning));
-    dm->RunSQL(QStringLiteral("UPDATE Cow SET LastMatingDate = LastMatingDate + 0.75 WHERE NationalID = '%1'").arg(evening));
+    dm->RunSQL(QStringLiteral(
+                   "UPDATE Cow SET LastMatingDate = LastMatingDate + 0.25 WHERE NationalID = '%1'")
+                   .arg(morning));
+    dm->RunSQL(QStringLiteral(
+                   "UPDATE Cow SET LastMatingDate = LastMatingDate + 0.75 WHERE NationalID = '%1'")
+                   .arg(evening));
 
     cal().SetGridData();
     EXPECT_EQ(cal().cell(0, 1), "1");
@@ -163,10 +172,17 @@ TEST_F(DueCalendarTest, ClicksChooseTheRangeThatIsListed)
 TEST_F(DueCalendarTest, TheListShowsTheDueDatesAndDaysInMilk)
 {
     const QDate served(2024, 1, 10);
-    farm.addCow({.cowId = 1, .calvingDate = QDate(2024, 6, 1), .lastMatingDate = served,
-                 .lastMatingSireId = "AIBULL", .confirmPreg = true});
-    farm.addCow({.cowId = 2, .status = "Dry", .calvingDate = QDate(2023, 6, 1), .dryOffDate = QDate(2024, 4, 1),
-                 .lastMatingDate = served, .lastMatingSireId = "AIBULL"});
+    farm.addCow({.cowId = 1,
+                 .calvingDate = QDate(2024, 6, 1),
+                 .lastMatingDate = served,
+                 .lastMatingSireId = "AIBULL",
+                 .confirmPreg = true});
+    farm.addCow({.cowId = 2,
+                 .status = "Dry",
+                 .calvingDate = QDate(2023, 6, 1),
+                 .dryOffDate = QDate(2024, 4, 1),
+                 .lastMatingDate = served,
+                 .lastMatingSireId = "AIBULL"});
     cal().start = cal().end = served.addDays(GestationDays);
     cal().DisplayCalvingDryList();
     db::Dataset &list = cal().qCDList;
@@ -185,7 +201,9 @@ TEST_F(DueCalendarTest, TheListShowsTheDueDatesAndDaysInMilk)
 TEST_F(DueCalendarTest, AHerdCodeWithAQuoteIsQuoted)
 {
     host.herd = "O'Hare";
-    farm.addCow({.herdCode = "O'Hare", .cowId = 1, .lastMatingDate = servedFor(QDate(2024, 7, 1), DueKind::Calving),
+    farm.addCow({.herdCode = "O'Hare",
+                 .cowId = 1,
+                 .lastMatingDate = servedFor(QDate(2024, 7, 1), DueKind::Calving),
                  .lastMatingSireId = "AIBULL"});
     cal().SetGridData();
     EXPECT_EQ(cal().cell(7, 1), "1");

@@ -11,16 +11,19 @@ protected:
     QString candidate(int cowId, const QDate &calving, const QDate &born = QDate(2019, 8, 1),
                       const QString &code = "N")
     {
-        return farm.addCow({.cowId = cowId, .dateOfBirth = born, .calvingDate = calving, .calvingCode = code});
+        return farm.addCow(
+            {.cowId = cowId, .dateOfBirth = born, .calvingDate = calving, .calvingCode = code});
     }
-    void event(const QString &cow, const QDate &date, const QString &code, const QVariantMap &more = {})
+    void event(const QString &cow, const QDate &date, const QString &code,
+               const QVariantMap &more = {})
     {
         farm.addEvent({.nationalId = cow, .date = date, .code = code, .more = more});
     }
     void lactation(const QString &cow, const QDate &calving, const QString &code)
     {
-        dm->RunSQLParams("INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES (?, ?, ?)",
-                         {cow, toSerial(calving), code});
+        dm->RunSQLParams(
+            "INSERT INTO Lactation (NationalID, CalvingDate, CalvingCode) VALUES (?, ?, ?)",
+            {cow, toSerial(calving), code});
     }
     QVariantMap figures(const QString &cow)
     {
@@ -33,7 +36,8 @@ TEST(FertilityCodes, CalvingLettersOfEventsAndLactations)
     const struct {
         const char *event;
         const char *letter;
-    } events[] = {{"CN", "N"}, {"CI", "I"}, {"CA", "A"}, {"CE", "N"}, {"CH", "N"}, {"CM", "N"}, {"CS", "N"}};
+    } events[] = {{"CN", "N"}, {"CI", "I"}, {"CA", "A"}, {"CE", "N"},
+                  {"CH", "N"}, {"CM", "N"}, {"CS", "N"}};
     for (const auto &c : events)
         EXPECT_EQ(EventCalvingLetter(c.event), c.letter) << c.event;
     const struct {
@@ -70,8 +74,11 @@ TEST_F(FertilityListsTest, GenerateWorksOutEachCandidatesSeasons)
     const QString herdTreated = candidate(5, QDate(2024, 3, 10));
     event(herdTreated, QDate(2024, 4, 10), "TH", {{"DrugID", 1001}});
     // Not candidates: served since calving, dry, another herd.
-    farm.addCow({.cowId = 6, .calvingDate = QDate(2024, 3, 1), .lastMatingDate = QDate(2024, 5, 1),
-                 .lastMatingSireId = "AIBULL", .matings = 1});
+    farm.addCow({.cowId = 6,
+                 .calvingDate = QDate(2024, 3, 1),
+                 .lastMatingDate = QDate(2024, 5, 1),
+                 .lastMatingSireId = "AIBULL",
+                 .matings = 1});
     farm.addCow({.cowId = 7, .status = "Dry", .calvingDate = QDate(2023, 3, 1)});
     farm.addCow({.herdCode = "7654321", .cowId = 8, .calvingDate = QDate(2024, 3, 1)});
 
@@ -141,7 +148,8 @@ TEST_F(FertilityListsTest, TheListsTakeTheirOwnCriteria)
     fert().criteria.lowFertility = true;
     fert().DisplayList();
     EXPECT_EQ(column(fert().qFertility, "CowID"), QStringList({"3"}));
-    EXPECT_EQ(fert().qFertility.value(0, fert().qFertility.fieldIndex("FertilityPercent")).toInt(), 33);
+    EXPECT_EQ(fert().qFertility.value(0, fert().qFertility.fieldIndex("FertilityPercent")).toInt(),
+              33);
 
     fert().Print(0);
     EXPECT_EQ(printed(0, "frtTitle"), QStringList{"Low Fertiltiy Report"});
@@ -159,7 +167,8 @@ TEST_F(FertilityListsTest, NothingHappensWithoutAMatingStartAndAFailureKeepsTheO
     fert().Generate();
     candidate(2, QDate(2024, 3, 1));
     {
-        auto broken = farm.failOn("UPDATE", "Fertility", QStringLiteral("NEW.NationalID = '%1'").arg(cow));
+        auto broken =
+            farm.failOn("UPDATE", "Fertility", QStringLiteral("NEW.NationalID = '%1'").arg(cow));
         EXPECT_THROW(fert().Generate(), DatabaseError);
     }
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM Fertility").toInt(), 1);

@@ -10,7 +10,8 @@ using namespace qw::test;
 class HerdStatsTest : public CalendarTest {
 protected:
     HerdStats &stats() { return page.herdStats; }
-    void event(const QString &cow, const QDate &date, const QString &code, const QString &calfSex = {})
+    void event(const QString &cow, const QDate &date, const QString &code,
+               const QString &calfSex = {})
     {
         EventSpec e{.nationalId = cow, .date = date, .code = code};
         if (!calfSex.isEmpty())
@@ -26,7 +27,10 @@ protected:
     }
     QVariantMap month(int year, int m)
     {
-        return row(QStringLiteral("SELECT * FROM ReproHerd WHERE ReproYear = %1 AND ReproMonth = %2").arg(year).arg(m));
+        return row(
+            QStringLiteral("SELECT * FROM ReproHerd WHERE ReproYear = %1 AND ReproMonth = %2")
+                .arg(year)
+                .arg(m));
     }
     QVariantMap shown(int year, int m)
     {
@@ -65,8 +69,8 @@ TEST_F(HerdStatsTest, GenerateCountsEachMonthsEventsOfTheHerdsCows)
     event(a, QDate(2024, 4, 30), "S");
     event(b, QDate(2024, 5, 31), "X");
     event(moved, QDate(2024, 3, 3), "CN", "F");
-    event(a, QDate(2024, 6, 1), "CN", "F");   // the day after the span counts nowhere
-    event(a, QDate(2024, 1, 31), "CN", "F");  // before it
+    event(a, QDate(2024, 6, 1), "CN", "F");  // the day after the span counts nowhere
+    event(a, QDate(2024, 1, 31), "CN", "F"); // before it
     span("February 2024", "May 2024");
 
     stats().Generate();
@@ -141,7 +145,8 @@ TEST_F(HerdStatsTest, StaleScratchCountsNeverApply)
     const QString a = farm.addCow({.cowId = 1});
     event(a, QDate(2024, 5, 2), "CN", "M");
     // A run that broke off left its scratch table behind with other counts.
-    dm->RunSQL("SELECT 2024 AS ReproYear, 5 AS ReproMonth, 40 AS Total INTO ReproTemp FROM Options");
+    dm->RunSQL(
+        "SELECT 2024 AS ReproYear, 5 AS ReproMonth, 40 AS Total INTO ReproTemp FROM Options");
     span("May 2024", "May 2024");
     stats().Generate();
     EXPECT_EQ(month(2024, 5).value("Calving").toInt(), 1);
@@ -150,7 +155,8 @@ TEST_F(HerdStatsTest, StaleScratchCountsNeverApply)
 
 TEST_F(HerdStatsTest, AMissingTitlePictureStopsBeforeAnyTableChanges)
 {
-    dm->RunSQL("INSERT INTO ReproHerd (ReproYear, ReproMonth, MonthName) VALUES (2020, 1, 'January')");
+    dm->RunSQL(
+        "INSERT INTO ReproHerd (ReproYear, ReproMonth, MonthName) VALUES (2020, 1, 'January')");
     ASSERT_TRUE(QFile::remove(farm.folders().programFile("Settings/Calendar.BMP")));
     EXPECT_THROW(stats().Generate(), InOutError);
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM ReproHerd").toInt(), 1);

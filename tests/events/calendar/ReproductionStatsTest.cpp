@@ -40,12 +40,14 @@ protected:
 TEST_F(ReproductionStatsTest, GenerateListsTheSeasonsCowsWithTheirServices)
 {
     // Calved twice in the range: her earlier calving is the season's. One service, conceived.
-    const QString twice = farm.addCow({.cowId = 1, .calvingDate = QDate(2024, 5, 20), .confirmPreg = true});
+    const QString twice =
+        farm.addCow({.cowId = 1, .calvingDate = QDate(2024, 5, 20), .confirmPreg = true});
     event(twice, QDate(2023, 8, 1), "CN");
     event(twice, QDate(2023, 10, 1), "MA", "AIBULL", "TECH");
     event(twice, QDate(2024, 5, 20), "CN");
     // Three services; the third held (confirmed in calf in this lactation).
-    const QString three = farm.addCow({.cowId = 2, .calvingDate = QDate(2023, 8, 10), .confirmPreg = true});
+    const QString three =
+        farm.addCow({.cowId = 2, .calvingDate = QDate(2023, 8, 10), .confirmPreg = true});
     event(three, QDate(2023, 8, 10), "CN");
     event(three, QDate(2023, 10, 1), "MA", "AIBULL", "TECH");
     event(three, QDate(2023, 10, 22), "MA", "AI2", "TECH");
@@ -60,9 +62,11 @@ TEST_F(ReproductionStatsTest, GenerateListsTheSeasonsCowsWithTheirServices)
     event(farm.addCow({.cowId = 5}), QDate(2024, 6, 1), "CN");
     // Known from a lactation only, not joined.
     const QString lact = farm.addCow({.cowId = 6});
-    dm->RunSQLParams("INSERT INTO Lactation (NationalID, CalvingDate) VALUES (?, ?)", {lact, toSerial(QDate(2023, 9, 5))});
+    dm->RunSQLParams("INSERT INTO Lactation (NationalID, CalvingDate) VALUES (?, ?)",
+                     {lact, toSerial(QDate(2023, 9, 5))});
     // A calving event in the range wins over an earlier lactation in it.
-    dm->RunSQLParams("INSERT INTO Lactation (NationalID, CalvingDate) VALUES (?, ?)", {three, toSerial(QDate(2023, 7, 20))});
+    dm->RunSQLParams("INSERT INTO Lactation (NationalID, CalvingDate) VALUES (?, ?)",
+                     {three, toSerial(QDate(2023, 7, 20))});
     // Another herd.
     event(farm.addCow({.herdCode = "7654321", .cowId = 7}), QDate(2023, 9, 1), "CN");
 

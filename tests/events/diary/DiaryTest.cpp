@@ -146,7 +146,8 @@ TEST_F(DiaryTest, SearchFindsNotesWithQuotesAndPrintsOnlyWithAText)
         found.setSql(DiarySearchSQL(text, false));
         found.open();
         EXPECT_EQ(found.recordCount(), text == "BESS" ? 2 : 1) << text.toStdString();
-        EXPECT_EQ(found.asString("DiaryText"), text == "BESS" ? "bess calved" : "Bess's \"hoof\" trimmed");
+        EXPECT_EQ(found.asString("DiaryText"),
+                  text == "BESS" ? "bess calved" : "Bess's \"hoof\" trimmed");
     }
     PrintDiarySearch(QString());
     EXPECT_TRUE(viewer.shown.isEmpty());

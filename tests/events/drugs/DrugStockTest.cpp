@@ -24,7 +24,8 @@ DrugReceiptForm purchase(const DrugReceiptForm &opened, const QString &quantity,
 
 TEST_F(DrugsTest, TakingADrugIntoStockStartsItAtNothingAndItsPurchasesKeepTheStock)
 {
-    dm->RunSQL("INSERT INTO DrugList (ProductID, DrugName) VALUES (4711, 'O''BRIEN''S DRENCH 20%')");
+    dm->RunSQL(
+        "INSERT INTO DrugList (ProductID, DrugName) VALUES (4711, 'O''BRIEN''S DRENCH 20%')");
     DrugListSearch search;
     search.Search("o'brien");
     ASSERT_EQ(search.qDrugList.recordCount(), 1);
@@ -92,8 +93,7 @@ TEST_F(DrugsTest, PurchasesMoveTheStockByWhatIsLeftOfTheBatch)
 
     // Fractions of a unit add up without single-precision drift.
     openOn(1001);
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         DrugReceiptForm tenth = purchase(NewDrugReceiptForm(dm->qDrugStock), "0.1");
         ASSERT_EQ(SaveDrugReceipt(tenth), ReceiptBox::None);
     }
@@ -119,8 +119,9 @@ TEST_F(DrugsTest, SavesAreRefusedWithTheFirstMissingBox)
         QString measure, name, message;
         DrugBox box;
     };
-    for (const Case &c : {Case{"", "X", "No Drug Unit Of Measure Selected", DrugBox::Measure},
-                          Case{"ml", " ", "You Must Enter A Short Name For This Drug", DrugBox::ShortName}}) {
+    for (const Case &c :
+         {Case{"", "X", "No Drug Unit Of Measure Selected", DrugBox::Measure},
+          Case{"ml", " ", "You Must Enter A Short Name For This Drug", DrugBox::ShortName}}) {
         DrugForm form = NewDrugForm(2002);
         form.measure = c.measure;
         form.shortName = c.name;
@@ -173,15 +174,17 @@ TEST_F(DrugsTest, ADrugThatEventsUseIsKeptAndAnUnusedOneGoesWithItsPurchases)
     farm.addDrug({.productId = 1002, .shortName = "SPARE"});
     farm.addDrugReceipt({.productId = 1002, .purchaseDate = QDate(2024, 5, 1), .quantity = 3});
     const QString cow = farm.addCow({.cowId = 5});
-    farm.addEvent({.nationalId = cow, .date = QDate(2024, 6, 1), .code = "T",
-                   .more = {{"DrugID", 1001}}});
+    farm.addEvent(
+        {.nationalId = cow, .date = QDate(2024, 6, 1), .code = "T", .more = {{"DrugID", 1001}}});
 
     openOn(1001);
-    prompts.expectYesNo("Delete USED\r\r And all recorded purchases.\r\rAre You Sure?", Answer::Yes);
+    prompts.expectYesNo("Delete USED\r\r And all recorded purchases.\r\rAre You Sure?",
+                        Answer::Yes);
     prompts.expectInformation("Drug has been used and can not be deleted.");
     page.DeleteDrug();
     openOn(1002);
-    prompts.expectYesNo("Delete SPARE\r\r And all recorded purchases.\r\rAre You Sure?", Answer::Yes);
+    prompts.expectYesNo("Delete SPARE\r\r And all recorded purchases.\r\rAre You Sure?",
+                        Answer::Yes);
     page.DeleteDrug();
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugStock").toInt(), 1);
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugReceipt").toInt(), 0);
@@ -214,7 +217,8 @@ TEST_F(DrugsTest, RemediesAreNumberedInTheirOwnRangeOnly)
 
     dm->RunSQL("INSERT INTO DrugList (ProductID, DrugName) VALUES (99899, 'LAST')");
     prompts.expectInput("Enter Homeopathic Remedy Name", QString("ONE TOO MANY"));
-    prompts.expectWarning("No more remedies can be added: the remedy numbers 99001 to 99899 are all in use.");
+    prompts.expectWarning(
+        "No more remedies can be added: the remedy numbers 99001 to 99899 are all in use.");
     EXPECT_FALSE(AddHomeopathicRemedy());
     EXPECT_EQ(farm.scalar("SELECT Count(*) FROM DrugList WHERE ProductID > 99899").toInt(), 0);
 }

@@ -62,14 +62,17 @@ protected:
         farm.folders().copyShippedDataFiles();
         farm.addHerd();
         report::setReportViewer(&viewer);
-        page.changeDrug = [this](int oldId, int newId) { return services.ChangeDrug(oldId, newId); };
+        page.changeDrug = [this](int oldId, int newId) {
+            return services.ChangeDrug(oldId, newId);
+        };
     }
     ~DrugsTest() override { report::setReportViewer(nullptr); }
 
     double stockOf(int productId) const
     {
-        return farm.scalar(QStringLiteral("SELECT StockOnHand FROM DrugStock WHERE ProductID = %1")
-                               .arg(productId))
+        return farm
+            .scalar(QStringLiteral("SELECT StockOnHand FROM DrugStock WHERE ProductID = %1")
+                        .arg(productId))
             .toDouble();
     }
     void openOn(int productId)

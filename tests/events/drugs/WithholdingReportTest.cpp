@@ -24,11 +24,14 @@ protected:
         EXPECT_TRUE(list.locate("CowID", cowId)) << "cow " << cowId;
         QVariantMap row;
         for (const char *f : {"HerdCode", "MilkFree", "MilkFreeSession", "MilkDaysRemain",
-                                 "MeatFree", "MeatDaysRemain", "MilkDrug", "MeatDrug"})
+                              "MeatFree", "MeatDaysRemain", "MilkDrug", "MeatDrug"})
             row[f] = list.value(QString::fromLatin1(f));
         return row;
     }
-    static QDate dateOf(const QVariant &v) { return v.isNull() ? QDate() : dateFromSerial(v.toDouble()); }
+    static QDate dateOf(const QVariant &v)
+    {
+        return v.isNull() ? QDate() : dateFromSerial(v.toDouble());
+    }
 };
 
 } // namespace
@@ -47,7 +50,8 @@ TEST_F(WithholdingTest, TheMilkFreeDateAndMilkingFollowTheTreatmentMilking)
                           {4, 2, 2, d.addDays(3), "PM"},
                           {5, 1, 0, d.addDays(3), "AM"}}; // no milking recorded counts as 0
     for (const Case &c : cases)
-        farm.addCow({.cowId = c.cowId, .whMilk = d, .whMilkDrug = c.drug, .drugSession = c.session});
+        farm.addCow(
+            {.cowId = c.cowId, .whMilk = d, .whMilkDrug = c.drug, .drugSession = c.session});
     page.DisplayWithholding();
     EXPECT_EQ(view.withholdingShown, 1);
     for (const Case &c : cases) {
@@ -70,8 +74,12 @@ TEST_F(WithholdingTest, EveryWithheldCowOfEveryHerdIsListedWithOnlyHerOwnWithhol
     farm.addHerd({.herdCode = "7654321", .name = "Other"});
     farm.addCow({.cowId = 1, .whMeat = today.addDays(-3), .whMeatDrug = 1});
     farm.addCow({.cowId = 2, .whMilk = today.addDays(-10), .whMilkDrug = 1, .drugSession = 1});
-    farm.addCow({.herdCode = "7654321", .cowId = 3, .status = "Dry", .whMilk = today,
-                 .whMilkDrug = 2, .drugSession = 2});
+    farm.addCow({.herdCode = "7654321",
+                 .cowId = 3,
+                 .status = "Dry",
+                 .whMilk = today,
+                 .whMilkDrug = 2,
+                 .drugSession = 2});
     farm.addCow({.cowId = 4}); // not withheld
     page.DisplayWithholding();
     EXPECT_EQ(report().qWithholding.recordCount(), 3);
@@ -100,13 +108,15 @@ TEST_F(WithholdingTest, EveryWithheldCowOfEveryHerdIsListedWithOnlyHerOwnWithhol
 TEST_F(WithholdingTest, ThePrintedReportCarriesTheStatementsOwnValues)
 {
     const QDate today = farm.today();
-    const QString meatOnly = farm.addCow({.cowId = 1, .name = "Meat", .whMeat = today, .whMeatDrug = 1});
+    const QString meatOnly =
+        farm.addCow({.cowId = 1, .name = "Meat", .whMeat = today, .whMeatDrug = 1});
     farm.addCow({.cowId = 2, .name = "Nosession", .whMilk = today, .whMilkDrug = 1});
-    farm.addCow({.cowId = 3, .name = "Morning", .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
+    farm.addCow(
+        {.cowId = 3, .name = "Morning", .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
     (void)meatOnly;
     ASSERT_TRUE(report().list.fillReport(report().SetWithholdingSQL(true)));
-    const QList<QVariantMap> rows =
-        farm.rows("SELECT CowID, MilkFree, MilkFreeSession, MeatFree, StudName FROM Report ORDER BY CowID");
+    const QList<QVariantMap> rows = farm.rows(
+        "SELECT CowID, MilkFree, MilkFreeSession, MeatFree, StudName FROM Report ORDER BY CowID");
     ASSERT_EQ(rows.size(), 3);
     // Without a milk withholding, and without a milking for the treatment, no milking is named.
     EXPECT_TRUE(rows[0]["MilkFreeSession"].isNull());
@@ -134,8 +144,12 @@ TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
     const QDate today = farm.today();
     farm.addCow({.cowId = 3, .whMeat = today.addDays(-30), .whMeatDrug = 1});
     farm.addCow({.cowId = 2, .whMilk = today, .whMilkDrug = 1, .drugSession = 1});
-    farm.addCow({.cowId = 1, .whMilk = today.addDays(-2), .whMilkDrug = 2, .drugSession = 2,
-                 .whMeat = today.addDays(-2), .whMeatDrug = 1});
+    farm.addCow({.cowId = 1,
+                 .whMilk = today.addDays(-2),
+                 .whMilkDrug = 2,
+                 .drugSession = 2,
+                 .whMeat = today.addDays(-2),
+                 .whMeatDrug = 1});
     page.DisplayWithholding();
     db::Dataset &list = report().qWithholding;
     QList<qint64> order; // by the shipped definition: Cow ID
@@ -148,9 +162,9 @@ TEST_F(WithholdingTest, EveryColumnTitleSortsTheList)
     const struct {
         const char *field;
         int firstDescending;
-    } columns[] = {{"MilkFree", 2},      {"MilkFreeSession", 1}, {"MilkDaysRemain", 2},
-                   {"MeatFree", 1},      {"MeatDaysRemain", 1},  {"MilkDrug", 2},
-                   {"MeatDrug", 1},      {"MilkStart", 2},       {"Name", 1}};
+    } columns[] = {{"MilkFree", 2}, {"MilkFreeSession", 1}, {"MilkDaysRemain", 2},
+                   {"MeatFree", 1}, {"MeatDaysRemain", 1},  {"MilkDrug", 2},
+                   {"MeatDrug", 1}, {"MilkStart", 2},       {"Name", 1}};
     for (const auto &c : columns) {
         const QString field = QString::fromLatin1(c.field);
         EXPECT_FALSE(report().list.titleClicked(field, true, list)) << c.field;

@@ -28,8 +28,10 @@ class CalendarFrameTest : public CalendarTest {
 protected:
     CalendarFrameTest()
     {
-        farm.addCow({.cowId = 7, .calvingDate = QDate(2023, 9, 1),
-                     .lastMatingDate = QDate(2024, 7, 10).addDays(-GestationDays), .lastMatingSireId = "AIBULL"});
+        farm.addCow({.cowId = 7,
+                     .calvingDate = QDate(2023, 9, 1),
+                     .lastMatingDate = QDate(2024, 7, 10).addDays(-GestationDays),
+                     .lastMatingSireId = "AIBULL"});
         dm->qCow.setSql("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID");
         dm->qCow.open();
         frame = std::make_unique<TfraCalendar>(&host, nullptr);

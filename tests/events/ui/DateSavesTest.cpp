@@ -29,49 +29,54 @@ protected:
 
 TEST_F(DateSaves, ADrugPurchase)
 {
-    expectDateSaves("drug purchase", {QString(), std::nullopt, "No Purchase Date Entered."},
-                    [this](const QString &typed, SaveBy by) {
-                        const QString notes = QStringLiteral("P%1").arg(++made);
-                        DrugReceiptForm form;
-                        form.caption = "Add Drug Receipt";
-                        form.productId = 1001;
-                        form.date = QDate(2024, 3, 31);
-                        form.quantity = form.available = "5";
-                        form.notes = notes;
-                        TfrmAddEditDrugReceipt dialog(form);
-                        inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
-                        dialog.exec();
-                        return savedDate(farm.scalar("SELECT PurchaseDate FROM DrugReceipt WHERE Notes = '" + notes + "'"));
-                    });
+    expectDateSaves(
+        "drug purchase", {QString(), std::nullopt, "No Purchase Date Entered."},
+        [this](const QString &typed, SaveBy by) {
+            const QString notes = QStringLiteral("P%1").arg(++made);
+            DrugReceiptForm form;
+            form.caption = "Add Drug Receipt";
+            form.productId = 1001;
+            form.date = QDate(2024, 3, 31);
+            form.quantity = form.available = "5";
+            form.notes = notes;
+            TfrmAddEditDrugReceipt dialog(form);
+            inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
+            dialog.exec();
+            return savedDate(
+                farm.scalar("SELECT PurchaseDate FROM DrugReceipt WHERE Notes = '" + notes + "'"));
+        });
 }
 
 TEST_F(DateSaves, ADiaryLine)
 {
-    expectDateSaves("diary line", {QString(), std::nullopt, "No Date Entered."},
-                    [this](const QString &typed, SaveBy by) {
-                        const QString note = QStringLiteral("Line %1").arg(++made);
-                        DiaryEntryForm form;
-                        form.caption = "Add Diary Entry";
-                        form.date = QDate(2024, 6, 10);
-                        form.text = note;
-                        TfrmAddEditDiary dialog(form);
-                        inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
-                        dialog.exec();
-                        return savedDate(farm.scalar("SELECT DiaryDate FROM Diary WHERE DiaryText = '" + note + "'"));
-                    });
+    expectDateSaves(
+        "diary line", {QString(), std::nullopt, "No Date Entered."},
+        [this](const QString &typed, SaveBy by) {
+            const QString note = QStringLiteral("Line %1").arg(++made);
+            DiaryEntryForm form;
+            form.caption = "Add Diary Entry";
+            form.date = QDate(2024, 6, 10);
+            form.text = note;
+            TfrmAddEditDiary dialog(form);
+            inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
+            dialog.exec();
+            return savedDate(
+                farm.scalar("SELECT DiaryDate FROM Diary WHERE DiaryText = '" + note + "'"));
+        });
 }
 
 TEST_F(DateSaves, AnEmbryoRecovery)
 {
     farm.addCow({.cowId = 30, .name = "Donna"});
-    expectDateSaves("embryo donor", {QString(), std::nullopt, "No Embryo Recovery Date Entered."},
-                    [](const QString &typed, SaveBy by) {
-                        TfrmDonor dialog;
-                        DonorSelection donor{.herd = "1234567", .cowId = "30", .recovery = QDate(2024, 3, 31)};
-                        inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
-                        dialog.Edit(donor);
-                        return donor.complete() ? std::optional<QDate>(donor.recovery) : std::nullopt;
-                    });
+    expectDateSaves(
+        "embryo donor", {QString(), std::nullopt, "No Embryo Recovery Date Entered."},
+        [](const QString &typed, SaveBy by) {
+            TfrmDonor dialog;
+            DonorSelection donor{.herd = "1234567", .cowId = "30", .recovery = QDate(2024, 3, 31)};
+            inDialog(dialog, [&] { typeDateAndSave(dialog.deDate, dialog.btnSave, typed, by); });
+            dialog.Edit(donor);
+            return donor.complete() ? std::optional<QDate>(donor.recovery) : std::nullopt;
+        });
 }
 
 TEST_F(DateSaves, AnEventOnTheEventsPage)
@@ -86,7 +91,8 @@ TEST_F(DateSaves, AnEventOnTheEventsPage)
     const QString heifer = idOf(3);
     expectDateSaves("event", {QString(), std::nullopt, "No Date Entered."},
                     [&](const QString &typed, SaveBy by) {
-                        const qint64 last = farm.scalar("SELECT Nz(Max(ID),0) FROM Event").toLongLong();
+                        const qint64 last =
+                            farm.scalar("SELECT Nz(Max(ID),0) FROM Event").toLongLong();
                         // The heifer, a recheck, and the date shown before the farmer types over it.
                         frame.deDate->setDate(QDate(2024, 3, 31));
                         frame.presenter().DateEdited(QDate(2024, 3, 31));
@@ -96,10 +102,11 @@ TEST_F(DateSaves, AnEventOnTheEventsPage)
                         frame.presenter().entry().setText(EntryField::Event, "PR");
                         frame.ShowEntry();
                         typeDateAndSave(frame.deDate, frame.btnSave, typed, by);
-                        return savedDate(farm.scalar(QStringLiteral("SELECT EventDate FROM Event WHERE ID > %1 AND "
-                                                                    "NationalID = '%2'")
-                                                         .arg(last)
-                                                         .arg(heifer)));
+                        return savedDate(farm.scalar(
+                            QStringLiteral("SELECT EventDate FROM Event WHERE ID > %1 AND "
+                                           "NationalID = '%2'")
+                                .arg(last)
+                                .arg(heifer)));
                     });
 }
 
@@ -118,13 +125,14 @@ TEST_F(DateSaves, TheEventReportsDateRange)
     tab.reports().New();
     // "&Apply" takes the range; an emptied start is no start, said of nothing.
     const QDate before(2024, 3, 31);
-    expectDateSaves("event report start", {QString(), QDate(), {}}, [&](const QString &typed, SaveBy by) {
-        tab.deStart->setDate(before);
-        tab.reports().start = before;
-        typeDateAndSave(tab.deStart, tab.btnApply, typed, by, Qt::Key_A);
-        const QDate start = tab.reports().start;
-        return start == before ? std::nullopt : std::optional<QDate>(start);
-    });
+    expectDateSaves("event report start", {QString(), QDate(), {}},
+                    [&](const QString &typed, SaveBy by) {
+                        tab.deStart->setDate(before);
+                        tab.reports().start = before;
+                        typeDateAndSave(tab.deStart, tab.btnApply, typed, by, Qt::Key_A);
+                        const QDate start = tab.reports().start;
+                        return start == before ? std::nullopt : std::optional<QDate>(start);
+                    });
 }
 
 } // namespace

@@ -33,10 +33,13 @@ using DrugFrame = DrugsTest;
 TEST_F(DrugFrame, TheTabsOpenWhatTheyShowAndDisplayChoosesTheCows)
 {
     farm.addDrug({.productId = 1, .shortName = "MILKOUT", .whMilk = 3});
-    farm.addCow({.cowId = 7, .status = "In Milk", .whMilk = farm.today(), .whMilkDrug = 1,
+    farm.addCow({.cowId = 7,
+                 .status = "In Milk",
+                 .whMilk = farm.today(),
+                 .whMilkDrug = 1,
                  .drugSession = 1});
-    farm.addCow({.cowId = 8, .status = "Dry", .whMilk = farm.today(), .whMilkDrug = 1,
-                 .drugSession = 2});
+    farm.addCow(
+        {.cowId = 8, .status = "Dry", .whMilk = farm.today(), .whMilkDrug = 1, .drugSession = 2});
     TfraDrugs frame(&host, nullptr);
     EXPECT_GT(checkGridModels(frame), 0);
     frame.resize(1000, 600);

@@ -98,14 +98,16 @@ TEST_F(EventFrameTest, DatesAreTypedAsFarmersTypeThem)
     frame->deDate->setFocus();
     frame->deDate->selectAll();
     QTest::keyClicks(frame->deDate, "31/02/24");
-    prompts.expectWarning("'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    prompts.expectWarning(
+        "'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
     QTest::keyClick(frame->deDate, Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_TRUE(frame->deDate->hasFocus());
     EXPECT_EQ(frame->deDate->text(), "31/02/24");
     EXPECT_EQ(entry().date, QDate(2024, 5, 20));
     const int events = int(farm.events(sample.inMilk).size());
-    prompts.expectWarning("'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    prompts.expectWarning(
+        "'31/02/24' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
     frame->btnSave->click();
     EXPECT_EQ(farm.events(sample.inMilk).size(), events);
 
@@ -123,7 +125,7 @@ TEST_F(EventFrameTest, DatesAreTypedAsFarmersTypeThem)
 TEST_F(EventFrameTest, TheCowsEventsAreListedByFamilyInTheirColours)
 {
     farm.folders().copyShippedDataFiles();
-    eventColours(1) = {"clRed", "clYellow"};   // calvings
+    eventColours(1) = {"clRed", "clYellow"}; // calvings
     dm->qCow.locate("CowID", 4);
     frame->RefreshCowEvents();
     QTableView *grid = frame->dbgEvents;
@@ -302,7 +304,6 @@ TEST_F(EventFrameTest, GroupEntryDisablesTheCowBoxes)
     EXPECT_TRUE(frame->edtCowID->isEnabled());
 }
 
-
 // Chooses a lookup's item through its drop-down list, as the farmer does with the keyboard.
 void chooseFromList(qw::LookupCombo *combo, const QString &key)
 {
@@ -343,7 +344,6 @@ TEST_F(EventFrameTest, ClosingAListOnAChoiceUsesTheChoice)
     EXPECT_TRUE(frame->dblcSire->isEnabled());
 }
 
-
 // Alt+S pressed in the Fate box, which was never left, saves the calving with its calf: the live
 // heifer it starts with was numbered when the calving was set up.
 TEST_F(EventFrameTest, AltSFromTheFateBoxSavesTheCalvingWithItsCalf)
@@ -360,8 +360,11 @@ TEST_F(EventFrameTest, AltSFromTheFateBoxSavesTheCalvingWithItsCalf)
     dialogs.calves = {calfNamed("Eight")};
     QTest::keyClick(frame->dblcFate, Qt::Key_S, Qt::AltModifier);
     // A mnemonic presses its button a moment later, as a click shows.
-    (void)QTest::qWaitFor([this] { return !farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").isEmpty(); },
-                          2000);
+    (void)QTest::qWaitFor(
+        [this] {
+            return !farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").isEmpty();
+        },
+        2000);
     EXPECT_EQ(farm.rows("SELECT * FROM Event WHERE Event = 'CN' AND CalfID = 8").size(), 1);
     const QList<QVariantMap> calf = farm.rows("SELECT * FROM Cow WHERE CowID = 8");
     ASSERT_EQ(calf.size(), 1);

@@ -58,7 +58,7 @@ TEST_F(EventReportTabTest, ANewReportListsTheTickedEventsAndIsDroppedWhenDiscard
     prompts.expectInput("Enter New Report Name", QString("Calvings"));
     tab().reports().New();
     EXPECT_TRUE(tab().pnlRepGen->isVisibleTo(frame.get()) || tab().reports().generatorShown);
-    EXPECT_EQ(rows(), 0);   // nothing ticked, nothing listed
+    EXPECT_EQ(rows(), 0); // nothing ticked, nothing listed
     tick("CN");
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(tab().panel->pnlCount->text(), "2");
@@ -88,7 +88,8 @@ TEST_F(EventReportTabTest, ASavedReportIsChosenInTheReportBox)
 {
     WriteReportFilter(EventReports::ReportFile("Heats", "rpt"), tab().reports().items,
                       EventReportFilter{.ticked = {tab().clbEvents->item(0)->text()}});
-    QFile::copy(EventReports::ReportFile("rptEventsTemplate", "Ini"), EventReports::ReportFile("Heats", "Ini"));
+    QFile::copy(EventReports::ReportFile("rptEventsTemplate", "Ini"),
+                EventReports::ReportFile("Heats", "Ini"));
     frame->pcEvent->setCurrentIndex(0);
     frame->pcEvent->setCurrentWidget(frame->reportTab);
     ASSERT_EQ(tab().cmbReports->count(), 1);
@@ -97,7 +98,7 @@ TEST_F(EventReportTabTest, ASavedReportIsChosenInTheReportBox)
     EXPECT_EQ(tab().reports().reportName, "Heats");
     EXPECT_EQ(tab().cmbReports->currentText(), "Heats");
     EXPECT_EQ(tab().clbEvents->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(rows(), 2);   // the two calvings of the herd's current cows
+    EXPECT_EQ(rows(), 2); // the two calvings of the herd's current cows
 }
 
 } // namespace

@@ -44,8 +44,8 @@ using HelperDialogs = EventPageTest;
 TEST_F(HelperDialogs, CalfDialogEditsTheCalfAndNeedsABullsName)
 {
     TfrmAddCalf dialog;
-    CalfDetailsForm calf{.calfId = "9", .breed = "HXHX", .nlis = "982A1234", .earTag = "9",
-                         .sexLetter = "M"};
+    CalfDetailsForm calf{
+        .calfId = "9", .breed = "HXHX", .nlis = "982A1234", .earTag = "9", .sexLetter = "M"};
     whenShown(&dialog, [&] {
         EXPECT_FALSE(dialog.edtName->isEnabled());
         EXPECT_EQ(dialog.edtCalfID->text(), "9");
@@ -112,8 +112,10 @@ TEST_F(HelperDialogs, PregnancyTestPickerPicksARowOrCloses)
 TEST_F(HelperDialogs, CalvingPickerShowsHowLateTheCalvingIs)
 {
     TfrmBullListC picker;
-    MatingPickRequest request{.nationalId = sample.inMilk, .eventDate = today().addDays(270),
-                              .code = "CN", .expectedCalving = today().addDays(263)};
+    MatingPickRequest request{.nationalId = sample.inMilk,
+                              .eventDate = today().addDays(270),
+                              .code = "CN",
+                              .expectedCalving = today().addDays(263)};
     whenShown(&picker, [&] {
         EXPECT_EQ(picker.Label1->text(), "Cow Has Calved 7 Days Later Than Expected Calving Date");
         EXPECT_EQ(picker.DBGrid1->model()->rowCount(), 1);

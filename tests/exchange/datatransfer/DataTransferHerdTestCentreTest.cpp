@@ -19,23 +19,33 @@ class HerdTestCentreTest : public ::testing::Test, public DataTransferFixture {
 protected:
     void SetUp() override
     {
-        daisy = farm.addCow({.nationalId = QStringLiteral("AU0000012"), .cowId = 12, .name = QStringLiteral("Daisy")});
+        daisy = farm.addCow({.nationalId = QStringLiteral("AU0000012"),
+                             .cowId = 12,
+                             .name = QStringLiteral("Daisy")});
     }
     // A herd test of Daisy's lactation alone.
     QString writeTest()
     {
-        return writeSet({{QStringLiteral("103"), {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}}});
+        return writeSet(
+            {{QStringLiteral("103"),
+              {line103({.cowId = 12, .nationalId = daisy}, QStringLiteral("20240101"))}}});
     }
-    int lactations() { return farm.scalar(QStringLiteral("SELECT Count(*) FROM Lactation")).toInt(); }
+    int lactations()
+    {
+        return farm.scalar(QStringLiteral("SELECT Count(*) FROM Lactation")).toInt();
+    }
     void expectImported()
     {
-        prompts.expectInformation(noTestDays()).expectInformation(noAverages()).expectInformation(kFinished);
+        prompts.expectInformation(noTestDays())
+            .expectInformation(noAverages())
+            .expectInformation(kFinished);
     }
     // The herd's centre: an FTP entry whose name holds a quote.
     void useFtpCentre()
     {
-        dm.RunSQL(QStringLiteral("INSERT INTO DataTrans (CentreName, Method, UserName, Host, Port, DownloadDir, AddHerdcode) "
-                                 "VALUES ('St Mary''s Centre', 'F', 'farm@centre', '127.0.0.1', 2121, '/out/', -1)"));
+        dm.RunSQL(QStringLiteral(
+            "INSERT INTO DataTrans (CentreName, Method, UserName, Host, Port, DownloadDir, AddHerdcode) "
+            "VALUES ('St Mary''s Centre', 'F', 'farm@centre', '127.0.0.1', 2121, '/out/', -1)"));
         dm.RunSQL(QStringLiteral("UPDATE Herd SET DPCName = 'St Mary''s Centre'"));
         transfer.ops.selectFileLocation = [this](const QString &subtitle, const QString &picture) {
             chooserShown << subtitle + QLatin1Char('|') + picture;
@@ -70,8 +80,10 @@ TEST_F(HerdTestCentreTest, AnArchiveIsImportedOnlyWhenItHoldsAHerdTest)
     const QString good = programPath(QStringLiteral("Set/Test.ZIP"));
     archive::writeZip(good, QStringList{set});
     const QString empty = programPath(QStringLiteral("Set/Empty.zip"));
-    archive::writeZip(empty, QStringList{writeLines(QStringLiteral("Set/readme.txt"), {QStringLiteral("hello")})});
-    const QString page = writeLines(QStringLiteral("Set/Error.ZIP"), {QStringLiteral("<html>404 Not Found</html>")});
+    archive::writeZip(empty, QStringList{writeLines(QStringLiteral("Set/readme.txt"),
+                                                    {QStringLiteral("hello")})});
+    const QString page =
+        writeLines(QStringLiteral("Set/Error.ZIP"), {QStringLiteral("<html>404 Not Found</html>")});
 
     for (const QString &bad : {empty, page}) {
         prompts.expectError(kNoFile);
@@ -93,7 +105,8 @@ TEST_F(HerdTestCentreTest, TheCentresFtpFetchIsImported)
     QDir().mkpath(DataTransfer::DownloadFolder());
     writeLines(QStringLiteral("Download/zzz.103"), {QStringLiteral("stale")});
     CentreEntry used;
-    transfer.ops.centreFtpFetchAll = [&](const CentreEntry &centre, const QString &folder, QStringList &fetched) {
+    transfer.ops.centreFtpFetchAll = [&](const CentreEntry &centre, const QString &folder,
+                                         QStringList &fetched) {
         used = centre;
         QFile::copy(set, QDir(folder).filePath(QStringLiteral("HT1.103")));
         fetched << QStringLiteral("HT1.103");
@@ -116,12 +129,16 @@ TEST_F(HerdTestCentreTest, FailedOrEmptyFetchesImportNothing)
         QString fetchedName;
         QString message;
     } cases[] = {
-        {FetchResult::Failed, {}, QStringLiteral("The File was not downloaded successfully.\r\rPlease try downloading it again.")},
+        {FetchResult::Failed,
+         {},
+         QStringLiteral(
+             "The File was not downloaded successfully.\r\rPlease try downloading it again.")},
         {FetchResult::NothingThere, {}, {}},
         {FetchResult::Fetched, QStringLiteral("notes.txt"), kNoFile},
     };
     for (const auto &c : cases) {
-        transfer.ops.centreFtpFetchAll = [&](const CentreEntry &, const QString &, QStringList &fetched) {
+        transfer.ops.centreFtpFetchAll = [&](const CentreEntry &, const QString &,
+                                             QStringList &fetched) {
             if (!c.fetchedName.isEmpty())
                 fetched << c.fetchedName;
             return c.result;
@@ -132,7 +149,8 @@ TEST_F(HerdTestCentreTest, FailedOrEmptyFetchesImportNothing)
     }
     // The maker's data server: a download that fails is no herd test either.
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QStringLiteral("HTTP"));
-    WriteConfig(QStringLiteral("FTP"), QStringLiteral("DataServerURL"), QStringLiteral("http://127.0.0.1:8080"));
+    WriteConfig(QStringLiteral("FTP"), QStringLiteral("DataServerURL"),
+                QStringLiteral("http://127.0.0.1:8080"));
     QString url;
     transfer.ops.webDownload = [&](const QString &u, const QString &) {
         url = u;
@@ -158,20 +176,24 @@ TEST_F(HerdTestCentreTest, TheSevenDayQuestionBeforeAnUpload)
     dm.RunSQL(QStringLiteral("UPDATE Herd SET LastDPC = #1/1/2024#"));
     EXPECT_TRUE(transfer.CheckLastUploadDate(QStringLiteral("1234567")));
 
-    dm.RunSQL(QStringLiteral("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', #1/20/2024#)"));
+    dm.RunSQL(QStringLiteral(
+        "INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', #1/20/2024#)"));
     prompts.expectYesNo(question, Prompter::Answer::No);
     EXPECT_FALSE(transfer.CheckLastUploadDate(QStringLiteral("1234567")));
-    EXPECT_EQ(SmallFarm::dateOf(farm.scalar(QStringLiteral("SELECT LastDPC FROM Herd"))), QDate(2024, 1, 1));
+    EXPECT_EQ(SmallFarm::dateOf(farm.scalar(QStringLiteral("SELECT LastDPC FROM Herd"))),
+              QDate(2024, 1, 1));
 
     prompts.expectYesNo(question, Prompter::Answer::Yes);
     EXPECT_TRUE(transfer.CheckLastUploadDate(QStringLiteral("1234567")));
-    EXPECT_EQ(SmallFarm::dateOf(farm.scalar(QStringLiteral("SELECT LastDPC FROM Herd"))), QDate(2024, 1, 13));
+    EXPECT_EQ(SmallFarm::dateOf(farm.scalar(QStringLiteral("SELECT LastDPC FROM Herd"))),
+              QDate(2024, 1, 13));
     EXPECT_TRUE(transfer.CheckLastUploadDate(QStringLiteral("1234567")));
 }
 
 TEST_F(HerdTestCentreTest, RightClicksToggleTheirSettingsBackAndForth)
 {
-    prompts.expectInformation(QStringLiteral("Export 108 Files - ON.")).expectInformation(QStringLiteral("Export 108 Files - OFF."));
+    prompts.expectInformation(QStringLiteral("Export 108 Files - ON."))
+        .expectInformation(QStringLiteral("Export 108 Files - OFF."));
     transfer.ToggleUploadAllFiles();
     EXPECT_EQ(setting("UploadAllFiles"), QStringLiteral("Yes"));
     transfer.ToggleUploadAllFiles();
@@ -181,10 +203,14 @@ TEST_F(HerdTestCentreTest, RightClicksToggleTheirSettingsBackAndForth)
     transfer.ToggleHerdTestAddNLIS();
     EXPECT_EQ(setting("HerdTestAddNLIS"), QStringLiteral("Yes"));
 
-    prompts.expectInformation(QStringLiteral("Export Internal National ID && Combined 103 file - ON.\r\rOnly do this if "
-                                             "instructed by Quillowen Support staff\r\rRight Click again to turn OFF"))
-        .expectInformation(QStringLiteral("Export Internal National ID && Combined 103 file - OFF."));
-    EXPECT_FALSE(DataTransfer::ToggleExportInternalIDs(DataTransfer::ToggleExportInternalIDs(false)));
+    prompts
+        .expectInformation(QStringLiteral(
+            "Export Internal National ID && Combined 103 file - ON.\r\rOnly do this if "
+            "instructed by Quillowen Support staff\r\rRight Click again to turn OFF"))
+        .expectInformation(
+            QStringLiteral("Export Internal National ID && Combined 103 file - OFF."));
+    EXPECT_FALSE(
+        DataTransfer::ToggleExportInternalIDs(DataTransfer::ToggleExportInternalIDs(false)));
 }
 
 } // namespace

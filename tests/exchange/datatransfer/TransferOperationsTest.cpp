@@ -22,7 +22,9 @@ protected:
         InternetState = QStringLiteral("Established");
         TransferWindowHooks hooks;
         hooks.clearList = [this] { window << QStringLiteral("clear"); };
-        hooks.show = [this](bool abort) { window << (abort ? QStringLiteral("show with abort") : QStringLiteral("show")); };
+        hooks.show = [this](bool abort) {
+            window << (abort ? QStringLiteral("show with abort") : QStringLiteral("show"));
+        };
         hooks.hide = [this] { window << QStringLiteral("hide"); };
         InternetTransfer::instance().setHooks(hooks);
     }
@@ -50,7 +52,8 @@ protected:
     TempFolders folders;
     QTemporaryDir server;
     QTemporaryDir download;
-    LocalServer ftp = LocalServer::ftp(server.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
+    LocalServer ftp =
+        LocalServer::ftp(server.path(), QStringLiteral("farmer"), QStringLiteral("secret"));
     DataTransOperations ops = TransferWindowOperations();
     QStringList window;
 };
@@ -65,8 +68,10 @@ TEST_F(TransferOperationsTest, TheCentreFetchShowsTheWindowWhileItRuns)
     fetched.sort();
     EXPECT_EQ(fetched, (QStringList{QStringLiteral("3100100.103"), QStringLiteral("3100100.104")}));
     EXPECT_TRUE(QFileInfo::exists(download.filePath(QStringLiteral("3100100.103"))));
-    EXPECT_FALSE(QFileInfo::exists(server.filePath(QStringLiteral("outgoing/3100100/3100100.103"))));
-    EXPECT_EQ(window, (QStringList{QStringLiteral("clear"), QStringLiteral("show with abort"), QStringLiteral("hide")}));
+    EXPECT_FALSE(
+        QFileInfo::exists(server.filePath(QStringLiteral("outgoing/3100100/3100100.103"))));
+    EXPECT_EQ(window, (QStringList{QStringLiteral("clear"), QStringLiteral("show with abort"),
+                                   QStringLiteral("hide")}));
 
     // A server that cannot be reached: the window goes again after the failure.
     window.clear();
@@ -78,7 +83,8 @@ TEST_F(TransferOperationsTest, TheCentreFetchShowsTheWindowWhileItRuns)
 TEST_F(TransferOperationsTest, TheMakersListIsFetchedFromItsConfiguredServerAndKeptThere)
 {
     // The maker's download account: the user name configured, the password the program's own.
-    LocalServer maker = LocalServer::ftp(server.path(), QStringLiteral("quillowen"), QStringLiteral("quillowen"));
+    LocalServer maker =
+        LocalServer::ftp(server.path(), QStringLiteral("quillowen"), QStringLiteral("quillowen"));
     ASSERT_TRUE(maker.running());
     serverFile(QStringLiteral("Support/DrugList.zip"), "zip bytes");
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));

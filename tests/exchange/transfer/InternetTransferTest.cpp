@@ -77,8 +77,8 @@ protected:
     QTemporaryDir serverRoot;
     QTemporaryDir localRoot;
     // Throttled to 1 MB/s: a test that acts on the first progress finds the transfer under way.
-    LocalServer ftp = LocalServer::ftp(serverRoot.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
-                                       1000 * 1000);
+    LocalServer ftp = LocalServer::ftp(serverRoot.path(), QStringLiteral("farmer"),
+                                       QStringLiteral("secret"), 1000 * 1000);
     InternetTransfer transfer;
     QStringList log;
     std::function<void(qint64)> onProgress;
@@ -98,15 +98,18 @@ TEST_F(TransferTest, ListsDownloadsAndDeletesOnlyWhatArrivedWhole)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Empty.101"), QStringLiteral("H1.103")}));
 
-    EXPECT_TRUE(transfer.DownloadFile(local(), {QStringLiteral("H1.103"), QStringLiteral("Empty.101")},
-                                      true, true));
+    EXPECT_TRUE(transfer.DownloadFile(
+        local(), {QStringLiteral("H1.103"), QStringLiteral("Empty.101")}, true, true));
     EXPECT_EQ(readBytes(local() + QStringLiteral("/H1.103")), data);
     EXPECT_FALSE(QFileInfo::exists(server() + QStringLiteral("/Herd/H1.103")));
     // An empty file carries nothing: it is not fetched, and is cleared from the server.
     EXPECT_FALSE(QFileInfo::exists(local() + QStringLiteral("/Empty.101")));
     EXPECT_FALSE(QFileInfo::exists(server() + QStringLiteral("/Herd/Empty.101")));
     EXPECT_FALSE(transfer.FTPIsConnected());
-    EXPECT_TRUE(QDir(local()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".part")).isEmpty());
+    EXPECT_TRUE(QDir(local())
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(QStringLiteral(".part"))
+                    .isEmpty());
 }
 
 TEST_F(TransferTest, MissingFileFailsAtOnceAndKeepsTheLocalCopy)
@@ -126,20 +129,23 @@ TEST_F(TransferTest, AFetchThatFailsHalfWayDeletesNothingOnTheServer)
     ASSERT_TRUE(ftp.running());
     writeBytes(server() + QStringLiteral("/Herd/H1.103"), pattern(5000));
     ASSERT_TRUE(connect());
-    EXPECT_FALSE(transfer.DownloadFile(local(), {QStringLiteral("H1.103"), QStringLiteral("Missing.104")}, true, true));
+    EXPECT_FALSE(transfer.DownloadFile(
+        local(), {QStringLiteral("H1.103"), QStringLiteral("Missing.104")}, true, true));
     EXPECT_EQ(readBytes(local() + QStringLiteral("/H1.103")), pattern(5000));
     EXPECT_TRUE(QFileInfo::exists(server() + QStringLiteral("/Herd/H1.103")));
 }
 
 TEST_F(TransferTest, NamesFromTheServerStayInTheirFolder)
 {
-    for (const char *name : {"../Config.Ini", "Config.Ini", "update.zip", "a/b.103", "..", "", ".hidden"})
+    for (const char *name :
+         {"../Config.Ini", "Config.Ini", "update.zip", "a/b.103", "..", "", ".hidden"})
         EXPECT_FALSE(InternetTransfer::isSafeLocalName(QString::fromLatin1(name))) << name;
     for (const char *name : {"H1.103", "Herd Test 2024.zip", "DrugList.csv"})
         EXPECT_TRUE(InternetTransfer::isSafeLocalName(QString::fromLatin1(name))) << name;
 
     ASSERT_TRUE(ftp.running());
-    writeBytes(server() + QStringLiteral("/Herd/Config.Ini"), "[Settings]\r\nDataLocation=/elsewhere\r\n");
+    writeBytes(server() + QStringLiteral("/Herd/Config.Ini"),
+               "[Settings]\r\nDataLocation=/elsewhere\r\n");
     ASSERT_TRUE(connect());
     EXPECT_FALSE(transfer.DownloadFile(local(), {QStringLiteral("Config.Ini")}, true, true));
     EXPECT_FALSE(QFileInfo::exists(local() + QStringLiteral("/Config.Ini")));
@@ -205,8 +211,8 @@ TEST_F(TransferTest, AbortEndsTheOperationWithOnePress)
         if (done > 0)
             transfer.setAbortTransfer();
     };
-    EXPECT_FALSE(transfer.DownloadFile(local(), {QStringLiteral("Big.103"), QStringLiteral("Next.103")},
-                                       true, true));
+    EXPECT_FALSE(transfer.DownloadFile(
+        local(), {QStringLiteral("Big.103"), QStringLiteral("Next.103")}, true, true));
     EXPECT_FALSE(QFileInfo::exists(local() + QStringLiteral("/Big.103")));
     EXPECT_FALSE(QFileInfo::exists(local() + QStringLiteral("/Next.103")));
     EXPECT_TRUE(QFileInfo::exists(server() + QStringLiteral("/Herd/Big.103")));
@@ -218,16 +224,18 @@ TEST_F(TransferTest, AbortEndsTheOperationWithOnePress)
 TEST(FaultyFtpServer, AnIncompleteDownloadIsNeverTakenForWhole)
 {
     InternetState = QStringLiteral("Established");
-    for (const auto fault : {LocalServer::FtpFault::ShortSize, LocalServer::FtpFault::NoCompletionReply}) {
+    for (const auto fault :
+         {LocalServer::FtpFault::ShortSize, LocalServer::FtpFault::NoCompletionReply}) {
         SCOPED_TRACE(int(fault));
         QTemporaryDir served;
         QTemporaryDir local;
         writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
-        LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"), fault);
+        LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"),
+                                                 QStringLiteral("secret"), fault);
         ASSERT_TRUE(ftp.running());
         InternetTransfer transfer;
-        ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
-                                        QString(), ftp.port()));
+        ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"),
+                                        QStringLiteral("127.0.0.1"), QString(), ftp.port()));
         EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103")}, true, true));
         EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
         EXPECT_EQ(readBytes(served.filePath(QStringLiteral("H1.103"))), pattern(200000));
@@ -245,8 +253,9 @@ TEST(FaultyFtpServer, AServerThatNeverConfirmsIsWaitedForOnce)
     QTemporaryDir local;
     writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
     writeBytes(served.filePath(QStringLiteral("H2.103")), pattern(1000));
-    LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
-                                             LocalServer::FtpFault::NeverConfirms);
+    LocalServer ftp =
+        LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
+                               LocalServer::FtpFault::NeverConfirms);
     ASSERT_TRUE(ftp.running());
     InternetTransfer transfer;
     QStringList log;
@@ -255,14 +264,15 @@ TEST(FaultyFtpServer, AServerThatNeverConfirmsIsWaitedForOnce)
     transfer.setHooks(hooks);
     transfer.setReplyWait(2);
     const auto connect = [&] {
-        return transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
-                                   QString(), ftp.port());
+        return transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"),
+                                   QStringLiteral("127.0.0.1"), QString(), ftp.port());
     };
 
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(connect());
-    EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103"), QStringLiteral("H2.103")}, true, true));
+    EXPECT_FALSE(transfer.DownloadFile(
+        local.path(), {QStringLiteral("H1.103"), QStringLiteral("H2.103")}, true, true));
     EXPECT_LT(timer.elapsed(), 15000); // not the minute curl waits by itself
     EXPECT_TRUE(log.contains(QStringLiteral("The server did not confirm the transfer of H1.103.")))
         << log.join('\n').toStdString();
@@ -294,8 +304,9 @@ TEST(FaultyFtpServer, AbortEndsTheWaitForAConfirmation)
     QTemporaryDir served;
     QTemporaryDir local;
     writeBytes(served.filePath(QStringLiteral("H1.103")), pattern(200000));
-    LocalServer ftp = LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
-                                             LocalServer::FtpFault::NeverConfirms);
+    LocalServer ftp =
+        LocalServer::faultyFtp(served.path(), QStringLiteral("farmer"), QStringLiteral("secret"),
+                               LocalServer::FtpFault::NeverConfirms);
     ASSERT_TRUE(ftp.running());
     InternetTransfer transfer;
     QStringList log;
@@ -310,8 +321,8 @@ TEST(FaultyFtpServer, AbortEndsTheWaitForAConfirmation)
         }
     };
     transfer.setHooks(hooks);
-    ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
-                                    QString(), ftp.port()));
+    ASSERT_TRUE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"),
+                                    QStringLiteral("127.0.0.1"), QString(), ftp.port()));
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(transfer.DownloadFile(local.path(), {QStringLiteral("H1.103")}, true, true));
@@ -339,7 +350,8 @@ TEST_F(TransferTest, ASecondOperationCannotDisturbTheRunningOne)
         QStringList names{QStringLiteral("stale")};
         transfer.GetFileList(names);
         EXPECT_TRUE(names.isEmpty());
-        EXPECT_FALSE(transfer.URLDownloadFile(QStringLiteral("http://127.0.0.1:1/x"), local() + QStringLiteral("/x")));
+        EXPECT_FALSE(transfer.URLDownloadFile(QStringLiteral("http://127.0.0.1:1/x"),
+                                              local() + QStringLiteral("/x")));
         transfer.FTPDisconnect();
     };
     EXPECT_TRUE(transfer.DownloadFile(local(), {QStringLiteral("Big.103")}, false, false));
@@ -371,8 +383,9 @@ TEST_F(TransferTest, AbortCutsTheConnect)
     QTimer::singleShot(300, [this] { transfer.setAbortTransfer(); });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"), QStringLiteral("127.0.0.1"),
-                                     QStringLiteral("/Herd"), ntohs(address.sin_port)));
+    EXPECT_FALSE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"),
+                                     QStringLiteral("127.0.0.1"), QStringLiteral("/Herd"),
+                                     ntohs(address.sin_port)));
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(log.contains(QStringLiteral("Transfer Aborted.")));
     ::close(listener);
@@ -387,7 +400,8 @@ TEST_F(TransferTest, ConnectFailuresAreReportedNotRaised)
     EXPECT_FALSE(transfer.FTPIsConnected());
 
     EXPECT_FALSE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("wrong"),
-                                     QStringLiteral("127.0.0.1"), QStringLiteral("/Herd"), ftp.port()));
+                                     QStringLiteral("127.0.0.1"), QStringLiteral("/Herd"),
+                                     ftp.port()));
     EXPECT_FALSE(transfer.FTPConnect(QStringLiteral("farmer"), QStringLiteral("secret"),
                                      QStringLiteral("127.0.0.1"), QStringLiteral("/Herd"),
                                      LocalServer::freePort()));
@@ -400,19 +414,21 @@ TEST_F(TransferTest, ConnectFailuresAreReportedNotRaised)
 TEST_F(TransferTest, AddressBookPartnerByFtpGetsTheFiles)
 {
     ASSERT_TRUE(ftp.running());
-    farm.exec(QStringLiteral(
-                  "INSERT INTO DataTrans (CentreName, Method, UserName, UserPassword, Host, Port, UploadDir) "
-                  "VALUES ('O''Brien Centre', 'F', 'farmer', 'secret', '127.0.0.1', %1, '/Herd')")
-                  .arg(ftp.port()));
+    farm.exec(
+        QStringLiteral(
+            "INSERT INTO DataTrans (CentreName, Method, UserName, UserPassword, Host, Port, UploadDir) "
+            "VALUES ('O''Brien Centre', 'F', 'farmer', 'secret', '127.0.0.1', %1, '/Herd')")
+            .arg(ftp.port()));
     const QString file = local() + QStringLiteral("/H1.zip");
     writeBytes(file, pattern(5000));
-    EXPECT_TRUE(transfer.AddressBookSend(QStringLiteral("O'Brien Centre"), QStringLiteral("Files"), {},
-                                         {file}, false));
+    EXPECT_TRUE(transfer.AddressBookSend(QStringLiteral("O'Brien Centre"), QStringLiteral("Files"),
+                                         {}, {file}, false));
     EXPECT_EQ(readBytes(server() + QStringLiteral("/Herd/H1.zip")), pattern(5000));
     EXPECT_TRUE(log.contains(QStringLiteral("Upload Successful.")));
 
     ScriptedPrompter prompts;
-    prompts.expectError(QStringLiteral("Nobody is not in your address book.\r\rPlease check your settings and try again."));
+    prompts.expectError(QStringLiteral(
+        "Nobody is not in your address book.\r\rPlease check your settings and try again."));
     EXPECT_FALSE(transfer.AddressBookSend(QStringLiteral("Nobody"), QString(), {}, {file}, false));
 }
 
@@ -450,7 +466,9 @@ protected:
         TransferWindowHooks hooks;
         hooks.addListLine = [this](const QString &line) { log << line; };
         hooks.openMailSetup = [this] { ++setupsOpened; };
-        hooks.editMessage = [](const QString &, const QString &text) { return std::optional<QString>(text); };
+        hooks.editMessage = [](const QString &, const QString &text) {
+            return std::optional<QString>(text);
+        };
         transfer.setHooks(hooks);
     }
 
@@ -477,9 +495,9 @@ TEST_F(MailTest, SendsTheBodyAndAttachmentsAsMime)
     QTemporaryDir files;
     const QString attachment = files.filePath(QStringLiteral("H1.101"));
     writeBytes(attachment, pattern(20000));
-    EXPECT_TRUE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("Herd Test Files"),
-                                  {QStringLiteral("Quillowen DIF Files"), QStringLiteral("Name: Hill Farm")},
-                                  {attachment}));
+    EXPECT_TRUE(transfer.SendMail(
+        QStringLiteral("centre@test.example"), QStringLiteral("Herd Test Files"),
+        {QStringLiteral("Quillowen DIF Files"), QStringLiteral("Name: Hill Farm")}, {attachment}));
     EXPECT_TRUE(log.contains(QStringLiteral("Mail Sent Successfully.")));
     const QStringList messages = receivedMessages();
     ASSERT_EQ(messages.size(), 1);
@@ -495,15 +513,18 @@ TEST_F(MailTest, SendsTheBodyAndAttachmentsAsMime)
 TEST_F(MailTest, UnreachableServerLeadsToTheMailSetup)
 {
     smtp.stop();
-    EXPECT_FALSE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"), {}, {}));
-    EXPECT_TRUE(log.contains(QStringLiteral("Can not connect to host. Please check Quillowen e-mail settings.")));
+    EXPECT_FALSE(
+        transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"), {}, {}));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Can not connect to host. Please check Quillowen e-mail settings.")));
     EXPECT_EQ(setupsOpened, 1);
 }
 
 // A mail the server refuses is told to the farmer in the server's own words.
 TEST_F(MailTest, ARefusalShowsTheServersReason)
 {
-    const QString reason = QStringLiteral("550 5.1.1 <nobody@centre.example>: Recipient address rejected: User unknown");
+    const QString reason = QStringLiteral(
+        "550 5.1.1 <nobody@centre.example>: Recipient address rejected: User unknown");
     LocalServer refusing = LocalServer::refusingSmtp(reason);
     ASSERT_TRUE(refusing.running());
     MailSettings settings = MailSettings::load(mailSettingsFile());
@@ -511,7 +532,8 @@ TEST_F(MailTest, ARefusalShowsTheServersReason)
     settings.save(mailSettingsFile());
     ScriptedPrompter prompts;
     prompts.expectError(QStringLiteral("The e-Mail was not sent.\r\r") + reason);
-    EXPECT_FALSE(transfer.SendMail(QStringLiteral("nobody@centre.example"), QStringLiteral("S"), {}, {}));
+    EXPECT_FALSE(
+        transfer.SendMail(QStringLiteral("nobody@centre.example"), QStringLiteral("S"), {}, {}));
     EXPECT_TRUE(log.contains(reason)) << log.join('\n').toStdString();
     EXPECT_EQ(setupsOpened, 0);
 }
@@ -558,8 +580,9 @@ TEST(MailSettingsFile, LivesInTheUsersSettingsFolder)
     QStandardPaths::setTestModeEnabled(true);
     const QString user = UserStateFolder;
     UserStateFolder.clear();
-    EXPECT_EQ(QFileInfo(mailSettingsFile()).absolutePath(),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).absolutePath());
+    EXPECT_EQ(
+        QFileInfo(mailSettingsFile()).absolutePath(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).absolutePath());
     QStandardPaths::setTestModeEnabled(false);
     UserStateFolder = user;
 
@@ -574,15 +597,22 @@ TEST(MailSettingsFile, LivesInTheUsersSettingsFolder)
     MailSettings changed;
     changed.senderAddress = QStringLiteral("new@farm.example");
     changed.save(file);
-    EXPECT_EQ(MailSettings::load(mailSettingsFile()).senderAddress, QStringLiteral("new@farm.example"));
+    EXPECT_EQ(MailSettings::load(mailSettingsFile()).senderAddress,
+              QStringLiteral("new@farm.example"));
 }
 
 TEST(SmtpServerText, TakesAPortOnlyWhenItIsDigits)
 {
-    struct Case { const char *text; const char *host; int port; };
-    for (const Case &c : {Case{"mail.example", "mail.example", 25}, Case{"mail.example:587", "mail.example", 587},
-                          Case{"mail.example:25x", "mail.example", 25}, Case{"mail.example:99999", "mail.example", 25},
-                          Case{" smtp.x.nz:2525 ", "smtp.x.nz", 2525}}) {
+    struct Case {
+        const char *text;
+        const char *host;
+        int port;
+    };
+    for (const Case &c :
+         {Case{"mail.example", "mail.example", 25}, Case{"mail.example:587", "mail.example", 587},
+          Case{"mail.example:25x", "mail.example", 25},
+          Case{"mail.example:99999", "mail.example", 25},
+          Case{" smtp.x.nz:2525 ", "smtp.x.nz", 2525}}) {
         const net::SmtpServer server = net::SmtpServer::parse(QString::fromLatin1(c.text));
         EXPECT_EQ(server.host, QString::fromLatin1(c.host)) << c.text;
         EXPECT_EQ(server.port, c.port) << c.text;
@@ -605,13 +635,15 @@ TEST(AddressBook, SavesBoundValuesAndCarriesARenameIntoTheHerds)
     entry.host = QStringLiteral("127.0.0.1");
     EXPECT_EQ(saveAddressBookEntry(farm.dm(), entry), QString());
     ASSERT_GT(entry.id, 0);
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT IIf(IsNull(Port), 'null', Port) FROM DataTrans")), QStringLiteral("null"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT IIf(IsNull(Port), 'null', Port) FROM DataTrans")),
+              QStringLiteral("null"));
     farm.exec(QStringLiteral("UPDATE Herd SET DPCName = 'O''Hara Recording'"));
 
     entry.centreName = QStringLiteral("Hara Centre");
     entry.port = QStringLiteral("2121");
     EXPECT_EQ(saveAddressBookEntry(farm.dm(), entry), QString());
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT DPCName FROM Herd")), QStringLiteral("Hara Centre"));
+    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT DPCName FROM Herd")),
+              QStringLiteral("Hara Centre"));
     EXPECT_EQ(loadAddressBookEntry(farm.dm(), entry.id).port, QStringLiteral("2121"));
 
     // Refused entries change nothing.
@@ -622,7 +654,8 @@ TEST(AddressBook, SavesBoundValuesAndCarriesARenameIntoTheHerds)
         EXPECT_FALSE(saveAddressBookEntry(farm.dm(), bad).isEmpty()) << port;
     }
     AddressBookEntry blank;
-    EXPECT_EQ(saveAddressBookEntry(farm.dm(), blank), QStringLiteral("Herd Recording Centre Name Can Not Be Left Blank."));
+    EXPECT_EQ(saveAddressBookEntry(farm.dm(), blank),
+              QStringLiteral("Herd Recording Centre Name Can Not Be Left Blank."));
     const auto names = [&farm] {
         QStringList names;
         for (const AddressBookEntry &e : loadAddressBook(farm.dm()))
@@ -646,7 +679,9 @@ TEST(FtpConnectionSettings, DefaultsAndTheMakerCopySwitch)
     EXPECT_EQ(settings.upload, QStringLiteral("/Incoming"));
     EXPECT_TRUE(settings.uploadToMaker);
     settings.save();
-    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QString()), QStringLiteral("Y"));
+    EXPECT_EQ(
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QString()),
+        QStringLiteral("Y"));
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QStringLiteral("abc"));
     EXPECT_EQ(FtpSettings::load().portNumber(), 21);
     WriteConfig(QStringLiteral("FTP"), QStringLiteral("Port"), QStringLiteral("2121"));

@@ -17,7 +17,8 @@
 namespace qw::test {
 namespace {
 
-const QString kWillStart = QStringLiteral("Quillowen will now start your e-Mail program to send this e-mail.");
+const QString kWillStart =
+    QStringLiteral("Quillowen will now start your e-Mail program to send this e-mail.");
 const QString kWasSent = QStringLiteral(
     "Switch to your e-Mail program and press Send / Receive\r\rCheck your Sent Items to ensure that the "
     "e-mail has been sent\r\rWas the mail sent successfully?");
@@ -34,7 +35,9 @@ protected:
         settings.useMailProgram = true;
         settings.save(mailSettingsFile());
         TransferWindowHooks hooks;
-        hooks.editMessage = [](const QString &, const QString &text) { return std::optional<QString>(text); };
+        hooks.editMessage = [](const QString &, const QString &text) {
+            return std::optional<QString>(text);
+        };
         transfer.setHooks(hooks);
         qputenv("PATH", (stubs.path() + QLatin1Char(':')).toLocal8Bit() + savedPath);
     }
@@ -46,9 +49,11 @@ protected:
         const QString script = stubs.filePath(QStringLiteral("xdg-email"));
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\nexit %2\n")
-                       .arg(argumentsFile(), QString::number(status))
-                       .toUtf8());
+        file.write(
+            QStringLiteral(
+                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\nexit %2\n")
+                .arg(argumentsFile(), QString::number(status))
+                .toUtf8());
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
@@ -84,31 +89,34 @@ TEST_F(MailProgramTest, HandsRecipientSubjectBodyAndAttachmentToTheMailProgram)
     const QString attachment = writeFile(QStringLiteral("H1.101"));
     ScriptedPrompter prompts;
     prompts.expectInformation(kWillStart).expectYesNo(kWasSent, Prompter::Answer::Yes);
-    EXPECT_TRUE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("Herd Test Files"),
-                                  {QStringLiteral("Quillowen DIF Files"), QStringLiteral("Name: Hill Farm")},
-                                  {attachment}));
-    EXPECT_EQ(arguments(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
-                                        QStringLiteral("Herd Test Files"), QStringLiteral("--body"),
-                                        QStringLiteral("Quillowen DIF Files\r\nName: Hill Farm\r\n"),
-                                        QStringLiteral("--attach"), attachment,
-                                        QStringLiteral("centre@test.example")}));
+    EXPECT_TRUE(transfer.SendMail(
+        QStringLiteral("centre@test.example"), QStringLiteral("Herd Test Files"),
+        {QStringLiteral("Quillowen DIF Files"), QStringLiteral("Name: Hill Farm")}, {attachment}));
+    EXPECT_EQ(arguments(),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                           QStringLiteral("Herd Test Files"), QStringLiteral("--body"),
+                           QStringLiteral("Quillowen DIF Files\r\nName: Hill Farm\r\n"),
+                           QStringLiteral("--attach"), attachment,
+                           QStringLiteral("centre@test.example")}));
 
     // The farmer's answer decides: No is a failed send although the program started.
     prompts.expectInformation(kWillStart).expectYesNo(kWasSent, Prompter::Answer::No);
-    EXPECT_FALSE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"), {}, {}));
+    EXPECT_FALSE(
+        transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"), {}, {}));
     EXPECT_FALSE(arguments().contains(QStringLiteral("--attach")));
 }
 
 TEST_F(MailProgramTest, SeveralFilesTravelAsOneArchiveNamedAfterTheFirst)
 {
     installStub(0);
-    farm.exec(QStringLiteral("UPDATE DataTrans SET EMail = 'gms@test.example' WHERE CentreName = 'GMS'"));
+    farm.exec(
+        QStringLiteral("UPDATE DataTrans SET EMail = 'gms@test.example' WHERE CentreName = 'GMS'"));
     const QString first = writeFile(QStringLiteral("GMS Cows.csv"));
     const QString second = writeFile(QStringLiteral("GMS Bulls.csv"));
     ScriptedPrompter prompts;
     prompts.expectInformation(kWillStart).expectYesNo(kWasSent, Prompter::Answer::Yes);
-    EXPECT_TRUE(transfer.AddressBookSend(QStringLiteral("GMS"), QStringLiteral("GMS Data"), {QStringLiteral("Hello")},
-                                         {first, second}, false));
+    EXPECT_TRUE(transfer.AddressBookSend(QStringLiteral("GMS"), QStringLiteral("GMS Data"),
+                                         {QStringLiteral("Hello")}, {first, second}, false));
     const QString zip = files.filePath(QStringLiteral("GMS Cows.zip"));
     const QStringList args = arguments();
     ASSERT_EQ(args.count(QStringLiteral("--attach")), 1);
@@ -118,7 +126,8 @@ TEST_F(MailProgramTest, SeveralFilesTravelAsOneArchiveNamedAfterTheFirst)
     for (const archive::Entry &entry : archive::listEntries(zip))
         names << entry.name;
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("GMS Bulls.csv"), QStringLiteral("GMS Cows.csv")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("GMS Bulls.csv"), QStringLiteral("GMS Cows.csv")}));
 }
 
 TEST_F(MailProgramTest, AMissingOrFailingMailProgramIsReportedAsNotSent)
@@ -134,7 +143,8 @@ TEST_F(MailProgramTest, AMissingOrFailingMailProgramIsReportedAsNotSent)
         }
         ScriptedPrompter prompts;
         prompts.expectInformation(kWillStart).expectError(kCannotStart);
-        EXPECT_FALSE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"), {}, {attachment}));
+        EXPECT_FALSE(transfer.SendMail(QStringLiteral("centre@test.example"), QStringLiteral("S"),
+                                       {}, {attachment}));
     }
 }
 

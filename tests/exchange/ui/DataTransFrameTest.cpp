@@ -19,7 +19,11 @@ namespace {
 
 class DataTransFrameTest : public ::testing::Test, public DataTransferFixture {
 protected:
-    ~DataTransFrameTest() override { DataTransPageHooks::transfer = {}; DataTransPageHooks::exportDIF = {}; }
+    ~DataTransFrameTest() override
+    {
+        DataTransPageHooks::transfer = {};
+        DataTransPageHooks::exportDIF = {};
+    }
     TfraDataTrans page{&host, &progress, nullptr};
 };
 
@@ -35,7 +39,8 @@ TEST_F(DataTransFrameTest, ButtonsFollowTheOperationsInstalled)
     EXPECT_FALSE(page.actDatabaseLarge->isEnabled());
 
     DataTransPageHooks::transfer.uploadToCentreList = [](bool) { return false; };
-    DataTransPageHooks::transfer.addressBookSend = [](const QString &, const QString &, const QStringList &,
+    DataTransPageHooks::transfer.addressBookSend = [](const QString &, const QString &,
+                                                      const QStringList &,
                                                       const QStringList &) { return false; };
     bool internalIds = false;
     DataTransPageHooks::exportDIF = [&](bool ids) { internalIds = ids; };
@@ -45,14 +50,17 @@ TEST_F(DataTransFrameTest, ButtonsFollowTheOperationsInstalled)
     EXPECT_TRUE(page.btnExportDIF->isEnabled());
 
     // A right click ticks the hidden box, which the DIF export then receives.
-    prompts.expectInformation(QStringLiteral("Export Internal National ID && Combined 103 file - ON.\r\rOnly do this if "
-                                             "instructed by Quillowen Support staff\r\rRight Click again to turn OFF"));
+    prompts.expectInformation(
+        QStringLiteral("Export Internal National ID && Combined 103 file - ON.\r\rOnly do this if "
+                       "instructed by Quillowen Support staff\r\rRight Click again to turn OFF"));
     emit page.btnExportDIF->customContextMenuRequested({});
     EXPECT_TRUE(page.chkExportInternalIDs->isChecked());
-    prompts.expectYesNo(QStringLiteral("***** WARNING *****\r\rTo update your herd test centre with calving and dry off "
-                                       "dates use Send Data To Test Centre button.\r\rFor more information please contact "
-                                       "Quillowen Support.\r\r**********************\r\rDo you wish to continue?\r"),
-                        Prompter::Answer::Yes);
+    prompts.expectYesNo(
+        QStringLiteral(
+            "***** WARNING *****\r\rTo update your herd test centre with calving and dry off "
+            "dates use Send Data To Test Centre button.\r\rFor more information please contact "
+            "Quillowen Support.\r\r**********************\r\rDo you wish to continue?\r"),
+        Prompter::Answer::Yes);
     page.btnExportDIF->click();
     EXPECT_TRUE(internalIds);
 }
@@ -74,9 +82,12 @@ TEST_F(DataTransFrameTest, NoSecondActionStartsWhileOneRuns)
         throw std::runtime_error("no connection");
     };
     page.pageShown();
-    prompts.expectYesNo(QStringLiteral("This feature sends a copy of your Quillowen data via FTP to the Quillowen Support "
-                                       "Team.\r\rDo you wish to continue?"),
-                        Prompter::Answer::Yes)
+    prompts
+        .expectYesNo(
+            QStringLiteral(
+                "This feature sends a copy of your Quillowen data via FTP to the Quillowen Support "
+                "Team.\r\rDo you wish to continue?"),
+            Prompter::Answer::Yes)
         .expectError(QStringLiteral("An Error Has Occurred.\r\rError: no connection"));
     page.actDataOnly->trigger();
     EXPECT_EQ(runs, 1);
@@ -101,8 +112,9 @@ TEST(DataTransferPictures, EveryTitlePictureThePageNamesIsShipped)
 {
     TempFolders folders;
     folders.copyShippedFiles();
-    for (const char *name : {"Backup.BMP", "Restore.BMP", "CentreImport.bmp", "Herd.bmp", "ImportCows.bmp",
-                             "ImportBulls.bmp", "ImportDrugs.bmp", "PackageImport.bmp", "CowTransfer.bmp"})
+    for (const char *name :
+         {"Backup.BMP", "Restore.BMP", "CentreImport.bmp", "Herd.bmp", "ImportCows.bmp",
+          "ImportBulls.bmp", "ImportDrugs.bmp", "PackageImport.bmp", "CowTransfer.bmp"})
         EXPECT_FALSE(loadSettingsPicture(QLatin1String(name)).isNull()) << name;
 }
 

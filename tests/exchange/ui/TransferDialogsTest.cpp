@@ -49,7 +49,8 @@ TEST(TransferWindow, ShownOverAModalListItTakesTheInputUntilClosed)
     list.setWindowModality(Qt::ApplicationModal);
     list.show();
     window.transfer().showWindow(true);
-    EXPECT_EQ(QApplication::activeModalWidget(), &window) << "Abort and Close must not be blocked by the list";
+    EXPECT_EQ(QApplication::activeModalWidget(), &window)
+        << "Abort and Close must not be blocked by the list";
     for (QPushButton *b : window.findChildren<QPushButton *>())
         if (b->text() == QStringLiteral(" &Close"))
             b->click();
@@ -65,7 +66,8 @@ TEST(TransferWindow, ShownOverAModalListItTakesTheInputUntilClosed)
 TEST(MailSetupDialog, ProviderFillsTheServerAndUntickedAuthenticationClearsTheLogin)
 {
     TestFarm farm;
-    farm.exec(QStringLiteral("INSERT INTO MailServers (ISP, Server) VALUES ('Farmnet', 'smtp.farmnet.example')"));
+    farm.exec(QStringLiteral(
+        "INSERT INTO MailServers (ISP, Server) VALUES ('Farmnet', 'smtp.farmnet.example')"));
     MailSettings stored;
     stored.server = QStringLiteral("old.example");
     stored.authenticate = true;
@@ -100,9 +102,13 @@ TEST(AddEditUploadSetting, AFailedSaveKeepsTheDialogOpen)
     dialog.rbFTP->setChecked(true);
     dialog.edtHost->setText(QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(dialog.Save());
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT IIf(IsNull(Port), 'null', Port) FROM DataTrans WHERE CentreName = 'Centre'")),
-              QStringLiteral("null"));
-    EXPECT_EQ(farm.scalar(QStringLiteral("SELECT Method FROM DataTrans WHERE CentreName = 'Centre'")), QStringLiteral("F"));
+    EXPECT_EQ(
+        farm.scalar(QStringLiteral(
+            "SELECT IIf(IsNull(Port), 'null', Port) FROM DataTrans WHERE CentreName = 'Centre'")),
+        QStringLiteral("null"));
+    EXPECT_EQ(
+        farm.scalar(QStringLiteral("SELECT Method FROM DataTrans WHERE CentreName = 'Centre'")),
+        QStringLiteral("F"));
 }
 
 TEST(SetFTPLocationDialog, AMissingSwitchShowsTickedAndSavesY)
@@ -112,8 +118,11 @@ TEST(SetFTPLocationDialog, AMissingSwitchShowsTickedAndSavesY)
     EXPECT_TRUE(dialog.ckbUploadToMaker->isChecked());
     EXPECT_EQ(dialog.edtPort->text(), QStringLiteral("21"));
     EXPECT_TRUE(dialog.Save());
-    EXPECT_EQ(ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QString()), QStringLiteral("Y"));
-    EXPECT_EQ(ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QString()), QStringLiteral("FTP"));
+    EXPECT_EQ(
+        ReadConfig(QStringLiteral("Settings"), QStringLiteral("UploadToFerrowick"), QString()),
+        QStringLiteral("Y"));
+    EXPECT_EQ(ReadConfig(QStringLiteral("FTP"), QStringLiteral("SendUsing"), QString()),
+              QStringLiteral("FTP"));
 }
 
 } // namespace

@@ -45,8 +45,9 @@ TEST(QtPrompter, ShowsTheTextWithLineBreaksUnderTheApplicationTitle)
     BoxAnswerer answerer;
 
     answerer.clickWhenShown(QMessageBox::No);
-    EXPECT_EQ(prompter.yesNoCancel(qw::Risk::Harmless, "You have used Quillowen 5 times\r\rBackup now?"),
-              Prompter::Answer::No);
+    EXPECT_EQ(
+        prompter.yesNoCancel(qw::Risk::Harmless, "You have used Quillowen 5 times\r\rBackup now?"),
+        Prompter::Answer::No);
     EXPECT_EQ(answerer.title, "Quillowen");
     EXPECT_EQ(answerer.text, "You have used Quillowen 5 times\n\nBackup now?");
 
@@ -55,9 +56,11 @@ TEST(QtPrompter, ShowsTheTextWithLineBreaksUnderTheApplicationTitle)
 
     // A warning that goes on only when the farmer says so offers Yes and Cancel, no No.
     answerer.clickWhenShown(QMessageBox::Cancel);
-    EXPECT_EQ(prompter.yesCancel(qw::Risk::Harmless, "Do you wish to continue?"), Prompter::Answer::Cancel);
+    EXPECT_EQ(prompter.yesCancel(qw::Risk::Harmless, "Do you wish to continue?"),
+              Prompter::Answer::Cancel);
     answerer.clickWhenShown(QMessageBox::Yes);
-    EXPECT_EQ(prompter.yesCancel(qw::Risk::Harmless, "Do you wish to continue?"), Prompter::Answer::Yes);
+    EXPECT_EQ(prompter.yesCancel(qw::Risk::Harmless, "Do you wish to continue?"),
+              Prompter::Answer::Yes);
 
     answerer.clickWhenShown(QMessageBox::Ok);
     prompter.information("Done.");
@@ -78,10 +81,12 @@ TEST(QtPrompter, EnterGivesTheSafeAnswerToADestructiveQuestion)
         A harmless, destructive;
     } cases[] = {
         {"Yes/No", [&](Risk r) { return prompter.yesNo(r, "Delete?"); }, A::Yes, A::No},
-        {"Yes/Cancel", [&](Risk r) { return prompter.yesCancel(r, "Clear all?"); }, A::Yes, A::Cancel},
-        {"Yes/No/Cancel", [&](Risk r) { return prompter.yesNoCancel(r, "Delete the row?"); }, A::Yes,
+        {"Yes/Cancel", [&](Risk r) { return prompter.yesCancel(r, "Clear all?"); }, A::Yes,
          A::Cancel},
-        {"Yes/No/No to All", [&](Risk r) { return prompter.yesNoNoToAll(r, "Replace?"); }, A::Yes, A::No},
+        {"Yes/No/Cancel", [&](Risk r) { return prompter.yesNoCancel(r, "Delete the row?"); },
+         A::Yes, A::Cancel},
+        {"Yes/No/No to All", [&](Risk r) { return prompter.yesNoNoToAll(r, "Replace?"); }, A::Yes,
+         A::No},
     };
     BoxAnswerer answerer;
     for (const auto &c : cases) {

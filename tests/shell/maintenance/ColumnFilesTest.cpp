@@ -47,8 +47,8 @@ TEST_F(ColumnFilesTest, AddingAColumnMovesTheLaterOnesAndASecondAddChangesNothin
         EXPECT_EQ(position(path, QStringLiteral("C%1").arg(i)), QString::number(i < 3 ? i : i + 1));
     EXPECT_EQ(position(path, "NewCol"), "3");
     EXPECT_EQ(IniDocument::load(path).keys("NewCol"),
-              QStringList({"Position", "Name", "Data", "Width", "Justify", "OrderSQL",
-                           "Expression", "Mask", "Selected", "DataType"}));
+              QStringList({"Position", "Name", "Data", "Width", "Justify", "OrderSQL", "Expression",
+                           "Mask", "Selected", "DataType"}));
     // The Settings section is never a column.
     EXPECT_EQ(IniReadData(path, "Settings", "Position", "none"), "none");
 
@@ -79,9 +79,10 @@ TEST_F(ColumnFilesTest, ErasingAColumnClosesTheGap)
 TEST_F(ColumnFilesTest, RenumberMovesOnlyWholePositionsOfZeroOrMore)
 {
     const QString path = file("Odd.ini");
-    test::TempFolders::writeFile(path, "[Settings]\r\nPosition=7\r\n"
-                                       "[A]\r\nPosition=-1\r\n[B]\r\nName=No position\r\n"
-                                       "[C]\r\nPosition=abc\r\n[D]\r\nPosition=2\r\n[E]\r\nPosition=0\r\n");
+    test::TempFolders::writeFile(
+        path, "[Settings]\r\nPosition=7\r\n"
+              "[A]\r\nPosition=-1\r\n[B]\r\nName=No position\r\n"
+              "[C]\r\nPosition=abc\r\n[D]\r\nPosition=2\r\n[E]\r\nPosition=0\r\n");
     test::RecordingPrompter prompts;
     ASSERT_TRUE(IniRenumber(path, -5, 1));
     EXPECT_EQ(position(path, "Settings"), "7");
@@ -148,18 +149,21 @@ TEST_F(ColumnFilesTest, ALayoutThatCannotBeWrittenStopsTheUpdateCommand)
     QDir(dir.path()).mkpath("Groups/Broken.ini");
     definition("Groups/Cows.ini", 3);
     test::RecordingPrompter prompts;
-    EXPECT_FALSE(IniSaveDataFiles(file("Groups"), {"Broken.ini", "Cows.ini"}, "C0", "Mask", "0.0", true));
+    EXPECT_FALSE(
+        IniSaveDataFiles(file("Groups"), {"Broken.ini", "Cows.ini"}, "C0", "Mask", "0.0", true));
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown.first().contains(QDir::toNativeSeparators(file("Groups/Broken.ini"))))
         << prompts.shown.first().toStdString();
-    EXPECT_EQ(IniReadData(file("Groups/Cows.ini"), "C0", "Mask", ""), "0.0"); // the others are written
+    EXPECT_EQ(IniReadData(file("Groups/Cows.ini"), "C0", "Mask", ""),
+              "0.0"); // the others are written
     EXPECT_TRUE(IniSaveDataFiles(file("Groups"), {"Cows.ini"}, "C0", "Mask", "0.00", true));
 
     try {
         RunColumnEditorCommand(dir.path(), {"AddKey", "Broken", "Columns", "Mask", "0.00"});
         ADD_FAILURE() << "no error";
     } catch (const InOutError &e) {
-        EXPECT_TRUE(e.message().contains("[ColumnEditor] AddKey,Broken,Columns,Mask,0.00")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("[ColumnEditor] AddKey,Broken,Columns,Mask,0.00"))
+            << e.message().toStdString();
     }
     EXPECT_EQ(prompts.shown.size(), 2);
     // A Position that is no number is reported but is no failure to write.

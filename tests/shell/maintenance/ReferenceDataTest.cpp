@@ -39,9 +39,11 @@ protected:
 
 TEST_F(ReferenceDataTest, AStaffRenameMovesTheEventsAndAClashMovesNothing)
 {
-    farm.data().RunSQL("INSERT INTO Staff (StaffID, StaffName) VALUES ('AB', 'Ann'), ('CD', 'Col')");
+    farm.data().RunSQL(
+        "INSERT INTO Staff (StaffID, StaffName) VALUES ('AB', 'Ann'), ('CD', 'Col')");
     const QString cow = farm.addCow();
-    farm.addEvent({.nationalId = cow, .date = farm.today(), .code = "H", .more = {{"StaffID", "AB"}}});
+    farm.addEvent(
+        {.nationalId = cow, .date = farm.today(), .code = "H", .more = {{"StaffID", "AB"}}});
 
     StaffForm form;
     form.caption = "Edit Team Member";
@@ -85,16 +87,19 @@ TEST_F(ReferenceDataTest, EnterOnADeleteQuestionKeepsTheRow)
         std::function<bool()> remove;
         const char *kept;
     } cases[] = {
-        {"Are you sure you wish to DELETE Staff ID : AB", [&] { return DeleteStaff(farm.data(), "AB"); },
+        {"Are you sure you wish to DELETE Staff ID : AB",
+         [&] { return DeleteStaff(farm.data(), "AB"); },
          "SELECT Count(*) FROM Staff WHERE StaffID = 'AB'"},
-        {"Are you sure you wish to DELETE herd : 7654321", [&] { return DeleteHerd(farm.data(), "7654321"); },
+        {"Are you sure you wish to DELETE herd : 7654321",
+         [&] { return DeleteHerd(farm.data(), "7654321"); },
          "SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'"},
         {"Are you sure you wish to DELETE herd 7654321\r\r and all related information",
          [&] { return DeleteHerdWithAnimals(farm.data(), "7654321"); },
          "SELECT Count(*) FROM Herd WHERE HerdCode = '7654321'"},
         {"Are You Sure?", [&] { return DeleteUserStatus(farm.data(), "LAME"); },
          "SELECT Count(*) FROM UserStatus WHERE UserStatus = 'LAME'"},
-        {"Delete Vet Check : SORE FOOT\r\rAre You Sure?", [&] { return DeleteVetCheck(farm.data(), "SORE FOOT"); },
+        {"Delete Vet Check : SORE FOOT\r\rAre You Sure?",
+         [&] { return DeleteVetCheck(farm.data(), "SORE FOOT"); },
          "SELECT Count(*) FROM VetCheck WHERE VetCheck = 'SORE FOOT'"},
     };
     for (const auto &c : cases) {
@@ -117,9 +122,9 @@ TEST_F(ReferenceDataTest, AddingAHerdRefusesBadEntriesAndStoresTheTimeOfAddition
     struct Case {
         QString code, postcode, message;
     };
-    for (const Case &c : {Case{"", "", "No Herd Code Entered."},
-                          Case{"1234567", "", "ID Alredy Used."},
-                          Case{"7654321", "38A0", "The Postcode must be digits only."}}) {
+    for (const Case &c :
+         {Case{"", "", "No Herd Code Entered."}, Case{"1234567", "", "ID Alredy Used."},
+          Case{"7654321", "38A0", "The Postcode must be digits only."}}) {
         form.code = c.code;
         form.postcode = c.postcode;
         prompts.expectInformation(c.message);
@@ -174,22 +179,26 @@ TEST_F(ReferenceDataTest, AHerdWithCowsIsKeptUnlessDeletedWithItsAnimals)
         .expectInformation("This Herd Has Animals Listed And Can Not Be Deleted");
     EXPECT_FALSE(DeleteHerd(farm.data(), sample.herd));
 
-    prompts.expectYesNo("Are you sure you wish to DELETE herd " + sample.herd
-                            + "\r\r and all related information",
-                        Answer::No)
+    prompts
+        .expectYesNo("Are you sure you wish to DELETE herd " + sample.herd
+                         + "\r\r and all related information",
+                     Answer::No)
         .expectInformation("Probably A Wise Move, Lets Think About It A While Longer");
     EXPECT_FALSE(DeleteHerdWithAnimals(farm.data(), sample.herd));
     EXPECT_GT(count("SELECT COUNT(*) FROM Event").toInt(), 0);
 
-    prompts.expectYesNo("Are you sure you wish to DELETE herd " + sample.herd
-                            + "\r\r and all related information",
-                        Answer::Yes)
+    prompts
+        .expectYesNo("Are you sure you wish to DELETE herd " + sample.herd
+                         + "\r\r and all related information",
+                     Answer::Yes)
         .expectInformation("It is done...");
     ASSERT_TRUE(DeleteHerdWithAnimals(farm.data(), sample.herd));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Cow").toInt(), 1);
     EXPECT_FALSE(farm.cow(other).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Event LEFT JOIN Cow ON Event.NationalID = Cow.NationalID "
-                    "WHERE Cow.NationalID Is Null").toInt(), 0);
+                    "WHERE Cow.NationalID Is Null")
+                  .toInt(),
+              0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Lactation").toInt(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Herd WHERE HerdCode = '" + sample.herd + "'").toInt(), 0);
 }
@@ -223,7 +232,8 @@ TEST_F(ReferenceDataTest, WordRenamesReachTheCowsAndDeletesAskWhenCowsCarryTheWo
 
 TEST_F(ReferenceDataTest, FixedVetChecksAreRefusedAndRenamesReachCowsAndEvents)
 {
-    farm.data().RunSQL("INSERT INTO VetCheck (VetCheck, Fixed) VALUES ('Locked', True), ('Cyst', False)");
+    farm.data().RunSQL(
+        "INSERT INTO VetCheck (VetCheck, Fixed) VALUES ('Locked', True), ('Cyst', False)");
     const QString cow = farm.addCow({.vetCheck = "Cyst"});
     farm.addEvent({.nationalId = cow, .date = farm.today(), .code = "V", .vetCheck = "Cyst"});
     {

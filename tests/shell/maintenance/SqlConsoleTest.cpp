@@ -55,15 +55,16 @@ TEST_F(SqlConsoleTest, OnlyAQueryOnOneKeyedTableIsEditable)
         const char *sql;
         bool editable;
     };
-    for (const Case &c : {Case{"SELECT * FROM Cow", true},
-                          Case{"SELECT NationalID, Name FROM Cow WHERE CowID > 3", true},
-                          Case{"SELECT Name FROM Cow", false},
-                          Case{"SELECT Cow.*, Herd.Name AS HerdName FROM Cow INNER JOIN Herd ON "
-                               "Cow.HerdCode = Herd.HerdCode", false},
-                          Case{"SELECT COUNT(*) AS N FROM Cow", false},
-                          Case{"SELECT DISTINCT NationalID FROM Cow", false},
-                          Case{"UPDATE Cow SET Name = 'X'", false},
-                          Case{"SELECT nonsense FROM", false}})
+    for (const Case &c :
+         {Case{"SELECT * FROM Cow", true},
+          Case{"SELECT NationalID, Name FROM Cow WHERE CowID > 3", true},
+          Case{"SELECT Name FROM Cow", false},
+          Case{"SELECT Cow.*, Herd.Name AS HerdName FROM Cow INNER JOIN Herd ON "
+               "Cow.HerdCode = Herd.HerdCode",
+               false},
+          Case{"SELECT COUNT(*) AS N FROM Cow", false},
+          Case{"SELECT DISTINCT NationalID FROM Cow", false},
+          Case{"UPDATE Cow SET Name = 'X'", false}, Case{"SELECT nonsense FROM", false}})
         EXPECT_EQ(ConsoleQueryEditable(farm.data(), c.sql), c.editable) << c.sql;
 }
 
@@ -76,7 +77,8 @@ TEST_F(SqlConsoleTest, CellCountsHaveAColumnPerTestOfTheHerd)
     farm.addCow({.cowId = 6, .status = "Dry", .calvingDate = calved});
     auto &data = farm.data();
     for (const QDate &day : {QDate(2024, 4, 3), QDate(2024, 4, 24)}) {
-        data.RunSQLParams("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', ?)", {day});
+        data.RunSQLParams("INSERT INTO HerdTestAvg (HerdCode, TestDate) VALUES ('1234567', ?)",
+                          {day});
         data.RunSQLParams("INSERT INTO TestDay (NationalID, CalvingDate, TestDate, CellCount) "
                           "VALUES (?, ?, ?, ?)",
                           {cow, calved, day, day.day() * 10});

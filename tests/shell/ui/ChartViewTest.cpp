@@ -25,9 +25,12 @@ struct ChartViewTest : ::testing::Test {
     {
         db.open(folders.dataFile("Data/Master.db"));
         db.exec("CREATE TABLE W (WeighDate DATETIME, Weight DOUBLE, Gain DOUBLE)");
-        const auto day = [](int month) { return QString::number(toSerial(QDate(2024, month, 10))); };
-        db.exec(QStringLiteral("INSERT INTO W VALUES (%1, 300, NULL), (%2, 330, 1.0), (%3, 351, 0.7)")
-                    .arg(day(1), day(2), day(3)));
+        const auto day = [](int month) {
+            return QString::number(toSerial(QDate(2024, month, 10)));
+        };
+        db.exec(
+            QStringLiteral("INSERT INTO W VALUES (%1, 300, NULL), (%2, 330, 1.0), (%3, 351, 0.7)")
+                .arg(day(1), day(2), day(3)));
         weights.setSql("SELECT * FROM W ORDER BY WeighDate");
         weights.open();
     }
@@ -37,9 +40,9 @@ TEST_F(ChartViewTest, SeriesFromTheDatasetOnTheirAxes)
 {
     ChartView chart;
     chart.resize(600, 400);
-    const int points = chart.fill(weights, "WeighDate",
-                                  {{.field = "Weight", .name = "Weight (kg)"},
-                                   {.field = "Gain", .rightAxis = true}});
+    const int points = chart.fill(
+        weights, "WeighDate",
+        {{.field = "Weight", .name = "Weight (kg)"}, {.field = "Gain", .rightAxis = true}});
     EXPECT_EQ(points, 5); // the empty gain leaves a gap
     const auto series = chart.chart()->series();
     ASSERT_EQ(series.size(), 2);

@@ -21,7 +21,8 @@ protected:
     {
         for (int id : {12, 112, 1203})
             farm.addCow({.cowId = id, .name = QStringLiteral("COW %1").arg(id)});
-        dm->qCow.setSql(QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
+        dm->qCow.setSql(
+            QStringLiteral("SELECT * FROM Cow WHERE HerdCode = '1234567' ORDER BY CowID"));
         dm->qCow.open();
     }
     SmallFarm farm;
@@ -65,7 +66,9 @@ TEST_F(CowPickersTest, ARowFillsTheEntryBoxesOnlyWhenThatCowBecameCurrent)
 TEST_F(CowPickersTest, ACowOfAHiddenHerdIsNamedAndTheCurrentCowStays)
 {
     farm.addHerd({.herdCode = QStringLiteral("7654321"), .hidden = true});
-    farm.addCow({.herdCode = QStringLiteral("7654321"), .cowId = 112, .name = QStringLiteral("HIDDEN ONE")});
+    farm.addCow({.herdCode = QStringLiteral("7654321"),
+                 .cowId = 112,
+                 .name = QStringLiteral("HIDDEN ONE")});
     dm->qCow.locate(QStringLiteral("CowID"), 12);
     ScriptedPrompter prompts;
     prompts.expectInformation(QStringLiteral("Cow 112 is in herd 7654321, which is hidden.\r\r"
@@ -76,7 +79,9 @@ TEST_F(CowPickersTest, ACowOfAHiddenHerdIsNamedAndTheCurrentCowStays)
         located << herd + QLatin1Char(' ') + cowId;
         return dm->qCow.locate(QStringLiteral("CowID"), cowId);
     };
-    picker.putCow = [](const QString &, const QString &, const QString &) { FAIL() << "a cow was put"; };
+    picker.putCow = [](const QString &, const QString &, const QString &) {
+        FAIL() << "a cow was put";
+    };
     whenShown(&picker, [&] {
         picker.cbAllHerds->setChecked(true);
         QTest::keyClicks(picker.edtFind, QStringLiteral("HIDDEN"));

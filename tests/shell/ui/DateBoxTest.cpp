@@ -72,10 +72,13 @@ TEST(DateBox, ADateIsTypedAsTheFarmerWritesIt)
         {true, QDate(2023, 1, 1), "20/07/24", QDate(2024, 7, 20)},
         {true, QDate(2023, 1, 1), "5/3/2024", QDate(2024, 3, 5)},
         {false, QDate(2023, 1, 1), "20/07/24", QDate(2024, 7, 20)},
-        {true, QDate(2023, 1, 1), "", QDate()},                           // emptied: no date
-        {false, QDate(2023, 1, 1), "", std::nullopt},                     // emptied: not put back
-        {false, QDate(2023, 1, 1), "31/02/24", std::nullopt},             // no such day
-        {true, QDate(2023, 1, 1), "\x01" "01/01/22", QDate(2022, 1, 1)}, // Ctrl+A first
+        {true, QDate(2023, 1, 1), "", QDate()},               // emptied: no date
+        {false, QDate(2023, 1, 1), "", std::nullopt},         // emptied: not put back
+        {false, QDate(2023, 1, 1), "31/02/24", std::nullopt}, // no such day
+        {true, QDate(2023, 1, 1),
+         "\x01"
+         "01/01/22",
+         QDate(2022, 1, 1)}, // Ctrl+A first
     };
     test::ScriptedPrompter prompts;
     // Each refusal is told once, though the box is left and then asked for its date.
@@ -99,7 +102,8 @@ TEST(DateBox, WhatIsTypedCountsOnlyOnceTakenAndTheValueTakesIt)
     QTest::keyClicks(w.box, "20/07/2");
     EXPECT_EQ(changed.count(), 0);
     // A save asking now, with the focus still in the box (Alt+S), is refused, not given a guess.
-    prompts.expectWarning("'20/07/2' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
+    prompts.expectWarning(
+        "'20/07/2' is not a valid date.\r\rPlease type the day, month and year, as in 20/07/24.");
     EXPECT_EQ(w.box->value(), std::nullopt);
     QApplication::processEvents();
     // The focus is back in the box with the text selected, for the farmer to type over or mend.
@@ -160,8 +164,7 @@ TEST(DateBox, CancelAndEscapeLeaveAHalfTypedDate)
             QApplication::processEvents();
             ASSERT_TRUE(box->hasFocus());
             QTest::keyClick(box, Qt::Key_Escape);
-        }
-        else {
+        } else {
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
         QApplication::processEvents();

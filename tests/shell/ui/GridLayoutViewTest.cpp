@@ -65,9 +65,10 @@ TEST_F(GridLayoutViewFixture, LoadsTheColumnsInPositionOrderWithTheSortMarker)
     ASSERT_EQ(model.columnCount(), 4);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Bull Name");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Bull ID");
-    EXPECT_EQ(grid.columnWidth(0), 150); // wide enough: kept
+    EXPECT_EQ(grid.columnWidth(0), 150);                            // wide enough: kept
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), "1,250.0"); // the mask as display format
-    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt()
+                  & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 0);
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -115,8 +116,9 @@ TEST_F(GridLayoutViewFixture, StoresMovedAndResizedColumnsAndTheClickedSort)
     EXPECT_TRUE(ExportGridToChosenFile(&grid));
     QFile f(folders.dataFile("bulls.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "Quillowen Excel Export\r\nStraws,Bull Name,Bull ID,Sexed\r\n"
-                           "\"1,250.0\",\"Rocky\",\"B12\",True\r\n3.0,\"Atlas, \"\"Big\"\"\",\"B7\",False\r\n");
+    EXPECT_EQ(f.readAll(),
+              "Quillowen Excel Export\r\nStraws,Bull Name,Bull ID,Sexed\r\n"
+              "\"1,250.0\",\"Rocky\",\"B12\",True\r\n3.0,\"Atlas, \"\"Big\"\"\",\"B7\",False\r\n");
 
     grid.horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
     SaveGridSort(&grid, "Reports", "rptBullsTeam", "BullID", "Name", "ASC");
@@ -137,7 +139,8 @@ TEST_F(GridLayoutViewFixture, ChecklistAndPrintMenu)
     QMenu menu;
     QList<int> printed;
     int exported = 0;
-    fillPrintMenu(&menu, [&](int layout) { printed << layout; }, [&]() { ++exported; });
+    fillPrintMenu(
+        &menu, [&](int layout) { printed << layout; }, [&]() { ++exported; });
     ASSERT_EQ(menu.actions().size(), 9);
     EXPECT_EQ(menu.actions()[3]->text(), "2 Column Landscape");
     EXPECT_EQ(menu.actions()[8]->text(), "MS Excel Export (csv)");
@@ -166,7 +169,8 @@ TEST(ColumnWidths, AGridWhoseWidthsTheProgramSetsWidensWhenItShowsOtherRows)
     EXPECT_GE(titleWidth, grid.horizontalHeader()->sectionSizeHint(0));
     EXPECT_EQ(grid.columnWidth(1), 500); // wide enough already: kept
 
-    rows.appendRow({new QStandardItem("12,345,678.9 litres"), new QStandardItem(QString(300, 'W'))});
+    rows.appendRow(
+        {new QStandardItem("12,345,678.9 litres"), new QStandardItem(QString(300, 'W'))});
     QCoreApplication::processEvents();
     const QFontMetrics text(grid.font());
     EXPECT_GT(grid.columnWidth(0), text.horizontalAdvance("12,345,678.9 litres"));

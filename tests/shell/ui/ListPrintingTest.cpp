@@ -50,7 +50,8 @@ struct ListPrintingFixture : ::testing::Test {
         db.exec("INSERT INTO Herd (HerdCode, Name, Address3, Phone) "
                 "VALUES ('H1', 'Green Acres', 'Kaponga', '06 555 1234')");
         db.exec("DROP TABLE IF EXISTS Report");
-        db.exec("CREATE TABLE Report (HerdCode TEXT(7), CowID INTEGER, Name TEXT(20), Milk DOUBLE)");
+        db.exec(
+            "CREATE TABLE Report (HerdCode TEXT(7), CowID INTEGER, Name TEXT(20), Milk DOUBLE)");
         db.exec("INSERT INTO Report VALUES ('H1', 9, 'Daisy', 5000), ('H1', 3, 'Rose', 6000), "
                 "('H2', 4, 'Bess', NULL)");
         data.qHerdList.open();
@@ -72,10 +73,11 @@ struct ListPrintingFixture : ::testing::Test {
 
 TEST_F(ListPrintingFixture, PrintsTheReportTableThroughTheDefinition)
 {
-    define("[Settings]\r\nCount=Cows\r\n"
-           "[Cow ID]\r\nPosition=0\r\nName=Cow ID\r\nData=CowID\r\nWidth=45\r\nSelected=1\r\n"
-           "[Milk]\r\nPosition=1\r\nName=Milk\r\nData=Milk\r\nWidth=60\r\nSelected=1\r\nMask=#,##0\r\n"
-           "Expression=AVERAGE(Milk)\r\n");
+    define(
+        "[Settings]\r\nCount=Cows\r\n"
+        "[Cow ID]\r\nPosition=0\r\nName=Cow ID\r\nData=CowID\r\nWidth=45\r\nSelected=1\r\n"
+        "[Milk]\r\nPosition=1\r\nName=Milk\r\nData=Milk\r\nWidth=60\r\nSelected=1\r\nMask=#,##0\r\n"
+        "Expression=AVERAGE(Milk)\r\n");
     PrintGridReport(1, "Reports", "rptProduction", "Production Report", "March");
     ASSERT_EQ(viewer.shown.size(), 1);
     const ReportDocument &doc = viewer.shown[0];
@@ -93,9 +95,10 @@ TEST_F(ListPrintingFixture, PrintsTheReportTableThroughTheDefinition)
 
 TEST_F(ListPrintingFixture, AGroupedDefinitionUsesTheGroupTemplate)
 {
-    define("[Settings]\r\nGroup=HerdCode\r\n"
-           "[Herd]\r\nPosition=0\r\nName=Herd\r\nData=HerdCode\r\nWidth=50\r\nSelected=1\r\nGroupBy=1\r\n"
-           "[Name]\r\nPosition=1\r\nName=Name\r\nData=Name\r\nWidth=100\r\nSelected=1\r\n");
+    define(
+        "[Settings]\r\nGroup=HerdCode\r\n"
+        "[Herd]\r\nPosition=0\r\nName=Herd\r\nData=HerdCode\r\nWidth=50\r\nSelected=1\r\nGroupBy=1\r\n"
+        "[Name]\r\nPosition=1\r\nName=Name\r\nData=Name\r\nWidth=100\r\nSelected=1\r\n");
     PrintGridReport(0, "Reports", "rptProduction", "By Herd", "");
     ASSERT_EQ(viewer.shown.size(), 1);
     const ReportPage &page = viewer.shown[0].pages[0];

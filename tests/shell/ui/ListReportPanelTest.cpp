@@ -143,7 +143,8 @@ TEST_F(ListReportPanelTest, ADateFilterIsAppliedAsTyped)
         typeDateAndSave(row.deStart, panel.btnApply, typed, by, Qt::Key_A);
         if (!list.filter1.isSet())
             return std::optional<QDate>();
-        return std::optional<QDate>(list.filter1.start.isEmpty() ? QDate() : parseLocalDateTime(list.filter1.start).date());
+        return std::optional<QDate>(
+            list.filter1.start.isEmpty() ? QDate() : parseLocalDateTime(list.filter1.start).date());
     });
 }
 
@@ -159,19 +160,20 @@ TEST(SetDatesDialog, TheLastUploadIsSavedAsTyped)
 {
     SmallFarm farm;
     farm.addHerd();
-    expectDateSaves("last upload", {QString(), std::nullopt, "No Date Entered."}, [&](const QString &typed, SaveBy by) {
-        dm->RunSQL("UPDATE Herd SET LastDPC = Null");
-        TfrmSetDates dialog("1234567", QDateTime(QDate(2024, 3, 31), QTime(10, 5)));
-        whenShown(&dialog, [&] {
-            dialog.activateWindow();
-            if (QTest::qWaitForWindowActive(&dialog))
-                typeDateAndSave(dialog.dtDate, saveButton(dialog), typed, by);
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        dialog.exec();
-        return savedDate(farm.scalar("SELECT LastDPC FROM Herd"));
-    });
+    expectDateSaves("last upload", {QString(), std::nullopt, "No Date Entered."},
+                    [&](const QString &typed, SaveBy by) {
+                        dm->RunSQL("UPDATE Herd SET LastDPC = Null");
+                        TfrmSetDates dialog("1234567", QDateTime(QDate(2024, 3, 31), QTime(10, 5)));
+                        whenShown(&dialog, [&] {
+                            dialog.activateWindow();
+                            if (QTest::qWaitForWindowActive(&dialog))
+                                typeDateAndSave(dialog.dtDate, saveButton(dialog), typed, by);
+                            if (dialog.isVisible())
+                                dialog.reject();
+                        });
+                        dialog.exec();
+                        return savedDate(farm.scalar("SELECT LastDPC FROM Herd"));
+                    });
 }
 
 TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
@@ -182,7 +184,8 @@ TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
 
     panel.btnSetColumns->click();
     ASSERT_EQ(panel.clbFields->count(), 3);
-    QListWidgetItem *calving = panel.clbFields->findItems("Calving Date", Qt::MatchExactly).value(0);
+    QListWidgetItem *calving =
+        panel.clbFields->findItems("Calving Date", Qt::MatchExactly).value(0);
     ASSERT_TRUE(calving);
     calving->setCheckState(Qt::Checked);
     EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Calving Date", "Selected"), "1");
@@ -193,8 +196,9 @@ TEST_F(ListReportPanelTest, ColumnsTitleClicksAndThePrintMenu)
     panel.show();
     QHeaderView *header = panel.grid->horizontalHeader();
     const auto clickTitle = [header](int column) {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
     };
     clickTitle(0);
     EXPECT_EQ(ReadReportSetting("Reports", "rptCows", "Settings", "Sort1"), "Cow ID");

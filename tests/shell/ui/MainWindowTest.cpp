@@ -128,7 +128,8 @@ protected:
         farm.addCow("H1", 11, "Daisy", "In Milk");
         farm.addCow("H1", 12, "Bella", "In Milk");
         farm.addCow("H1", 13, "Clover", "Dry");
-        farm.addCow("H1", 14, "Gone", "Sold", {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
+        farm.addCow("H1", 14, "Gone", "Sold",
+                    {{"TerminationDate", 45000}, {"TerminationCode", "S"}});
         farm.addCow("H2", 21, "Away", "Heifer");
         TfrmMain::setPageFactory(TfrmMain::Page::Event, [this](QWidget *parent) {
             events = new EntryPage(parent);
@@ -172,8 +173,8 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
 
     EXPECT_EQ(main.windowTitle(), "Quillowen Desktop 2024");
     EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
-    const QList<QToolButton *> buttons = {main.btnHerd, main.btnBull, main.btnCow,
-                                          main.btnLact, main.btnEvent, main.btnCalendar,
+    const QList<QToolButton *> buttons = {main.btnHerd,  main.btnBull,     main.btnCow,
+                                          main.btnLact,  main.btnEvent,    main.btnCalendar,
                                           main.btnDrugs, main.btnDataTrans};
     QStringList captions;
     for (QToolButton *button : buttons)
@@ -181,8 +182,8 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
     EXPECT_EQ(captions, QStringList({"Herd & Groups", "Bulls", "Cows", "Lactation", "Events",
                                      "Calendar & Statistics", "Drugs", "Data Transfer"}));
 
-    const QList<PageFrame *> frames = {main.FHerdFrame, main.FBullFrame, main.FCowFrame,
-                                       main.FLactFrame, main.FEventFrame, main.FCalendarFrame,
+    const QList<PageFrame *> frames = {main.FHerdFrame,  main.FBullFrame,     main.FCowFrame,
+                                       main.FLactFrame,  main.FEventFrame,    main.FCalendarFrame,
                                        main.FDrugsFrame, main.FDataTransFrame};
     ASSERT_EQ(main.FCowFrame, cows);
     for (int i = 0; i < buttons.size(); ++i) {
@@ -200,8 +201,8 @@ TEST(MainWindow, ShowsItsCaptionAndSwitchesPageFrames)
 TEST_F(MainWindowTest, OnlyTheButtonOfThePageInViewLooksSelected)
 {
     start();
-    const QList<QToolButton *> pageButtons = {main->btnHerd, main->btnBull, main->btnCow,
-                                              main->btnLact, main->btnEvent, main->btnCalendar,
+    const QList<QToolButton *> pageButtons = {main->btnHerd,  main->btnBull,     main->btnCow,
+                                              main->btnLact,  main->btnEvent,    main->btnCalendar,
                                               main->btnDrugs, main->btnDataTrans};
     // How a button is drawn: down, or with the focus frame.
     const auto looksSelected = [](QToolButton *button) {
@@ -458,7 +459,8 @@ TEST_F(MainWindowTest, DisplayModesScalingAndTheCowList)
     TfrmMain scaled;
     for (int i = 0; i < TfrmMain::PageCount; ++i) {
         const auto page = TfrmMain::Page(i);
-        EXPECT_DOUBLE_EQ(scaled.frame(page)->scale(), page == TfrmMain::Page::DataTrans ? 1.0 : 1.25)
+        EXPECT_DOUBLE_EQ(scaled.frame(page)->scale(),
+                         page == TfrmMain::Page::DataTrans ? 1.0 : 1.25)
             << i;
     }
     scaled.AddStartupSteps();
@@ -503,11 +505,11 @@ TEST_F(MainWindowTest, OptionsMenuItemsWaitForTheirDialogs)
     QStringList captions;
     for (QAction *action : main->pumOptions->actions())
         captions << action->text().replace("&&", "&");
-    EXPECT_EQ(captions, QStringList({"Help", "Diary", "Configuration", "Event Colours",
-                                     "Factory Pricing", "Team", "Herds", "User Status",
-                                     "Vet Check", "Address Book", "Cloud Backup Settings",
-                                     "e-Mail Setup", "Quillowen QuickSupport", "About Quillowen",
-                                     "Column Editor"}));
+    EXPECT_EQ(captions,
+              QStringList({"Help", "Diary", "Configuration", "Event Colours", "Factory Pricing",
+                           "Team", "Herds", "User Status", "Vet Check", "Address Book",
+                           "Cloud Backup Settings", "e-Mail Setup", "Quillowen QuickSupport",
+                           "About Quillowen", "Column Editor"}));
     QAction *configuration = main->optionsAction(OptionsItem::Configuration);
     EXPECT_FALSE(configuration->isEnabled());
     EXPECT_FALSE(main->optionsAction(OptionsItem::ColumnEditor)->isVisible());
@@ -528,8 +530,8 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
     RecordingLauncher launcher;
     {
         test::ScriptedPrompter prompts;
-        prompts.expectError("Cannot find the help file "
-                            + QDir::toNativeSeparators(HelpFile()) + ".");
+        prompts.expectError("Cannot find the help file " + QDir::toNativeSeparators(HelpFile())
+                            + ".");
         QTest::mouseClick(main->btnHelp, Qt::LeftButton);
     }
     test::TempFolders::writeFile(farm.folders().programFile("Help/Quillowen.html"), "<html/>");
@@ -546,13 +548,16 @@ TEST_F(MainWindowTest, HelpOpensTheTopicOfThePageInView)
     {
         test::ScriptedPrompter prompts;
         prompts.expectError("The help on Events could not be opened: no web browser was found to "
-                            "show it.\rThe help is the file " + QDir::toNativeSeparators(HelpFile()) + ".");
+                            "show it.\rThe help is the file "
+                            + QDir::toNativeSeparators(HelpFile()) + ".");
         QTest::mouseClick(main->btnHelp, Qt::LeftButton);
     }
     QTest::mouseClick(main->btnDataTrans, Qt::LeftButton);
     test::ScriptedPrompter prompts;
-    prompts.expectError("The help on Data Transfer could not be opened: no web browser was found to "
-                        "show it.\rThe help is the file " + QDir::toNativeSeparators(HelpFile()) + ".");
+    prompts.expectError(
+        "The help on Data Transfer could not be opened: no web browser was found to "
+        "show it.\rThe help is the file "
+        + QDir::toNativeSeparators(HelpFile()) + ".");
     QTest::mouseClick(main->btnHelp, Qt::LeftButton);
 }
 
@@ -578,7 +583,8 @@ TEST_F(MainWindowTest, HelpShowsTheBusyCursorUntilTheDesktopAnswers)
 TEST_F(MainWindowTest, AboutShowsTheVersionOfTheProgram)
 {
     start();
-    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+").match(ProgramVersion()).hasMatch()) << ProgramVersion().toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+").match(ProgramVersion()).hasMatch())
+        << ProgramVersion().toStdString();
     test::ScriptedPrompter prompts;
     prompts.expectInformation("Quillowen Desktop 2024\r\rVersion " + ProgramVersion()
                               + "\rFarm database version 2024\r\rHerd records for one dairy farm.");
@@ -658,5 +664,9 @@ TEST_F(MainWindowTest, ClosingAsksTheBackupQuestionAndCancelKeepsTheWindowOpen)
     }
     EXPECT_EQ(ReadConfig("Settings", "UsesSinceBackup", ""), "3");
     EXPECT_FALSE(farm.dm().DatabaseOpen());
-    EXPECT_FALSE(QDir(farm.folders().dataFile("Data")).entryList({"????" "-??" "-??.db"}).isEmpty());
+    EXPECT_FALSE(QDir(farm.folders().dataFile("Data"))
+                     .entryList({"????"
+                                 "-??"
+                                 "-??.db"})
+                     .isEmpty());
 }

@@ -22,11 +22,11 @@ TEST(ColourNamesTest, ColoursAreWrittenAsTheSettingsFilesHoldThem)
         QColor colour;
         const char *name;
     };
-    for (const Case &c : {Case{QColor(0, 0, 0), "clBlack"}, Case{QColor(255, 255, 255), "clWhite"},
-                          Case{QColor(192, 192, 192), "clSilver"},
-                          Case{QColor(0xA6, 0xCA, 0xF0), "clSkyBlue"},
-                          Case{QColor(0x80, 0x80, 0xFF), "$00FF8080"},
-                          Case{QColor(0xCC, 0xFF, 0xCC), "$00CCFFCC"}}) {
+    for (const Case &c :
+         {Case{QColor(0, 0, 0), "clBlack"}, Case{QColor(255, 255, 255), "clWhite"},
+          Case{QColor(192, 192, 192), "clSilver"}, Case{QColor(0xA6, 0xCA, 0xF0), "clSkyBlue"},
+          Case{QColor(0x80, 0x80, 0xFF), "$00FF8080"},
+          Case{QColor(0xCC, 0xFF, 0xCC), "$00CCFFCC"}}) {
         EXPECT_EQ(colourToName(c.colour), c.name);
         EXPECT_EQ(colourFromName(c.name), c.colour) << c.name;
     }

@@ -39,8 +39,9 @@ TEST(OptionsDialog, TheRightButtonRevealsEveryMaintenanceEntry)
     ScriptedPrompter prompts;
     TfrmOptions dialog({});
     EXPECT_EQ(visibleEntries(dialog.specialUpdatesMenu()).size(), 8);
-    prompts.expectInformation("*** Oki Doki ***\r\rYou now have access to the risky stuff.\r\rBe careful now. "
-                              "Don't be pressing buttons without knowing what they do.\r\rYou have been warned.");
+    prompts.expectInformation(
+        "*** Oki Doki ***\r\rYou now have access to the risky stuff.\r\rBe careful now. "
+        "Don't be pressing buttons without knowing what they do.\r\rYou have been warned.");
     dialog.revealRiskyEntries();
     const QStringList all = visibleEntries(dialog.specialUpdatesMenu());
     EXPECT_EQ(all.size(), 19);
@@ -92,9 +93,10 @@ TEST(OptionsDialog, ABadBoxKeepsTheDialogOpenAndWritesNothing)
     dialog.findChild<QLineEdit *>("edYearlingAge")->setText("7");
     dialog.findChild<QLineEdit *>("edHeiferAge")->setText("15");
     dialog.findChild<QLineEdit *>("edDryAge")->setText("3x");
-    prompts.expectError(QStringLiteral("'3x' is not a valid whole number for \"Heifer -> Dry Cow Age\" (the "
-                                       "setting DryAge in %1); nothing was saved.")
-                            .arg(QDir::toNativeSeparators(configFilePath())));
+    prompts.expectError(
+        QStringLiteral("'3x' is not a valid whole number for \"Heifer -> Dry Cow Age\" (the "
+                       "setting DryAge in %1); nothing was saved.")
+            .arg(QDir::toNativeSeparators(configFilePath())));
     EXPECT_FALSE(dialog.Save());
     EXPECT_EQ(ReadConfig("Settings", "YearlingAge", "<none>"), "<none>");
 
@@ -141,7 +143,8 @@ namespace {
 TEST(ChangeLogWindow, ShowsTheLogAndStoresTheChoiceAtOnce)
 {
     qw::test::TempFolders folders;
-    qw::test::TempFolders::writeFile(folders.programFile("ChangeLog.rtf"), "{\\rtf1 {\\b Version 2}\\par Faster.\\par}");
+    qw::test::TempFolders::writeFile(folders.programFile("ChangeLog.rtf"),
+                                     "{\\rtf1 {\\b Version 2}\\par Faster.\\par}");
     TfrmChangeLog window;
     EXPECT_TRUE(window.reChangeLog->toPlainText().contains("Faster."));
     EXPECT_EQ(window.cbShowAgain->currentText(), "Yes");

@@ -20,7 +20,8 @@ QString pdfText(const QString &pdf)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return QStringLiteral("pdftotext failed: ")
+               + QString::fromLocal8Bit(p.readAllStandardError());
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -40,7 +41,8 @@ TEST(ReportPdf, EveryLayoutPrintsItsTitlesColumnsAndSummaries)
     ReportData data;
     data.fields = {"CowID", "Name", "Litres"};
     data.kinds = {FieldKind::Whole, FieldKind::Text, FieldKind::Real};
-    data.rows = {{101, QString::fromUtf8("Ren\u00e9e"), 1200.0}, {102, "Daisy", 1400.0},
+    data.rows = {{101, QString::fromUtf8("Ren\u00e9e"), 1200.0},
+                 {102, "Daisy", 1400.0},
                  {103, "Buttercup", QVariant()}};
     const ReportHeading heading{"Herd Test Summary", "March 2024", "H1 - Green Acres",
                                 "Kaponga - Ph: 06 555 1234", QDate(2024, 3, 5)};
@@ -56,11 +58,13 @@ TEST(ReportPdf, EveryLayoutPrintsItsTitlesColumnsAndSummaries)
         for (const QString &expected :
              {QStringLiteral("Herd Test Summary"), QStringLiteral("March 2024"),
               QStringLiteral("H1 - Green Acres"), QStringLiteral("Cow ID"), QStringLiteral("Name"),
-              QStringLiteral("Litres"), QString::fromUtf8("Ren\u00e9e"), QStringLiteral("Buttercup"),
-              QStringLiteral("Avg"), QStringLiteral("1,300.0"), QStringLiteral("Total"),
-              QStringLiteral("2,600.0"), QStringLiteral("Cows in list"), QStringLiteral("Page 1 of 1")}) {
-            EXPECT_TRUE(text.contains(expected)) << at.toStdString() << ": no " << expected.toStdString()
-                                                 << " in\n" << text.toStdString();
+              QStringLiteral("Litres"), QString::fromUtf8("Ren\u00e9e"),
+              QStringLiteral("Buttercup"), QStringLiteral("Avg"), QStringLiteral("1,300.0"),
+              QStringLiteral("Total"), QStringLiteral("2,600.0"), QStringLiteral("Cows in list"),
+              QStringLiteral("Page 1 of 1")}) {
+            EXPECT_TRUE(text.contains(expected))
+                << at.toStdString() << ": no " << expected.toStdString() << " in\n"
+                << text.toStdString();
         }
     }
 }
@@ -86,7 +90,6 @@ TEST(ReportPdf, ThePrinterPathPaintsTheSamePages)
     EXPECT_TRUE(text.contains("Cow 60")) << text.toStdString();
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
-
 
 // A title the layout wrapped prints its lines one under the other inside its box; any other text
 // keeps to one line.
@@ -120,9 +123,9 @@ TEST(ReportPdf, AWrappedTitlePrintsItsLinesOneUnderTheOther)
                 dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
         return dark;
     };
-    EXPECT_GT(inked(10, 10, 26), 20);  // "Preg" in the upper half
-    EXPECT_GT(inked(10, 26, 42), 40);  // "Confirmed" in the lower half
-    EXPECT_EQ(inked(110, 10, 20), 0);  // the other text is one line, in the middle
+    EXPECT_GT(inked(10, 10, 26), 20); // "Preg" in the upper half
+    EXPECT_GT(inked(10, 26, 42), 40); // "Confirmed" in the lower half
+    EXPECT_EQ(inked(110, 10, 20), 0); // the other text is one line, in the middle
     EXPECT_EQ(inked(110, 35, 42), 0);
     EXPECT_GT(inked(110, 20, 32), 40);
 }

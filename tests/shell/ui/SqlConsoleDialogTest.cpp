@@ -46,7 +46,9 @@ TEST(SqlConsoleDialogTest, SaveAsksForANameAndSaysSavedOnlyAfterTheWrite)
     console.scriptBox()->setPlainText("UPDATE Cow SET Mastitis = 0");
     const QString file = QDir(farm.folders().dataFolder()).filePath("script.sql");
     test::ScriptedPrompter prompts;
-    prompts.expectSaveFile("Save", "").expectSaveFile("Save", file).expectInformation("File Saved.");
+    prompts.expectSaveFile("Save", "")
+        .expectSaveFile("Save", file)
+        .expectInformation("File Saved.");
     console.saveScript(); // cancelled: nothing written, nothing said
     EXPECT_FALSE(QFile::exists(file));
     console.saveScript();

@@ -23,7 +23,8 @@ QStringList items(const QListWidget *list)
 class ReportPage : public PageFrame {
 public:
     explicit ReportPage(db::Database *db)
-        : qReport1(db, "qEventReport"), qReport2(db, "qEventCount")
+        : qReport1(db, "qEventReport"),
+          qReport2(db, "qEventCount")
     {
         qReport1.setSql("SELECT * FROM Event");
         qReport2.setSql("SELECT Count(*) AS N FROM Event");

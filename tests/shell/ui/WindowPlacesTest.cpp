@@ -18,7 +18,10 @@ using namespace qw;
 
 namespace {
 
-QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 class SampleDialog : public QDialog {
 public:
@@ -72,7 +75,9 @@ TEST(WindowPlaces, TheMainWindowOpensAsLeftWheneverThatFitsTheScreen)
 {
     const QRect laptop(0, 0, 1366, 728);   // 1366x768 less its task bar
     const QRect desktop(0, 0, 1920, 1040); // 1920x1080 less its task bar
-    const auto normal = [](QRect frame) { return WindowPlace{frame, frame.size() - QSize(2, 31), false}; };
+    const auto normal = [](QRect frame) {
+        return WindowPlace{frame, frame.size() - QSize(2, 31), false};
+    };
     struct Case {
         const char *what;
         std::optional<WindowPlace> left;
@@ -82,17 +87,21 @@ TEST(WindowPlaces, TheMainWindowOpensAsLeftWheneverThatFitsTheScreen)
     };
     const Case cases[] = {
         {"the first run", std::nullopt, laptop, true, {}},
-        {"left maximised", WindowPlace{QRect(0, 0, 1366, 728), QSize(1366, 697), true}, desktop, true, {}},
-        {"left on the laptop, opened on the desktop", normal(QRect(133, 59, 1100, 650)), desktop, false,
-         QRect(133, 59, 1100, 650)},
+        {"left maximised",
+         WindowPlace{QRect(0, 0, 1366, 728), QSize(1366, 697), true},
+         desktop,
+         true,
+         {}},
+        {"left on the laptop, opened on the desktop", normal(QRect(133, 59, 1100, 650)), desktop,
+         false, QRect(133, 59, 1100, 650)},
         {"left on the laptop, opened there again", normal(QRect(133, 59, 1100, 650)), laptop, false,
          QRect(133, 59, 1100, 650)},
-        {"left on the desktop's right, opened on the laptop", normal(QRect(700, 300, 1100, 650)), laptop,
-         false, QRect(266, 78, 1100, 650)},
+        {"left on the desktop's right, opened on the laptop", normal(QRect(700, 300, 1100, 650)),
+         laptop, false, QRect(266, 78, 1100, 650)},
         {"left above and left of the screen", normal(QRect(-40, -10, 800, 600)), laptop, false,
          QRect(0, 0, 800, 600)},
-        {"left on a screen to the right of this one", normal(QRect(2000, 100, 1100, 650)), laptop, false,
-         QRect(266, 78, 1100, 650)},
+        {"left on a screen to the right of this one", normal(QRect(2000, 100, 1100, 650)), laptop,
+         false, QRect(266, 78, 1100, 650)},
         {"left larger than the laptop", normal(QRect(10, 10, 1500, 900)), laptop, true, {}},
         {"left exactly as large as the laptop", normal(laptop), laptop, false, laptop},
     };

@@ -56,15 +56,17 @@ protected:
 // be the last of the bulls the farm reared, numbered as the program numbers them.
 TEST_F(GeneratedFarmTest, TheProgramsNextBullNumberFollowsTheFarmsOwnBulls)
 {
-    const auto herds = query(QStringLiteral("SELECT HerdCode, LastBullID FROM Herd ORDER BY HerdCode"));
+    const auto herds =
+        query(QStringLiteral("SELECT HerdCode, LastBullID FROM Herd ORDER BY HerdCode"));
     ASSERT_GE(herds->recordCount(), 2);
     for (herds->first(); !herds->eof(); herds->next()) {
         const QString herd = herds->asString(QStringLiteral("HerdCode"));
         const qint64 last = herds->value(QStringLiteral("LastBullID")).toLongLong();
         SCOPED_TRACE(herd.toStdString());
-        const auto reared = query(QStringLiteral("SELECT BullID, LocalBullID FROM Bull WHERE HerdCode = '%1' "
-                                                 "AND DamNationalID IN (SELECT NationalID FROM Cow)")
-                                      .arg(herd));
+        const auto reared =
+            query(QStringLiteral("SELECT BullID, LocalBullID FROM Bull WHERE HerdCode = '%1' "
+                                 "AND DamNationalID IN (SELECT NationalID FROM Cow)")
+                      .arg(herd));
         ASSERT_GT(reared->recordCount(), 5);
         qint64 highest = 0;
         for (reared->first(); !reared->eof(); reared->next()) {
@@ -75,7 +77,8 @@ TEST_F(GeneratedFarmTest, TheProgramsNextBullNumberFollowsTheFarmsOwnBulls)
             EXPECT_EQ(reared->asString(QStringLiteral("LocalBullID")), bullId);
         }
         EXPECT_EQ(last, highest);
-        EXPECT_EQ(NextFreeNumber(herd, QStringLiteral("Bull"), QString()), QString::number(last + 1));
+        EXPECT_EQ(NextFreeNumber(herd, QStringLiteral("Bull"), QString()),
+                  QString::number(last + 1));
     }
 }
 

@@ -24,15 +24,17 @@ bool accessColumn(const QString &name, const QString &word, int size, schema::Co
                      "ALPHANUMERIC", "CHARACTER VARYING", "NATIONAL"})) {
         column->kind = Kind::Text;
         column->length = size > 0 ? size : 255;
-    } else if (oneOf(word, {"MEMO", "LONGTEXT", "LONGCHAR", "NOTE", "NTEXT", "HYPERLINK", "LONG TEXT"})) {
+    } else if (oneOf(word,
+                     {"MEMO", "LONGTEXT", "LONGCHAR", "NOTE", "NTEXT", "HYPERLINK", "LONG TEXT"})) {
         column->kind = Kind::Memo;
     } else if (oneOf(word, {"LONG", "INTEGER", "INT", "INTEGER4", "INTEGER2", "INTEGER1", "SHORT",
                             "SMALLINT", "BYTE", "TINYINT", "BIGINT"})) {
         column->kind = Kind::Integer;
     } else if (oneOf(word, {"COUNTER", "AUTOINCREMENT", "IDENTITY"})) {
         column->kind = Kind::Counter;
-    } else if (oneOf(word, {"SINGLE", "DOUBLE", "FLOAT", "FLOAT4", "FLOAT8", "REAL", "IEEESINGLE",
-                            "IEEEDOUBLE", "NUMBER", "NUMERIC", "DECIMAL", "DEC", "DOUBLE PRECISION"})) {
+    } else if (oneOf(word,
+                     {"SINGLE", "DOUBLE", "FLOAT", "FLOAT4", "FLOAT8", "REAL", "IEEESINGLE",
+                      "IEEEDOUBLE", "NUMBER", "NUMERIC", "DECIMAL", "DEC", "DOUBLE PRECISION"})) {
         column->kind = Kind::Double;
     } else if (oneOf(word, {"CURRENCY", "MONEY"})) {
         column->kind = Kind::Currency;

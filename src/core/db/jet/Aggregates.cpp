@@ -71,7 +71,8 @@ void spreadFinal(sqlite3_context *ctx)
     sqlite3_result_double(ctx, Root ? std::sqrt(variance) : variance);
 }
 
-void aggregate(sqlite3 *db, const char *name, void (*step)(sqlite3_context *, int, sqlite3_value **),
+void aggregate(sqlite3 *db, const char *name,
+               void (*step)(sqlite3_context *, int, sqlite3_value **),
                void (*final)(sqlite3_context *))
 {
     sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8, nullptr, nullptr, step, final, nullptr);

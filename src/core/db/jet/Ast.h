@@ -12,19 +12,37 @@ struct Select;
 
 enum class Op {
     // arithmetic and text
-    Add, Subtract, Multiply, Divide, IntDivide, Mod, Power, Concat,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDivide,
+    Mod,
+    Power,
+    Concat,
     // comparison
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
     // logic
-    And, Or, Xor, Eqv, Imp,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp,
     // unary
-    Negate, Plus, Not,
+    Negate,
+    Plus,
+    Not,
 };
 
 enum class ExprKind {
-    Number,    // text: the literal as written
-    String,    // text: the value
-    Date,      // value: the serial
+    Number, // text: the literal as written
+    String, // text: the value
+    Date,   // value: the serial
     Null,
     Boolean,   // value: -1 or 0
     Parameter, // text: "?" or ":Name"; index: the position in the statement's parameter list
@@ -123,8 +141,8 @@ struct SetItem {
 // A column of CREATE TABLE or ALTER TABLE ... ADD/ALTER COLUMN.
 struct ColumnDef {
     QString name;
-    QString type;   // the Access type word, upper case
-    int size = 0;   // TEXT(n): n
+    QString type; // the Access type word, upper case
+    int size = 0; // TEXT(n): n
     bool notNull = false;
     bool primaryKey = false;
     bool unique = false;
@@ -160,12 +178,12 @@ struct Stmt {
 
     // INSERT, UPDATE, DELETE, CREATE, ALTER, DROP: the table
     QString table;
-    std::vector<QString> columns;             // INSERT (cols)
-    std::vector<std::vector<Expr *>> values;  // INSERT VALUES rows
-    std::vector<TableRef *> from;             // UPDATE tables, DELETE FROM tables
-    std::vector<SetItem> sets;                // UPDATE
-    Expr *where = nullptr;                    // UPDATE, DELETE
-    QString deleteTarget;                     // DELETE t.*: t (empty for * or none)
+    std::vector<QString> columns;            // INSERT (cols)
+    std::vector<std::vector<Expr *>> values; // INSERT VALUES rows
+    std::vector<TableRef *> from;            // UPDATE tables, DELETE FROM tables
+    std::vector<SetItem> sets;               // UPDATE
+    Expr *where = nullptr;                   // UPDATE, DELETE
+    QString deleteTarget;                    // DELETE t.*: t (empty for * or none)
 
     // CREATE TABLE, ALTER TABLE ADD/ALTER COLUMN
     std::vector<ColumnDef> columnDefs;

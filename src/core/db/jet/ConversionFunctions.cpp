@@ -14,13 +14,10 @@ using namespace fn;
 void val(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_result_value(ctx, a[0]);
-    default:
-        resultNumber(ctx, leadingNumber(text(a[0])));
+    case SQLITE_FLOAT: return sqlite3_result_value(ctx, a[0]);
+    default: resultNumber(ctx, leadingNumber(text(a[0])));
     }
 }
 
@@ -83,10 +80,22 @@ void cdate(sqlite3_context *ctx, int, sqlite3_value **a)
         sqlite3_result_double(ctx, serial);
 }
 
-double asIs(double d) { return d; }
-double halfEven(double d) { return roundHalfEven(d); }
-double floorOf(double d) { return std::floor(d); }
-double truncOf(double d) { return std::trunc(d); }
+double asIs(double d)
+{
+    return d;
+}
+double halfEven(double d)
+{
+    return roundHalfEven(d);
+}
+double floorOf(double d)
+{
+    return std::floor(d);
+}
+double truncOf(double d)
+{
+    return std::trunc(d);
+}
 
 // Conversions of a value to a number: Null and whole numbers stay as they are, real numbers
 // too unless Shape changes them, text is read as a number or refused ("Data type mismatch").
@@ -126,12 +135,9 @@ void isnumeric(sqlite3_context *ctx, int, sqlite3_value **a)
     double d;
     switch (sqlite3_value_type(a[0])) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_result_int(ctx, -1);
-    case SQLITE_TEXT:
-        return sqlite3_result_int(ctx, parseNumberText(text(a[0]), &d) ? -1 : 0);
-    default:
-        return sqlite3_result_int(ctx, 0);
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, -1);
+    case SQLITE_TEXT: return sqlite3_result_int(ctx, parseNumberText(text(a[0]), &d) ? -1 : 0);
+    default: return sqlite3_result_int(ctx, 0);
     }
 }
 
@@ -171,8 +177,7 @@ void round(sqlite3_context *ctx, int argc, sqlite3_value **a)
 void absolute(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-        return sqlite3_result_null(ctx);
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_value_int64(a[0]);
         if (v == std::numeric_limits<qint64>::min())
@@ -209,13 +214,34 @@ void math(sqlite3_context *ctx, int, sqlite3_value **a)
     sqlite3_result_double(ctx, F(d));
 }
 
-double sqrtOf(double d) { return std::sqrt(d); }
-double expOf(double d) { return std::exp(d); }
-double logOf(double d) { return std::log(d); }
-double sinOf(double d) { return std::sin(d); }
-double cosOf(double d) { return std::cos(d); }
-double tanOf(double d) { return std::tan(d); }
-double atnOf(double d) { return std::atan(d); }
+double sqrtOf(double d)
+{
+    return std::sqrt(d);
+}
+double expOf(double d)
+{
+    return std::exp(d);
+}
+double logOf(double d)
+{
+    return std::log(d);
+}
+double sinOf(double d)
+{
+    return std::sin(d);
+}
+double cosOf(double d)
+{
+    return std::cos(d);
+}
+double tanOf(double d)
+{
+    return std::tan(d);
+}
+double atnOf(double d)
+{
+    return std::atan(d);
+}
 
 // a \ b and a Mod b round both operands to whole numbers first.
 template <bool Remainder>

@@ -19,10 +19,13 @@ enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour,
 bool interval(sqlite3_context *ctx, sqlite3_value *v, Interval *out)
 {
     const QString s = text(v).trimmed().toLower();
-    static const struct { const char *code; Interval interval; } codes[] = {
-        {"yyyy", Interval::Year}, {"q", Interval::Quarter}, {"m", Interval::Month},
-        {"y", Interval::DayOfYear}, {"d", Interval::Day}, {"w", Interval::Weekday},
-        {"ww", Interval::Week}, {"h", Interval::Hour}, {"n", Interval::Minute},
+    static const struct {
+        const char *code;
+        Interval interval;
+    } codes[] = {
+        {"yyyy", Interval::Year},   {"q", Interval::Quarter}, {"m", Interval::Month},
+        {"y", Interval::DayOfYear}, {"d", Interval::Day},     {"w", Interval::Weekday},
+        {"ww", Interval::Week},     {"h", Interval::Hour},    {"n", Interval::Minute},
         {"s", Interval::Second},
     };
     for (const auto &c : codes) {
@@ -197,7 +200,10 @@ void dateadd(sqlite3_context *ctx, int, sqlite3_value **a)
     }
 }
 
-qint64 dayNumber(const DateParts &p) { return serialEpoch().daysTo(p.date); }
+qint64 dayNumber(const DateParts &p)
+{
+    return serialEpoch().daysTo(p.date);
+}
 
 // DateDiff counts the boundaries crossed between the two dates: years, quarters and months of
 // the calendar, days, weeks of seven days ("w") or weeks starting on the first day ("ww"),
@@ -216,22 +222,14 @@ void datediff(sqlite3_context *ctx, int argc, sqlite3_value **a)
     const QDate &d2 = p2.date;
     qint64 r = 0;
     switch (iv) {
-    case Interval::Year:
-        r = d2.year() - d1.year();
-        break;
+    case Interval::Year: r = d2.year() - d1.year(); break;
     case Interval::Quarter:
         r = (d2.year() * 4 + (d2.month() - 1) / 3) - (d1.year() * 4 + (d1.month() - 1) / 3);
         break;
-    case Interval::Month:
-        r = (d2.year() * 12 + d2.month()) - (d1.year() * 12 + d1.month());
-        break;
+    case Interval::Month: r = (d2.year() * 12 + d2.month()) - (d1.year() * 12 + d1.month()); break;
     case Interval::DayOfYear:
-    case Interval::Day:
-        r = dayNumber(p2) - dayNumber(p1);
-        break;
-    case Interval::Weekday:
-        r = (dayNumber(p2) - dayNumber(p1)) / 7;
-        break;
+    case Interval::Day: r = dayNumber(p2) - dayNumber(p1); break;
+    case Interval::Weekday: r = (dayNumber(p2) - dayNumber(p1)) / 7; break;
     case Interval::Week: {
         const qint64 start1 = dayNumber(p1) - (weekday(d1, first) - 1);
         const qint64 start2 = dayNumber(p2) - (weekday(d2, first) - 1);
@@ -244,7 +242,9 @@ void datediff(sqlite3_context *ctx, int argc, sqlite3_value **a)
         const qint64 unit = iv == Interval::Hour ? 3600 : (iv == Interval::Minute ? 60 : 1);
         const qint64 t1 = dayNumber(p1) * 86400 + p1.seconds;
         const qint64 t2 = dayNumber(p2) * 86400 + p2.seconds;
-        const auto floorDiv = [unit](qint64 t) { return t >= 0 ? t / unit : -((-t + unit - 1) / unit); };
+        const auto floorDiv = [unit](qint64 t) {
+            return t >= 0 ? t / unit : -((-t + unit - 1) / unit);
+        };
         r = floorDiv(t2) - floorDiv(t1);
         break;
     }
@@ -292,7 +292,8 @@ void dateserial(sqlite3_context *ctx, int, sqlite3_value **a)
     qint64 y, m, d;
     if (!wholeNumber(ctx, a[0], &y) || !wholeNumber(ctx, a[1], &m) || !wholeNumber(ctx, a[2], &d))
         return;
-    if (!withinDates(ctx, double(y)) || !withinDates(ctx, double(m)) || !withinDates(ctx, double(d)))
+    if (!withinDates(ctx, double(y)) || !withinDates(ctx, double(m))
+        || !withinDates(ctx, double(d)))
         return;
     if (y >= 0 && y < 30)
         y += 2000;
@@ -313,7 +314,8 @@ void timeserial(sqlite3_context *ctx, int, sqlite3_value **a)
     qint64 h, m, s;
     if (!wholeNumber(ctx, a[0], &h) || !wholeNumber(ctx, a[1], &m) || !wholeNumber(ctx, a[2], &s))
         return;
-    if (!withinDates(ctx, double(h)) || !withinDates(ctx, double(m)) || !withinDates(ctx, double(s)))
+    if (!withinDates(ctx, double(h)) || !withinDates(ctx, double(m))
+        || !withinDates(ctx, double(s)))
         return;
     const qint64 total = h * 3600 + m * 60 + s;
     qint64 days = total / 86400;
@@ -380,17 +382,13 @@ void format(sqlite3_context *ctx, int argc, sqlite3_value **a)
 {
     FormatValue v;
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL:
-        v.kind = FormatValue::Null;
-        break;
+    case SQLITE_NULL: v.kind = FormatValue::Null; break;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         v.kind = FormatValue::Number;
         v.number = sqlite3_value_double(a[0]);
         break;
-    default:
-        v.kind = FormatValue::Text;
-        v.text = text(a[0]);
+    default: v.kind = FormatValue::Text; v.text = text(a[0]);
     }
     const QString mask = argc > 1 ? text(a[1]) : QString();
     int first = 1;

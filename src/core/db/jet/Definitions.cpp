@@ -33,8 +33,9 @@ schema::Column columnOf(const ColumnDef &c)
 {
     schema::Column column;
     if (!accessColumn(c.name, c.type, c.size, &column))
-        throw DatabaseError(QStringLiteral("Syntax error in field definition: unknown type %1 of %2")
-                                .arg(c.type, c.name));
+        throw DatabaseError(
+            QStringLiteral("Syntax error in field definition: unknown type %1 of %2")
+                .arg(c.type, c.name));
     return column;
 }
 
@@ -69,8 +70,8 @@ QString nameList(const std::vector<QString> &names)
 // SQLite, so a name taken by another table's index is prefixed with the table's).
 QString existingIndex(sqlite3 *db, const QString &table, const QString &name)
 {
-    for (const QStringList &r : rows(db, QStringLiteral(
-             "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"))) {
+    for (const QStringList &r : rows(
+             db, QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"))) {
         if (r[1].compare(table, Qt::CaseInsensitive) != 0)
             continue;
         if (r[0].compare(name, Qt::CaseInsensitive) == 0
@@ -120,7 +121,8 @@ void planRebuild(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
     if (!db)
         throw DatabaseError(QStringLiteral("ALTER TABLE %1 needs the database").arg(st.table));
     std::vector<TableColumn> columns;
-    for (const QStringList &r : rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(st.table))))
+    for (const QStringList &r :
+         rows(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(st.table))))
         columns.push_back({r[1], r[2], r[3] == QLatin1String("1"), r[4], r[5].toInt()});
     if (columns.empty())
         throw DatabaseError(QStringLiteral("no such table: %1").arg(st.table));
@@ -179,31 +181,37 @@ void planRebuild(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
                 key[c.key - 1] = quoteName(c.name);
         defs << QLatin1StringView("PRIMARY KEY (") + key.join(QLatin1StringView(", ")) + u')';
     }
-    for (const QStringList &index : rows(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(st.table)))) {
+    for (const QStringList &index :
+         rows(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(st.table)))) {
         if (index.value(3) != QLatin1String("u"))
             continue;
         QStringList cols;
-        for (const QStringList &col : rows(db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(index[1]))))
+        for (const QStringList &col :
+             rows(db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(index[1]))))
             cols << quoteName(col[2]);
         defs << QLatin1StringView("UNIQUE (") + cols.join(QLatin1StringView(", ")) + u')';
     }
     std::vector<QString> statements;
     statements.push_back(QStringLiteral("DROP TABLE IF EXISTS qw_rebuild"));
-    statements.push_back(QLatin1StringView("CREATE TABLE qw_rebuild (") + defs.join(QLatin1StringView(", ")) + u')');
-    statements.push_back(QLatin1StringView("INSERT INTO qw_rebuild (") + kept.join(QLatin1StringView(", "))
-                         + QLatin1StringView(") SELECT ") + kept.join(QLatin1StringView(", "))
-                         + QLatin1StringView(" FROM ") + quoteName(st.table)
-                         + QLatin1StringView(" ORDER BY rowid"));
+    statements.push_back(QLatin1StringView("CREATE TABLE qw_rebuild (")
+                         + defs.join(QLatin1StringView(", ")) + u')');
+    statements.push_back(QLatin1StringView("INSERT INTO qw_rebuild (")
+                         + kept.join(QLatin1StringView(", ")) + QLatin1StringView(") SELECT ")
+                         + kept.join(QLatin1StringView(", ")) + QLatin1StringView(" FROM ")
+                         + quoteName(st.table) + QLatin1StringView(" ORDER BY rowid"));
     if (numberAfterCopy)
-        statements.push_back(QStringLiteral(
-            "UPDATE qw_rebuild SET %1 = (SELECT n FROM (SELECT rowid AS id, row_number() OVER "
-            "(ORDER BY rowid) AS n FROM qw_rebuild) WHERE id = qw_rebuild.rowid)")
-                                 .arg(quoteName(change.name)));
-    const auto indexes = rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
-                                                 "AND tbl_name = %1 COLLATE NOCASE AND sql IS NOT NULL")
-                                      .arg(quoteText(st.table)));
+        statements.push_back(
+            QStringLiteral(
+                "UPDATE qw_rebuild SET %1 = (SELECT n FROM (SELECT rowid AS id, row_number() OVER "
+                "(ORDER BY rowid) AS n FROM qw_rebuild) WHERE id = qw_rebuild.rowid)")
+                .arg(quoteName(change.name)));
+    const auto indexes =
+        rows(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                "AND tbl_name = %1 COLLATE NOCASE AND sql IS NOT NULL")
+                     .arg(quoteText(st.table)));
     statements.push_back(QLatin1StringView("DROP TABLE ") + quoteName(st.table));
-    statements.push_back(QLatin1StringView("ALTER TABLE qw_rebuild RENAME TO ") + quoteName(st.table));
+    statements.push_back(QLatin1StringView("ALTER TABLE qw_rebuild RENAME TO ")
+                         + quoteName(st.table));
     for (const QStringList &index : indexes)
         statements.push_back(index[0]);
     script(plan, std::move(statements));
@@ -228,13 +236,14 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
             if (!c.name.isEmpty())
                 part = QLatin1StringView("CONSTRAINT ") + quoteName(c.name) + u' ';
             // a counter is the key SQLite keeps; another key becomes a unique constraint
-            part += (c.kind == TableConstraint::PrimaryKey && !counter) ? QLatin1StringView("PRIMARY KEY (")
-                                                                        : QLatin1StringView("UNIQUE (");
+            part += (c.kind == TableConstraint::PrimaryKey && !counter)
+                        ? QLatin1StringView("PRIMARY KEY (")
+                        : QLatin1StringView("UNIQUE (");
             part += nameList(c.columns) + u')';
             parts << part;
         }
-        single(plan, QLatin1StringView("CREATE TABLE ") + quoteName(st.table) + QLatin1StringView(" (")
-                         + parts.join(QLatin1StringView(", ")) + u')');
+        single(plan, QLatin1StringView("CREATE TABLE ") + quoteName(st.table)
+                         + QLatin1StringView(" (") + parts.join(QLatin1StringView(", ")) + u')');
         return;
     }
     case Stmt::CreateIndex: {
@@ -247,8 +256,9 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
                 cols += QLatin1StringView(" DESC");
         }
         single(plan, QLatin1StringView(st.uniqueIndex ? "CREATE UNIQUE INDEX " : "CREATE INDEX ")
-                         + quoteName(newIndexName(db, st.table, st.index)) + QLatin1StringView(" ON ")
-                         + quoteName(st.table) + QLatin1StringView(" (") + cols + u')');
+                         + quoteName(newIndexName(db, st.table, st.index))
+                         + QLatin1StringView(" ON ") + quoteName(st.table) + QLatin1StringView(" (")
+                         + cols + u')');
         return;
     }
     case Stmt::DropTable:
@@ -264,10 +274,8 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
         single(plan, QLatin1StringView("DROP INDEX ") + quoteName(name));
         return;
     }
-    case Stmt::AlterTable:
-        break;
-    default:
-        return;
+    case Stmt::AlterTable: break;
+    default: return;
     }
 
     switch (st.alteration) {
@@ -288,7 +296,8 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
         if (c.unique)
             statements.push_back(QLatin1StringView("CREATE UNIQUE INDEX ")
                                  + quoteName(st.table + u'_' + c.name) + QLatin1StringView(" ON ")
-                                 + quoteName(st.table) + QLatin1StringView(" (") + quoteName(c.name) + u')');
+                                 + quoteName(st.table) + QLatin1StringView(" (") + quoteName(c.name)
+                                 + u')');
         if (statements.size() == 1)
             single(plan, statements.front());
         else
@@ -299,9 +308,7 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
         single(plan, QLatin1StringView("ALTER TABLE ") + quoteName(st.table)
                          + QLatin1StringView(" DROP COLUMN ") + quoteName(st.column));
         return;
-    case Stmt::AlterColumn:
-        planRebuild(st, db, w, plan);
-        return;
+    case Stmt::AlterColumn: planRebuild(st, db, w, plan); return;
     case Stmt::AddConstraint: {
         const TableConstraint &c = st.constraints.front();
         if (c.kind == TableConstraint::ForeignKey) {
@@ -317,8 +324,9 @@ void planDefinition(const Stmt &st, sqlite3 *db, SqlWriter &w, Plan &plan)
     case Stmt::DropConstraint: {
         const QString found = db ? existingIndex(db, st.table, st.column) : QString();
         if (found.isEmpty())
-            throw DatabaseError(QStringLiteral("There is no constraint %1 on table %2 that can be dropped")
-                                    .arg(st.column, st.table));
+            throw DatabaseError(
+                QStringLiteral("There is no constraint %1 on table %2 that can be dropped")
+                    .arg(st.column, st.table));
         single(plan, QLatin1StringView("DROP INDEX ") + quoteName(found));
         return;
     }

@@ -21,6 +21,7 @@ void bindParameters(Statement &st, const Plan &plan, const QVariantList &params)
 // SELECT ... INTO: makes the table with the select's columns (their declared types; an
 // expression gets the type it gives) and fills it in the select's order. Jet refuses a table
 // that exists. Returns the number of rows.
-int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const QVariantList &params);
+int runSelectInto(Database &db, const Plan &plan, const QString &jetSql,
+                  const QVariantList &params);
 
 } // namespace qw::db::jet

@@ -9,8 +9,9 @@
 namespace qw::db::jet {
 namespace {
 
-const char *const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
+const char *const monthNames[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
 const char *const dayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                 "Thursday", "Friday", "Saturday"};
 
@@ -26,7 +27,10 @@ int weekdayOf(const QDate &d, int firstDay)
     return (sundayBased - (firstDay - 1) + 7) % 7 + 1;
 }
 
-QString pad2(int v) { return v < 10 ? u'0' + QString::number(v) : QString::number(v); }
+QString pad2(int v)
+{
+    return v < 10 ? u'0' + QString::number(v) : QString::number(v);
+}
 
 QString formatDate(double serial, const QString &mask, int firstDay);
 
@@ -53,8 +57,8 @@ QString formatDate(double serial, const QString &mask, int firstDay)
     const int minute = p.seconds / 60 % 60;
     const int second = p.seconds % 60;
     const bool twelveHour = mask.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive)
-                         || mask.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
-                         || mask.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
+                            || mask.contains(QLatin1String("A/P"), Qt::CaseInsensitive)
+                            || mask.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
     const int shownHour = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
     QString out;
     bool afterHour = false;
@@ -80,12 +84,18 @@ QString formatDate(double serial, const QString &mask, int firstDay)
         bool token = true;
         switch (lower.unicode()) {
         case 'd':
-            if (run == 1) out += QString::number(d.day());
-            else if (run == 2) out += pad2(d.day());
-            else if (run == 3) out += QLatin1StringView(dayNames[d.dayOfWeek() % 7]).left(3);
-            else if (run == 4) out += QLatin1StringView(dayNames[d.dayOfWeek() % 7]);
-            else if (run == 5) out += formatDate(std::trunc(serial), shortDateMask, firstDay);
-            else out += formatDate(std::trunc(serial), longDateMask, firstDay);
+            if (run == 1)
+                out += QString::number(d.day());
+            else if (run == 2)
+                out += pad2(d.day());
+            else if (run == 3)
+                out += QLatin1StringView(dayNames[d.dayOfWeek() % 7]).left(3);
+            else if (run == 4)
+                out += QLatin1StringView(dayNames[d.dayOfWeek() % 7]);
+            else if (run == 5)
+                out += formatDate(std::trunc(serial), shortDateMask, firstDay);
+            else
+                out += formatDate(std::trunc(serial), longDateMask, firstDay);
             break;
         case 'm':
             if (afterHour && run <= 2) {
@@ -101,21 +111,20 @@ QString formatDate(double serial, const QString &mask, int firstDay)
             }
             break;
         case 'y':
-            if (run == 1) out += QString::number(d.dayOfYear());
-            else if (run == 2) out += pad2(d.year() % 100);
-            else out += QString::number(d.year());
+            if (run == 1)
+                out += QString::number(d.dayOfYear());
+            else if (run == 2)
+                out += pad2(d.year() % 100);
+            else
+                out += QString::number(d.year());
             break;
         case 'h':
             out += run == 1 ? QString::number(shownHour) : pad2(shownHour);
             afterHour = true;
             i += run;
             continue;
-        case 'n':
-            out += run == 1 ? QString::number(minute) : pad2(minute);
-            break;
-        case 's':
-            out += run == 1 ? QString::number(second) : pad2(second);
-            break;
+        case 'n': out += run == 1 ? QString::number(minute) : pad2(minute); break;
+        case 's': out += run == 1 ? QString::number(second) : pad2(second); break;
         case 'w':
             if (run == 1) {
                 out += QString::number(weekdayOf(d, firstDay));
@@ -125,12 +134,8 @@ QString formatDate(double serial, const QString &mask, int firstDay)
                 out += QString::number((d.dayOfYear() - 1 + offset) / 7 + 1);
             }
             break;
-        case 'q':
-            out += QString::number((d.month() - 1) / 3 + 1);
-            break;
-        case 'c':
-            out += generalDate(serial);
-            break;
+        case 'q': out += QString::number((d.month() - 1) / 3 + 1); break;
+        case 'c': out += generalDate(serial); break;
         case 't':
             if (run >= 5)
                 out += formatDate(serial, longTimeMask, firstDay);
@@ -160,8 +165,7 @@ QString formatDate(double serial, const QString &mask, int firstDay)
             token = false;
             break;
         }
-        default:
-            token = false;
+        default: token = false;
         }
         if (token) {
             afterHour = false;
@@ -205,11 +209,16 @@ bool hasDateTokens(const QString &mask)
         if (c == u'0' || c == u'#')
             return -1;
         switch (c.toLower().unicode()) {
-        case 'd': case 'm': case 'y': case 'h': case 'n': case 's': case 'w': case 'q': case 'c':
-            date = true;
-            return -1;
-        default:
-            return 0;
+        case 'd':
+        case 'm':
+        case 'y':
+        case 'h':
+        case 'n':
+        case 's':
+        case 'w':
+        case 'q':
+        case 'c': date = true; return -1;
+        default: return 0;
         }
     });
     return date;
@@ -408,7 +417,8 @@ QString formatNumber(double value, const QString &mask)
                 places += section[i] == u'0' || section[i] == u'#';
         return places;
     };
-    const double shown = roundHalfUp(std::fabs(value), decimalsOf(parts[0]) + 2 * int(parts[0].count(u'%')));
+    const double shown =
+        roundHalfUp(std::fabs(value), decimalsOf(parts[0]) + 2 * int(parts[0].count(u'%')));
     if (shown == 0 && parts.size() > 2 && !parts[2].isEmpty())
         return formatSection(0, parts[2]);
     if (value < 0 && parts.size() > 1 && !parts[1].isEmpty())
@@ -464,7 +474,10 @@ QString formatAny(const FormatValue &value, const QString &mask, int firstDayOfW
 
 } // namespace
 
-QString dateText(double serial) { return generalDate(serial); }
+QString dateText(double serial)
+{
+    return generalDate(serial);
+}
 
 QString formatValue(const FormatValue &value, const QString &mask, int firstDayOfWeek)
 {
@@ -479,7 +492,9 @@ namespace {
 QString formatAny(const FormatValue &value, const QString &mask, int firstDayOfWeek)
 {
     const QString m = mask.trimmed();
-    const auto named = [&](const char *name) { return m.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0; };
+    const auto named = [&](const char *name) {
+        return m.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+    };
 
     if (value.kind == FormatValue::Null)
         return formatSection(0, sections(mask)[3]);
@@ -533,7 +548,8 @@ QString formatAny(const FormatValue &value, const QString &mask, int firstDayOfW
         dateMask = mask;
     if (!dateMask.isEmpty()) {
         double serial = number;
-        if (value.kind == FormatValue::Text && !parseDateText(value.text, DayOrder::DayFirst, &serial))
+        if (value.kind == FormatValue::Text
+            && !parseDateText(value.text, DayOrder::DayFirst, &serial))
             return value.text;
         return formatDate(serial, dateMask, firstDayOfWeek);
     }

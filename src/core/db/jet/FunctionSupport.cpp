@@ -10,12 +10,9 @@ namespace qw::db::jet::fn {
 QString text(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return numberText(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return {};
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return numberText(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
     default: {
         const auto *data = static_cast<const char16_t *>(sqlite3_value_text16(v));
         return QString::fromUtf16(data, sqlite3_value_bytes16(v) / 2);
@@ -29,14 +26,9 @@ namespace {
 bool storedNumber(sqlite3_value *v, double *out)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        *out = double(sqlite3_value_int64(v));
-        return true;
-    case SQLITE_FLOAT:
-        *out = sqlite3_value_double(v);
-        return true;
-    default:
-        return false;
+    case SQLITE_INTEGER: *out = double(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: *out = sqlite3_value_double(v); return true;
+    default: return false;
     }
 }
 
@@ -125,8 +117,8 @@ void add(sqlite3 *db, const char *name, int args,
          void (*f)(sqlite3_context *, int, sqlite3_value **), bool deterministic)
 {
     sqlite3_create_function_v2(db, name, args,
-                               SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
-                               f, nullptr, nullptr, nullptr);
+                               SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
+                               nullptr, nullptr, nullptr);
 }
 
 } // namespace qw::db::jet::fn

@@ -7,7 +7,10 @@
 // Reading the arguments of an SQL function and giving its result, with Jet's conversions.
 namespace qw::db::jet::fn {
 
-inline bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+inline bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 // The text of a value as Jet writes it (2.0 -> "2").
 QString text(sqlite3_value *v);

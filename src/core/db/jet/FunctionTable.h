@@ -16,11 +16,11 @@ enum class FunctionForm {
 };
 
 struct FunctionInfo {
-    const char *jetName;  // lower case
-    const char *sqlName;  // the SQLite function that implements it
+    const char *jetName; // lower case
+    const char *sqlName; // the SQLite function that implements it
     FunctionForm form;
-    StaticType type;      // what it gives, unless sameAsArgument >= 0
-    int sameAsArgument;   // gives the type of this argument
+    StaticType type;    // what it gives, unless sameAsArgument >= 0
+    int sameAsArgument; // gives the type of this argument
 };
 
 // The function of that name (letter case ignored), nullptr for a name Jet does not have (it is

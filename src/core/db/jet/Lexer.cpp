@@ -6,14 +6,15 @@
 namespace qw::db::jet {
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 [[noreturn]] void fail(const QString &sql, int pos, const QString &what)
 {
-    throw DatabaseError(QStringLiteral("Syntax error (%1) at character %2 in: %3")
-                            .arg(what)
-                            .arg(pos + 1)
-                            .arg(sql));
+    throw DatabaseError(
+        QStringLiteral("Syntax error (%1) at character %2 in: %3").arg(what).arg(pos + 1).arg(sql));
 }
 
 bool allDigits(QStringView s)
@@ -92,8 +93,9 @@ std::vector<Token> tokenize(const QString &sql)
             t.text = inside;
             t.len = close + 1 - i;
             i = close + 1;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && data[i + 1].isDigit()
-                                   && (tokens.empty() || !tokens.back().isName()))) {
+        } else if (c.isDigit()
+                   || (c == u'.' && i + 1 < n && data[i + 1].isDigit()
+                       && (tokens.empty() || !tokens.back().isName()))) {
             // A word that starts with a digit is a number when it is all digits (with a
             // fraction and an exponent), otherwise a name such as 103Event or 2NationalID.
             int j = i;
@@ -171,8 +173,11 @@ std::vector<Token> tokenize(const QString &sql)
             t.kind = TokenKind::Symbol;
             t.len = 1;
             const QChar next = i + 1 < n ? data[i + 1] : QChar();
-            static const struct { char16_t first, second; Symbol symbol; } pairs[] = {
-                {u'<', u'>', NotEqual},  {u'!', u'=', NotEqual},     {u'<', u'=', LessEqual},
+            static const struct {
+                char16_t first, second;
+                Symbol symbol;
+            } pairs[] = {
+                {u'<', u'>', NotEqual},     {u'!', u'=', NotEqual},  {u'<', u'=', LessEqual},
                 {u'>', u'=', GreaterEqual}, {u'=', u'<', LessEqual}, {u'=', u'>', GreaterEqual},
             };
             for (const auto &pair : pairs) {

@@ -15,8 +15,8 @@ enum class TokenKind {
     QuotedName, // [a name]
     Number,
     String,
-    Date,       // #...# already turned into a day serial
-    Parameter,  // ? or :Name
+    Date,      // #...# already turned into a day serial
+    Parameter, // ? or :Name
     Symbol,
 };
 
@@ -29,11 +29,11 @@ enum Symbol : char16_t {
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    int pos = 0;        // offset in the statement
+    int pos = 0; // offset in the statement
     int len = 0;
-    QStringView text;   // the word, the name without brackets, the number or the parameter
-    QString value;      // string literals: the text with doubled quotes undone
-    double serial = 0;  // date literals
+    QStringView text;  // the word, the name without brackets, the number or the parameter
+    QString value;     // string literals: the text with doubled quotes undone
+    double serial = 0; // date literals
     char16_t symbol = 0;
 
     bool isWord(QLatin1StringView word) const

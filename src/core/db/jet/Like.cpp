@@ -9,7 +9,10 @@ namespace {
 // (two UTF-16 units) is one character for ? and [...].
 using Chars = QList<uint>;
 
-char32_t fold(char32_t c) { return QChar::toCaseFolded(c); }
+char32_t fold(char32_t c)
+{
+    return QChar::toCaseFolded(c);
+}
 
 // Matches one [...] class at pattern[p] against c; returns the position after the class, or -1
 // when the class is not closed (then [ is a plain character).

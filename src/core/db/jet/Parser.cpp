@@ -115,10 +115,10 @@ private:
 bool isClauseWord(const Token &t)
 {
     static const char *const words[] = {
-        "FROM", "INTO", "WHERE", "GROUP", "ORDER", "HAVING", "UNION", "ON", "INNER",
-        "LEFT", "RIGHT", "FULL", "CROSS", "OUTER", "JOIN", "AS", "SET", "VALUES", "AND",
-        "OR", "NOT", "LIKE", "IS", "IN", "BETWEEN", "XOR", "EQV", "IMP", "MOD", "ASC",
-        "DESC", "SELECT", "WITH", "PERCENT"};
+        "FROM", "INTO",  "WHERE", "GROUP", "ORDER",  "HAVING", "UNION",   "ON",  "INNER",
+        "LEFT", "RIGHT", "FULL",  "CROSS", "OUTER",  "JOIN",   "AS",      "SET", "VALUES",
+        "AND",  "OR",    "NOT",   "LIKE",  "IS",     "IN",     "BETWEEN", "XOR", "EQV",
+        "IMP",  "MOD",   "ASC",   "DESC",  "SELECT", "WITH",   "PERCENT"};
     if (t.kind != TokenKind::Name)
         return false;
     for (const char *w : words)
@@ -227,7 +227,8 @@ private:
     void expectWord(const char *word)
     {
         if (!acceptWord(word))
-            fail(QStringLiteral("%1 expected, %2 found").arg(QLatin1StringView(word), describe(peek())));
+            fail(QStringLiteral("%1 expected, %2 found")
+                     .arg(QLatin1StringView(word), describe(peek())));
     }
     void expectSymbol(char16_t c)
     {
@@ -247,8 +248,8 @@ private:
     [[noreturn]] void fail(const QString &what, qsizetype shown = -1) const
     {
         const QString sql = shown < 0 || p_.sql.size() <= shown
-            ? p_.sql
-            : p_.sql.left(shown) + QStringLiteral("...");
+                                ? p_.sql
+                                : p_.sql.left(shown) + QStringLiteral("...");
         throw DatabaseError(QStringLiteral("Syntax error (%1) at character %2 in: %3")
                                 .arg(what)
                                 .arg(peek().pos + 1)
@@ -689,7 +690,8 @@ private:
         auto &params = p_.statement.parameters;
         if (e->text != QLatin1String("?")) {
             const QString key = e->text.toCaseFolded();
-            if (const auto known = namedParameters_.constFind(key); known != namedParameters_.constEnd()) {
+            if (const auto known = namedParameters_.constFind(key);
+                known != namedParameters_.constEnd()) {
                 e->index = *known;
                 return e;
             }
@@ -720,8 +722,7 @@ private:
             e->value = next().serial;
             return e;
         }
-        case TokenKind::Parameter:
-            return parseParameter(next());
+        case TokenKind::Parameter: return parseParameter(next());
         case TokenKind::Symbol:
             if (t.isSymbol(u'(')) {
                 ++i_;
@@ -761,10 +762,8 @@ private:
             if (isClauseWord(t) && !peek(1).isSymbol(u'(') && !peek(1).isSymbol(u'.'))
                 fail(QStringLiteral("unexpected %1").arg(describe(t)));
             return parseNameOrCall();
-        case TokenKind::QuotedName:
-            return parseNameOrCall();
-        case TokenKind::End:
-            fail(QStringLiteral("the statement ends too early"));
+        case TokenKind::QuotedName: return parseNameOrCall();
+        case TokenKind::End: fail(QStringLiteral("the statement ends too early"));
         }
         fail(QStringLiteral("unexpected %1").arg(describe(t)));
     }
@@ -967,9 +966,11 @@ private:
             fail(QStringLiteral("a column type expected, %1 found").arg(describe(peek())));
         c.type = next().text.toString().toUpper();
         // two-word types: DOUBLE PRECISION, CHARACTER VARYING, LONG BINARY ...
-        if (peek().isWord(QLatin1StringView("PRECISION")) || peek().isWord(QLatin1StringView("VARYING"))
+        if (peek().isWord(QLatin1StringView("PRECISION"))
+            || peek().isWord(QLatin1StringView("VARYING"))
             || (c.type == QLatin1String("LONG")
-                && (peek().isWord(QLatin1StringView("BINARY")) || peek().isWord(QLatin1StringView("TEXT")))))
+                && (peek().isWord(QLatin1StringView("BINARY"))
+                    || peek().isWord(QLatin1StringView("TEXT")))))
             c.type += QLatin1Char(' ') + next().text.toString().toUpper();
         if (acceptSymbol(u'(')) {
             if (peek().kind != TokenKind::Number)
@@ -1061,7 +1062,8 @@ private:
         expectWord("TABLE");
         s.table = parseName();
         if (acceptWord("ADD")) {
-            if (peek().isWord(QLatin1StringView("CONSTRAINT")) || peek().isWord(QLatin1StringView("PRIMARY"))
+            if (peek().isWord(QLatin1StringView("CONSTRAINT"))
+                || peek().isWord(QLatin1StringView("PRIMARY"))
                 || (peek().isWord(QLatin1StringView("UNIQUE")) && peek(1).isSymbol(u'('))
                 || peek().isWord(QLatin1StringView("FOREIGN"))) {
                 s.alteration = Stmt::AddConstraint;

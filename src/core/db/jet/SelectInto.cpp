@@ -76,19 +76,14 @@ public:
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         switch (w.typeOf(e)) {
         case StaticType::Integer:
-        case StaticType::Boolean:
-            return ofKind(Kind::Integer);
-        case StaticType::Real:
-            return ofKind(Kind::Double);
-        case StaticType::Date:
-            return ofKind(Kind::DateTime);
-        default:
-            return std::nullopt; // text: its length is known from the rows
+        case StaticType::Boolean: return ofKind(Kind::Integer);
+        case StaticType::Real: return ofKind(Kind::Double);
+        case StaticType::Date: return ofKind(Kind::DateTime);
+        default: return std::nullopt; // text: its length is known from the rows
         }
     }
 
@@ -98,15 +93,16 @@ private:
 
     static bool isNumber(const schema::Column &t)
     {
-        return t.kind == Kind::Integer || t.kind == Kind::Double
-            || t.kind == Kind::Currency || t.kind == Kind::YesNo;
+        return t.kind == Kind::Integer || t.kind == Kind::Double || t.kind == Kind::Currency
+               || t.kind == Kind::YesNo;
     }
 
     QString columnType(const Expr &e)
     {
         QString declared;
         for (const TableRef *t : tables_) {
-            if (!e.qualifier.isEmpty() && t->exposedName().compare(e.qualifier, Qt::CaseInsensitive) != 0)
+            if (!e.qualifier.isEmpty()
+                && t->exposedName().compare(e.qualifier, Qt::CaseInsensitive) != 0)
                 continue;
             if (schema_.column(t->name, e.text, &declared))
                 return declared;
@@ -166,7 +162,8 @@ int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const Q
     QHash<QString, const Expr *> expressions;
     for (size_t i = 0; i < select.items.size(); ++i)
         if (select.items[i].expr->kind != ExprKind::Star)
-            expressions.insert(SqlWriter::columnName(select, int(i)).toLower(), select.items[i].expr);
+            expressions.insert(SqlWriter::columnName(select, int(i)).toLower(),
+                               select.items[i].expr);
 
     ItemTypes itemTypes(h, select);
     std::vector<NewColumn> columns(static_cast<size_t>(n));
@@ -220,11 +217,11 @@ int runSelectInto(Database &db, const Plan &plan, const QString &jetSql, const Q
                 column.kind = Kind::Integer; // a copied counter is a plain number
             definitions << column.definitionSql();
         }
-        db.exec(QLatin1StringView("CREATE TABLE ") + quoteName(plan.intoTable) + QLatin1StringView(" (")
-                + definitions.join(QLatin1StringView(", ")) + u')');
+        db.exec(QLatin1StringView("CREATE TABLE ") + quoteName(plan.intoTable)
+                + QLatin1StringView(" (") + definitions.join(QLatin1StringView(", ")) + u')');
 
         QString insert = QLatin1StringView("INSERT INTO ") + quoteName(plan.intoTable)
-                       + QLatin1StringView(" VALUES (");
+                         + QLatin1StringView(" VALUES (");
         for (int c = 0; c < n; ++c)
             insert += c ? QLatin1StringView(", ?") : QLatin1StringView("?");
         insert += u')';

@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-
 namespace qw::db::jet {
 namespace {
 
@@ -112,25 +111,28 @@ bool SqlWriter::isCondition(const Expr &e)
     case ExprKind::Between:
     case ExprKind::InList:
     case ExprKind::InSelect:
-    case ExprKind::Exists:
-        return true;
+    case ExprKind::Exists: return true;
     case ExprKind::Binary:
         switch (e.op) {
-        case Op::Equal: case Op::NotEqual: case Op::Less: case Op::Greater:
-        case Op::LessEqual: case Op::GreaterEqual:
-        case Op::And: case Op::Or: case Op::Xor: case Op::Eqv: case Op::Imp:
-            return true;
-        default:
-            return false;
+        case Op::Equal:
+        case Op::NotEqual:
+        case Op::Less:
+        case Op::Greater:
+        case Op::LessEqual:
+        case Op::GreaterEqual:
+        case Op::And:
+        case Op::Or:
+        case Op::Xor:
+        case Op::Eqv:
+        case Op::Imp: return true;
+        default: return false;
         }
-    case ExprKind::Unary:
-        return e.op == Op::Not && isCondition(*e.args[0]);
+    case ExprKind::Unary: return e.op == Op::Not && isCondition(*e.args[0]);
     case ExprKind::Call: {
         const FunctionInfo *f = findFunction(e.text);
         return f && f->form == FunctionForm::IsNull;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -150,16 +152,11 @@ StaticType SqlWriter::typeOfUncached(const Expr &e) const
 {
     using T = StaticType;
     switch (e.kind) {
-    case ExprKind::Number:
-        return isIntegerLiteral(e) ? T::Integer : T::Real;
-    case ExprKind::String:
-        return T::Text;
-    case ExprKind::Date:
-        return T::Date;
-    case ExprKind::Null:
-        return T::Null;
-    case ExprKind::Boolean:
-        return T::Boolean;
+    case ExprKind::Number: return isIntegerLiteral(e) ? T::Integer : T::Real;
+    case ExprKind::String: return T::Text;
+    case ExprKind::Date: return T::Date;
+    case ExprKind::Null: return T::Null;
+    case ExprKind::Boolean: return T::Boolean;
     case ExprKind::Column: {
         const int target = aliasTarget(e);
         if (target < 0)
@@ -168,16 +165,14 @@ StaticType SqlWriter::typeOfUncached(const Expr &e) const
         Expansion expansion(*this, target);
         return typeOf(*aliasScope_->items[size_t(target)].expr);
     }
-    case ExprKind::Unary:
-        return e.op == Op::Not ? T::Boolean : typeOf(*e.args[0]);
+    case ExprKind::Unary: return e.op == Op::Not ? T::Boolean : typeOf(*e.args[0]);
     case ExprKind::Binary: {
         if (isCondition(e))
             return T::Boolean;
         const T a = typeOf(*e.args[0]);
         const T b = typeOf(*e.args[1]);
         switch (e.op) {
-        case Op::Concat:
-            return T::Text;
+        case Op::Concat: return T::Text;
         case Op::Add:
             if (a == T::Text && b == T::Text)
                 return T::Text;
@@ -195,20 +190,21 @@ StaticType SqlWriter::typeOfUncached(const Expr &e) const
                 return T::Real;
             return T::Unknown;
         case Op::Divide:
-        case Op::Power:
-            return T::Real;
+        case Op::Power: return T::Real;
         case Op::IntDivide:
-        case Op::Mod:
-            return T::Integer;
-        default:
-            return T::Unknown;
+        case Op::Mod: return T::Integer;
+        default: return T::Unknown;
         }
     }
-    case ExprKind::Like: case ExprKind::IsNull: case ExprKind::Between:
-    case ExprKind::InList: case ExprKind::InSelect: case ExprKind::Exists:
-        return T::Boolean;
+    case ExprKind::Like:
+    case ExprKind::IsNull:
+    case ExprKind::Between:
+    case ExprKind::InList:
+    case ExprKind::InSelect:
+    case ExprKind::Exists: return T::Boolean;
     case ExprKind::Subquery:
-        if (e.select && e.select->items.size() == 1 && e.select->items[0].expr->kind != ExprKind::Star)
+        if (e.select && e.select->items.size() == 1
+            && e.select->items[0].expr->kind != ExprKind::Star)
             return SqlWriter(schema_).typeOf(*e.select->items[0].expr);
         return T::Unknown;
     case ExprKind::Call: {
@@ -232,14 +228,14 @@ StaticType SqlWriter::typeOfUncached(const Expr &e) const
             if (size_t(f->sameAsArgument) >= e.args.size())
                 return T::Unknown;
             T t = typeOf(*e.args[size_t(f->sameAsArgument)]);
-            if (f->form == FunctionForm::Nz && (t == T::Unknown || t == T::Null) && e.args.size() > 1)
+            if (f->form == FunctionForm::Nz && (t == T::Unknown || t == T::Null)
+                && e.args.size() > 1)
                 t = typeOf(*e.args[1]);
             return t == T::Null ? T::Unknown : t;
         }
         return f->type;
     }
-    default:
-        return T::Unknown;
+    default: return T::Unknown;
     }
 }
 
@@ -305,11 +301,14 @@ int SqlWriter::contextFor(int parent, const Select *scope, int item) const
 }
 
 SqlWriter::Expansion::Expansion(const SqlWriter &w, int target)
-    : w_(w), savedItem_(w.currentItem_), savedContext_(w.context_)
+    : w_(w),
+      savedItem_(w.currentItem_),
+      savedContext_(w.context_)
 {
     if (w_.expanding_.size() >= maxExpansionDepth)
-        throw DatabaseError(QStringLiteral(
-            "The aliases of the select list are nested more than %1 levels deep.").arg(maxExpansionDepth));
+        throw DatabaseError(
+            QStringLiteral("The aliases of the select list are nested more than %1 levels deep.")
+                .arg(maxExpansionDepth));
     w_.expanding_.push_back(target);
     w_.currentItem_ = target;
     w_.context_ = w_.contextFor(savedContext_, w_.aliasScope_, target);
@@ -343,7 +342,10 @@ QString SqlWriter::value(const Expr &e)
     return out;
 }
 
-void SqlWriter::writeCondition(QString &out, const Expr &e) { write(out, e, true); }
+void SqlWriter::writeCondition(QString &out, const Expr &e)
+{
+    write(out, e, true);
+}
 
 void SqlWriter::writeValue(QString &out, const Expr &e)
 {
@@ -398,18 +400,10 @@ void SqlWriter::writeColumn(QString &out, const Expr &e)
 void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
 {
     switch (e.kind) {
-    case ExprKind::Number:
-        out += e.text;
-        return;
-    case ExprKind::String:
-        out += quoteText(e.text);
-        return;
-    case ExprKind::Date:
-        out += serialText(e.value);
-        return;
-    case ExprKind::Null:
-        out += QLatin1StringView("NULL");
-        return;
+    case ExprKind::Number: out += e.text; return;
+    case ExprKind::String: out += quoteText(e.text); return;
+    case ExprKind::Date: out += serialText(e.value); return;
+    case ExprKind::Null: out += QLatin1StringView("NULL"); return;
     case ExprKind::Boolean:
         out += e.value != 0 ? QLatin1StringView("-1") : QLatin1StringView("0");
         return;
@@ -422,9 +416,7 @@ void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
             out += QStringView(e.text).mid(1);
         }
         return;
-    case ExprKind::Column:
-        writeColumn(out, e);
-        return;
+    case ExprKind::Column: writeColumn(out, e); return;
     case ExprKind::Star:
         if (!e.qualifier.isEmpty()) {
             out += quoteName(e.qualifier);
@@ -452,12 +444,8 @@ void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
         }
         return;
     }
-    case ExprKind::Binary:
-        writeBinary(out, e);
-        return;
-    case ExprKind::Like:
-        writeLike(out, e);
-        return;
+    case ExprKind::Binary: writeBinary(out, e); return;
+    case ExprKind::Like: writeLike(out, e); return;
     case ExprKind::IsNull:
         out += u'(';
         writeValue(out, *e.args[0]);
@@ -465,7 +453,7 @@ void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
         return;
     case ExprKind::Between: {
         const bool collate = !isPlainColumn(*e.args[0]) && mayBeText(typeOf(*e.args[0]))
-                          && mayBeText(typeOf(*e.args[1]));
+                             && mayBeText(typeOf(*e.args[1]));
         out += u'(';
         writeOperand(out, *e.args[0], collate);
         out += e.negated ? QLatin1StringView(" NOT BETWEEN ") : QLatin1StringView(" BETWEEN ");
@@ -510,9 +498,7 @@ void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
         writeSelect(out, *e.select, SelectUse::Scalar);
         out += u')';
         return;
-    case ExprKind::Call:
-        writeCall(out, e);
-        return;
+    case ExprKind::Call: writeCall(out, e); return;
     }
 }
 
@@ -523,8 +509,8 @@ void SqlWriter::writeBinary(QString &out, const Expr &e)
     if (const char *cmp = comparisonText(e.op)) {
         // Text compares without regard to letter case. A column brings its own NOCASE (and
         // keeps its index usable); anything else is given it here.
-        const bool collate = !isPlainColumn(a) && !isPlainColumn(b) && mayBeText(typeOf(a))
-                          && mayBeText(typeOf(b));
+        const bool collate =
+            !isPlainColumn(a) && !isPlainColumn(b) && mayBeText(typeOf(a)) && mayBeText(typeOf(b));
         out += u'(';
         writeOperand(out, a, collate);
         out += QLatin1StringView(cmp);
@@ -558,9 +544,7 @@ void SqlWriter::writeBinary(QString &out, const Expr &e)
         writeCondition(out, b);
         out += u')';
         return;
-    case Op::Concat:
-        writeConcat(out, e);
-        return;
+    case Op::Concat: writeConcat(out, e); return;
     case Op::Add: {
         const StaticType ta = typeOf(a);
         const StaticType tb = typeOf(b);
@@ -571,7 +555,8 @@ void SqlWriter::writeBinary(QString &out, const Expr &e)
             out += QLatin1StringView(" || ");
             writeValue(out, b);
             out += u')';
-        } else if (isNumeric(ta) || isNumeric(tb) || ta == StaticType::Date || tb == StaticType::Date) {
+        } else if (isNumeric(ta) || isNumeric(tb) || ta == StaticType::Date
+                   || tb == StaticType::Date) {
             out += u'(';
             writeValue(out, a);
             out += QLatin1StringView(" + ");
@@ -619,15 +604,14 @@ void SqlWriter::writeBinary(QString &out, const Expr &e)
     case Op::Mod:
     case Op::Power:
         out += e.op == Op::IntDivide ? QLatin1StringView("jet_idiv(")
-             : e.op == Op::Mod       ? QLatin1StringView("jet_mod(")
+               : e.op == Op::Mod     ? QLatin1StringView("jet_mod(")
                                      : QLatin1StringView("jet_pow(");
         writeValue(out, a);
         out += QLatin1StringView(", ");
         writeValue(out, b);
         out += u')';
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -743,8 +727,7 @@ void SqlWriter::writeCall(QString &out, const Expr &e)
         out += u')';
         return;
     case FunctionForm::MinMax:
-    case FunctionForm::Call:
-        break;
+    case FunctionForm::Call: break;
     }
     out += QLatin1StringView(f->sqlName);
     out += u'(';
@@ -819,7 +802,8 @@ QString SqlWriter::storedValue(const Expr &e, const QString &declared)
             writeValue(out, e);
             out += u')';
         }
-    } else if (types::isReal(declared) || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)) {
+    } else if (types::isReal(declared)
+               || declared.startsWith(QLatin1String("NUM"), Qt::CaseInsensitive)) {
         // a text that is not a number is refused, as Jet refuses it
         if (t == StaticType::Text || t == StaticType::Unknown) {
             out += QLatin1StringView("jet_tonumber(");
@@ -878,7 +862,8 @@ void SqlWriter::writeSelect(QString &out, const Select &s, SelectUse use)
                 writeSelectBody(out, *part, true, false);
             }
             if (part->unionNext)
-                out += part->unionAll ? QLatin1StringView(" UNION ALL ") : QLatin1StringView(" UNION ");
+                out += part->unionAll ? QLatin1StringView(" UNION ALL ")
+                                      : QLatin1StringView(" UNION ");
         }
         if (!s.orderBy.empty()) {
             out += QLatin1StringView(" ORDER BY ");
@@ -961,7 +946,8 @@ void SqlWriter::writeSelectBody(QString &out, const Select &s, bool withItems, b
             else
                 writeValue(out, e);
             const bool aliasReference = aliasTarget(e) >= 0;
-            if (collateItems && e.kind != ExprKind::Star && !isPlainColumn(e) && mayBeText(typeOf(e)))
+            if (collateItems && e.kind != ExprKind::Star && !isPlainColumn(e)
+                && mayBeText(typeOf(e)))
                 out += collateNoCase;
             setScope(nullptr, -1);
             if (e.kind == ExprKind::Star)
@@ -1107,7 +1093,10 @@ bool SqlWriter::writeSubselectTop(QString &out, const Select &s, SelectUse use)
     writeSelectBody(out, s, false);
     out += QLatin1StringView(")) WHERE qw_r <= ");
     if (s.topPercent)
-        out += QStringLiteral("(CAST(qw_c * %1 / 100.0 AS INTEGER) + (qw_c * %1 / 100.0 > CAST(qw_c * %1 / 100.0 AS INTEGER)))").arg(n);
+        out +=
+            QStringLiteral(
+                "(CAST(qw_c * %1 / 100.0 AS INTEGER) + (qw_c * %1 / 100.0 > CAST(qw_c * %1 / 100.0 AS INTEGER)))")
+                .arg(n);
     else
         out += n;
     return true;

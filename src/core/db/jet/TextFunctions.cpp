@@ -18,7 +18,9 @@ qsizetype unitOf(QStringView s, qint64 chars)
 {
     qsizetype unit = 0;
     while (chars > 0 && unit < s.size()) {
-        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate()) ? 2 : 1;
+        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate())
+                    ? 2
+                    : 1;
         --chars;
     }
     return unit;
@@ -29,11 +31,16 @@ qint64 charsIn(QStringView s, qsizetype units)
 {
     qint64 chars = 0;
     for (qsizetype unit = 0; unit < units && unit < s.size(); ++chars)
-        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate()) ? 2 : 1;
+        unit += (s[unit].isHighSurrogate() && unit + 1 < s.size() && s[unit + 1].isLowSurrogate())
+                    ? 2
+                    : 1;
     return chars;
 }
 
-qint64 charCount(QStringView s) { return charsIn(s, s.size()); }
+qint64 charCount(QStringView s)
+{
+    return charsIn(s, s.size());
+}
 
 // The value's bytes when it is stored as text of ASCII characters alone, one byte a character:
 // the functions most run over whole tables (Left, Right, Len) then count bytes, without a
@@ -78,7 +85,8 @@ bool fitsText(sqlite3_context *ctx, qint64 copies, qint64 units = 1)
 }
 
 // A length or position argument: a whole number, Null not allowed.
-bool count(sqlite3_context *ctx, sqlite3_value *v, qint64 *out, const char *function, qint64 minimum)
+bool count(sqlite3_context *ctx, sqlite3_value *v, qint64 *out, const char *function,
+           qint64 minimum)
 {
     if (isNull(v)) {
         sqlite3_result_error(ctx, "Invalid use of Null.", -1);
@@ -103,7 +111,8 @@ void left(sqlite3_context *ctx, int, sqlite3_value **a)
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
     if (const auto ascii = asciiText(a[0]))
-        return resultAscii(ctx, ascii->substr(0, std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
+        return resultAscii(
+            ctx, ascii->substr(0, std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
     const QString s = text(a[0]);
     resultText(ctx, s.left(unitOf(s, n)));
 }
@@ -116,7 +125,9 @@ void right(sqlite3_context *ctx, int, sqlite3_value **a)
     if (isNull(a[0]))
         return sqlite3_result_null(ctx);
     if (const auto ascii = asciiText(a[0]))
-        return resultAscii(ctx, ascii->substr(ascii->size() - std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
+        return resultAscii(
+            ctx,
+            ascii->substr(ascii->size() - std::size_t(std::min<qint64>(n, qint64(ascii->size())))));
     const QString s = text(a[0]);
     const qint64 total = charCount(s);
     resultText(ctx, n >= total ? s : s.mid(unitOf(s, total - n)));
@@ -350,7 +361,8 @@ void strreverse(sqlite3_context *ctx, int, sqlite3_value **a)
         return sqlite3_result_null(ctx);
     QList<uint> chars = text(a[0]).toUcs4();
     std::reverse(chars.begin(), chars.end());
-    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size()));
+    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()),
+                                      chars.size()));
 }
 
 // a & b & c: the texts joined, Null counting as empty; Null only when every part is Null.

@@ -141,7 +141,7 @@ void planUpdate(const Stmt &st, SchemaLookup *schema, SqlWriter &w, Plan &plan)
     const std::vector<TableRef *> tables = namedTables(st.from);
     if (tables.empty())
         throw DatabaseError(QStringLiteral("UPDATE names no table"));
-    std::vector<TableRef *> targets;            // in the order SET first names them
+    std::vector<TableRef *> targets; // in the order SET first names them
     std::vector<TableRef *> targetOf(st.sets.size());
     for (size_t k = 0; k < st.sets.size(); ++k) {
         const SetItem &set = st.sets[k];
@@ -167,7 +167,8 @@ void planUpdate(const Stmt &st, SchemaLookup *schema, SqlWriter &w, Plan &plan)
             targets.push_back(t);
     }
     const QString from = fromText(w, st.from);
-    const QString where = st.where ? QLatin1StringView(" WHERE ") + w.condition(*st.where) : QString();
+    const QString where =
+        st.where ? QLatin1StringView(" WHERE ") + w.condition(*st.where) : QString();
     std::vector<QString> values(st.sets.size());
     for (size_t k = 0; k < st.sets.size(); ++k)
         values[k] = w.storedValue(*st.sets[k].value,
@@ -189,13 +190,14 @@ void planUpdate(const Stmt &st, SchemaLookup *schema, SqlWriter &w, Plan &plan)
     if (targets.size() == 1) {
         TableRef *t = targets.front();
         QString select = QStringLiteral("SELECT ") + quoteName(t->exposedName())
-                       + QLatin1StringView(".rowid AS qw_rid");
+                         + QLatin1StringView(".rowid AS qw_rid");
         for (size_t k = 0; k < values.size(); ++k)
             select += QStringLiteral(", %1 AS qw_v%2").arg(values[k]).arg(k + 1);
         select += QLatin1StringView(" FROM ") + from + where;
-        plan.sql = QStringLiteral("UPDATE ") + quoteName(t->name) + QLatin1StringView(" AS qw_t SET ")
-                 + setList(t, QStringLiteral("qw_q")) + QLatin1StringView(" FROM (") + select
-                 + QLatin1StringView(") AS qw_q WHERE qw_t.rowid = qw_q.qw_rid");
+        plan.sql = QStringLiteral("UPDATE ") + quoteName(t->name)
+                   + QLatin1StringView(" AS qw_t SET ") + setList(t, QStringLiteral("qw_q"))
+                   + QLatin1StringView(" FROM (") + select
+                   + QLatin1StringView(") AS qw_q WHERE qw_t.rowid = qw_q.qw_rid");
         return;
     }
 
@@ -232,7 +234,8 @@ void planUpdate(const Stmt &st, SchemaLookup *schema, SqlWriter &w, Plan &plan)
 void planDelete(const Stmt &st, SqlWriter &w, Plan &plan)
 {
     plan.kind = Plan::Single;
-    const QString where = st.where ? QLatin1StringView(" WHERE ") + w.condition(*st.where) : QString();
+    const QString where =
+        st.where ? QLatin1StringView(" WHERE ") + w.condition(*st.where) : QString();
     if (st.from.size() == 1 && st.from[0]->kind == TableRef::Table) {
         plan.sql = QStringLiteral("DELETE FROM ") + w.tableRef(*st.from[0]) + where;
         return;
@@ -241,12 +244,14 @@ void planDelete(const Stmt &st, SqlWriter &w, Plan &plan)
     const std::vector<TableRef *> tables = namedTables(st.from);
     if (tables.empty())
         throw DatabaseError(QStringLiteral("DELETE names no table"));
-    TableRef *target = st.deleteTarget.isEmpty() ? tables.front() : findTable(tables, st.deleteTarget);
+    TableRef *target =
+        st.deleteTarget.isEmpty() ? tables.front() : findTable(tables, st.deleteTarget);
     if (!target)
-        throw DatabaseError(QStringLiteral("The table %1 is not in the DELETE").arg(st.deleteTarget));
+        throw DatabaseError(
+            QStringLiteral("The table %1 is not in the DELETE").arg(st.deleteTarget));
     plan.sql = QStringLiteral("DELETE FROM ") + quoteName(target->name)
-             + QLatin1StringView(" WHERE rowid IN (SELECT ") + quoteName(target->exposedName())
-             + QLatin1StringView(".rowid FROM ") + fromText(w, st.from) + where + u')';
+               + QLatin1StringView(" WHERE rowid IN (SELECT ") + quoteName(target->exposedName())
+               + QLatin1StringView(".rowid FROM ") + fromText(w, st.from) + where + u')';
 }
 
 } // namespace
@@ -270,7 +275,8 @@ std::vector<QString> SqliteSchema::columns(const QString &table)
     const QByteArray sql = "PRAGMA table_info(" + quoteName(table).toUtf8() + ")";
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW)
-            names.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+            names.push_back(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
     }
     sqlite3_finalize(st);
     return names;

@@ -10,13 +10,16 @@
 namespace qw::db::jet {
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 int monthFromName(QStringView word)
 {
-    static const char *const names[] = {"january", "february", "march",     "april",
-                                        "may",     "june",     "july",      "august",
-                                        "september", "october", "november", "december"};
+    static const char *const names[] = {"january",   "february", "march",    "april",
+                                        "may",       "june",     "july",     "august",
+                                        "september", "october",  "november", "december"};
     if (word.size() < 3)
         return 0;
     for (int m = 0; m < 12; ++m) {
@@ -78,9 +81,9 @@ bool parseTime(QStringView text, bool allowDots, double *fraction)
     if (i < n) {
         const QStringView rest = text.mid(i).trimmed();
         const bool am = rest.compare(u"am", Qt::CaseInsensitive) == 0
-                     || rest.compare(u"a", Qt::CaseInsensitive) == 0;
+                        || rest.compare(u"a", Qt::CaseInsensitive) == 0;
         const bool pm = rest.compare(u"pm", Qt::CaseInsensitive) == 0
-                     || rest.compare(u"p", Qt::CaseInsensitive) == 0;
+                        || rest.compare(u"p", Qt::CaseInsensitive) == 0;
         if (!am && !pm)
             return false;
         if (hour < 1 || hour > 12)
@@ -143,8 +146,9 @@ bool parseDatePart(QStringView text, DayOrder order, QDate *date)
         }
         // separators: / - . blank and the comma of "March 5, 2024"
         int separators = 0;
-        while (i < n && (text[i] == u'/' || text[i] == u'-' || text[i] == u'.' || text[i] == u','
-                         || isBlank(text[i]))) {
+        while (i < n
+               && (text[i] == u'/' || text[i] == u'-' || text[i] == u'.' || text[i] == u','
+                   || isBlank(text[i]))) {
             ++i;
             ++separators;
         }
