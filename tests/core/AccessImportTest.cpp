@@ -169,8 +169,9 @@ TEST(AccessImport, AFileCutShortEmptyOrRandomIsRefusedInPlainWords)
             ADD_FAILURE() << "converted";
         } catch (const UnreadableAccessFile &e) {
             EXPECT_EQ(e.reason(), c.reason);
-            EXPECT_EQ(e.message(), QDir::toNativeSeparators(path) + " cannot be read as an Access database: "
-                                       + c.reason + ".");
+            EXPECT_EQ(e.message(), QDir::toNativeSeparators(path)
+                                       + " cannot be read as an Access database: " + c.reason
+                                       + ".");
         }
         EXPECT_FALSE(QFile::exists(target));
     }

@@ -187,7 +187,8 @@ TEST_F(OtherProgramImportTest, AFileCutShortEmptyOrRandomIsRefusedInPlainWords)
         QByteArray content;
         const char *reason;
     } files[] = {
-        {"Truncated.mdb", access.left(100000), "the file is cut short or damaged (it ends part-way through a page)."},
+        {"Truncated.mdb", access.left(100000),
+         "the file is cut short or damaged (it ends part-way through a page)."},
         {"Empty.mdb", {}, "the file is empty (0 bytes)."},
         {"Random.mdb", noise, "the file is not an Access database."},
         {"Halved.mdb", ownBytes.left(ownBytes.size() / 2), "the file is damaged."},
@@ -202,9 +203,12 @@ TEST_F(OtherProgramImportTest, AFileCutShortEmptyOrRandomIsRefusedInPlainWords)
             SCOPED_TRACE(std::string(f.file) + (smartHerd ? " as SmartHerd" : " as Mistro"));
             prompts.shown.clear();
             const auto import = converter();
-            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(out.fileName()) : import->ImportMistro(out.fileName()));
-            EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("%1 is not a %2 database: %3\r\rNothing was changed.")
-                                                     .arg(f.file, smartHerd ? "SmartHerd" : "Mistro Farm", f.reason)});
+            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(out.fileName())
+                                   : import->ImportMistro(out.fileName()));
+            EXPECT_EQ(
+                prompts.shown,
+                QStringList{QStringLiteral("%1 is not a %2 database: %3\r\rNothing was changed.")
+                                .arg(f.file, smartHerd ? "SmartHerd" : "Mistro Farm", f.reason)});
             EXPECT_EQ(dumpTables(dm.db), before);
         }
     }
@@ -218,13 +222,17 @@ TEST_F(OtherProgramImportTest, AFileThatCannotBeReachedIsAFailureToConnect)
 {
     const QString gone = programPath("Gone.mdb");
     EXPECT_FALSE(converter()->ImportMistro(gone));
-    EXPECT_EQ(prompts.shown, (QStringList{
-        "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance.",
-        "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"}));
+    EXPECT_EQ(
+        prompts.shown,
+        (QStringList{
+            "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance.",
+            "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"}));
     prompts.shown.clear();
     EXPECT_FALSE(converter()->ImportSmartHerd(gone));
-    EXPECT_EQ(prompts.shown, QStringList{
-        "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."});
+    EXPECT_EQ(
+        prompts.shown,
+        QStringList{
+            "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     EXPECT_EQ(backups, 0);
 }
@@ -247,8 +255,9 @@ TEST_F(OtherProgramImportTest, AnotherKindOfAccessFileLeavesTheFarmAsItWas)
             ASSERT_FALSE(prompts.shown.isEmpty());
             const QString told = prompts.shown.last();
             EXPECT_EQ(prompts.shown.size(), 1);
-            EXPECT_TRUE(told.startsWith(QStringLiteral("%1 is not a %2 database: it has no\r\rtable ")
-                                            .arg(QLatin1String(sample), smartHerd ? "SmartHerd" : "Mistro Farm")))
+            EXPECT_TRUE(told.startsWith(
+                QStringLiteral("%1 is not a %2 database: it has no\r\rtable ")
+                    .arg(QLatin1String(sample), smartHerd ? "SmartHerd" : "Mistro Farm")))
                 << told.toStdString();
             EXPECT_TRUE(told.endsWith("\r\rNothing was changed.")) << told.toStdString();
             EXPECT_EQ(dumpTables(dm.db), before);

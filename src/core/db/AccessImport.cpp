@@ -74,7 +74,8 @@ struct AccessFile {
 
     [[noreturn]] void damaged(const QString &what) const
     {
-        throw UnreadableAccessFile(path, QStringLiteral("the file is cut short or damaged (%1)").arg(what));
+        throw UnreadableAccessFile(
+            path, QStringLiteral("the file is cut short or damaged (%1)").arg(what));
     }
 };
 
@@ -90,12 +91,10 @@ AccessFile openAccess(const QString &path)
         throw InOutError(QStringLiteral("The file %1 cannot be opened: %2")
                              .arg(native(path), file.errorString()));
     switch (Database::inspect(path)) {
-    case Database::FileKind::Access:
-        break;
+    case Database::FileKind::Access: break;
     case Database::FileKind::Empty:
         throw UnreadableAccessFile(path, QStringLiteral("the file is empty (0 bytes)"));
-    default:
-        throw UnreadableAccessFile(path, QStringLiteral("the file is not an Access database"));
+    default: throw UnreadableAccessFile(path, QStringLiteral("the file is not an Access database"));
     }
     AccessFile f{path, Handle(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS))};
     if (!f.mdb)
@@ -186,27 +185,19 @@ QString convertedText(MdbHandle *mdb, const MdbColumn *col, std::size_t needed)
 std::size_t fixedBytes(int type)
 {
     switch (type) {
-    case MDB_BYTE:
-        return 1;
-    case MDB_INT:
-        return 2;
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
     case MDB_LONGINT:
     case MDB_COMPLEX:
-    case MDB_FLOAT:
-        return 4;
+    case MDB_FLOAT: return 4;
     case MDB_MONEY:
     case MDB_DOUBLE:
-    case MDB_DATETIME:
-        return 8;
+    case MDB_DATETIME: return 8;
     case MDB_MEMO:
-    case MDB_OLE:
-        return MDB_MEMO_OVERHEAD;
-    case MDB_REPID:
-        return 16;
-    case MDB_NUMERIC:
-        return 17;
-    default:
-        return 0;
+    case MDB_OLE: return MDB_MEMO_OVERHEAD;
+    case MDB_REPID: return 16;
+    case MDB_NUMERIC: return 17;
+    default: return 0;
     }
 }
 

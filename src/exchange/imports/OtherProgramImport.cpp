@@ -150,7 +150,8 @@ void OtherProgramImport::open(const QString &fileName)
     try {
         if (db::Database::inspect(fileName) == db::Database::FileKind::SQLite) {
             if (!QFile::copy(fileName, copy))
-                throw InOutError(QStringLiteral("Cannot copy %1.").arg(QDir::toNativeSeparators(fileName)));
+                throw InOutError(
+                    QStringLiteral("Cannot copy %1.").arg(QDir::toNativeSeparators(fileName)));
             // A database of this program's own format is taken as it is, once SQLite finds it sound.
             bool sound = false;
             try {
@@ -184,13 +185,15 @@ bool OtherProgramImport::connect(bool smartHerd, const QString &fileName)
         open(fileName);
         return true;
     } catch (const NotTheOtherDatabase &e) {
-        refuseFile(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm"), e.message() + u'.');
+        refuseFile(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm"),
+                   e.message() + u'.');
     } catch (const Error &) {
         // The file could not be reached (gone, not readable by this user) or the scratch copy
         // not written: nothing about what the file holds.
-        context_.prompter.error(QStringLiteral("Unable to connect to %1 database.  Please contact Quillowen Support "
-                                               "for assistance.")
-                                    .arg(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro")));
+        context_.prompter.error(
+            QStringLiteral("Unable to connect to %1 database.  Please contact Quillowen Support "
+                           "for assistance.")
+                .arg(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro")));
         if (!smartHerd)
             return CreateMistroConnection();
     }
@@ -201,7 +204,8 @@ void OtherProgramImport::refuseFile(const QString &program, const QString &why)
 {
     context_.progress.hide();
     context_.prompter.error(QFileInfo(fileName_).fileName() + QStringLiteral(" is not a ") + program
-                            + QStringLiteral(" database: ") + why + QStringLiteral("\r\rNothing was changed."));
+                            + QStringLiteral(" database: ") + why
+                            + QStringLiteral("\r\rNothing was changed."));
 }
 
 bool OtherProgramImport::CreateMistroConnection()

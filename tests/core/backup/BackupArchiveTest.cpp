@@ -280,7 +280,8 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
 TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
 {
     ArchiveFarm farm;
-    const QString sample = qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/V2000-test.mdb.gz";
+    const QString sample =
+        qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/V2000-test.mdb.gz";
     QTemporaryDir dir;
     {
         struct archive *a = archive_read_new();
@@ -316,9 +317,10 @@ TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
     archive::writeZip(cut, QStringList{dir.filePath("Master.mdb")});
     prompts.shown.clear();
     EXPECT_FALSE(RestoreQWB(farm.dm(), farm.progress, cut));
-    EXPECT_EQ(prompts.shown, QStringList{"The database in " + QDir::toNativeSeparators(cut)
-                                         + " cannot be converted: the file is cut short or damaged (it ends "
-                                           "part-way through a page)."});
+    EXPECT_EQ(prompts.shown,
+              QStringList{"The database in " + QDir::toNativeSeparators(cut)
+                          + " cannot be converted: the file is cut short or damaged (it ends "
+                            "part-way through a page)."});
     EXPECT_EQ(farm.state(), state);
 }
 
