@@ -3,7 +3,9 @@
 #include "core/db/AccessImport.h"
 #include "core/db/Database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
@@ -117,4 +119,64 @@ TEST(AccessImport, ReadsAPasswordProtectedFileAndRefusesOtherFiles)
     EXPECT_THROW(accessTableNames(dir.filePath("missing.mdb")), InOutError);
     // An existing database is never overwritten by a conversion.
     EXPECT_THROW(convertAccessDatabase(mdb, dir.filePath("target.db")), InOutError);
+}
+
+// What is wrong with a file that holds no Access database that can be read whole is said in
+// plain words, and nothing is made of it. The cuts of the sample file fall inside a page, before
+// the list of tables, before the first table's definition, before its rows and before the
+// definition of a later table.
+TEST(AccessImport, AFileCutShortEmptyOrRandomIsRefusedInPlainWords)
+{
+    QTemporaryDir dir;
+    QFile whole(sampleFile(dir, "V2000-test.mdb"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray access = whole.readAll();
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator random(20240615);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    const int page = 4096;
+    const struct {
+        const char *name;
+        QByteArray content;
+        QString reason;
+    } cases[] = {
+        {"empty", {}, "the file is empty (0 bytes)"},
+        {"random bytes", noise, "the file is not an Access database"},
+        {"cut inside a page", access.left(100000),
+         "the file is cut short or damaged (it ends part-way through a page)"},
+        {"cut before the list of tables", access.left(10 * page),
+         "the file is cut short or damaged (its list of tables cannot be read)"},
+        {"cut before a table", access.left(20 * page),
+         "the file is cut short or damaged (the table Table1 cannot be read)"},
+        {"cut before a table's rows", access.left(26 * page),
+         "the file is cut short or damaged (only 0 of the 2 rows of the table Table1 can be read)"},
+        {"random pages after the first", access.left(page) + noise,
+         "the file is cut short or damaged (its list of tables cannot be read)"},
+        {"cut before a later table", access.left(40 * page),
+         "the file is cut short or damaged (the table Table3 cannot be read)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("%1.mdb").arg(c.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        const QString target = dir.filePath(QStringLiteral("%1.db").arg(c.name));
+        try {
+            convertAccessDatabase(path, target);
+            ADD_FAILURE() << "converted";
+        } catch (const UnreadableAccessFile &e) {
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(e.message(), QDir::toNativeSeparators(path)
+                                       + " cannot be read as an Access database: " + c.reason
+                                       + ".");
+        }
+        EXPECT_FALSE(QFile::exists(target));
+    }
+
+    // A file that cannot be reached is no verdict on its content.
+    EXPECT_THROW(accessTableNames(dir.path()), InOutError);
+    EXPECT_THROW(accessTableNames(dir.filePath("missing.mdb")), InOutError);
 }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -164,23 +165,76 @@ TEST_F(OtherProgramImportTest, AnEarlierMatingTestWithOnlyOneMatingHasNoConcepti
             .isNull());
 }
 
-TEST_F(OtherProgramImportTest, AFileThatCannotBeOpenedLeavesTheFarmAsItWas)
+// A file that holds no database the conversion can read is refused with what is wrong with it,
+// for either program, before anything of the farm is backed up or changed.
+TEST_F(OtherProgramImportTest, AFileCutShortEmptyOrRandomIsRefusedInPlainWords)
 {
-    const QString path = writeLines("NotADatabase.mdb", {"this is not a database"});
-    EXPECT_FALSE(converter()->ImportMistro(path));
+    const QString sample = programPath("Whole.mdb");
+    unpackSample("V2000-test.mdb", sample);
+    QFile whole(sample);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray access = whole.readAll();
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator random(20240615);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    // A database of this program's own format, cut in half.
+    QFile own(mistro());
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    const QByteArray ownBytes = own.readAll();
+    const struct {
+        const char *file;
+        QByteArray content;
+        const char *reason;
+    } files[] = {
+        {"Truncated.mdb", access.left(100000),
+         "the file is cut short or damaged (it ends part-way through a page)."},
+        {"Empty.mdb", {}, "the file is empty (0 bytes)."},
+        {"Random.mdb", noise, "the file is not an Access database."},
+        {"Halved.mdb", ownBytes.left(ownBytes.size() / 2), "the file is damaged."},
+    };
+    const QString before = dumpTables(dm.db);
+    for (const auto &f : files) {
+        QFile out(programPath(f.file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.content);
+        out.close();
+        for (const bool smartHerd : {false, true}) {
+            SCOPED_TRACE(std::string(f.file) + (smartHerd ? " as SmartHerd" : " as Mistro"));
+            prompts.shown.clear();
+            const auto import = converter();
+            EXPECT_FALSE(smartHerd ? import->ImportSmartHerd(out.fileName())
+                                   : import->ImportMistro(out.fileName()));
+            EXPECT_EQ(
+                prompts.shown,
+                QStringList{QStringLiteral("%1 is not a %2 database: %3\r\rNothing was changed.")
+                                .arg(f.file, smartHerd ? "SmartHerd" : "Mistro Farm", f.reason)});
+            EXPECT_EQ(dumpTables(dm.db), before);
+        }
+    }
+    EXPECT_EQ(backups, 0);
+    EXPECT_EQ(resets, 0);
+}
+
+// Only a file that cannot be reached at all is a failure to connect (for Mistro followed by the
+// second attempt), not a verdict on what it holds.
+TEST_F(OtherProgramImportTest, AFileThatCannotBeReachedIsAFailureToConnect)
+{
+    const QString gone = programPath("Gone.mdb");
+    EXPECT_FALSE(converter()->ImportMistro(gone));
     EXPECT_EQ(
         prompts.shown,
         (QStringList{
             "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance.",
             "Mistro Connection Failed. Please Contact Quillowen Support for help with this issue"}));
-    EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
     prompts.shown.clear();
-    EXPECT_FALSE(converter()->ImportSmartHerd(path));
+    EXPECT_FALSE(converter()->ImportSmartHerd(gone));
     EXPECT_EQ(
         prompts.shown,
         QStringList{
             "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."});
     EXPECT_FALSE(farm.cow("OLD000001").isEmpty());
+    EXPECT_EQ(backups, 0);
 }
 
 // An Access file that is not the other program's (the four sample files of tests/data/mdb, one
@@ -200,14 +254,12 @@ TEST_F(OtherProgramImportTest, AnotherKindOfAccessFileLeavesTheFarmAsItWas)
                                    : import->ImportMistro(access));
             ASSERT_FALSE(prompts.shown.isEmpty());
             const QString told = prompts.shown.last();
-            EXPECT_TRUE(
-                told.startsWith(
-                    QStringLiteral("%1 is not a %2 database: it has no\r\rtable ")
-                        .arg(QLatin1String(sample), smartHerd ? "SmartHerd" : "Mistro Farm"))
-                || told.contains("Connection Failed") || told.startsWith("Unable to connect"))
+            EXPECT_EQ(prompts.shown.size(), 1);
+            EXPECT_TRUE(told.startsWith(
+                QStringLiteral("%1 is not a %2 database: it has no\r\rtable ")
+                    .arg(QLatin1String(sample), smartHerd ? "SmartHerd" : "Mistro Farm")))
                 << told.toStdString();
-            EXPECT_TRUE(told.endsWith("Nothing was changed.") || !told.contains(" is not a "))
-                << told.toStdString();
+            EXPECT_TRUE(told.endsWith("\r\rNothing was changed.")) << told.toStdString();
             EXPECT_EQ(dumpTables(dm.db), before);
         }
     }

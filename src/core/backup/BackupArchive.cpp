@@ -158,6 +158,9 @@ QString stagedDatabase(const FarmFiles &farm, const QString &archiveName, Progre
         database = QDir(farm.staging).filePath(QStringLiteral("Converted.db"));
         try {
             db::convertAccessDatabase(found, database, &progress);
+        } catch (const db::UnreadableAccessFile &e) {
+            throw Refused(QStringLiteral("The database in %1 cannot be converted: %2.")
+                              .arg(native(archiveName), e.reason()));
         } catch (const std::exception &e) {
             throw Refused(QStringLiteral("The database in %1 cannot be converted: %2")
                               .arg(native(archiveName), errorText(e)));

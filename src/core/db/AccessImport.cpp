@@ -24,6 +24,14 @@
 #include <vector>
 
 namespace qw::db {
+
+UnreadableAccessFile::UnreadableAccessFile(const QString &path, const QString &reason)
+    : InvalidInput(QStringLiteral("%1 cannot be read as an Access database: %2.")
+                       .arg(QDir::toNativeSeparators(path), reason)),
+      reason_(reason)
+{
+}
+
 namespace {
 
 struct HandleCloser {
@@ -59,19 +67,57 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-Handle openAccess(const QString &path)
+// An Access file open for reading, with its catalogue read.
+struct AccessFile {
+    QString path;
+    Handle mdb;
+
+    [[noreturn]] void damaged(const QString &what) const
+    {
+        throw UnreadableAccessFile(
+            path, QStringLiteral("the file is cut short or damaged (%1)").arg(what));
+    }
+};
+
+AccessFile openAccess(const QString &path)
 {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw InOutError(QStringLiteral("The file %1 does not exist.").arg(native(path)));
+    if (info.isDir())
+        throw InOutError(QStringLiteral("%1 is a folder, not a file.").arg(native(path)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InOutError(QStringLiteral("The file %1 cannot be opened: %2")
+                             .arg(native(path), file.errorString()));
     switch (Database::inspect(path)) {
     case Database::FileKind::Access: break;
-    case Database::FileKind::Missing:
-        throw InOutError(QStringLiteral("The file %1 does not exist.").arg(native(path)));
-    default: throw InvalidInput(QStringLiteral("%1 is not an Access database.").arg(native(path)));
+    case Database::FileKind::Empty:
+        throw UnreadableAccessFile(path, QStringLiteral("the file is empty (0 bytes)"));
+    default: throw UnreadableAccessFile(path, QStringLiteral("the file is not an Access database"));
     }
-    Handle mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE))
-        throw InOutError(
-            QStringLiteral("The Access database %1 cannot be read.").arg(native(path)));
-    return mdb;
+    AccessFile f{path, Handle(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS))};
+    if (!f.mdb)
+        f.damaged(QStringLiteral("its first page cannot be read"));
+    // Jet writes whole pages only: a file that ends inside one was cut short.
+    if (f.mdb->fmt->pg_size <= 0 || file.size() % f.mdb->fmt->pg_size != 0)
+        f.damaged(QStringLiteral("it ends part-way through a page"));
+    // Every object of the file is a row of MSysObjects. libmdb passes over the pages it cannot
+    // read, so a file cut short shows only in fewer rows than the table counts.
+    if (!mdb_read_catalog(f.mdb.get(), MDB_ANY) || f.mdb->num_catalog == 0)
+        f.damaged(QStringLiteral("its list of tables cannot be read"));
+    bool catalogueWhole = false;
+    for (unsigned int i = 0; i < f.mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(f.mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && qstrcmp(entry->object_name, "MSysObjects") == 0) {
+            TableDef objects(mdb_read_table(entry));
+            catalogueWhole = objects && objects->num_rows <= f.mdb->num_catalog;
+            break;
+        }
+    }
+    if (!catalogueWhole)
+        f.damaged(QStringLiteral("its list of tables cannot be read whole"));
+    return f;
 }
 
 QList<MdbCatalogEntry *> userTables(MdbHandle *mdb)
@@ -135,16 +181,42 @@ QString convertedText(MdbHandle *mdb, const MdbColumn *col, std::size_t needed)
     return text ? QString::fromUtf8(text.get()) : QString();
 }
 
-// The value of a column of the row just fetched.
-QVariant valueOf(MdbHandle *mdb, MdbColumn *col)
+// The bytes a value of a fixed-size type takes in its row (a memo or OLE value: its header).
+std::size_t fixedBytes(int type)
 {
+    switch (type) {
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+    case MDB_FLOAT: return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME: return 8;
+    case MDB_MEMO:
+    case MDB_OLE: return MDB_MEMO_OVERHEAD;
+    case MDB_REPID: return 16;
+    case MDB_NUMERIC: return 17;
+    default: return 0;
+    }
+}
+
+// The value of a column of the row just fetched.
+QVariant valueOf(const AccessFile &file, const QString &table, MdbColumn *col)
+{
+    MdbHandle *mdb = file.mdb.get();
     // A Yes/No value lives in the row's null mask; libmdb leaves 0 here for Yes.
     if (col->col_type == MDB_BOOL)
         return col->cur_value_len ? 0 : -1;
     if (col->cur_value_len == 0)
         return {};
-    const unsigned char *at = mdb->pg_buf + col->cur_value_start;
+    // A damaged row may point a value past the page it was read from.
     const std::size_t length = static_cast<std::size_t>(col->cur_value_len);
+    if (col->cur_value_start < 0 || col->cur_value_len < 0
+        || std::size_t(col->cur_value_start) + std::max(length, fixedBytes(col->col_type))
+               > std::size_t(mdb->fmt->pg_size))
+        file.damaged(QStringLiteral("a value of the table %1 lies outside its page").arg(table));
+    const unsigned char *at = mdb->pg_buf + col->cur_value_start;
     switch (col->col_type) {
     case MDB_BYTE: return int(at[0]);
     case MDB_INT: return int(qFromLittleEndian<qint16>(at));
@@ -181,14 +253,15 @@ QVariant valueOf(MdbHandle *mdb, MdbColumn *col)
     }
 }
 
-AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target, Progress *progress)
+AccessTable copyTable(const AccessFile &file, MdbCatalogEntry *entry, Database &target,
+                      Progress *progress)
 {
+    MdbHandle *mdb = file.mdb.get();
     AccessTable result;
     result.name = QString::fromUtf8(entry->object_name);
     TableDef table(mdb_read_table(entry));
     if (!table || !mdb_read_columns(table.get()))
-        throw InOutError(
-            QStringLiteral("The table %1 of the Access database cannot be read.").arg(result.name));
+        file.damaged(QStringLiteral("the table %1 cannot be read").arg(result.name));
 
     schema::Table definition{result.name, {}, {}, {}};
     std::vector<std::vector<char>> oleBuffers;
@@ -218,7 +291,7 @@ AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target, 
     while (mdb_fetch_row(table.get())) {
         insert.reset();
         for (unsigned int i = 0; i < table->num_cols; ++i)
-            insert.bind(int(i) + 1, valueOf(mdb, columnAt(table.get(), i)));
+            insert.bind(int(i) + 1, valueOf(file, result.name, columnAt(table.get(), i)));
         insert.run();
         ++result.rows;
         if (progress && result.rows % 256 == 0) {
@@ -226,6 +299,13 @@ AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target, 
             progress->breathe();
         }
     }
+    // libmdb ends a table at the first page it cannot read: rows the table counts but that
+    // never came are a file cut short.
+    if (result.rows < qint64(table->num_rows))
+        file.damaged(QStringLiteral("only %1 of the %2 rows of the table %3 can be read")
+                         .arg(result.rows)
+                         .arg(table->num_rows)
+                         .arg(result.name));
     if (progress)
         progress->setPosition(int(result.rows));
     return result;
@@ -235,9 +315,9 @@ AccessTable copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, Database &target, 
 
 QStringList accessTableNames(const QString &accessPath)
 {
-    Handle mdb = openAccess(accessPath);
+    const AccessFile file = openAccess(accessPath);
     QStringList names;
-    for (MdbCatalogEntry *entry : userTables(mdb.get()))
+    for (MdbCatalogEntry *entry : userTables(file.mdb.get()))
         names << QString::fromUtf8(entry->object_name);
     return names;
 }
@@ -245,11 +325,11 @@ QStringList accessTableNames(const QString &accessPath)
 QList<AccessTable> importAccessDatabase(const QString &accessPath, Database &target,
                                         Progress *progress)
 {
-    Handle mdb = openAccess(accessPath);
+    const AccessFile file = openAccess(accessPath);
     QList<AccessTable> tables;
     Transaction transaction(target);
-    for (MdbCatalogEntry *entry : userTables(mdb.get()))
-        tables << copyTable(mdb.get(), entry, target, progress);
+    for (MdbCatalogEntry *entry : userTables(file.mdb.get()))
+        tables << copyTable(file, entry, target, progress);
     transaction.commit();
     if (progress)
         progress->hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Errors.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,8 +29,22 @@ struct AccessTable {
 // OLE columns bytes. A database password does not stop the reading: Jet keeps it only in the
 // file header and libmdb reads the tables without it.
 //
-// Each raises InvalidInput for a file that is not an Access database and InOutError for one that
-// cannot be opened or read.
+// Each raises UnreadableAccessFile when what the file holds is no Access database that can be
+// read whole (an empty file, another kind of file, an Access file cut short or damaged), and
+// InOutError only when the file cannot be reached at all (missing, a folder, no permission to
+// read it) or the converted copy cannot be written.
+
+// A file whose content is no Access database that can be read whole. reason() says why in plain
+// words ("the file is empty (0 bytes)"), so that a caller can name the file as what it expected
+// (a Mistro Farm database) and still say what is wrong with it.
+class UnreadableAccessFile : public InvalidInput {
+public:
+    UnreadableAccessFile(const QString &path, const QString &reason);
+    const QString &reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
 
 // The user tables of the file (no system tables, no linked tables), in catalogue order.
 QStringList accessTableNames(const QString &accessPath);

@@ -60,6 +60,13 @@ const QList<ReadTable> &smartHerdTables()
     return tables;
 }
 
+// What the file holds is no database of the other program that can be read; the message says why
+// in plain words ("the file is empty (0 bytes)").
+class NotTheOtherDatabase : public InvalidInput {
+public:
+    using InvalidInput::InvalidInput;
+};
+
 } // namespace
 
 OtherProgramImport::OtherProgramImport(const ImportContext &context,
@@ -91,11 +98,7 @@ bool OtherProgramImport::readyToConvert(bool smartHerd, const QString &program)
 {
     const QStringList missing = MissingFromOther(smartHerd);
     if (!missing.isEmpty()) {
-        context_.progress.hide();
-        context_.prompter.error(QFileInfo(fileName_).fileName() + QStringLiteral(" is not a ")
-                                + program + QStringLiteral(" database: it has no\r\r")
-                                + missing.join(QLatin1Char('\r'))
-                                + QStringLiteral("\r\rNothing was changed."));
+        refuseFile(program, QStringLiteral("it has no\r\r") + missing.join(QLatin1Char('\r')));
         return false;
     }
     // The conversion ends by working out the cows' cell-count indicators: settings they cannot
@@ -135,9 +138,8 @@ bool OtherProgramImport::IsNumber(const QString &s)
     return true;
 }
 
-bool OtherProgramImport::open(const QString &fileName, const QString &program)
+void OtherProgramImport::open(const QString &fileName)
 {
-    (void)program;
     fileName_ = fileName;
     other_.reset();
     static QTemporaryDir scratch; // one scratch folder for the program's life, removed at its end
@@ -146,23 +148,64 @@ bool OtherProgramImport::open(const QString &fileName, const QString &program)
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
         QFile::remove(copy + suffix);
     try {
-        switch (db::Database::inspect(fileName)) {
-        case db::Database::FileKind::Access:
-            db::convertAccessDatabase(fileName, copy, &context_.progress);
-            break;
-        case db::Database::FileKind::SQLite:
+        if (db::Database::inspect(fileName) == db::Database::FileKind::SQLite) {
             if (!QFile::copy(fileName, copy))
-                return false;
-            break;
-        default: return false;
+                throw InOutError(
+                    QStringLiteral("Cannot copy %1.").arg(QDir::toNativeSeparators(fileName)));
+            // A database of this program's own format is taken as it is, once SQLite finds it sound.
+            bool sound = false;
+            try {
+                other_ = std::make_unique<db::Database>();
+                other_->open(copy, false);
+                db::Statement check = other_->prepare(QStringLiteral("PRAGMA quick_check"));
+                sound = check.step() && check.value(0).toString() == QLatin1String("ok");
+            } catch (const DatabaseError &) {
+            }
+            if (!sound)
+                throw NotTheOtherDatabase(QStringLiteral("the file is damaged"));
+            return;
         }
+        // Everything else is read as an Access file, which names what is wrong with one that
+        // holds no Access database (empty, another kind of file, cut short).
+        db::convertAccessDatabase(fileName, copy, &context_.progress);
         other_ = std::make_unique<db::Database>();
         other_->open(copy, false);
-        return true;
-    } catch (const Error &) {
+    } catch (const db::UnreadableAccessFile &e) {
         other_.reset();
-        return false;
+        throw NotTheOtherDatabase(e.reason());
+    } catch (...) {
+        other_.reset();
+        throw;
     }
+}
+
+bool OtherProgramImport::connect(bool smartHerd, const QString &fileName)
+{
+    try {
+        open(fileName);
+        return true;
+    } catch (const NotTheOtherDatabase &e) {
+        refuseFile(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro Farm"),
+                   e.message() + u'.');
+    } catch (const Error &) {
+        // The file could not be reached (gone, not readable by this user) or the scratch copy
+        // not written: nothing about what the file holds.
+        context_.prompter.error(
+            QStringLiteral("Unable to connect to %1 database.  Please contact Quillowen Support "
+                           "for assistance.")
+                .arg(smartHerd ? QStringLiteral("SmartHerd") : QStringLiteral("Mistro")));
+        if (!smartHerd)
+            return CreateMistroConnection();
+    }
+    return false;
+}
+
+void OtherProgramImport::refuseFile(const QString &program, const QString &why)
+{
+    context_.progress.hide();
+    context_.prompter.error(QFileInfo(fileName_).fileName() + QStringLiteral(" is not a ") + program
+                            + QStringLiteral(" database: ") + why
+                            + QStringLiteral("\r\rNothing was changed."));
 }
 
 bool OtherProgramImport::CreateMistroConnection()
@@ -177,14 +220,13 @@ bool OtherProgramImport::CreateMistroConnection()
         context_.progress.show();
         return true;
     }
-    bool ok = open(fileName_, QStringLiteral("Mistro"));
-    if (ok) {
-        try {
-            db::Statement st = db::jet::prepare(*other_, QStringLiteral("SELECT * FROM Cows"));
-            st.step();
-        } catch (const Error &) {
-            ok = false;
-        }
+    bool ok = true;
+    try {
+        open(fileName_);
+        db::Statement st = db::jet::prepare(*other_, QStringLiteral("SELECT * FROM Cows"));
+        st.step();
+    } catch (const Error &) {
+        ok = false;
     }
     if (!ok) {
         other_.reset();
@@ -272,12 +314,8 @@ void OtherProgramImport::runScript(const QString &scriptName, const QString &pro
 
 bool OtherProgramImport::ImportMistro(const QString &fileName)
 {
-    if (!open(fileName, QStringLiteral("Mistro"))) {
-        context_.prompter.error(QStringLiteral(
-            "Unable to connect to Mistro database.  Please contact Quillowen Support for assistance."));
-        if (!CreateMistroConnection())
-            return false; // nothing of the farm was cleared
-    }
+    if (!connect(false, fileName))
+        return false; // nothing of the farm was cleared
     bool done = readyToConvert(false, QStringLiteral("Mistro Farm"));
     if (done)
         done = RunImport(context_, [&] {
@@ -297,11 +335,8 @@ bool OtherProgramImport::ImportMistro(const QString &fileName)
 
 bool OtherProgramImport::ImportSmartHerd(const QString &fileName)
 {
-    if (!open(fileName, QStringLiteral("SmartHerd"))) {
-        context_.prompter.error(QStringLiteral(
-            "Unable to connect to SmartHerd database.  Please contact Quillowen Support for assistance."));
+    if (!connect(true, fileName))
         return false;
-    }
     bool done = readyToConvert(true, QStringLiteral("SmartHerd"));
     if (done)
         done = RunImport(context_, [&] {

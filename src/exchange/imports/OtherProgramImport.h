@@ -53,7 +53,17 @@ public:
     std::function<void()> internalBackup;
 
 private:
-    bool open(const QString &fileName, const QString &program);
+    // Copies the other database into the scratch database. Raises an InvalidInput that says in
+    // plain words why the file holds no database that can be read (empty, another kind of file,
+    // cut short or damaged), and another Error when the file or the scratch copy cannot be reached.
+    void open(const QString &fileName);
+    // open(), the farmer told when it fails: a file that is no such database is refused by name
+    // (nothing changed); one that cannot be reached is "Unable to connect" (for Mistro followed
+    // by a second attempt, CreateMistroConnection). True when the other database is open.
+    bool connect(bool smartHerd, const QString &fileName);
+    // Tells the farmer that the file is no database of the program (why: the reason, ending as
+    // a sentence ends) and that nothing was changed.
+    void refuseFile(const QString &program, const QString &why);
     // The checks and the backup before the farm is cleared; false (the farmer told) when the
     // conversion must not go on.
     bool readyToConvert(bool smartHerd, const QString &program);

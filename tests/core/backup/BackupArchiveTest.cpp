@@ -275,10 +275,11 @@ TEST(BackupArchive, ADamagedForeignOrHostileArchiveChangesNothing)
     }
 }
 
+// A sample Access file of another program converts, but is not a farm database; cut short, it
+// is refused for what it is. Either way the farm stays as it was.
 TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
 {
     ArchiveFarm farm;
-    // A sample Access file of another program: it converts, but is not a farm database.
     const QString sample =
         qEnvironmentVariable("QW_SOURCE_DIR") + "/tests/data/mdb/V2000-test.mdb.gz";
     QTemporaryDir dir;
@@ -306,6 +307,20 @@ TEST(BackupArchive, AnAccessDatabaseInAnArchiveIsConvertedAndChecked)
     ASSERT_EQ(prompts.shown.size(), 1);
     EXPECT_TRUE(prompts.shown.first().contains("has no Options table"))
         << prompts.shown.first().toStdString();
+    EXPECT_EQ(farm.state(), state);
+
+    QFile whole(dir.filePath("Master.mdb"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(whole.resize(100000));
+    whole.close();
+    const QString cut = dir.filePath("Cut.QWB");
+    archive::writeZip(cut, QStringList{dir.filePath("Master.mdb")});
+    prompts.shown.clear();
+    EXPECT_FALSE(RestoreQWB(farm.dm(), farm.progress, cut));
+    EXPECT_EQ(prompts.shown,
+              QStringList{"The database in " + QDir::toNativeSeparators(cut)
+                          + " cannot be converted: the file is cut short or damaged (it ends "
+                            "part-way through a page)."});
     EXPECT_EQ(farm.state(), state);
 }
 
