@@ -137,7 +137,8 @@ QStringList translationErrorsOnAThread(const QStringList &statements, std::size_
         const QStringList &statements;
         QStringList messages;
     } work{statements, {}};
-    void *stack = mmap(nullptr, stackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *stack =
+        mmap(nullptr, stackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (stack == MAP_FAILED)
         return {QStringLiteral("no stack")};
     pthread_attr_t attributes;

@@ -57,12 +57,16 @@ std::size_t stackRoom()
     return here > bottom ? here - bottom : 0;
 }
 
-bool roomForAnotherLevel() { return stackRoom() >= reserve; }
+bool roomForAnotherLevel()
+{
+    return stackRoom() >= reserve;
+}
 
 void requireRoomForAnotherLevel()
 {
     if (!roomForAnotherLevel())
-        throw DatabaseError(QStringLiteral("The statement is nested more deeply than there is room for."));
+        throw DatabaseError(
+            QStringLiteral("The statement is nested more deeply than there is room for."));
 }
 
 } // namespace qw::db::jet
