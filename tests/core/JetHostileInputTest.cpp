@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
 
 // Statements a typed query, a group file or a damaged file can bring: each must end, with rows or
 // with a clear error, and never take the program down or run for minutes.
@@ -80,12 +82,15 @@ TEST_F(JetHostileInput, WholeNumberDivisionCannotOverflow)
     EXPECT_TRUE(errorOf("SELECT 5 Mod 0").contains("Division by zero"));
 }
 
-TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
+struct DeepStatement {
+    const char *name;
+    QString sql;
+};
+
+// Statements nested far past anything that runs, in every form that nests.
+const std::vector<DeepStatement> &deepStatements()
 {
-    const struct {
-        const char *name;
-        QString sql;
-    } deep[] = {
+    static const std::vector<DeepStatement> deep{
         {"parentheses", "SELECT " + repeated("(", 8000) + "1" + repeated(")", 8000)},
         {"function calls", "SELECT " + repeated("Abs(", 7000) + "1" + repeated(")", 7000)},
         {"a long sum", "SELECT 1" + repeated("+1", 60000)},
@@ -96,23 +101,95 @@ TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
         {"a chain of joins", "SELECT * FROM Cow" + repeated(" INNER JOIN Cow ON 1=1", 5000)},
         {"a condition", "SELECT 1 FROM Cow WHERE " + repeated("CowID = 1 OR ", 20000) + "1"},
     };
-    for (const auto &c : deep) {
-        SCOPED_TRACE(c.name);
-        try {
-            jet::translate(c.sql);
-            ADD_FAILURE() << "translated";
-        } catch (const DatabaseError &e) {
-            EXPECT_TRUE(e.message().contains("nested more than 1000 levels deep"))
-                << e.message().left(200).toStdString();
-            // The message shows the beginning of the statement, not all of it.
-            EXPECT_TRUE(e.message().contains(c.sql.left(200) + "..."))
-                << e.message().left(400).toStdString();
-            EXPECT_LT(e.message().size(), 400);
-        }
+    return deep;
+}
+
+// The message a translation raises; "translated" when it raises none.
+QString translationError(const QString &sql)
+{
+    try {
+        jet::translate(sql);
+    } catch (const DatabaseError &e) {
+        return e.message();
     }
+    return QStringLiteral("translated");
+}
+
+// A statement too deep is refused in words: past the limit of levels, or deeper than the stack of
+// the thread has room for (which depends on the build and the thread). The message shows the
+// beginning of the statement, not all of it.
+void expectRefusedInWords(const DeepStatement &c, const QString &message)
+{
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(message.contains("the statement is nested more than 1000 levels deep")
+                || message.contains("the statement is nested more deeply than there is room for"))
+        << message.left(200).toStdString();
+    EXPECT_TRUE(message.contains(c.sql.left(200) + "...")) << message.left(400).toStdString();
+    EXPECT_LT(message.size(), 400);
+}
+
+// The messages of the translations of the statements on a thread of its own whose stack is
+// exactly stackSize bytes. (A QThread or std::thread given a stack size may run on a larger stack
+// that an earlier thread left behind.)
+QStringList translationErrorsOnAThread(const QStringList &statements, std::size_t stackSize)
+{
+    struct Work {
+        const QStringList &statements;
+        QStringList messages;
+    } work{statements, {}};
+    void *stack =
+        mmap(nullptr, stackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (stack == MAP_FAILED)
+        return {QStringLiteral("no stack")};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, stack, stackSize);
+    pthread_t thread;
+    const auto run = [](void *w) -> void * {
+        auto *work = static_cast<Work *>(w);
+        for (const QString &sql : work->statements)
+            work->messages << translationError(sql);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, run, &work) == 0)
+        pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    munmap(stack, stackSize);
+    return work.messages;
+}
+
+TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedWithAClearError)
+{
+    for (const DeepStatement &c : deepStatements())
+        expectRefusedInWords(c, translationError(c.sql));
+    // One level past the limit, in a form whose levels take little of the stack: the limit is
+    // SQLite's own.
+    EXPECT_TRUE(translationError("SELECT " + repeated("NOT ", 1001) + "1")
+                    .contains("the statement is nested more than 1000 levels deep"));
     // a depth within the limit translates
-    EXPECT_NO_THROW(jet::translate("SELECT " + repeated("(", 900) + "1" + repeated(")", 900)));
+    EXPECT_NO_THROW(jet::translate("SELECT " + repeated("(", 300) + "1" + repeated(")", 300)));
     EXPECT_NO_THROW(jet::translate("SELECT 1" + repeated("+1", 900)));
+    EXPECT_NO_THROW(jet::translate("SELECT " + repeated("NOT ", 990) + "1"));
+}
+
+// A worker thread's stack is smaller than the main thread's: 1 MB here, half the least a
+// std::thread or QThread gets on Linux by default. The statements are still refused in words, by the parser
+// as it goes deeper, and by the passes over a parsed tree when a statement within the limit of
+// levels needs more of the stack than is left (a sum of 900 terms on 512 KB).
+TEST_F(JetHostileInput, StatementsNestedTooDeeplyAreRefusedOnASmallStack)
+{
+    QStringList statements;
+    for (const DeepStatement &c : deepStatements())
+        statements << c.sql;
+    const QStringList messages = translationErrorsOnAThread(statements, 1024 * 1024);
+    ASSERT_EQ(messages.size(), statements.size());
+    for (size_t i = 0; i < deepStatements().size(); ++i)
+        expectRefusedInWords(deepStatements()[i], messages[qsizetype(i)]);
+
+    EXPECT_EQ(translationErrorsOnAThread({"SELECT 2" + repeated("+2", 900)}, 512 * 1024),
+              QStringList{"The statement is nested more deeply than there is room for."});
+    EXPECT_EQ(translationErrorsOnAThread({"SELECT 2" + repeated("+2", 20)}, 512 * 1024),
+              QStringList{"translated"});
 }
 
 // The best of two timings of a translation, in seconds.

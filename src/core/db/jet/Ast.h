@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/jet/StackRoom.h"
+
 #include <QString>
 #include <deque>
 #include <vector>
@@ -89,6 +91,7 @@ struct TableRef {
 // The named tables of a FROM clause (joins walked through), left to right.
 inline void collectNamedTables(TableRef *t, std::vector<TableRef *> &out)
 {
+    requireRoomForAnotherLevel();
     if (t->kind == TableRef::Join) {
         collectNamedTables(t->left, out);
         collectNamedTables(t->right, out);

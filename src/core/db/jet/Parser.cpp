@@ -1,6 +1,7 @@
 #include "core/db/jet/Parser.h"
 
 #include "core/Errors.h"
+#include "core/db/jet/StackRoom.h"
 
 #include <QHash>
 #include <utility>
@@ -10,13 +11,19 @@ namespace {
 
 // How deep a statement may nest: parentheses, function calls, subqueries, joins and chains of
 // operators all count. SQLite itself refuses an expression deeper than 1000, so nothing that
-// could run is refused here; the limit keeps a hostile statement from exhausting the stack of
-// the parser and of the passes that walk the tree.
+// could run is refused here. What a level takes of the stack depends on the build and the
+// thread's stack on where the parser runs, so each level also asks for room on the stack
+// (StackRoom.h) before it goes deeper, as do the passes that walk the tree.
 constexpr int maxNesting = 1000;
 
 QString tooDeep()
 {
     return QStringLiteral("the statement is nested more than %1 levels deep").arg(maxNesting);
+}
+
+QString tooDeepForTheRoom()
+{
+    return QStringLiteral("the statement is nested more deeply than there is room for");
 }
 
 // A statement too deep to read is mostly huge (a sum of 200,000 terms is 400 KB): its message
@@ -138,6 +145,8 @@ public:
         {
             if (++p_.nesting_ > maxNesting)
                 p_.failTooDeep();
+            if (!roomForAnotherLevel())
+                p_.fail(tooDeepForTheRoom(), shownOfTooDeep);
         }
         ~Nested() { --p_.nesting_; }
         Nested(const Nested &) = delete;

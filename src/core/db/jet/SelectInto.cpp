@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/db/jet/AccessTypes.h"
 #include "core/db/jet/FunctionTable.h"
+#include "core/db/jet/StackRoom.h"
 
 #include <QHash>
 #include <QStringList>
@@ -31,6 +32,7 @@ public:
     // Empty when it cannot be told before the rows are seen.
     std::optional<schema::Column> of(const Expr &e)
     {
+        requireRoomForAnotherLevel();
         SqlWriter w(&schema_);
         switch (e.kind) {
         case ExprKind::Column: {

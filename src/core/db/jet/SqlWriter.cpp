@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/db/ColumnTypes.h"
 #include "core/db/jet/FunctionTable.h"
+#include "core/db/jet/StackRoom.h"
 #include "core/db/jet/Values.h"
 
 #include <sqlite3.h>
@@ -105,6 +106,7 @@ QString SqlWriter::columnName(const Select &s, int item)
 
 bool SqlWriter::isCondition(const Expr &e)
 {
+    requireRoomForAnotherLevel();
     switch (e.kind) {
     case ExprKind::Like:
     case ExprKind::IsNull:
@@ -138,6 +140,7 @@ bool SqlWriter::isCondition(const Expr &e)
 
 StaticType SqlWriter::typeOf(const Expr &e) const
 {
+    requireRoomForAnotherLevel();
     // Each operator asks the type of its operands: without keeping the answers, a chain of
     // n operators would be typed n times over.
     const auto known = types_.find(&e);
@@ -399,6 +402,7 @@ void SqlWriter::writeColumn(QString &out, const Expr &e)
 
 void SqlWriter::write(QString &out, const Expr &e, bool asCondition)
 {
+    requireRoomForAnotherLevel();
     switch (e.kind) {
     case ExprKind::Number: out += e.text; return;
     case ExprKind::String: out += quoteText(e.text); return;
@@ -617,6 +621,7 @@ void SqlWriter::writeBinary(QString &out, const Expr &e)
 
 void SqlWriter::collectConcat(const Expr &e, std::vector<const Expr *> &parts)
 {
+    requireRoomForAnotherLevel();
     if (e.kind == ExprKind::Binary && e.op == Op::Concat) {
         collectConcat(*e.args[0], parts);
         collectConcat(*e.args[1], parts);
@@ -839,6 +844,7 @@ QString SqlWriter::tableRef(const TableRef &t)
 
 void SqlWriter::writeSelect(QString &out, const Select &s, SelectUse use)
 {
+    requireRoomForAnotherLevel();
     // A nested select resolves its names on its own.
     const Select *savedScope = aliasScope_;
     const int savedItem = currentItem_;
@@ -895,6 +901,7 @@ QString SqlWriter::distinctRowKey(const Select &s) const
     QString table;
     bool unknown = false;
     const std::function<void(const Expr &)> visit = [&](const Expr &e) {
+        requireRoomForAnotherLevel();
         if (unknown)
             return;
         if (e.select) { // a subquery reads other tables
@@ -1211,6 +1218,7 @@ void SqlWriter::writeFrom(QString &out, const std::vector<TableRef *> &from)
 
 void SqlWriter::writeTableRef(QString &out, const TableRef &t, bool inJoinRight)
 {
+    requireRoomForAnotherLevel();
     switch (t.kind) {
     case TableRef::Table:
         out += quoteName(t.name);
