@@ -4,6 +4,7 @@
 // errors, a copy of a flat folder (the shipped Settings or Defs, a farm's Data), the shipped
 // files found from the benchmark's own place, and a main that reports what went wrong.
 
+#include "core/Errors.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -34,6 +35,18 @@ public:
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
 };
+
+// A fresh copy of a benchmark farm's database as the database of the data folder `data`, so a
+// benchmark may change it; the path of the copy.
+inline QString copyFarmDatabase(const QString &farmFolder, const QString &data)
+{
+    const QString copy = data + QStringLiteral("/Data/Master.db");
+    QDir().mkpath(data + QStringLiteral("/Data"));
+    QFile::remove(copy);
+    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), copy))
+        throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
+    return copy;
+}
 
 inline void copyFolder(const QString &from, const QString &to)
 {

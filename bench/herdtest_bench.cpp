@@ -69,11 +69,7 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
 {
     Figures f;
     const QString data = work.filePath(QStringLiteral("data"));
-    QDir().mkpath(data + QStringLiteral("/Data"));
-    QFile::remove(data + QStringLiteral("/Data/Master.db"));
-    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")),
-                     data + QStringLiteral("/Data/Master.db")))
-        throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
+    bench::copyFarmDatabase(farmFolder, data);
     DataPath = data;
     Tdm dm;
     dm.SetDB(data + QStringLiteral("/Data/Master.db"));

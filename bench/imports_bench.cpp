@@ -100,10 +100,7 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
 {
     Figures f;
     const QString data = work.filePath(QStringLiteral("data"));
-    QDir().mkpath(data + QStringLiteral("/Data"));
-    if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")),
-                     data + QStringLiteral("/Data/Master.db")))
-        throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
+    bench::copyFarmDatabase(farmFolder, data);
     DataPath = data;
     StepTimer progress;
     QString herd;
