@@ -64,7 +64,7 @@ void writeHerdTests(const QString &dataFolder, const QString &programFolder,
 int benchMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     QString folder;
     QString programFolder;
     QString herdTestFolder;

@@ -142,7 +142,7 @@ TEST_F(CowTransferTest, CopiedCowsArriveInAnotherFarmWithEveryRow)
                                 "ABV", "Classification", "Defects",   "Workability"};
     {
         SmallFarm a;
-        farmgen::FarmSpec shape;
+        farmgen::FarmShape shape;
         shape.milkingCows = 120;
         shape.years = 4;
         farmgen::generateFarm(a.data().db, shape);

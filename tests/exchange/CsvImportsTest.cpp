@@ -211,7 +211,7 @@ TEST_F(CsvImportsTest, NewCowsGetMadeUpIdsAndHerdsComeFromAcceptedRowsOnly)
 TEST(CalvingsRecountTest, TheCowsOfTheFileRecountedGiveWhatTheWholeHerdRecountGives)
 {
     DifFixture f;
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     shape.milkingCows = 150;
     shape.years = 3;
     farmgen::generateFarm(f.dm.db, shape);

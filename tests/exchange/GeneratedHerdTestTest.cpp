@@ -19,7 +19,7 @@ class GeneratedHerdTestTest : public ::testing::Test, public HerdTestFixture {};
 // copy of the farm without that test and brings back the same results.
 TEST_F(GeneratedHerdTestTest, AGeneratedHerdTestImportsIntoTheFarm)
 {
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     shape.milkingCows = 120;
     shape.years = 3;
     farmgen::generateFarm(dm.db, shape);
@@ -74,7 +74,7 @@ TEST_F(GeneratedHerdTestTest, AGeneratedHerdTestImportsIntoTheFarm)
 // figures are read from): the farm ends exactly as the whole-farm recalculations would leave it.
 TEST_F(GeneratedHerdTestTest, TheHerdsRecalculationsLeaveTheFarmAsTheWholeFarmOnesWould)
 {
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     shape.milkingCows = 120;
     shape.years = 3;
     farmgen::generateFarm(dm.db, shape);

@@ -37,7 +37,7 @@ TEST_F(NewHerdImportTest, AGeneratedHerdComesBackWhole)
     QTemporaryDir sets;
     DifFixture source;
     configureMastitis();
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     shape.milkingCows = 40;
     shape.years = 2;
     farmgen::generateFarm(source.dm.db, shape);

@@ -59,7 +59,7 @@ void buildPedigrees(const QString &file, const QString &programFolder)
 
 } // namespace
 
-FarmStats generateFarm(db::Database &db, const FarmSpec &shape)
+FarmStats generateFarm(db::Database &db, const FarmShape &shape)
 {
     QElapsedTimer timer;
     timer.start();
@@ -84,7 +84,7 @@ FarmStats generateFarm(db::Database &db, const FarmSpec &shape)
     return stats;
 }
 
-FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
+FarmStats generateFarmFolder(const QString &dataFolder, const FarmShape &shape,
                              const QString &programFolder)
 {
     const QString file = db::farmDatabasePath(dataFolder);

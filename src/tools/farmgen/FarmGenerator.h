@@ -16,7 +16,7 @@ class Database;
 // factory's receipts. The same seed and size give the same farm.
 namespace qw::farmgen {
 
-struct FarmSpec {
+struct FarmShape {
     quint64 seed = 1;
     // Cows milked at any time, over all herds (a herd per 2,500 cows, at least two).
     int milkingCows = 1000;
@@ -44,7 +44,7 @@ struct FarmStats {
 // Writes the farm into an open, new farm database (its tables empty but for the reference
 // rows), in one transaction. The Pedigree and InBreed tables are left for the program's scripts
 // to fill (generateFarmFolder does that when it has a program folder).
-FarmStats generateFarm(db::Database &db, const FarmSpec &shape);
+FarmStats generateFarm(db::Database &db, const FarmShape &shape);
 
 // Lays out a new data folder (with the report and group templates of programFolder/NewData when
 // a program folder is given), creates <dataFolder>/Data/Master.db as a new farm database and
@@ -52,7 +52,7 @@ FarmStats generateFarm(db::Database &db, const FarmSpec &shape);
 // build every animal's pedigree and the current cows' inbreeding against the team, so that the
 // farm opens as one the program has kept. An existing database there is refused (InvalidInput): the
 // generator never writes over a farm.
-FarmStats generateFarmFolder(const QString &dataFolder, const FarmSpec &shape,
+FarmStats generateFarmFolder(const QString &dataFolder, const FarmShape &shape,
                              const QString &programFolder = {});
 
 } // namespace qw::farmgen

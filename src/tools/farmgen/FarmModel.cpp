@@ -43,8 +43,8 @@ const char *const deathCodes[] = {"XD", "XA", "XB", "XE", "XO"};
 
 } // namespace
 
-FarmModel::FarmModel(const FarmSpec &shape, FarmSink &sink)
-    : spec_(shape),
+FarmModel::FarmModel(const FarmShape &shape, FarmSink &sink)
+    : shape_(shape),
       sink_(sink),
       rng_(shape.seed * 0x9E3779B97F4A7C15ull + 12345)
 {
@@ -102,7 +102,7 @@ void FarmModel::makeDrugs()
         {14500, QStringLiteral("Uterine Pessary"), QStringLiteral("Pessary"), 0.5, 0, 1, 12},
         {15000, QStringLiteral("Eye Ointment"), QStringLiteral("Tube"), 0, 0, 1, 7},
     };
-    drugUse.assign(drugs.size(), std::vector<double>(size_t(spec_.years) + 2, 0.0));
+    drugUse.assign(drugs.size(), std::vector<double>(size_t(shape_.years) + 2, 0.0));
 }
 
 QString FarmModel::bullName()
@@ -123,7 +123,7 @@ void FarmModel::makeBulls()
 {
     // The national list: sires of several generations, each the son of an older bull and of a
     // dam of the national dam list, whose sire is his maternal grandsire.
-    const int count = 250 + spec_.milkingCows / 40;
+    const int count = 250 + shape_.milkingCows / 40;
     const Day first = simulationStart_ - 20 * Year;
     const Day last = end - 3 * Year;
     for (int i = 0; i < count; ++i) {
@@ -184,14 +184,14 @@ int FarmModel::newNasisDam(Day born, const QString &breed, int generations)
 
 void FarmModel::makeHerds()
 {
-    const int count = std::max(2, int(std::lround(spec_.milkingCows / 2500.0)));
+    const int count = std::max(2, int(std::lround(shape_.milkingCows / 2500.0)));
     const char *const names[] = {"Ridgeway Dairy", "Quillowen Flats", "Burnside",  "Riverbend",
                                  "Hillcrest",      "Stony Creek",     "Greenvale", "Oakbank"};
     for (int h = 0; h < count; ++h) {
         Herd herd;
         herd.code = QString::number(3100100 + h * 11);
         herd.name = QString::fromLatin1(names[h % 8]) + (h >= 8 ? QString::number(h) : QString());
-        herd.target = spec_.milkingCows / count + (h < spec_.milkingCows % count ? 1 : 0);
+        herd.target = shape_.milkingCows / count + (h < shape_.milkingCows % count ? 1 : 0);
         // The herd's own bull for the matings after the inseminations.
         Bull b;
         b.bullId = QStringLiteral("NB%1").arg(h + 1);
@@ -746,7 +746,8 @@ void FarmModel::giveDrug(EventRow &row, int drug, int a)
     row.disease = row.disease ? row.disease : d.disease;
     row.amount = d.amount;
     row.session = rng_.between(1, 2);
-    const int year = std::clamp(toDate(row.date).year() - toDate(start).year(), 0, spec_.years + 1);
+    const int year =
+        std::clamp(toDate(row.date).year() - toDate(start).year(), 0, shape_.years + 1);
     row.batch = QStringLiteral("B%1%2")
                     .arg(d.productId % 1000, 3, 10, QLatin1Char('0'))
                     .arg(toDate(row.date).year());
@@ -1043,7 +1044,7 @@ void FarmModel::season(Day day)
     }
     team.clear();
     for (int b : seasonBulls_) {
-        const double straws = rng_.between(5, 30) * 10.0 * std::max(1, spec_.milkingCows / 1000);
+        const double straws = rng_.between(5, 30) * 10.0 * std::max(1, shape_.milkingCows / 1000);
         team.push_back({b, QStringLiteral("A"), straws, 0});
         if (recording(day))
             semen.push_back({b, day, straws, straws * rng_.between(20, 45)});

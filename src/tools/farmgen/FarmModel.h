@@ -233,10 +233,10 @@ public:
 
 class FarmModel {
 public:
-    FarmModel(const FarmSpec &shape, FarmSink &sink);
+    FarmModel(const FarmShape &shape, FarmSink &sink);
     // Lives the farm's years; afterwards the fields below hold the farm as it stands.
     void run();
-    const FarmSpec &spec() const { return spec_; }
+    const FarmShape &shape() const { return shape_; }
 
     std::vector<Herd> herds;
     std::vector<Bull> bulls;
@@ -326,7 +326,7 @@ private:
     QString cowName();
     QString bullName();
 
-    FarmSpec spec_;
+    FarmShape shape_;
     FarmSink &sink_;
     Random rng_;
     std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> queue_;

@@ -252,7 +252,7 @@ void FarmWriter::writeFactoryReceipts(FarmStats &stats)
     // quality band the cell count earns, and the vat's temperature. A random stream of their own
     // leaves the rest of the farm as it was.
     const FarmModel &m = *model_;
-    Random rng(m.spec().seed ^ 0x9A11F0C7ull);
+    Random rng(m.shape().seed ^ 0x9A11F0C7ull);
     Insert receipts(db_, QStringLiteral("FactoryReceipt"),
                     {"ReceiptDate", "Milk", "FatPercent", "ProteinPercent", "BMCC", "Cows",
                      "PickupDays", "BandID", "MilkTemp"});

@@ -96,13 +96,13 @@ protected:
     {
         folders_ = new TempFolders;
         root_ = new QString(QFileInfo(folders_->dataFolder()).absolutePath());
-        farmgen::FarmSpec small;
+        farmgen::FarmShape small;
         small.milkingCows = 120;
         small.years = 3;
         farmgen::generateFarmFolder(pristine(), small);
         TempFolders::writeFile(pristine() + "/Groups/Milkers.txt", "SELECT * FROM Cow\r\n");
         TempFolders::writeFile(pristine() + "/Reports/rptEvent.Ini", "[Settings]\r\n");
-        farmgen::FarmSpec other = small;
+        farmgen::FarmShape other = small;
         other.seed = 2;
         other.milkingCows = 90;
         const QString farmB = *root_ + "/FarmB";

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         RecalcTest::SetUp();
-        farmgen::FarmSpec shape;
+        farmgen::FarmShape shape;
         shape.milkingCows = 150;
         shape.years = 4;
         farmgen::generateFarm(dm.db, shape);

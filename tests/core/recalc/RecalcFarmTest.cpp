@@ -77,7 +77,7 @@ protected:
         return rows;
     }
 
-    farmgen::FarmSpec shape; // 1,000 cows, seed 1
+    farmgen::FarmShape shape; // 1,000 cows, seed 1
 };
 
 TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
@@ -204,7 +204,7 @@ TEST_F(GeneratedFarmTest, EveryBulkOperationKeepsTheHerdConsistent)
 
 TEST(GeneratedFarm, TheSameSeedGivesTheSameFarm)
 {
-    farmgen::FarmSpec small;
+    farmgen::FarmShape small;
     small.milkingCows = 60;
     small.years = 3;
     QString checksums[2];
@@ -233,7 +233,7 @@ TEST(GeneratedFarm, TheSameSeedGivesTheSameFarm)
 // team's inbreeding built, drug stock as its batches hold it, milk prices, herd details.
 TEST(GeneratedFarm, AFarmMadeWithTheProgramFolderIsWhole)
 {
-    farmgen::FarmSpec small;
+    farmgen::FarmShape small;
     small.milkingCows = 60;
     small.years = 3;
     test::TempFolders folders;

@@ -44,7 +44,7 @@ protected:
     }
 
     test::TempFolders folders;
-    farmgen::FarmSpec shape;
+    farmgen::FarmShape shape;
     farmgen::FarmStats stats;
     Tdm data;
     Tdm *saved = nullptr;
