@@ -5,6 +5,7 @@
 // files found from the benchmark's own place, and a main that reports what went wrong.
 
 #include "core/Errors.h"
+#include "core/SharedGlobals.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -36,15 +37,16 @@ public:
     QString chooseFolder(const QString &, const QString &) override { return {}; }
 };
 
-// A fresh copy of a benchmark farm's database as the database of the data folder `data`, so a
-// benchmark may change it; the path of the copy.
-inline QString copyFarmDatabase(const QString &farmFolder, const QString &data)
+// A fresh copy of a benchmark farm's database as the database of the data folder `data`, which
+// becomes the program's data folder, so a benchmark may change the farm; the path of the copy.
+inline QString useFarmCopy(const QString &farmFolder, const QString &data)
 {
     const QString copy = data + QStringLiteral("/Data/Master.db");
     QDir().mkpath(data + QStringLiteral("/Data"));
     QFile::remove(copy);
     if (!QFile::copy(QDir(farmFolder).filePath(QStringLiteral("Data/Master.db")), copy))
         throw InOutError(QStringLiteral("cannot copy the farm of %1").arg(farmFolder));
+    DataPath = data;
     return copy;
 }
 

@@ -69,10 +69,9 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work)
 {
     Figures f;
     const QString data = work.filePath(QStringLiteral("data"));
-    bench::copyFarmDatabase(farmFolder, data);
-    DataPath = data;
+    const QString farmFile = bench::useFarmCopy(farmFolder, data);
     Tdm dm;
-    dm.SetDB(data + QStringLiteral("/Data/Master.db"));
+    dm.SetDB(farmFile);
     dm.OpenDatabase();
     dm.db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 

@@ -100,13 +100,12 @@ Figures measure(const QString &farmFolder, QTemporaryDir &work, QuietPrompter &q
 {
     Figures f;
     const QString data = work.filePath(QStringLiteral("data"));
-    bench::copyFarmDatabase(farmFolder, data);
-    DataPath = data;
+    const QString farmFile = bench::useFarmCopy(farmFolder, data);
     StepTimer progress;
     QString herd;
     {
         Tdm dm;
-        dm.SetDB(data + QStringLiteral("/Data/Master.db"));
+        dm.SetDB(farmFile);
         dm.OpenDatabase();
         Tdm *previous = qw::dm;
         qw::dm = &dm;

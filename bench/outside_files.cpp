@@ -57,10 +57,9 @@ double megabytes(qint64 bytes)
 void largestRealFiles(const QString &farmFolder, QTemporaryDir &work)
 {
     const QString data = work.filePath(QStringLiteral("data"));
-    bench::copyFarmDatabase(farmFolder, data);
-    DataPath = data;
+    const QString farmFile = bench::useFarmCopy(farmFolder, data);
     Tdm dm;
-    dm.SetDB(data + QStringLiteral("/Data/Master.db"));
+    dm.SetDB(farmFile);
     dm.OpenDatabase();
 
     db::Statement largest = dm.db.prepare(QStringLiteral(
